@@ -204,7 +204,7 @@ bool LWDocumentExportRun::pdfSlice(double deadline) {
     finish(State::Failed, error);
     return false;
   }
-  // The links, destinations and outline are added and the file written by a worker: bytes only, no drawing.
+  // The compressed streams are waited for and the file written by a worker: bytes only, no drawing.
   writingStarted_ = true;
   pf::Ref<pf::PDFDocument> pdf = pdf_;
   writing_ = std::async(std::launch::async, [pdf]() -> pf::Ref<pf::Error> {

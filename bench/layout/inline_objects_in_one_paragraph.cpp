@@ -73,7 +73,6 @@ void BM_NotesInOneParagraphToPDF(benchmark::State& state) {
     const auto begin = std::chrono::steady_clock::now();
     pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{595, 842});
     auto pdf = pf::make<pf::PDFDocument>(path);
-    pdf->setWritesInParts(true);
     pages = LWDrawTextModelPagesToPDF(*layout, *pdf, 0);
     if (!pdf->close()) state.SkipWithError("the PDF was not written");
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();

@@ -149,25 +149,6 @@ void BM_MixedDocumentToPDF(benchmark::State& state) {
 }
 BENCHMARK(BM_MixedDocumentToPDF)->Unit(benchmark::kMillisecond);
 
-// The same, written in parts by child processes as the previewer writes it (pf::PDFDocument::setWritesInParts).
-void BM_MixedDocumentToPDFInParts(benchmark::State& state) {
-  pf::Ref<LWTextModel> model = mixedDocument().model();
-  std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("tavren-mixed-parts-" + std::to_string(getpid()) + ".pdf");
-  size_t pages = 0, bytes = 0;
-  for (auto _ : state) {
-    pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{595, 842});
-    auto pdf = pf::make<pf::PDFDocument>(path);
-    pdf->setWritesInParts(true);
-    pages = LWDrawTextModelPagesToPDF(*layout, *pdf, 0);
-    if (!pdf->close()) state.SkipWithError("the PDF was not written");
-    bytes = std::filesystem::file_size(path);
-  }
-  std::filesystem::remove(path);
-  state.counters["pages"] = double(pages);
-  state.counters["pdf_bytes"] = double(bytes);
-}
-BENCHMARK(BM_MixedDocumentToPDFInParts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

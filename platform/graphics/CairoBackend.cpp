@@ -1,16 +1,9 @@
 #include "platform/graphics/CairoBackend.h"
 
 #include <cairo.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include <poppler.h>
-#include <unicode/utf16.h>
-#include <unicode/utf8.h>
 
 #include <cmath>
-#include <limits>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +11,6 @@
 #include "platform/foundation/String.h"
 #include "platform/graphics/FontFile.h"
 #include "platform/graphics/Image.h"
-#include "platform/graphics/PDFDocument.h"
 
 namespace pf {
 
@@ -94,95 +86,10 @@ void applyLineStyle(cairo_t* cr, const GraphicsState& state) {
   cairo_set_dash(cr, dash.data(), static_cast<int>(dash.size()), state.dashPhase);
 }
 
-// The run's text in UTF-8 and its clusters counted in bytes, as Cairo takes them, both in the order the glyphs stand.
-// The context has checked that the clusters cover the text and the glyphs and end between characters; unpaired
-// surrogates become U+FFFD. A backward run's glyphs stand in visual order, so its characters are given in that order
-// too, reversed one by one (the last cluster first, each cluster's characters from its last): text extraction reads
-// right-to-left glyphs drawn in visual order back into logical order, ligatures and marks included.
-void utf8Clusters(const GlyphRun& run, std::string& utf8, std::vector<cairo_text_cluster_t>& clusters) {
-  const uint32_t length = run.text.length();
-  auto append = [&](UChar32 c) {
-    if (U_IS_SURROGATE(c)) c = 0xFFFD;
-    char bytes[U8_MAX_LENGTH];
-    int32_t n = 0;
-    U8_APPEND_UNSAFE(bytes, n, c);
-    utf8.append(bytes, static_cast<size_t>(n));
-  };
-  clusters.reserve(clusters.size() + run.clusters.size());
-  if (!run.backward) {
-    uint32_t at = 0;
-    for (const TextCluster& cluster : run.clusters) {
-      size_t before = utf8.size();
-      uint32_t end = at + cluster.characters;
-      while (at < end) {
-        UChar32 c = run.text[at++];
-        if (U16_IS_LEAD(c) && at < length && U16_IS_TRAIL(run.text[at])) c = U16_GET_SUPPLEMENTARY(c, run.text[at++]);
-        append(c);
-      }
-      clusters.push_back(cairo_text_cluster_t{static_cast<int>(utf8.size() - before), static_cast<int>(cluster.glyphs)});
-    }
-    return;
-  }
-  uint32_t end = length;
-  for (size_t k = run.clusters.size(); k-- > 0;) {
-    const TextCluster& cluster = run.clusters[k];
-    size_t before = utf8.size();
-    uint32_t start = end - cluster.characters;
-    while (end > start) {
-      UChar32 c = run.text[--end];
-      if (U16_IS_TRAIL(c) && end > start && U16_IS_LEAD(run.text[end - 1])) c = U16_GET_SUPPLEMENTARY(run.text[--end], c);
-      append(c);
-    }
-    clusters.push_back(cairo_text_cluster_t{static_cast<int>(utf8.size() - before), static_cast<int>(cluster.glyphs)});
-  }
-}
-
-// Tells a document written in parts which glyphs a run shows, each with the text it alone shows.
-void noteGlyphs(PDFDocument* pdf, cairo_font_face_t* face, const cairo_glyph_t* glyphs, size_t count,
-                const std::string& utf8, const std::vector<cairo_text_cluster_t>& clusters) {
-  if (!pdf || !pdf->notesGlyphs()) return;
-  if (utf8.empty()) {
-    for (size_t i = 0; i < count; ++i) pdf->noteGlyph(face, uint32_t(glyphs[i].index), {});
-    return;
-  }
-  size_t glyph = 0, byte = 0;
-  for (const cairo_text_cluster_t& cluster : clusters) {
-    std::string_view text = cluster.num_glyphs == 1 ? std::string_view(utf8).substr(byte, size_t(cluster.num_bytes))
-                                                    : std::string_view();
-    for (int k = 0; k < cluster.num_glyphs && glyph < count; ++k, ++glyph)
-      pdf->noteGlyph(face, uint32_t(glyphs[glyph].index), text);
-    byte += size_t(cluster.num_bytes);
-  }
-}
-
 }  // namespace
 
-struct CairoBackend::GatheredText {
-  bool active = false;
-  const FontFile* font = nullptr;
-  cairo_font_face_t* face = nullptr;
-  float size = 0;
-  cairo_matrix_t matrix{};  // user space of the first run to device space
-  RGBAComponents color;     // alpha included
-  bool backward = false, hasText = false;
-  std::vector<cairo_glyph_t> glyphs;
-  // Where each run's glyphs, text bytes and clusters begin.
-  struct Segment {
-    size_t glyphs = 0, utf8 = 0, clusters = 0;
-  };
-  std::vector<Segment> segments;
-  std::string utf8;
-  std::vector<cairo_text_cluster_t> clusters;
-  // Whether a glyph of a font draws nothing, as far as asked.
-  std::map<std::pair<const FontFile*, uint16_t>, bool> blank;
-};
-
-CairoBackend::CairoBackend(cairo_t* cairo, cairo_surface_t* imageSurface, const AffineTransform& base,
-                           PDFDocument* pdf)
-    : cairo_(cairo_reference(cairo)),
-      imageSurface_(imageSurface ? cairo_surface_reference(imageSurface) : nullptr),
-      pdf_(pdf),
-      gathered_(std::make_unique<GatheredText>()) {
+CairoBackend::CairoBackend(cairo_t* cairo, cairo_surface_t* imageSurface, const AffineTransform& base)
+    : cairo_(cairo_reference(cairo)), imageSurface_(imageSurface ? cairo_surface_reference(imageSurface) : nullptr) {
   cairo_matrix_t initial;
   cairo_get_matrix(cairo_, &initial);
   base_ = base.then(fromCairo(initial));
@@ -191,7 +98,6 @@ CairoBackend::CairoBackend(cairo_t* cairo, cairo_surface_t* imageSurface, const 
 }
 
 CairoBackend::~CairoBackend() {
-  flush();
   cairo_destroy(cairo_);
   if (imageSurface_) cairo_surface_destroy(imageSurface_);
 }
@@ -262,23 +168,13 @@ void CairoBackend::paintWith(const RGBAComponents& color, const Pattern& pattern
   }
 }
 
-void CairoBackend::saveGState() {
-  cairo_save(cairo_);
-  clippedLevels_.push_back(false);
-}
+void CairoBackend::saveGState() { cairo_save(cairo_); }
 
-void CairoBackend::restoreGState() {
-  if (!clippedLevels_.empty()) {
-    if (clippedLevels_.back()) flush();
-    clippedLevels_.pop_back();
-  }
-  cairo_restore(cairo_);
-}
+void CairoBackend::restoreGState() { cairo_restore(cairo_); }
 
 void CairoBackend::transformChanged(const GraphicsState& state) { setMatrix(state.transform); }
 
 void CairoBackend::fillPath(const Path& path, FillRule rule, const GraphicsState& state) {
-  flush();
   cairo_save(cairo_);
   setMatrix(AffineTransform());
   appendPath(path);
@@ -295,7 +191,6 @@ void CairoBackend::fillPath(const Path& path, FillRule rule, const GraphicsState
 }
 
 void CairoBackend::strokePath(const Path& path, const GraphicsState& state) {
-  flush();
   cairo_save(cairo_);
   setMatrix(AffineTransform());
   appendPath(path);
@@ -314,8 +209,6 @@ void CairoBackend::strokePath(const Path& path, const GraphicsState& state) {
 }
 
 void CairoBackend::clipToPath(const Path& path, FillRule rule, const GraphicsState& state) {
-  flush();
-  if (!clippedLevels_.empty()) clippedLevels_.back() = true;
   setMatrix(AffineTransform());
   appendPath(path);
   cairo_set_fill_rule(cairo_, cairoRule(rule));
@@ -380,12 +273,10 @@ void CairoBackend::drawImageInto(cairo_t* cr, const Image& image, const Rect& de
 
 void CairoBackend::drawImage(const Image& image, const Rect& destination, const Rect& source, float alpha,
                              const GraphicsState&) {
-  flush();
   drawImageInto(cairo_, image, destination, source, alpha);
 }
 
 void CairoBackend::drawLinearGradient(const LinearGradient& gradient, const GraphicsState& state) {
-  flush();
   double dx = gradient.end.x - gradient.start.x, dy = gradient.end.y - gradient.start.y;
   double length = std::hypot(dx, dy);
   if (!(length > 0) || gradient.stops.empty() || !(state.alpha > 0)) return;
@@ -417,152 +308,19 @@ void CairoBackend::drawLinearGradient(const LinearGradient& gradient, const Grap
   cairo_restore(cairo_);
 }
 
-void CairoBackend::beginTransparencyLayer(const GraphicsState&) {
-  flush();
-  cairo_push_group(cairo_);
-}
+void CairoBackend::beginTransparencyLayer(const GraphicsState&) { cairo_push_group(cairo_); }
 
 void CairoBackend::endTransparencyLayer(float alpha) {
-  flush();
   cairo_pop_group_to_source(cairo_);
   cairo_paint_with_alpha(cairo_, alpha);
 }
 
-void CairoBackend::addDestination(const String& name, Point point) {
-  if (pdf_) pdf_->addDestination(name, base_.apply(point));
-}
-
-void CairoBackend::linkToDestination(const Rect& rect, const String& name) {
-  if (pdf_) pdf_->addLink(base_.applyToRect(rect), name, String());
-}
-
-void CairoBackend::linkToURL(const Rect& rect, const String& url) {
-  if (pdf_) pdf_->addLink(base_.applyToRect(rect), String(), url);
-}
+// An image or a view has no destinations or links.
+void CairoBackend::addDestination(const String&, Point) {}
+void CairoBackend::linkToDestination(const Rect&, const String&) {}
+void CairoBackend::linkToURL(const Rect&, const String&) {}
 
 void CairoBackend::drawGlyphRun(const GlyphRun& run, const GraphicsState& state) {
-  if (pdf_ && gatherGlyphRun(run, state)) return;
-  flush();
-  paintGlyphRun(run, state);
-}
-
-bool CairoBackend::blankGlyph(const FontFile& font, uint32_t glyph) {
-  if (glyph == 0 || glyph > 0xFFFF) return false;
-  auto key = std::make_pair(&font, static_cast<uint16_t>(glyph));
-  auto found = gathered_->blank.find(key);
-  if (found != gathered_->blank.end()) return found->second;
-  FT_Face face = font.ftFace();
-  bool blank = face && glyph < uint32_t(face->num_glyphs) &&
-               FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
-               face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_contours == 0;
-  gathered_->blank.emplace(key, blank);
-  return blank;
-}
-
-uint16_t CairoBackend::blankSpaceIn(const GlyphRun& run, const FontFile& font) {
-  if (run.text.isEmpty() || run.text.length() != run.count) return 0;
-  for (uint32_t i = 0; i < run.text.length(); ++i)
-    if (run.text[i] != u' ' || !blankGlyph(*run.font, run.glyphs[i])) return 0;
-  uint32_t space = font.charIndex(u' ');
-  return blankGlyph(font, space) ? static_cast<uint16_t>(space) : 0;
-}
-
-bool CairoBackend::gatherGlyphRun(const GlyphRun& run, const GraphicsState& state) {
-  if (state.textMode != TextDrawingMode::Fill || state.fillPattern.kind != Pattern::Kind::None) return false;
-  cairo_font_face_t* face = run.font->cairoFontFace();
-  if (!face || cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) return false;
-  cairo_matrix_t m = toCairo(state.transform.then(base_));
-  double determinant = m.xx * m.yy - m.xy * m.yx;
-  if (!(determinant != 0) || !std::isfinite(determinant)) return false;
-  RGBAComponents color = state.fill;
-  color.alpha *= state.alpha;
-  bool hasText = !run.text.isEmpty();
-  GatheredText& g = *gathered_;
-  double dx = 0, dy = 0;  // the run's user space in the gathered run's
-  // Blank spaces between words of another font (a Latin space between Hebrew words) join as that font's own blank
-  // space: they show nothing either way, and the text keeps its spaces where they stand.
-  uint16_t space = 0;
-  if (g.active && g.face != face && g.hasText && hasText && g.size == run.size) space = blankSpaceIn(run, *g.font);
-  if (g.active) {
-    bool joins = (g.face == face || space) && g.size == run.size && g.color == color &&
-                 (g.backward == run.backward || space) &&
-                 g.hasText == hasText && g.matrix.xx == m.xx && g.matrix.yx == m.yx && g.matrix.xy == m.xy &&
-                 g.matrix.yy == m.yy && g.glyphs.size() + run.count <= size_t(std::numeric_limits<int>::max() / 2) &&
-                 g.utf8.size() + 3 * size_t(run.text.length()) <= size_t(std::numeric_limits<int>::max() / 2);
-    if (!joins) {
-      flush();
-    } else {
-      double tx = m.x0 - g.matrix.x0, ty = m.y0 - g.matrix.y0;
-      dx = (m.yy * tx - m.xy * ty) / determinant;
-      dy = (m.xx * ty - m.yx * tx) / determinant;
-    }
-  }
-  if (!g.active) {
-    g.active = true;
-    g.font = run.font;
-    g.face = face;
-    g.size = run.size;
-    g.matrix = m;
-    g.color = color;
-    g.backward = run.backward;
-    g.hasText = hasText;
-  }
-  g.segments.push_back({g.glyphs.size(), g.utf8.size(), g.clusters.size()});
-  for (size_t i = 0; i < run.count; ++i)
-    g.glyphs.push_back(cairo_glyph_t{space ? space : run.glyphs[i], run.positions[i].x + dx, run.positions[i].y + dy});
-  if (hasText) utf8Clusters(run, g.utf8, g.clusters);
-  return true;
-}
-
-void CairoBackend::flush() {
-  GatheredText& g = *gathered_;
-  if (!g.active) return;
-  g.active = false;
-  if (g.backward && g.segments.size() > 1) {
-    // Each run stands in visual order, and runs were drawn in logical order: the last run stands first.
-    std::vector<cairo_glyph_t> glyphs;
-    std::string utf8;
-    std::vector<cairo_text_cluster_t> clusters;
-    glyphs.reserve(g.glyphs.size());
-    utf8.reserve(g.utf8.size());
-    clusters.reserve(g.clusters.size());
-    GatheredText::Segment end{g.glyphs.size(), g.utf8.size(), g.clusters.size()};
-    for (size_t k = g.segments.size(); k-- > 0;) {
-      const GatheredText::Segment& s = g.segments[k];
-      glyphs.insert(glyphs.end(), g.glyphs.begin() + std::ptrdiff_t(s.glyphs), g.glyphs.begin() + std::ptrdiff_t(end.glyphs));
-      utf8.append(g.utf8, s.utf8, end.utf8 - s.utf8);
-      clusters.insert(clusters.end(), g.clusters.begin() + std::ptrdiff_t(s.clusters),
-                      g.clusters.begin() + std::ptrdiff_t(end.clusters));
-      end = s;
-    }
-    g.glyphs.swap(glyphs);
-    g.utf8.swap(utf8);
-    g.clusters.swap(clusters);
-  }
-  cairo_save(cairo_);
-  cairo_set_matrix(cairo_, &g.matrix);
-  cairo_matrix_t fontMatrix;
-  double determinant = g.matrix.xx * g.matrix.yy - g.matrix.xy * g.matrix.yx;
-  cairo_matrix_init_scale(&fontMatrix, g.size, determinant < 0 ? -g.size : g.size);
-  cairo_set_font_face(cairo_, g.face);
-  cairo_set_font_matrix(cairo_, &fontMatrix);
-  cairo_set_source_rgba(cairo_, g.color.red, g.color.green, g.color.blue, g.color.alpha);
-  int count = static_cast<int>(g.glyphs.size());
-  noteGlyphs(pdf_, g.face, g.glyphs.data(), g.glyphs.size(), g.utf8, g.clusters);
-  if (!g.hasText) {
-    cairo_show_glyphs(cairo_, g.glyphs.data(), count);
-  } else {
-    cairo_show_text_glyphs(cairo_, g.utf8.data(), static_cast<int>(g.utf8.size()), g.glyphs.data(), count,
-                           g.clusters.data(), static_cast<int>(g.clusters.size()), cairo_text_cluster_flags_t(0));
-  }
-  cairo_restore(cairo_);
-  g.glyphs.clear();
-  g.segments.clear();
-  g.utf8.clear();
-  g.clusters.clear();
-}
-
-void CairoBackend::paintGlyphRun(const GlyphRun& run, const GraphicsState& state) {
   cairo_font_face_t* face = run.font->cairoFontFace();
   if (!face || cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) return;
   bool fill = state.textMode != TextDrawingMode::Stroke;
@@ -582,21 +340,8 @@ void CairoBackend::paintGlyphRun(const GlyphRun& run, const GraphicsState& state
   for (size_t i = 0; i < run.count; ++i)
     glyphs[i] = cairo_glyph_t{run.glyphs[i], run.positions[i].x, run.positions[i].y};
   int count = static_cast<int>(run.count);
-  std::string utf8;
-  std::vector<cairo_text_cluster_t> clusters;
-  if (!run.text.isEmpty()) utf8Clusters(run, utf8, clusters);
-  noteGlyphs(pdf_, face, glyphs.data(), glyphs.size(), utf8, clusters);
-
-  if (fill) {
-    if (run.text.isEmpty()) {
-      paintWith(state.fill, state.fillPattern, state.alpha, [&] { cairo_show_glyphs(cairo_, glyphs.data(), count); });
-    } else {
-      paintWith(state.fill, state.fillPattern, state.alpha, [&] {
-        cairo_show_text_glyphs(cairo_, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(), count,
-                               clusters.data(), static_cast<int>(clusters.size()), cairo_text_cluster_flags_t(0));
-      });
-    }
-  }
+  if (fill)
+    paintWith(state.fill, state.fillPattern, state.alpha, [&] { cairo_show_glyphs(cairo_, glyphs.data(), count); });
   if (stroke) {
     cairo_new_path(cairo_);
     cairo_glyph_path(cairo_, glyphs.data(), count);

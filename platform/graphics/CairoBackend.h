@@ -1,14 +1,7 @@
 #pragma once
-// The Cairo backend: draws into a Cairo context (an image, a PDF page, a view). The Cairo context's matrix always
-// equals the graphics context's transform after the base transform, so code drawing through cairo() directly lands
-// where the graphics context would.
-//
-// On a PDF page, glyph runs filled in one plain colour with one font and size, whose transforms differ only by a
-// translation, are gathered and shown as one run: each Cairo drawing operation costs the PDF surface a pass of
-// bookkeeping (source, clip, font, and the page's region of supported drawing, which grows with every operation), so
-// a page of word-sized runs costs far more than a page of line- or page-sized ones. What the page shows, and its
-// text, stay the same. The gathered run is painted before any other drawing, before a clip changes or a level with
-// a clip of its own is restored, and when the page ends.
+// The Cairo backend: draws into a Cairo context (an image, a view). The Cairo context's matrix always equals the
+// graphics context's transform after the base transform, so code drawing through cairo() directly lands where the
+// graphics context would. PDF pages have a backend of their own (PDFPageBackend).
 
 #include <memory>
 #include <vector>
@@ -21,24 +14,16 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace pf {
 
-class PDFDocument;
-
 class CairoBackend final : public GraphicsBackend {
  public:
   // Draws through cairo (referenced for the backend's life). Base space is the Cairo context's user space as it
-  // stands, moved by base; a PDF page passes its document, which takes the page's destinations and links.
-  CairoBackend(cairo_t* cairo, cairo_surface_t* imageSurface, const AffineTransform& base = AffineTransform(),
-               PDFDocument* pdf = nullptr);
+  // stands, moved by base.
+  CairoBackend(cairo_t* cairo, cairo_surface_t* imageSurface, const AffineTransform& base = AffineTransform());
   ~CairoBackend() override;
   CairoBackend(const CairoBackend&) = delete;
   CairoBackend& operator=(const CairoBackend&) = delete;
 
   cairo_surface_t* imageSurface() const { return imageSurface_; }
-  // Paints what is gathered and stops handing destinations and links to the PDF document (its page has ended).
-  void detachPDF() {
-    flush();
-    pdf_ = nullptr;
-  }
 
   void saveGState() override;
   void restoreGState() override;
@@ -56,7 +41,6 @@ class CairoBackend final : public GraphicsBackend {
   void linkToURL(const Rect& rect, const String& url) override;
 
   void drawGlyphRun(const GlyphRun& run, const GraphicsState& state) override;
-  void flush() override;
 
   cairo_t* cairo() const override { return cairo_; }
 
@@ -74,25 +58,9 @@ class CairoBackend final : public GraphicsBackend {
   template <typename Paint>
   void paintWith(const RGBAComponents& color, const Pattern& pattern, float alpha, Paint paint);
 
-  // Paints the run now, in the state's transform.
-  void paintGlyphRun(const GlyphRun& run, const GraphicsState& state);
-  // Whether the glyph of the font draws nothing (an outline without contours).
-  bool blankGlyph(const FontFile& font, uint32_t glyph);
-  // The font's blank space glyph when the run shows only spaces, in blank glyphs; 0 otherwise.
-  uint16_t blankSpaceIn(const GlyphRun& run, const FontFile& font);
-  // Whether the run joined the gathered one (or began it).
-  bool gatherGlyphRun(const GlyphRun& run, const GraphicsState& state);
-
-  // Glyph runs gathered to be shown as one (defined with the drawing).
-  struct GatheredText;
-
   cairo_t* cairo_;
   cairo_surface_t* imageSurface_;
   AffineTransform base_;
-  PDFDocument* pdf_;
-  std::unique_ptr<GatheredText> gathered_;
-  // For each saved level: whether a clip was set in it (restoring it widens the clip).
-  std::vector<bool> clippedLevels_;
 };
 
 }  // namespace pf

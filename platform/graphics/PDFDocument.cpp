@@ -1,26 +1,27 @@
 #include "platform/graphics/PDFDocument.h"
 
-#include <cairo-pdf.h>
 #include <cairo.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <utility>
 
 #include "platform/foundation/Error.h"
-#include "platform/graphics/PDFLinkPass.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
-#include "platform/graphics/CairoBackend.h"
+#include "platform/foundation/TaskGroup.h"
+#include "platform/foundation/Values.h"
+#include "platform/graphics/FontFile.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/PDFEmbeddedFont.h"
+#include "platform/graphics/PDFFileWriter.h"
+#include "platform/graphics/PDFPageBackend.h"
+#include "platform/graphics/PDFPictureImport.h"
+#include "platform/graphics/PDFSyntax.h"
 
 namespace pf {
 
@@ -28,6 +29,10 @@ namespace {
 
 // The largest page side PDF readers are required to handle, in points.
 constexpr float kMaxPageSide = 14400;
+// Deflate levels of page content (and transparency groups) and of pictures; the worker threads that compress them.
+constexpr int kContentLevel = 6;
+constexpr int kPictureLevel = 6;
+constexpr size_t kMostCompressionThreads = 3;
 
 bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -149,22 +154,15 @@ std::string PDFDocument::destinationNameBytes(const String& name) {
   return bytes;
 }
 
-PDFDocument::PDFDocument(std::filesystem::path path) : path_(std::move(path)) {}
-
-PDFDocument::~PDFDocument() {
-  if (page_) endPage();
-  for (cairo_surface_t* recording : recordings_) cairo_surface_destroy(recording);
-  for (NotedFace& noted : notedFaces_) cairo_font_face_destroy(noted.face);
-  if (surface_) {
-    // Finished here, while the bytes it writes to exist: a page context kept by a caller still references it.
-    cairo_surface_finish(surface_);
-    cairo_surface_destroy(surface_);
-  }
+PDFDocument::PDFDocument(std::filesystem::path path)
+    : path_(std::move(path)), writer_(std::make_unique<PDFFileWriter>(TaskGroup::workersFor(0, kMostCompressionThreads))) {
+  catalog_ = writer_->reserve();
+  pageTree_ = writer_->reserve();
 }
 
-int PDFDocument::writeBytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<PDFDocument*>(closure)->bytes_.append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
+PDFDocument::~PDFDocument() {
+  // A page context a caller keeps draws nothing once the document is gone.
+  if (openBackend_) openBackend_->detach();
 }
 
 Ref<GraphicsContext> PDFDocument::beginPage(const Rect& mediaBox) {
@@ -173,42 +171,41 @@ Ref<GraphicsContext> PDFDocument::beginPage(const Rect& mediaBox) {
   if (!std::isfinite(mediaBox.minX()) || !std::isfinite(mediaBox.minY()) || !(w >= 1 && h >= 1) ||
       !(w <= kMaxPageSide && h <= kMaxPageSide))
     return nullptr;
-  cairo_surface_t* target = surface_;
-  if (writesInParts_) {
-    cairo_rectangle_t extents{0, 0, w, h};
-    target = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-    if (cairo_surface_status(target) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(target);
-      return nullptr;
-    }
-    recordings_.push_back(target);
-  } else if (!surface_) {
-    surface_ = cairo_pdf_surface_create_for_stream(
-        reinterpret_cast<cairo_write_func_t>(&PDFDocument::writeBytes), this, w, h);
-    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return nullptr;
-    target = surface_;
-  } else {
-    cairo_pdf_surface_set_size(surface_, w, h);
-  }
-  cairo_t* cr = cairo_create(target);
-  auto backend = std::make_unique<CairoBackend>(
-      cr, nullptr, AffineTransform::translation(-mediaBox.minX(), -mediaBox.minY()), this);
-  cairo_destroy(cr);
-  pageSizes_.push_back(Size{w, h});
+  Page& page = pages_.emplace_back();
+  page.size = Size{w, h};
+  page.object = writer_->reserve();
+  page.content = writer_->reserve();
+  page.resources = writer_->reserve();
+  auto backend = std::make_unique<PDFPageBackend>(this, pages_.size() - 1, mediaBox, page.resources);
+  openBackend_ = backend.get();
   page_ = make<GraphicsContext>(std::move(backend));
   return page_;
 }
 
 void PDFDocument::endPage() {
   if (!page_) return;
-  if (auto* backend = dynamic_cast<CairoBackend*>(page_->backend())) backend->detachPDF();
-  if (writesInParts_) {
-    // Whatever is still drawn through a context kept past its page goes into a group that is never shown.
-    cairo_push_group(page_->cairo());
-  } else {
-    cairo_show_page(page_->cairo());
-  }
+  finishPage();
   page_ = nullptr;
+}
+
+void PDFDocument::finishPage() {
+  PDFPageBackend::Finished finished = openBackend_->finish();
+  openBackend_ = nullptr;
+  const Page& page = pages_.back();
+  writer_->addStream(page.content, "", std::move(finished.content), kContentLevel);
+  std::string resources = "<<";
+  for (const auto& [kind, named] : finished.resources) {
+    pdf::appendName(resources, kind);
+    resources += "<<";
+    for (const auto& [name, object] : named) {
+      pdf::appendName(resources, name);
+      pdf::appendReference(resources, object);
+    }
+    resources += ">>";
+  }
+  if (finished.patternSpace) resources += "/ColorSpace<</PatternRGB[/Pattern/DeviceRGB]>>";
+  resources += ">>";
+  writer_->addObject(page.resources, std::move(resources));
 }
 
 void PDFDocument::addDestination(const String& name, Point point) {
@@ -217,12 +214,12 @@ void PDFDocument::addDestination(const String& name, Point point) {
   // A title that runs over two lines adds its destination once per line; the first one is where it begins.
   if (destinationIndex_.count(bytes)) return;
   destinationIndex_.emplace(bytes, destinations_.size());
-  destinations_.push_back(Destination{std::move(bytes), pageSizes_.size() - 1, point});
+  destinations_.push_back(Destination{std::move(bytes), pages_.size() - 1, point});
 }
 
 void PDFDocument::addLink(const Rect& rect, const String& destination, const String& url) {
   if (!page_ || rect.isEmpty()) return;
-  Link link{pageSizes_.size() - 1, rect, std::string(), std::string()};
+  Link link{pages_.size() - 1, rect, std::string(), std::string()};
   if (!destination.isNull()) {
     link.destination = destinationNameBytes(destination);
   } else if (!linkableURL(url, &link.url)) {
@@ -231,40 +228,305 @@ void PDFDocument::addLink(const Rect& rect, const String& destination, const Str
   links_.push_back(std::move(link));
 }
 
-void PDFDocument::noteGlyph(cairo_font_face_t* face, uint32_t glyph, std::string_view text) {
-  if (lastNotedFace_ >= notedFaces_.size() || notedFaces_[lastNotedFace_].face != face) {
-    lastNotedFace_ = 0;
-    while (lastNotedFace_ < notedFaces_.size() && notedFaces_[lastNotedFace_].face != face) ++lastNotedFace_;
-    if (lastNotedFace_ == notedFaces_.size()) notedFaces_.push_back({cairo_font_face_reference(face), {}, {}, {}});
-  }
-  NotedFace& noted = notedFaces_[lastNotedFace_];
-  if (glyph >= noted.seen.size()) noted.seen.resize(std::max<size_t>(glyph + 1, 2 * noted.seen.size()));
-  if (noted.seen[glyph]) return;
-  noted.seen[glyph] = true;
-  noted.glyphs.push_back(glyph);
-  noted.texts.emplace_back(text);
+void PDFDocument::addOutlineItem(int32_t level, const String& title, Point point) {
+  if (!page_) return;
+  outline_.push_back(OutlineItem{std::max(level, 0), title.utf8(), pages_.size() - 1, point});
 }
 
-void PDFDocument::showGlyphInventory(cairo_surface_t* surface) const {
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  for (const NotedFace& noted : notedFaces_) {
-    cairo_set_font_face(cr, noted.face);
-    cairo_set_font_size(cr, 10);
-    for (size_t i = 0; i < noted.glyphs.size(); ++i) {
-      cairo_glyph_t glyph{noted.glyphs[i], 20, 20};
-      const std::string& text = noted.texts[i];
-      if (text.empty()) {
-        cairo_show_glyphs(cr, &glyph, 1);
-      } else {
-        cairo_text_cluster_t cluster{static_cast<int>(text.size()), 1};
-        cairo_show_text_glyphs(cr, text.data(), static_cast<int>(text.size()), &glyph, 1, &cluster, 1,
-                               cairo_text_cluster_flags_t(0));
+std::string PDFDocument::nextName(const char* prefix) { return prefix + std::to_string(++names_); }
+
+PDFEmbeddedFont& PDFDocument::fontFor(const FontFile& file) {
+  auto found = fontIndex_.find(&file);
+  if (found != fontIndex_.end()) return *found->second;
+  auto& font = fonts_.emplace_back(std::make_unique<PDFEmbeddedFont>(Ref<FontFile>(const_cast<FontFile*>(&file)),
+                                                                   uint32_t(fonts_.size() + 1), *writer_));
+  fontIndex_.emplace(&file, font.get());
+  return *font;
+}
+
+namespace {
+
+// Pictures of the same bytes are one picture to the PDF, however many images show them.
+std::string contentKey(const Image& image) {
+  const Data* data = image.data();
+  if (!data) return {};
+  const std::string_view bytes(reinterpret_cast<const char*>(data->bytes()), data->length());
+  return std::to_string(int(image.kind())) + ":" + std::to_string(bytes.size()) + ":" +
+         std::to_string(std::hash<std::string_view>()(bytes));
+}
+
+bool sameBytes(const Image& a, const Image& b) {
+  const Data *x = a.data(), *y = b.data();
+  return x && y && x->length() == y->length() && std::memcmp(x->bytes(), y->bytes(), x->length()) == 0;
+}
+
+}  // namespace
+
+std::pair<std::string, uint32_t> PDFDocument::imageFor(const Image& image) {
+  auto found = images_.find(&image);
+  if (found != images_.end()) return found->second;
+  const std::string key = contentKey(image);
+  auto same = imagesByContent_.find(key);
+  if (same != imagesByContent_.end()) {
+    for (const Ref<Object>& kept : kept_) {
+      const auto* other = dynamic_cast<const Image*>(kept.get());
+      if (other && images_.count(other) && images_[other] == same->second && sameBytes(*other, image)) {
+        kept_.emplace_back(const_cast<Image*>(&image));
+        images_.emplace(&image, same->second);
+        return same->second;
       }
     }
   }
-  cairo_destroy(cr);
-  cairo_surface_show_page(surface);
+  std::pair<std::string, uint32_t> resource;
+  cairo_surface_t* surface = image.surface();
+  if (surface && cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) {
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* rows = cairo_image_surface_get_data(surface);
+    if (w > 0 && h > 0 && rows) {
+      std::string rgb(size_t(w) * size_t(h) * 3, '\0'), alpha(size_t(w) * size_t(h), '\0');
+      bool translucent = false;
+      size_t at = 0;
+      for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(rows + size_t(y) * size_t(stride));
+        for (int x = 0; x < w; ++x, ++at) {
+          const uint32_t pixel = row[x];
+          const uint32_t a = pixel >> 24;
+          auto straight = [a](uint32_t c) { return char(a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0); };
+          rgb[3 * at] = straight((pixel >> 16) & 0xFF);
+          rgb[3 * at + 1] = straight((pixel >> 8) & 0xFF);
+          rgb[3 * at + 2] = straight(pixel & 0xFF);
+          alpha[at] = char(a);
+          translucent |= a != 255;
+        }
+      }
+      const uint32_t object = writer_->reserve();
+      std::string entries = "/Type/XObject/Subtype/Image/Width";
+      pdf::appendInteger(entries, w);
+      entries += "/Height";
+      pdf::appendInteger(entries, h);
+      entries += "/ColorSpace/DeviceRGB/BitsPerComponent 8/Interpolate true";
+      if (translucent) {
+        const uint32_t mask = writer_->reserve();
+        std::string maskEntries = "/Type/XObject/Subtype/Image/Width";
+        pdf::appendInteger(maskEntries, w);
+        maskEntries += "/Height";
+        pdf::appendInteger(maskEntries, h);
+        maskEntries += "/ColorSpace/DeviceGray/BitsPerComponent 8/Interpolate true";
+        writer_->addStream(mask, std::move(maskEntries), std::move(alpha), kPictureLevel);
+        entries += "/SMask";
+        pdf::appendReference(entries, mask);
+      }
+      writer_->addStream(object, std::move(entries), std::move(rgb), kPictureLevel);
+      resource = {nextName("Im"), object};
+    }
+  }
+  kept_.emplace_back(const_cast<Image*>(&image));
+  images_.emplace(&image, resource);
+  if (!resource.first.empty()) imagesByContent_.emplace(key, resource);
+  return resource;
+}
+
+std::pair<std::string, uint32_t> PDFDocument::formFor(const Image& image) {
+  auto found = images_.find(&image);
+  if (found != images_.end()) return found->second;
+  for (const VectorPicture& picture : vectorPictures_) {
+    if (sameBytes(*picture.image, image)) {
+      const auto resource = images_[picture.image.get()];
+      kept_.emplace_back(const_cast<Image*>(&image));
+      images_.emplace(&image, resource);
+      return resource;
+    }
+  }
+  const std::pair<std::string, uint32_t> resource{nextName("Fm"), writer_->reserve()};
+  vectorPictures_.push_back(VectorPicture{Ref<Image>(const_cast<Image*>(&image)), resource.second});
+  images_.emplace(&image, resource);
+  return resource;
+}
+
+std::pair<std::string, uint32_t> PDFDocument::graphicsStateFor(float fillAlpha, float strokeAlpha, BlendMode blend) {
+  std::string key = "gs";
+  pdf::appendNumber(key, fillAlpha, 3);
+  pdf::appendNumber(key, strokeAlpha, 3);
+  key += blend == BlendMode::Difference ? " d" : " n";
+  auto found = sharedResources_.find(key);
+  if (found != sharedResources_.end()) return found->second;
+  const std::pair<std::string, uint32_t> resource{nextName("G"), writer_->reserve()};
+  std::string value = "<</Type/ExtGState/ca";
+  pdf::appendNumber(value, fillAlpha, 3);
+  value += "/CA";
+  pdf::appendNumber(value, strokeAlpha, 3);
+  value += blend == BlendMode::Difference ? "/BM/Difference>>" : "/BM/Normal>>";
+  writer_->addObject(resource.second, std::move(value));
+  sharedResources_.emplace(std::move(key), resource);
+  return resource;
+}
+
+std::pair<std::string, uint32_t> PDFDocument::groupFor(std::string content, uint32_t resources, const Size& box) {
+  const std::pair<std::string, uint32_t> resource{nextName("X"), writer_->reserve()};
+  std::string entries = "/Type/XObject/Subtype/Form/BBox[0 0";
+  pdf::appendNumber(entries, box.width, 3);
+  pdf::appendNumber(entries, box.height, 3);
+  entries += "]/Group<</S/Transparency/I true>>/Resources";
+  pdf::appendReference(entries, resources);
+  writer_->addStream(resource.second, std::move(entries), std::move(content), kContentLevel);
+  return resource;
+}
+
+namespace {
+
+void appendMatrix(std::string& out, const AffineTransform& t) {
+  out += '[';
+  for (double v : {t.a, t.b, t.c, t.d}) pdf::appendNumber(out, v, 5);
+  pdf::appendNumber(out, t.tx, 3);
+  pdf::appendNumber(out, t.ty, 3);
+  out += ']';
+}
+
+// A PDF function of the stops' colours (or, gray, their alphas) over 0…1: one interpolation, or several stitched.
+std::string gradientFunction(const LinearGradient& gradient, bool alphas) {
+  std::vector<GradientStop> stops = gradient.stops;
+  for (GradientStop& stop : stops) stop.location = std::clamp(stop.location, 0.0f, 1.0f);
+  std::stable_sort(stops.begin(), stops.end(),
+                   [](const GradientStop& a, const GradientStop& b) { return a.location < b.location; });
+  if (stops.front().location > 0) stops.insert(stops.begin(), GradientStop{0, stops.front().color});
+  if (stops.back().location < 1) stops.push_back(GradientStop{1, stops.back().color});
+  auto colour = [alphas](std::string& out, const RGBAComponents& c) {
+    out += '[';
+    if (alphas) {
+      pdf::appendNumber(out, c.alpha, 3);
+    } else {
+      for (float v : {c.red, c.green, c.blue}) pdf::appendNumber(out, v, 3);
+    }
+    out += ']';
+  };
+  auto interpolation = [&](const RGBAComponents& from, const RGBAComponents& to) {
+    std::string f = "<</FunctionType 2/Domain[0 1]/C0";
+    colour(f, from);
+    f += "/C1";
+    colour(f, to);
+    f += "/N 1>>";
+    return f;
+  };
+  if (stops.size() == 2) return interpolation(stops[0].color, stops[1].color);
+  std::string f = "<</FunctionType 3/Domain[0 1]/Functions[";
+  for (size_t i = 0; i + 1 < stops.size(); ++i) f += interpolation(stops[i].color, stops[i + 1].color);
+  f += "]/Bounds[";
+  for (size_t i = 1; i + 1 < stops.size(); ++i) pdf::appendNumber(f, stops[i].location, 5);
+  f += "]/Encode[";
+  for (size_t i = 0; i + 1 < stops.size(); ++i) f += " 0 1";
+  f += "]>>";
+  return f;
+}
+
+std::string axialShading(const LinearGradient& gradient, Point start, Point end, bool alphas) {
+  std::string s = alphas ? "<</ShadingType 2/ColorSpace/DeviceGray/Coords[" : "<</ShadingType 2/ColorSpace/DeviceRGB/Coords[";
+  for (float v : {start.x, start.y, end.x, end.y}) pdf::appendNumber(s, v, 3);
+  s += "]/Function";
+  s += gradientFunction(gradient, alphas);
+  s += "/Extend[";
+  s += gradient.extendStart ? "true" : "false";
+  s += gradient.extendEnd ? " true]>>" : " false]>>";
+  return s;
+}
+
+}  // namespace
+
+std::pair<std::string, uint32_t> PDFDocument::tilePatternFor(const TilePattern& tiles,
+                                                              const AffineTransform& cellToPDF) {
+  std::string entries = "/Type/Pattern/PatternType 1/PaintType 2/TilingType 1/BBox[0 0";
+  pdf::appendNumber(entries, tiles.cell.width, 3);
+  pdf::appendNumber(entries, tiles.cell.height, 3);
+  entries += "]/XStep";
+  pdf::appendNumber(entries, tiles.cell.width, 3);
+  entries += "/YStep";
+  pdf::appendNumber(entries, tiles.cell.height, 3);
+  entries += "/Matrix";
+  appendMatrix(entries, cellToPDF);
+  entries += "/Resources<<>>";
+  std::string content;
+  for (const Rect& mark : tiles.marks) {
+    for (float v : {mark.minX(), mark.minY(), mark.width(), mark.height()}) pdf::appendNumber(content, v, 3);
+    content += " re";
+  }
+  content += " f";
+  const std::string key = "tiles" + entries + content;
+  auto found = sharedResources_.find(key);
+  if (found != sharedResources_.end()) return found->second;
+  const std::pair<std::string, uint32_t> resource{nextName("P"), writer_->reserve()};
+  writer_->addStream(resource.second, std::move(entries), std::move(content), 0);
+  sharedResources_.emplace(key, resource);
+  return resource;
+}
+
+std::pair<std::string, uint32_t> PDFDocument::imagePatternFor(const Image& image, const AffineTransform& cellToPDF) {
+  const Size size = image.size();
+  if (!image.isBitmap() || !(size.width > 0 && size.height > 0)) return {};
+  const auto picture = imageFor(image);
+  if (picture.first.empty()) return {};
+  std::string entries = "/Type/Pattern/PatternType 1/PaintType 1/TilingType 1/BBox[0 0";
+  pdf::appendNumber(entries, size.width, 3);
+  pdf::appendNumber(entries, size.height, 3);
+  entries += "]/XStep";
+  pdf::appendNumber(entries, size.width, 3);
+  entries += "/YStep";
+  pdf::appendNumber(entries, size.height, 3);
+  entries += "/Matrix";
+  appendMatrix(entries, cellToPDF);
+  entries += "/Resources<</XObject<<";
+  pdf::appendName(entries, picture.first);
+  pdf::appendReference(entries, picture.second);
+  entries += ">>>>";
+  // The picture's top row at the cell's top (y downward in the cell, as in user space).
+  std::string content = "q";
+  appendMatrix(content, AffineTransform{size.width, 0, 0, -double(size.height), 0, size.height});
+  content.erase(content.find('['), 1);
+  content.pop_back();
+  content += " cm";
+  pdf::appendName(content, picture.first);
+  content += " Do Q";
+  const std::string key = "picture" + entries;
+  auto found = sharedResources_.find(key);
+  if (found != sharedResources_.end()) return found->second;
+  const std::pair<std::string, uint32_t> resource{nextName("P"), writer_->reserve()};
+  writer_->addStream(resource.second, std::move(entries), std::move(content), 0);
+  sharedResources_.emplace(key, resource);
+  return resource;
+}
+
+std::pair<std::string, uint32_t> PDFDocument::shadingFor(const LinearGradient& gradient, Point start, Point end,
+                                                         bool alphas) {
+  std::string value = axialShading(gradient, start, end, alphas);
+  auto found = sharedResources_.find(value);
+  if (found != sharedResources_.end()) return found->second;
+  const std::pair<std::string, uint32_t> resource{nextName("Sh"), writer_->reserve()};
+  writer_->addObject(resource.second, value);
+  sharedResources_.emplace(std::move(value), resource);
+  return resource;
+}
+
+std::pair<std::string, uint32_t> PDFDocument::softMaskFor(const LinearGradient& gradient, Point start, Point end,
+                                                          const Size& box) {
+  const auto alphas = shadingFor(gradient, start, end, true);
+  const uint32_t form = writer_->reserve();
+  std::string entries = "/Type/XObject/Subtype/Form/BBox[0 0";
+  pdf::appendNumber(entries, box.width, 3);
+  pdf::appendNumber(entries, box.height, 3);
+  entries += "]/Group<</S/Transparency/CS/DeviceGray>>/Resources<</Shading<<";
+  pdf::appendName(entries, alphas.first);
+  pdf::appendReference(entries, alphas.second);
+  entries += ">>>>";
+  std::string content;
+  pdf::appendName(content, alphas.first);
+  content += " sh";
+  writer_->addStream(form, std::move(entries), std::move(content), 0);
+  const std::pair<std::string, uint32_t> resource{nextName("G"), writer_->reserve()};
+  std::string value = "<</Type/ExtGState/SMask<</Type/Mask/S/Luminosity/G";
+  pdf::appendReference(value, form);
+  value += ">>>>";
+  writer_->addObject(resource.second, std::move(value));
+  return resource;
 }
 
 bool PDFDocument::fail(Ref<Error>* error, PDFErrorCode code, const String& description) {
@@ -272,206 +534,241 @@ bool PDFDocument::fail(Ref<Error>* error, PDFErrorCode code, const String& descr
   return false;
 }
 
-bool PDFDocument::close(Ref<Error>* error) { return finishDrawing(error) && writeFinished(error); }
-
-bool PDFDocument::writeFinished(Ref<Error>* error) {
-  if (!drawingFinished_) return fail(error, PDFErrorDrawing, "The PDF document's drawing was not finished.");
-  drawingFinished_ = false;
-  std::vector<std::string> parts = std::move(finishedParts_);
-  std::vector<std::pair<size_t, size_t>> order = std::move(finishedOrder_);
-  finishedParts_.clear();
-  finishedOrder_.clear();
-  return addLinksAndWrite(parts, order, error);
-}
-
-void PDFDocument::addOutlineItem(int32_t level, const String& title, Point point) {
-  if (!page_) return;
-  outline_.push_back(OutlineItem{std::max(level, 0), title.utf8(), pageSizes_.size() - 1, point});
-}
-
-bool PDFDocument::finishDrawing(Ref<Error>* error) {
-  if (closed_) return fail(error, PDFErrorDrawing, "The PDF document was already closed.");
-  if (page_) endPage();
-  closed_ = true;
-  std::vector<std::string>& parts = finishedParts_;
-  std::vector<std::pair<size_t, size_t>>& order = finishedOrder_;
-  parts.clear();
-  order.clear();
-  if (writesInParts_) {
-    if (recordings_.empty()) return fail(error, PDFErrorNoPages, "The PDF document has no pages.");
-    if (!writeParts(parts, order, error)) return false;
-  } else {
-    if (!surface_) return fail(error, PDFErrorNoPages, "The PDF document has no pages.");
-    setMetadata(surface_);
-    cairo_surface_finish(surface_);
-    cairo_status_t status = cairo_surface_status(surface_);
-    if (status != CAIRO_STATUS_SUCCESS)
-      return fail(error, PDFErrorDrawing, String::fromUTF8(cairo_status_to_string(status)));
-    parts.push_back(std::move(bytes_));
-    bytes_ = std::string();
-    for (size_t i = 0; i < pageSizes_.size(); ++i) order.emplace_back(0, i);
-  }
-  drawingFinished_ = true;
-  return true;
-}
-
-namespace {
-
-// Pages a part holds at least, and the most parts a document is written in.
-constexpr size_t kPagesPerPart = 16;
-constexpr size_t kMostParts = 4;
-
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  try {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-  } catch (const std::exception&) {
-    return CAIRO_STATUS_NO_MEMORY;
-  }
-}
-
-// Whether this process runs one thread only, so that a child made by fork may run anything.
-bool onlyThread() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("Threads:", 0) == 0) return std::strtol(line.c_str() + 8, nullptr, 10) == 1;
-  return false;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-  for (size_t done = 0; done < bytes.size();) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
-}
-
-bool readAll(int fd, std::string& bytes) {
-  struct stat info;
-  if (fstat(fd, &info) != 0 || info.st_size <= 0) return false;
-  bytes.resize(size_t(info.st_size));
-  for (size_t done = 0; done < bytes.size();) {
-    ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, off_t(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
-}
-
-}  // namespace
-
-void PDFDocument::setMetadata(cairo_surface_t* surface) const {
-  const std::pair<cairo_pdf_metadata_t, const String*> fields[] = {
-      {CAIRO_PDF_METADATA_TITLE, &metadata_.title},     {CAIRO_PDF_METADATA_AUTHOR, &metadata_.author},
-      {CAIRO_PDF_METADATA_SUBJECT, &metadata_.subject}, {CAIRO_PDF_METADATA_KEYWORDS, &metadata_.keywords},
-      {CAIRO_PDF_METADATA_CREATOR, &metadata_.creator}};
-  for (const auto& [key, value] : fields)
-    if (value->length() > 0) cairo_pdf_surface_set_metadata(surface, key, value->utf8().c_str());
-}
-
-bool PDFDocument::writePart(size_t first, size_t end, bool inventory, std::string& bytes) const {
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(&appendBytes, &bytes, pageSizes_[first].width,
-                                                                 pageSizes_[first].height);
-  if (inventory && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) showGlyphInventory(surface);
-  for (size_t i = first; i < end && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; ++i) {
-    cairo_pdf_surface_set_size(surface, pageSizes_[i].width, pageSizes_[i].height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_surface(cr, recordings_[i], 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_show_page(surface);
-  }
-  if (first == 0) setMetadata(surface);
-  cairo_surface_finish(surface);
-  cairo_status_t status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) bytes = cairo_status_to_string(status);
-  return status == CAIRO_STATUS_SUCCESS;
-}
-
-bool PDFDocument::writeParts(std::vector<std::string>& parts, std::vector<std::pair<size_t, size_t>>& order,
-                             Ref<Error>* error) {
-  const size_t n = recordings_.size();
-  const size_t count = n >= 2 * kPagesPerPart ? std::min(kMostParts, n / kPagesPerPart) : 1;
-  auto first = [&](size_t k) { return n * k / count; };
-  // Every part but the first is written by a child into an anonymous memory file, while this process writes the
-  // first; a part no child could write is written here afterwards.
-  struct Child {
-    pid_t pid = -1;
-    int fd = -1;
+uint32_t PDFDocument::writeOutline() {
+  if (outline_.empty()) return 0;
+  // Each entry goes under the last entry before it of a lower level; all are shown open.
+  struct Node {
+    uint32_t object;
+    size_t parent;  // kTop for the outline's root
+    std::vector<size_t> children;
+    int64_t descendants = 0;
   };
-  std::vector<Child> children(count);
-  parts.assign(count, std::string());
-  // Every part of several begins with the page of all glyphs, so that the parts' font subsets are the same.
-  const bool inventory = count > 1;
-  if (count > 1 && onlyThread()) {
-    for (size_t k = 1; k < count; ++k) {
-      int fd = memfd_create("tavren-pdf-part", MFD_CLOEXEC);
-      if (fd < 0) break;
-      pid_t pid = fork();
-      if (pid == 0) {
-        std::string bytes;
-        bool written = writePart(first(k), first(k + 1), inventory, bytes) && writeAll(fd, bytes);
-        _exit(written ? 0 : 1);
-      }
-      if (pid < 0) {
-        ::close(fd);
-        break;
-      }
-      children[k] = Child{pid, fd};
-    }
+  constexpr size_t kTop = SIZE_MAX;
+  std::vector<Node> nodes;
+  std::vector<size_t> top;
+  std::vector<size_t> open;  // the path of the last entry added
+  nodes.reserve(outline_.size());
+  for (const OutlineItem& entry : outline_) {
+    while (!open.empty() && outline_[open.back()].level >= entry.level) open.pop_back();
+    const size_t index = nodes.size();
+    nodes.push_back(Node{writer_->reserve(), open.empty() ? kTop : open.back(), {}, 0});
+    (open.empty() ? top : nodes[open.back()].children).push_back(index);
+    for (size_t ancestor : open) nodes[ancestor].descendants++;
+    open.push_back(index);
   }
-  bool written = writePart(first(0), first(1), inventory, parts[0]);
-  std::string problem = written ? std::string() : parts[0];
-  for (size_t k = 1; k < count; ++k) {
-    bool made = false;
-    if (children[k].pid > 0) {
-      int status = 0;
-      pid_t reaped;
-      do reaped = waitpid(children[k].pid, &status, 0);
-      while (reaped < 0 && errno == EINTR);
-      made = reaped == children[k].pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-             readAll(children[k].fd, parts[k]);
-      ::close(children[k].fd);
+  const uint32_t root = writer_->reserve();
+  auto appendChildren = [&](std::string& out, const std::vector<size_t>& children) {
+    out += "/First";
+    pdf::appendReference(out, nodes[children.front()].object);
+    out += "/Last";
+    pdf::appendReference(out, nodes[children.back()].object);
+  };
+  auto appendSiblings = [&](std::string& out, const std::vector<size_t>& siblings, size_t index) {
+    // The siblings are in the order added, so the entry's place among them is found by a binary search.
+    const auto at = std::lower_bound(siblings.begin(), siblings.end(), index);
+    if (at != siblings.begin()) {
+      out += "/Prev";
+      pdf::appendReference(out, nodes[*(at - 1)].object);
     }
-    if (!made && written) {
-      parts[k].clear();
-      written = writePart(first(k), first(k + 1), inventory, parts[k]);
-      if (!written) problem = parts[k];
+    if (at + 1 != siblings.end()) {
+      out += "/Next";
+      pdf::appendReference(out, nodes[*(at + 1)].object);
     }
+  };
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const Node& node = nodes[i];
+    const OutlineItem& entry = outline_[i];
+    const Page& page = pages_[entry.page];
+    std::string o = "<</Title";
+    pdf::appendTextString(o, entry.title);
+    o += "/Parent";
+    pdf::appendReference(o, node.parent == kTop ? root : nodes[node.parent].object);
+    appendSiblings(o, node.parent == kTop ? top : nodes[node.parent].children, i);
+    if (!node.children.empty()) {
+      appendChildren(o, node.children);
+      o += "/Count";
+      pdf::appendInteger(o, node.descendants);
+    }
+    o += "/Dest[";
+    pdf::appendReference(o, page.object);
+    o += "/XYZ";
+    pdf::appendNumber(o, entry.point.x, 2);
+    pdf::appendNumber(o, page.size.height - entry.point.y, 2);
+    o += " null]>>";
+    writer_->addObject(node.object, std::move(o));
   }
-  for (cairo_surface_t* recording : recordings_) cairo_surface_destroy(recording);
-  recordings_.clear();
-  if (!written) return fail(error, PDFErrorDrawing, String::fromUTF8(problem));
-  for (size_t k = 0; k < count; ++k)
-    for (size_t i = first(k); i < first(k + 1); ++i) order.emplace_back(k, i - first(k) + (inventory ? 1 : 0));
-  return true;
+  std::string r = "<</Type/Outlines";
+  appendChildren(r, top);
+  r += "/Count";
+  pdf::appendInteger(r, int64_t(nodes.size()));
+  r += ">>";
+  writer_->addObject(root, std::move(r));
+  return root;
 }
 
-bool PDFDocument::addLinksAndWrite(const std::vector<std::string>& parts,
-                                   const std::vector<std::pair<size_t, size_t>>& order, Ref<Error>* error) {
-  std::vector<pdflinks::PageSize> pages;
-  for (const Size& size : pageSizes_) pages.push_back({size.width, size.height});
-  std::vector<pdflinks::Destination> destinations;
-  for (const Destination& d : destinations_) destinations.push_back({d.name, d.page, d.point.x, d.point.y});
-  std::vector<pdflinks::Link> links;
+void PDFDocument::finishObjects() {
+  // Each page with its links; links to destinations no page has are left out.
+  std::vector<std::vector<uint32_t>> annotations(pages_.size());
   for (const Link& link : links_) {
     if (!link.destination.empty() && !destinationIndex_.count(link.destination)) {
       log("PDF link to a destination no page has, left out: %@", String::fromUTF8(link.destination));
       continue;
     }
-    links.push_back({link.page, link.rect.minX(), link.rect.minY(), link.rect.maxX(), link.rect.maxY(),
-                     link.destination, link.url});
+    const Page& page = pages_[link.page];
+    std::string a = "<</Type/Annot/Subtype/Link/Rect[";
+    pdf::appendNumber(a, link.rect.minX(), 2);
+    pdf::appendNumber(a, page.size.height - link.rect.maxY(), 2);
+    pdf::appendNumber(a, link.rect.maxX(), 2);
+    pdf::appendNumber(a, page.size.height - link.rect.minY(), 2);
+    a += "]/Border[0 0 0]/P";
+    pdf::appendReference(a, page.object);
+    if (!link.destination.empty()) {
+      a += "/Dest";
+      pdf::appendLiteralString(a, link.destination);
+    } else {
+      a += "/A<</S/URI/URI";
+      pdf::appendLiteralString(a, link.url);
+      a += ">>";
+    }
+    a += ">>";
+    const uint32_t object = writer_->reserve();
+    writer_->addObject(object, std::move(a));
+    annotations[link.page].push_back(object);
   }
-  std::vector<pdflinks::OutlineItem> outline;
-  for (const OutlineItem& item : outline_) outline.push_back({item.level, item.title, item.page, item.point.x, item.point.y});
-  std::string output;
-  std::string problem = pdflinks::addDestinationsAndLinks(parts, order, pages, destinations, links, output, outline);
-  if (!problem.empty()) return fail(error, PDFErrorLinks, String::fromUTF8(problem));
-  return writeFileAtomically(path_, output.data(), output.size(), error);
+  std::string kids;
+  for (size_t i = 0; i < pages_.size(); ++i) {
+    const Page& page = pages_[i];
+    std::string p = "<</Type/Page/Parent";
+    pdf::appendReference(p, pageTree_);
+    p += "/MediaBox[0 0";
+    pdf::appendNumber(p, page.size.width, 3);
+    pdf::appendNumber(p, page.size.height, 3);
+    p += "]/Resources";
+    pdf::appendReference(p, page.resources);
+    p += "/Contents";
+    pdf::appendReference(p, page.content);
+    if (!annotations[i].empty()) {
+      p += "/Annots[";
+      for (uint32_t a : annotations[i]) pdf::appendReference(p, a);
+      p += ']';
+    }
+    p += ">>";
+    writer_->addObject(page.object, std::move(p));
+    pdf::appendReference(kids, page.object);
+  }
+  std::string tree = "<</Type/Pages/Kids[" + kids + "]/Count";
+  pdf::appendInteger(tree, int64_t(pages_.size()));
+  tree += ">>";
+  writer_->addObject(pageTree_, std::move(tree));
+
+  uint32_t names = 0;
+  if (!destinations_.empty()) {
+    std::vector<const Destination*> sorted;
+    for (const Destination& d : destinations_) sorted.push_back(&d);
+    // Name-tree keys are ordered by their bytes.
+    std::sort(sorted.begin(), sorted.end(), [](const Destination* a, const Destination* b) { return a->name < b->name; });
+    std::string n = "<</Names[";
+    for (const Destination* d : sorted) {
+      pdf::appendLiteralString(n, d->name);
+      n += '[';
+      pdf::appendReference(n, pages_[d->page].object);
+      n += "/XYZ";
+      pdf::appendNumber(n, d->point.x, 2);
+      pdf::appendNumber(n, pages_[d->page].size.height - d->point.y, 2);
+      n += " null]";
+    }
+    n += "]>>";
+    names = writer_->reserve();
+    writer_->addObject(names, std::move(n));
+  }
+
+  const uint32_t outline = writeOutline();
+
+  for (const auto& font : fonts_) font->write(*writer_);
+  for (const VectorPicture& picture : vectorPictures_) {
+    const Size size = picture.image->size();
+    std::string entries = "/Type/XObject/Subtype/Form/BBox[0 0";
+    pdf::appendNumber(entries, size.width, 3);
+    pdf::appendNumber(entries, size.height, 3);
+    entries += "]";
+    writer_->addStream(picture.object, std::move(entries), std::string(), 0);
+  }
+
+  uint32_t info = 0;
+  const std::pair<const char*, const String*> fields[] = {{"Title", &metadata_.title},
+                                                          {"Author", &metadata_.author},
+                                                          {"Subject", &metadata_.subject},
+                                                          {"Keywords", &metadata_.keywords},
+                                                          {"Creator", &metadata_.creator}};
+  std::string i = "<<";
+  for (const auto& [key, value] : fields) {
+    if (value->length() == 0) continue;
+    pdf::appendName(i, key);
+    pdf::appendTextString(i, value->utf8());
+  }
+  if (i.size() > 2) {
+    info = writer_->reserve();
+    writer_->addObject(info, i + ">>");
+  }
+
+  std::string catalog = "<</Type/Catalog/Pages";
+  pdf::appendReference(catalog, pageTree_);
+  if (names) {
+    catalog += "/Names<</Dests";
+    pdf::appendReference(catalog, names);
+    catalog += ">>";
+  }
+  if (outline) {
+    catalog += "/Outlines";
+    pdf::appendReference(catalog, outline);
+    catalog += "/PageMode/UseOutlines";
+  }
+  catalog += ">>";
+  writer_->addObject(catalog_, std::move(catalog));
+  info_ = info;
+}
+
+bool PDFDocument::close(Ref<Error>* error) { return finishDrawing(error) && writeFinished(error); }
+
+bool PDFDocument::finishDrawing(Ref<Error>* error) {
+  if (closed_) return fail(error, PDFErrorDrawing, "The PDF document was already closed.");
+  if (page_) endPage();
+  closed_ = true;
+  if (pages_.empty()) return fail(error, PDFErrorNoPages, "The PDF document has no pages.");
+  try {
+    finishObjects();
+  } catch (const std::exception& e) {
+    return fail(error, PDFErrorDrawing, String::fromUTF8(e.what()));
+  }
+  // The pictures' bytes are taken now, so that writing the file reads nothing the drawing shares.
+  for (const VectorPicture& picture : vectorPictures_) {
+    const Data* data = picture.image->data();
+    finishedPictures_.push_back({picture.object,
+                                 data ? std::string(reinterpret_cast<const char*>(data->bytes()), data->length()) : std::string(),
+                                 picture.image->size().width, picture.image->size().height});
+  }
+  drawingFinished_ = true;
+  return true;
+}
+
+bool PDFDocument::writeFinished(Ref<Error>* error) {
+  if (!drawingFinished_) return fail(error, PDFErrorDrawing, "The PDF document's drawing was not finished.");
+  drawingFinished_ = false;
+  std::string bytes;
+  try {
+    bytes = writer_->finish(catalog_, info_);
+  } catch (const std::exception& e) {
+    return fail(error, PDFErrorDrawing, String::fromUTF8(e.what()));
+  }
+  writer_.reset();
+  if (!finishedPictures_.empty()) {
+    std::string joined;
+    const std::string problem = pdfpictures::addPictures(bytes, finishedPictures_, joined);
+    finishedPictures_.clear();
+    if (!problem.empty()) return fail(error, PDFErrorPictures, String::fromUTF8(problem));
+    bytes = std::move(joined);
+  }
+  return writeFileAtomically(path_, bytes.data(), bytes.size(), error);
 }
 
 }  // namespace pf

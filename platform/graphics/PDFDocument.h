@@ -1,20 +1,17 @@
 #pragma once
 // A PDF file made of pages drawn through graphics contexts, with named destinations, links to them and links to web
-// and mail addresses. Cairo draws the pages; the destinations (a name tree under the catalogue's /Names /Dests) and
-// the link annotations are added afterwards with libqpdf, since Cairo's own link tags leave a damaged structure
-// tree. The file is written when the document closes, through a temporary file in the same folder: a failed write
-// leaves whatever stood at the path.
-//
-// A document may be written in parts (setWritesInParts): each page is then drawn into a recording of its own, and
-// when the document closes, child processes write runs of consecutive pages at once, each into a PDF of its own with
-// its own font subsets, while this process writes the first run; the link pass joins the parts in page order.
-// Processes, not threads: Cairo's font caches are not safe to share between threads. So that the parts still share
-// one font subset per face, the document keeps every glyph drawn, by face, in the order first drawn and with the
-// text it was first drawn for; each part shows them all first, on a page of its own that the joined file leaves out,
-// so that every part makes the same subsets, and the link pass keeps one copy of each (and of each picture the parts
-// store alike).
+// and mail addresses. The document writes the PDF itself: each page's drawing becomes its content stream as it is
+// drawn (deflated on worker threads while the next page is drawn), each face one embedded font with one subset of
+// the glyphs every page shows (PDFEmbeddedFont), each picture one image at its own pixels however often and at
+// whatever size it is drawn, a PDF picture one form copied from its file (with libqpdf, only when a page draws
+// one), and the destinations (a name tree under the catalogue's /Names /Dests), link annotations and the outline
+// (the reader's bookmarks) with the pages.
+// The file is written when the document closes, through a temporary file in the same folder: a failed write leaves
+// whatever stood at the path. The bytes are the same whatever number of threads wrote them.
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,18 +21,25 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
+#include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/GraphicsContext.h"
-
-typedef struct _cairo_surface cairo_surface_t;
-typedef struct _cairo_font_face cairo_font_face_t;
+#include "platform/graphics/GraphicsState.h"
+#include "platform/graphics/PDFPictureImport.h"
 
 namespace pf {
+
+class FontFile;
+class Image;
+class PDFEmbeddedFont;
+class PDFFileWriter;
+class PDFPageBackend;
 
 inline const char* const PDFErrorDomain = "PFPDFErrorDomain";
 enum PDFErrorCode : int64_t {
   PDFErrorNoPages = 1,       // closed without a page
-  PDFErrorDrawing = 2,       // Cairo failed to make the pages
-  PDFErrorLinks = 3,         // the destinations and links could not be added
+  PDFErrorDrawing = 2,       // the pages could not be made
+  PDFErrorPictures = 3,      // the pictures taken from PDF files could not be added
+  PDFErrorLinks = 4,         // the finished file could not be written
 };
 
 class PDFDocument final : public Object {
@@ -51,27 +55,23 @@ class PDFDocument final : public Object {
   PDFDocument& operator=(const PDFDocument&) = delete;
 
   void setMetadata(const Metadata& metadata) { metadata_ = metadata; }
-  // Whether a long document is written in parts by child processes; set before the first page. It is honoured only
-  // while the process runs one thread (a command), since the children run Cairo after fork; otherwise the parts are
-  // written one after the other here. The file is the same either way, but for its parts' font subsets.
-  void setWritesInParts(bool inParts) {
-    if (pageSizes_.empty()) writesInParts_ = inParts;
-  }
 
   // Begins a page of the media box, in points: the page shows user space from the box's origin (its top-left
-  // corner) over its size. Answers the page's context, valid until endPage; null while another page is open, after
-  // close, or for a box that is empty or larger than 14400 points on a side.
+  // corner) over its size. Answers the page's context, valid until endPage (drawing through it afterwards reaches no
+  // page); null while another page is open, after close, or for a box that is empty or larger than 14400 points on
+  // a side.
   Ref<GraphicsContext> beginPage(const Rect& mediaBox);
   void endPage();
-  size_t pageCount() const { return pageSizes_.size(); }
+  size_t pageCount() const { return pages_.size(); }
 
   // Ends an open page and writes the file. Links to destinations that no page added are left out and logged; of
-  // two destinations of one name the first counts (silently: a title over two lines adds one per line). False with *error when nothing could be written; the old file
-  // is then left as it was.
+  // two destinations of one name the first counts (silently: a title over two lines adds one per line). False with
+  // *error when nothing could be written; the old file is then left as it was.
   bool close(Ref<Error>* error = nullptr);
-  // close in two steps: the drawing is finished (Cairo, on the thread that drew), then the destinations, links
-  // and outline are added and the file written (no Cairo: any one thread may do it, while the first goes on with
-  // other drawing). False with *error as close says.
+  // close in two steps: finishDrawing ends the drawing and writes every object that reads the faces and pictures
+  // drawn (on the thread that drew); writeFinished waits for the compressed streams, adds the pictures taken from
+  // PDF files and writes the file: bytes only, so any one thread may run it while the first goes on drawing other
+  // things. False with *error as close says.
   bool finishDrawing(Ref<Error>* error = nullptr);
   bool writeFinished(Ref<Error>* error = nullptr);
 
@@ -90,25 +90,38 @@ class PDFDocument final : public Object {
   void addOutlineItem(int32_t level, const String& title, Point point);
   size_t outlineItemCount() const { return outline_.size(); }
 
-  // Whether glyphs drawn must be noted (the document is written in parts).
-  bool notesGlyphs() const { return writesInParts_; }
-  // Notes glyphs of a face as the page shows them: each with the UTF-8 text it alone shows, or none (empty).
-  void noteGlyph(cairo_font_face_t* face, uint32_t glyph, std::string_view text);
-
  private:
-  static int writeBytes(void* closure, const unsigned char* data, unsigned int length);
+  friend class PDFPageBackend;
+
   bool fail(Ref<Error>* error, PDFErrorCode code, const String& description);
-  // Gives a PDF surface the document's title, author, subject, keywords and creator.
-  void setMetadata(cairo_surface_t* surface) const;
-  // Writes the recorded pages [first, end) as a PDF of their own into bytes (on failure: what went wrong), after the
-  // page of all glyphs when inventory is set; the metadata goes into the part that stands first.
-  bool writePart(size_t first, size_t end, bool inventory, std::string& bytes) const;
-  // Writes the recorded pages in parts; answers the parts and where each page stands in them.
-  bool writeParts(std::vector<std::string>& parts, std::vector<std::pair<size_t, size_t>>& order, Ref<Error>* error);
-  // Shows every glyph noted, each face's in the order first drawn, on a page of the surface.
-  void showGlyphInventory(cairo_surface_t* surface) const;
-  bool addLinksAndWrite(const std::vector<std::string>& parts, const std::vector<std::pair<size_t, size_t>>& order,
-                        Ref<Error>* error);
+  // The page's resources (written when it ends) and the page record.
+  void finishPage();
+  // Adds the pages, their links, the destinations, the outline, the fonts, the catalogue and the information
+  // dictionary to the writer.
+  void finishObjects();
+  // The outline's root object, or 0 for none.
+  uint32_t writeOutline();
+
+  // Resources the pages draw with, each made once for the whole document: names (without the slash) and objects.
+  PDFEmbeddedFont& fontFor(const FontFile& file);
+  // A bitmap's image object, or empty when its pixels cannot be had.
+  std::pair<std::string, uint32_t> imageFor(const Image& image);
+  // A PDF picture's form (its box [0 0 w h] in the picture's points, y upward), filled in when the file is closed.
+  std::pair<std::string, uint32_t> formFor(const Image& image);
+  // A graphics state of fill and stroke opacity and blend mode.
+  std::pair<std::string, uint32_t> graphicsStateFor(float fillAlpha, float strokeAlpha, BlendMode blend);
+  // A form of the transparency group drawn by content over the page's box, with the page's resources.
+  std::pair<std::string, uint32_t> groupFor(std::string content, uint32_t resources, const Size& box);
+  // A tiling pattern of tiles (uncoloured: painted in the colour it is used with) or of a picture (coloured), its
+  // cell mapped into PDF space by cellToPDF; empty for an image that cannot be drawn.
+  std::pair<std::string, uint32_t> tilePatternFor(const TilePattern& tiles, const AffineTransform& cellToPDF);
+  std::pair<std::string, uint32_t> imagePatternFor(const Image& image, const AffineTransform& cellToPDF);
+  // An axial shading of the gradient's colours between two points of PDF space; and, for a gradient whose stops
+  // differ in alpha, the graphics state of a soft mask of its alphas.
+  std::pair<std::string, uint32_t> shadingFor(const LinearGradient& gradient, Point start, Point end, bool alphas);
+  std::pair<std::string, uint32_t> softMaskFor(const LinearGradient& gradient, Point start, Point end,
+                                               const Size& box);
+  std::string nextName(const char* prefix);
 
   struct Destination {
     std::string name;
@@ -121,16 +134,23 @@ class PDFDocument final : public Object {
     std::string destination;  // name bytes, or empty for a URL link
     std::string url;
   };
+  struct Page {
+    Size size;
+    uint32_t object = 0, content = 0, resources = 0;
+  };
+  struct VectorPicture {
+    Ref<Image> image;
+    uint32_t object;
+  };
 
   std::filesystem::path path_;
   Metadata metadata_;
-  std::string bytes_;
-  cairo_surface_t* surface_ = nullptr;
-  bool writesInParts_ = false;
-  std::vector<cairo_surface_t*> recordings_;  // each page's drawing, when written in parts
+  std::unique_ptr<PDFFileWriter> writer_;
+  uint32_t catalog_ = 0, pageTree_ = 0, info_ = 0;
+  std::vector<Page> pages_;
+  PDFPageBackend* openBackend_ = nullptr;  // the open page's, owned by its context
   Ref<GraphicsContext> page_;
   bool closed_ = false;
-  std::vector<Size> pageSizes_;
   std::vector<Destination> destinations_;
   std::unordered_map<std::string, size_t> destinationIndex_;
   std::vector<Link> links_;
@@ -141,18 +161,17 @@ class PDFDocument final : public Object {
     Point point;
   };
   std::vector<OutlineItem> outline_;
-  // What finishDrawing leaves for writeFinished.
-  std::vector<std::string> finishedParts_;
-  std::vector<std::pair<size_t, size_t>> finishedOrder_;
+  // What finishDrawing leaves for writeFinished: the pictures taken from PDF files (their forms' objects and bytes).
+  std::vector<pdfpictures::Picture> finishedPictures_;
   bool drawingFinished_ = false;
-  struct NotedFace {
-    cairo_font_face_t* face;  // referenced
-    std::vector<bool> seen;   // by glyph
-    std::vector<uint32_t> glyphs;
-    std::vector<std::string> texts;
-  };
-  std::vector<NotedFace> notedFaces_;
-  size_t lastNotedFace_ = 0;
+  std::vector<std::unique_ptr<PDFEmbeddedFont>> fonts_;
+  std::unordered_map<const FontFile*, PDFEmbeddedFont*> fontIndex_;
+  std::vector<Ref<Object>> kept_;  // images and fonts the resources were made from
+  std::unordered_map<const Image*, std::pair<std::string, uint32_t>> images_;
+  std::unordered_map<std::string, std::pair<std::string, uint32_t>> imagesByContent_;
+  std::vector<VectorPicture> vectorPictures_;
+  std::map<std::string, std::pair<std::string, uint32_t>> sharedResources_;  // graphics states, patterns, shadings
+  uint32_t names_ = 0;
 };
 
 }  // namespace pf

@@ -141,11 +141,7 @@ namespace tavren_preview {
 // What the generators draw into: the request's PDF document, begun on the first page.
 pf::PDFDocument* pdfOfRequest(TavrenPreviewRequest* request) {
   if (!request || request->isThumbnail) return nullptr;
-  if (!request->pdf) {
-    request->pdf = pf::make<pf::PDFDocument>(std::filesystem::path(request->outputPath));
-    // A long preview is written in parts at once (by child processes while the command runs one thread).
-    request->pdf->setWritesInParts(true);
-  }
+  if (!request->pdf) request->pdf = pf::make<pf::PDFDocument>(std::filesystem::path(request->outputPath));
   return request->pdf.get();
 }
 

@@ -380,15 +380,12 @@ TEST(GlyphRun, PDFRunsShownTogetherKeepTextPlacesClipsAndOrder) {
   draw(*sans, "Hidden", {20, 200});
   page->restoreGState();
   draw(*sans, "Shown", {20, 250});
-  // A run, then white painted over it through the Cairo context.
+  // A run, then white painted over it.
   draw(*sans, "Covered", {200, 250});
-  cairo_t* cr = page->cairo();
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_rectangle(cr, 190, 230, 200, 30);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_fill(cr);
-  cairo_restore(cr);
+  page->saveGState();
+  page->setFillColor(1, 1, 1, 1);
+  page->fillRect(pf::Rect(190, 230, 200, 30));
+  page->restoreGState();
   document->endPage();
   ASSERT_TRUE(document->close());
 

@@ -4,14 +4,18 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <poppler.h>
 
+#include <sched.h>
+
 #include <cstdio>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <set>
-#include <future>
 #include <sstream>
 #include <thread>
 
@@ -46,7 +50,12 @@ std::string run(const std::string& command, int* status) {
   return output;
 }
 
-std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const std::filesystem::path& path) {
+  std::string quoted(1, '\'');
+  quoted += path.string();
+  quoted += '\'';
+  return quoted;
+}
 
 void expectCleanCheck(const std::filesystem::path& path) {
   int status = 0;
@@ -218,59 +227,70 @@ TEST(PDFDocument, PagesDestinationsAndLinksPassTheCheckAndReadBack) {
   EXPECT_EQ(pixel[3], 0);
 }
 
-// A long document written in parts (by child processes, or one after the other while the process runs other
-// threads) and joined: every page stands in its place with its size, its text in its font, its destination and its
-// link, whichever part wrote it.
-TEST(PDFDocument, PagesWrittenInPartsJoinInPageOrder) {
+// A long document: every page stands in its place with its size, its text in its font, its destination and its
+// link; each face is embedded once and each picture stored once, however many pages draw them.
+TEST(PDFDocument, LongDocumentKeepsPagesInOrderAndEachFaceAndPictureOnce) {
   pf::Ref<pf::FontFile> sans = pf::FontDatabase::shared().fontWithPostscriptName("DejaVuSans");
   ASSERT_TRUE(sans);
   std::vector<float> advances = sans->advanceWidths();
-  for (bool busyProcess : {false, true}) {
-    SCOPED_TRACE(busyProcess ? "with a second thread" : "in a process of one thread");
+  {
     tavren_test::TempDir dir;
-    auto path = dir / "parts.pdf";
-    auto document = pf::make<pf::PDFDocument>(path);
-    document->setWritesInParts(true);
-    document->setMetadata({"Many pages", "", "", "", ""});
+    auto path = dir / "long.pdf";
     constexpr int kPages = 70;
     auto sizeOf = [](int p) { return p % 9 == 4 ? pf::Size{300, 200} : pf::Size{200, 300}; };
-    pf::Ref<pf::GraphicsContext> kept;
     // One picture drawn on every page at sizes of its own, through two images of the same bytes.
     const std::string png = imagefixtures::makePNG(imagefixtures::quad(false));
     pf::Ref<pf::Image> pictures[2] = {pf::Image::withData(imagefixtures::toData(png), "png"),
                                       pf::Image::withData(imagefixtures::toData(png), "png")};
     ASSERT_TRUE(pictures[0] && pictures[1]);
-    for (int p = 0; p < kPages; ++p) {
-      auto page = document->beginPage(pf::Rect(pf::Point{0, 0}, sizeOf(p)));
-      ASSERT_TRUE(page);
-      pf::String text = pf::String::fromUTF8("Page " + std::to_string(p));
-      std::vector<uint16_t> glyphs;
-      std::vector<pf::Point> positions;
-      float x = 20;
-      for (uint32_t i = 0; i < text.length(); ++i) {
-        glyphs.push_back(static_cast<uint16_t>(sans->charIndex(text[i])));
-        positions.push_back(pf::Point{x, 40});
-        x += advances[glyphs.back()] * 12;
+    auto destination = [](int p) { return pf::String::fromUTF8(std::string(1, 'd').append(std::to_string(p))); };
+    auto write = [&](const std::filesystem::path& to) {
+      auto document = pf::make<pf::PDFDocument>(to);
+      document->setMetadata({"Many pages", "", "", "", ""});
+      pf::Ref<pf::GraphicsContext> kept;
+      for (int p = 0; p < kPages; ++p) {
+        auto page = document->beginPage(pf::Rect(pf::Point{0, 0}, sizeOf(p)));
+        if (!page) return false;
+        pf::String text = pf::String::fromUTF8("Page " + std::to_string(p));
+        std::vector<uint16_t> glyphs;
+        std::vector<pf::Point> positions;
+        float x = 20;
+        for (uint32_t i = 0; i < text.length(); ++i) {
+          glyphs.push_back(static_cast<uint16_t>(sans->charIndex(text[i])));
+          positions.push_back(pf::Point{x, 40});
+          x += advances[glyphs.back()] * 12;
+        }
+        page->drawGlyphRun(*sans, 12, glyphs.data(), positions.data(), glyphs.size(), text);
+        page->drawImage(*pictures[p % 2], pf::Rect(20, 100, 30 + float(p), 20 + float(p % 7)), pf::Rect(), 1);
+        page->addDestinationAtPoint(destination(p), pf::Point{10, 10});
+        page->setDestinationForRect(destination((p * 7 + 3) % kPages), pf::Rect(10, 50, 40, 10));
+        document->endPage();
+        // Drawing through a context kept past its page reaches no page.
+        if (p == 0) kept = page;
+        kept->fillRect(pf::Rect(0, 0, 200, 200));
       }
-      page->drawGlyphRun(*sans, 12, glyphs.data(), positions.data(), glyphs.size(), text);
-      page->drawImage(*pictures[p % 2], pf::Rect(20, 100, 30 + float(p), 20 + float(p % 7)), pf::Rect(), 1);
-      page->addDestinationAtPoint(pf::String::fromUTF8("d" + std::to_string(p)), pf::Point{10, 10});
-      page->setDestinationForRect(pf::String::fromUTF8("d" + std::to_string((p * 7 + 3) % kPages)),
-                                  pf::Rect(10, 50, 40, 10));
-      document->endPage();
-      // Drawing through a context kept past its page reaches no page.
-      if (p == 0) kept = page;
-      kept->fillRect(pf::Rect(0, 0, 200, 200));
-    }
+      return document->close();
+    };
+    ASSERT_TRUE(write(path));
+    // The streams are compressed on the cores there are; on one core the file is the same, byte for byte.
     {
-      // Another thread in the process: the parts are written here, one after the other.
-      std::promise<void> closed;
-      std::thread other;
-      if (busyProcess) other = std::thread([done = closed.get_future()]() mutable { done.wait(); });
-      bool written = document->close();
-      closed.set_value();
-      if (other.joinable()) other.join();
+      cpu_set_t all, one;
+      ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+      CPU_ZERO(&one);
+      for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+          CPU_SET(cpu, &one);
+          break;
+        }
+      ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+      const bool written = write(dir / "one-core.pdf");
+      sched_setaffinity(0, sizeof all, &all);
       ASSERT_TRUE(written);
+      auto bytes = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      };
+      EXPECT_EQ(bytes(path), bytes(dir / "one-core.pdf"));
     }
 
     expectCleanCheck(path);
@@ -299,11 +319,11 @@ TEST(PDFDocument, PagesWrittenInPartsJoinInPageOrder) {
     EXPECT_NE(info.find("Many pages"), std::string::npos) << info;
     std::string fonts = run("pdffonts " + quoted(path), &status);
     EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts;  // every font embedded as a subset with its map
-    // Every part makes the same subset of the font (all glyphs the document shows), which the join keeps once.
+    // One subset of the face, with every glyph the document shows.
     size_t subsets = 0;
     for (size_t at = fonts.find("+DejaVuSans"); at != std::string::npos; at = fonts.find("+DejaVuSans", at + 1)) subsets++;
     EXPECT_EQ(subsets, 1u) << fonts;
-    // The picture is stored once, at its own pixels, however many pages and parts draw it and at what size.
+    // The picture is stored once, at its own pixels, however many pages draw it and at what size.
     std::istringstream images(run("pdfimages -list " + quoted(path), &status));
     std::set<std::string> objects;
     int uses = 0;
@@ -328,6 +348,61 @@ TEST(PDFDocument, PagesWrittenInPartsJoinInPageOrder) {
     ASSERT_TRUE(raster->pixelAt(150, 150, pixel));
     EXPECT_EQ(pixel[3], 0);
   }
+}
+
+// The outline nests each entry under the last one of a lower level before it, whatever the jump in levels; each
+// entry shows its page and point. The document is closed in two steps, the file written by another thread.
+TEST(PDFDocument, OutlineNestsByLevelAndTheFileIsWrittenOnAnotherThread) {
+  tavren_test::TempDir dir;
+  auto path = dir / "outline.pdf";
+  auto document = pf::make<pf::PDFDocument>(path);
+  EXPECT_FALSE(document->writeFinished());  // nothing finished yet
+  struct Entry {
+    int32_t level;
+    const char* title;
+    size_t page;
+  };
+  const Entry entries[] = {{0, "One", 0},         {2, "One, deep", 0}, {1, "One, a", 1},
+                           {0, "שניים (two)", 1}, {-3, "Three", 2}, {1, "Three, a", 2}};
+  for (size_t page = 0; page < 3; ++page) {
+    ASSERT_TRUE(document->beginPage(pf::Rect(0, 0, 200, 300)));
+    for (const Entry& entry : entries)
+      if (entry.page == page) document->addOutlineItem(entry.level, pf::String::fromUTF8(entry.title), {20, 100});
+    document->endPage();
+  }
+  document->addOutlineItem(0, "no page open", {0, 0});  // left out
+  EXPECT_EQ(document->outlineItemCount(), 6u);
+  ASSERT_TRUE(document->finishDrawing());
+  EXPECT_FALSE(document->finishDrawing());
+  bool written = false;
+  std::thread writer([&] { written = document->writeFinished(); });
+  writer.join();
+  ASSERT_TRUE(written);
+  expectCleanCheck(path);
+
+  QPDF pdf;
+  pdf.processFile(path.c_str());
+  EXPECT_EQ(pdf.getRoot().getKey("/PageMode").getName(), "/UseOutlines");
+  auto pages = QPDFPageDocumentHelper(pdf).getAllPages();
+  QPDFOutlineDocumentHelper outlines(pdf);
+  std::vector<std::string> read;
+  std::function<void(std::vector<QPDFOutlineObjectHelper>, std::string)> walk = [&](auto items, std::string indent) {
+    for (auto& item : items) {
+      QPDFObjectHandle dest = item.getDest();
+      size_t page = 0;
+      while (page < pages.size() && pages[page].getObjectHandle().getObjGen() != dest.getArrayItem(0).getObjGen()) ++page;
+      read.push_back(indent + item.getTitle() + " p" + std::to_string(page) + " " +
+                     std::to_string(int(dest.getArrayItem(2).getNumericValue())) + "," +
+                     std::to_string(int(dest.getArrayItem(3).getNumericValue())) + " n" +
+                     std::to_string(item.getCount()));
+      walk(item.getKids(), indent + "  ");
+    }
+  };
+  walk(outlines.getTopLevelOutlines(), "");
+  EXPECT_EQ(read, (std::vector<std::string>{"One p0 20,200 n2", "  One, deep p0 20,200 n0", "  One, a p1 20,200 n0",
+                                            "שניים (two) p1 20,200 n0",
+                                            "Three p2 20,200 n1", "  Three, a p2 20,200 n0"}));
+  EXPECT_EQ(pdf.getRoot().getKey("/Outlines").getKey("/Count").getIntValue(), 6);
 }
 
 TEST(PDFDocument, FailedWritesKeepTheOldFileAndBadPagesAreRefused) {

@@ -394,6 +394,46 @@ TEST(PageDrawing, NoteNumbersReadInOrderAndStandRaisedBeforeTheirText) {
   for (const char* reversed : {"33 ", "43", "53"}) EXPECT_FALSE(find(all, reversed)) << reversed;
 }
 
+TEST(PageDrawing, PointedRightToLeftWordsReadBackWithTheirMarksInBothTextModes) {
+  // Hebrew and Arabic words whose last letter carries a mark, before a comma, a full stop, a space or a Latin run:
+  // pdftotext gives each word back whole, in content order (-raw) and in reading order.
+  TempDir dir;
+  const std::filesystem::path pdf = previewPDF(dir, "pointed-words");
+  for (const char* mode : {"-raw", ""}) {
+    SCOPED_TRACE(*mode ? mode : "plain");
+    const std::string output =
+        tavren_test::commandOutput(std::string("pdftotext ") + mode + " " + tavren_test::shellQuoted(pdf) + " -");
+    // Direction marks and embeddings around right-to-left runs (U+200E, U+200F, U+202A to U+202C) separate words.
+    std::string text;
+    for (size_t i = 0; i < output.size(); ++i) {
+      const std::string_view three = std::string_view(output).substr(i, 3);
+      if (three == "\u200E" || three == "\u200F" || three == "\u202A" || three == "\u202B" || three == "\u202C") {
+        text += ' ';
+        i += 2;
+      } else {
+        text += output[i];
+      }
+    }
+    std::set<std::string> tokens;
+    std::istringstream in(text);
+    for (std::string token; in >> token;) {
+      while (!token.empty() && (token.back() == '.' || token.back() == ',')) token.pop_back();
+      tokens.insert(token);
+    }
+    for (const char* word : {"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD", "\u05DC\u05B0\u05DA\u05B8",
+                             "\u05D5\u05B0\u05DC\u05B8\u05DA\u05B0", "\u05D0\u05B8\u05D7\u05B4\u05D9",
+                             "\u05D4\u05B5\u05DD", "\u05E9\u05B8\u05C1\u05E8\u05D5\u05BC",
+                             "\u05E9\u05B4\u05C1\u05D9\u05E8\u05B8\u05D4", "\u05D5\u05B0\u05D2\u05B7\u05DD",
+                             "\u05D6\u05B6\u05D4", "\u0643\u064E\u062A\u064E\u0628\u064E",
+                             "\u0627\u0644\u0648\u064E\u0644\u064E\u062F\u064F",
+                             "\u062F\u064E\u0631\u0652\u0633\u064E\u0647\u064F",
+                             "\u0630\u064E\u0647\u064E\u0628\u064E", "\u0625\u0650\u0644\u064E\u0649",
+                             "\u0627\u0644\u0628\u064E\u064A\u0652\u062A\u0650", "\u0645\u064E\u0639\u064E",
+                             "\u0623\u064E\u062E\u0650\u064A\u0647\u0650", "Latin", "words", "and", "back"})
+      EXPECT_TRUE(tokens.count(word)) << word << "\n" << text;
+  }
+}
+
 TEST(PageDrawing, FacesAndFamiliesThisMachineLacksDrawInTheFacesMatchingGives) {
   // Paragraphs in DejaVu Sans "Regular" (the family's regular face is "Book"), Times New Roman regular and bold,
   // Arial, Calibri, Cambria italic, Helvetica and Times, none installed: each is drawn with the face fontconfig's

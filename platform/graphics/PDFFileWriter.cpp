@@ -1,0 +1,110 @@
+#include "platform/graphics/PDFFileWriter.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "platform/graphics/PDFSyntax.h"
+
+namespace pf {
+
+PDFFileWriter::PDFFileWriter(size_t threads) : tasks_(threads) {
+  // A binary comment on the second line tells transfer programs the file is not text.
+  out_ = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+}
+
+PDFFileWriter::~PDFFileWriter() {
+  // The tasks refer to the pending entries: they end before the entries go.
+  tasks_.wait();
+}
+
+uint32_t PDFFileWriter::reserve() {
+  offsets_.push_back(0);
+  return uint32_t(offsets_.size() - 1);
+}
+
+void PDFFileWriter::addObject(uint32_t number, std::string value) {
+  Pending& pending = pending_.emplace_back();
+  pending.number = number;
+  pending.entries = std::move(value);
+  pending.ready.store(true, std::memory_order_release);
+  flush();
+}
+
+void PDFFileWriter::addStream(uint32_t number, std::string entries, std::string data, int level) {
+  Pending& pending = pending_.emplace_back();
+  pending.number = number;
+  pending.entries = std::move(entries);
+  pending.data = std::move(data);
+  pending.level = level;
+  pending.stream = true;
+  if (level <= 0) {
+    pending.ready.store(true, std::memory_order_release);
+  } else {
+    tasks_.run([&pending] {
+      pending.data = pdf::deflate(pending.data, pending.level);
+      pending.ready.store(true, std::memory_order_release);
+    });
+  }
+  flush();
+}
+
+void PDFFileWriter::flush() {
+  while (!pending_.empty() && pending_.front().ready.load(std::memory_order_acquire)) {
+    place(pending_.front());
+    pending_.pop_front();
+  }
+}
+
+void PDFFileWriter::place(Pending& pending) {
+  if (pending.number < offsets_.size()) offsets_[pending.number] = out_.size();
+  pdf::appendInteger(out_, pending.number);
+  out_ += " 0 obj\n";
+  if (!pending.stream) {
+    out_ += pending.entries;
+  } else {
+    out_ += "<<";
+    out_ += pending.entries;
+    out_ += "/Length";
+    pdf::appendInteger(out_, int64_t(pending.data.size()));
+    if (pending.level > 0) out_ += "/Filter/FlateDecode";
+    out_ += ">>\nstream\n";
+    out_ += pending.data;
+    out_ += "\nendstream";
+  }
+  out_ += "\nendobj\n";
+}
+
+std::string PDFFileWriter::finish(uint32_t root, uint32_t info) {
+  tasks_.wait();
+  flush();
+  // A number handed out for an object that never came stands for null.
+  for (size_t i = 1; i < offsets_.size(); ++i) {
+    if (offsets_[i]) continue;
+    offsets_[i] = out_.size();
+    pdf::appendInteger(out_, int64_t(i));
+    out_ += " 0 obj\nnull\nendobj\n";
+  }
+  const uint64_t table = out_.size();
+  out_ += "xref\n0 ";
+  pdf::appendInteger(out_, int64_t(offsets_.size()));
+  out_ += "\n0000000000 65535 f \n";
+  char entry[21];
+  for (size_t i = 1; i < offsets_.size(); ++i) {
+    std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(offsets_[i]));
+    out_.append(entry, 20);
+  }
+  out_ += "trailer\n<</Size";
+  pdf::appendInteger(out_, int64_t(offsets_.size()));
+  out_ += "/Root";
+  pdf::appendReference(out_, root);
+  if (info) {
+    out_ += "/Info";
+    pdf::appendReference(out_, info);
+  }
+  out_ += ">>\nstartxref\n";
+  pdf::appendInteger(out_, int64_t(table));
+  out_ += "\n%%EOF\n";
+  return std::move(out_);
+}
+
+}  // namespace pf
