@@ -22,7 +22,9 @@
 #include "ui/features/LWRTFFontMatchingDialog.h"
 #include "platform/ui/AlertsQt.h"
 #include "platform/ui/LWQtStrings.h"
+#include "app/LWHyphenationManager.h"
 #include "app/LWTextLanguageManager.h"
+#include "app/update/LWTavrenUpdateManager.h"
 #include "app/templates/LWOpenTemplateWindow.h"
 #include "app/templates/LWTemplateManager.h"
 #include "app/LWSplashScreen.h"
@@ -91,7 +93,10 @@ void LWTavrenApplicationDelegate::awakeFromNib(bool showSplash) {
 }
 
 void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
-  skip("LWTextLanguageManager fullLanguageList");
+  step("LWTextLanguageManager fullLanguageList", [this] {
+    LWTextLanguageManager::sharedManager()->fullLanguageList();
+    rebuildLanguageMenu();
+  });
   step("LWTavrenAppController removeICloudMenuItems", [] {
     if (LWTavrenAppController* controller = LWTavrenAppController::sharedController())
       controller->removeICloudMenuItems();
@@ -106,11 +111,17 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
     LWTavrenDocumentController::sharedDocumentController()->setTemplateChooser(
         [] { LWOpenTemplateWindow::sharedWindow()->show(); });
   });
-  skip("LWHyphenationManager sharedManager");
+  step("LWHyphenationManager sharedManager", [] { LWHyphenationManager::sharedManager(); });
   step("LWXrefFormatManager sharedManager", [] { LWXrefFormatManager::sharedManager(); });
   skip("LWTavrenServices register");
   step("setupSpacialCharacterMenu", [this] { setupSpacialCharacterMenu(); });
-  skip("LWTavrenUpdateManager applicationDidFinishLunching");
+  step("LWTavrenUpdateManager applicationDidFinishLunching", [] {
+    // Help > Check for Updates… looks off the main thread and announces what it found.
+    if (LWTavrenAppController* controller = LWTavrenAppController::sharedController()) {
+      controller->setHandler("checkForUpdates:", [](QAction*) { LWTavrenUpdateManager::sharedManager()->checkForUpdates(); });
+      controller->setValidator("checkForUpdates:", [] { return !LWTavrenUpdateManager::sharedManager()->isChecking(); });
+    }
+  });
   step("LWIdleBeatManager applicationDidFinishLaunching",
        [] { LWIdleBeatManager::sharedManager()->applicationDidFinishLaunching(); });
   step("initPalettes", [this] { buildPalettesMenu(); });
@@ -163,7 +174,10 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
 void LWTavrenApplicationDelegate::applicationWillTerminate() {
   step("LWTPaletteManager saveCurrentConfiguration", [] { LWTPaletteSystem::shared().saveAndClose(); });
   skip("LWStyleSetManager storeStyleSets");
-  skip("LWHyphenationManager saveUserDictionary");
+  step("LWHyphenationManager saveUserDictionary", [] {
+    if (!LWHyphenationManager::sharedManager()->saveUserDictionary())
+      pf::log("The user hyphenation dictionary could not be saved");
+  });
   step("storeDocumentsToReopen",
        [] { LWTavrenDocumentController::sharedDocumentController()->storeDocumentsToReopen(); });
   step("synchronize", [] { defaults().synchronize(); });
@@ -230,6 +244,14 @@ std::filesystem::path LWTavrenApplicationDelegate::learnedWordListFilePath() {
 
 LWTextLanguage* LWTavrenApplicationDelegate::defaultLanguage() {
   return LWTextLanguageManager::sharedManager()->defaultLanguage();
+}
+
+LWTextLanguage* LWTavrenApplicationDelegate::languageForRTFLanguageCode(int32_t code) {
+  return LWTextLanguageManager::sharedManager()->languageForRTFLanguageCode(code);
+}
+
+int32_t LWTavrenApplicationDelegate::rtfLanguageCodeForLanguage(const LWTextLanguage* language) {
+  return LWTextLanguageManager::sharedManager()->rtfLanguageCodeForLanguage(language);
 }
 
 void LWTavrenApplicationDelegate::setupFileMenuItems() {
@@ -354,5 +376,6 @@ pf::Object* LWTavrenApplicationDelegate::attributesUI(UI which) {
   if (which == UI::listAttributes) return &LWListPalette::sharedPalette();
   if (which == UI::sectionAttributes) return &LWSectionPalette::sharedPalette();
   if (which == UI::table) return LWTablePalette::existingPalette();
+  if (which == UI::textLanguage) return LWTextLanguageManager::sharedManager();
   return nullptr;
 }

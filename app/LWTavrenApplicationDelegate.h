@@ -76,6 +76,9 @@ class LWTavrenApplicationDelegate : public QObject, public LWEditGlobalDelegate 
   int addItemsWithExtensions(const QStringList& extensions, const std::filesystem::path& folder, QMenu* menu,
                              const QString& action, bool addSeparator, int depth = 0);
   void buildPalettesMenu();
+  // The Format menu's Language submenu, made on first use; built from the text-language manager's list.
+  QMenu* languageSubmenu();
+  void rebuildLanguageMenu();
 
   // The Insert menu's special-character, space, joiner, page-variable and breaks submenus, built once at launch,
   // and its document variables, built again whenever the user defaults change (their names are a setting).
@@ -95,6 +98,9 @@ class LWTavrenApplicationDelegate : public QObject, public LWEditGlobalDelegate 
   std::filesystem::path learnedWordListFilePath() override;
   // The text-language manager's default language: the language of new text.
   LWTextLanguage* defaultLanguage() override;
+  // RTF language codes, as the text-language manager maps them.
+  LWTextLanguage* languageForRTFLanguageCode(int32_t code) override;
+  int32_t rtfLanguageCodeForLanguage(const LWTextLanguage* language) override;
   // The palettes that editors register with: the character palette, and the table palette (made when the palettes
   // start).
   pf::Object* attributesUI(UI which) override;

@@ -7,6 +7,7 @@
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "platform/spelling/SpellChecker.h"
@@ -25,7 +26,30 @@ LWTextLanguageManager* LWTextLanguageManager::sharedManager() {
   return shared.get();
 }
 
-LWTextLanguageManager::LWTextLanguageManager(std::filesystem::path table) : table_(std::move(table)) {}
+LWTextLanguageManager::LWTextLanguageManager(std::filesystem::path table, pf::Ref<pf::KeyboardInputSources> keyboards)
+    : table_(std::move(table)), keyboards_(keyboards ? std::move(keyboards) : pf::KeyboardInputSources::systemSources()) {
+  pf::UserDefaults* defaults = pf::UserDefaults::standardUserDefaults();
+  const pf::String key(kSynchronisationKey);
+  synchronise_ = defaults->objectForKey(key) ? defaults->boolForKey(key) : true;
+  keyboards_->setSourcesChangedHandler([this] { refreshInputMethodList(); });
+  // A language of ours that changes its name, spelling language or keyboard changes the lists.
+  pf::NotificationCenter::defaultCenter().addObserver(
+      this, pf::String(LWTextLanguageDidChangeMiscNotification), nullptr, [this](const pf::Notification& n) {
+        clearCaches();
+        if (!loaded_) return;
+        const auto& all = allLanguages();
+        if (std::find(all.begin(), all.end(), n.object()) != all.end()) post(kLanguageListChanged);
+      });
+}
+
+LWTextLanguageManager::~LWTextLanguageManager() {
+  keyboards_->setSourcesChangedHandler(nullptr);
+  pf::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void LWTextLanguageManager::post(const char* name) {
+  pf::NotificationCenter::defaultCenter().postNotification(pf::String(name), this);
+}
 
 void LWTextLanguageManager::loadLanguageData() {
   if (loaded_) return;
@@ -56,6 +80,9 @@ void LWTextLanguageManager::loadLanguageData() {
     if (byIdentifier_.count(row->identifier())) continue;
     builtIn_.push_back(pf::Ref<LWTextLanguage>(row));
     byIdentifier_.emplace(row->identifier(), row);
+    // A later row with the same code takes it over for reading; a language writes the first code of its row.
+    for (int32_t code : entry.rtfCodes) languageForRTFCode_[code] = row;
+    if (!entry.rtfCodes.empty()) rtfCodeForLanguage_.emplace(row, entry.rtfCodes.front());
   }
   if (!byIdentifier_.count(none->identifier())) {
     builtIn_.push_back(pf::Ref<LWTextLanguage>(none));
@@ -65,6 +92,18 @@ void LWTextLanguageManager::loadLanguageData() {
     if ((a.get() == none) != (b.get() == none)) return a.get() == none;
     return a->name().caseInsensitiveCompare(b->name()) == pf::OrderedAscending;
   });
+  offerKeyboardsToBuiltInLanguages(true);
+}
+
+void LWTextLanguageManager::offerKeyboardsToBuiltInLanguages(bool all) {
+  for (const pf::KeyboardInputSource& source : keyboards_->enabledSources()) {
+    const bool offered = std::find(assignedInputMethods_.begin(), assignedInputMethods_.end(), source.identifier) !=
+                         assignedInputMethods_.end();
+    if (!all && offered) continue;
+    LWTextLanguage* language = source.languages.empty() ? nullptr : languageForLocale(source.languages.front());
+    if (language && language->inputMethodID().isEmpty()) language->setInputMethodID(source.identifier);
+    if (!offered) assignedInputMethods_.push_back(source.identifier);
+  }
 }
 
 const std::vector<pf::Ref<LWTextLanguage>>& LWTextLanguageManager::builtInLanguages() {
@@ -75,7 +114,10 @@ const std::vector<pf::Ref<LWTextLanguage>>& LWTextLanguageManager::builtInLangua
 LWTextLanguage* LWTextLanguageManager::languageWithID(const pf::String& identifier) {
   loadLanguageData();
   auto found = byIdentifier_.find(identifier);
-  return found == byIdentifier_.end() ? nullptr : found->second;
+  if (found != byIdentifier_.end()) return found->second;
+  for (const auto& language : custom_)
+    if (language->identifier() == identifier) return language.get();
+  return nullptr;
 }
 
 LWTextLanguage* LWTextLanguageManager::languageForLocale(const pf::String& locale) {
@@ -109,4 +151,209 @@ LWTextLanguage* LWTextLanguageManager::defaultLanguage() {
 void LWTextLanguageManager::setDefaultLanguge(LWTextLanguage* language) {
   LWTextLanguage* chosen = language ? language : LWTextLanguage::noneLanguage();
   pf::UserDefaults::standardUserDefaults()->setObject(pf::box(chosen->identifier()), pf::String(kDefaultLanguageKey));
+  clearCaches();
+  post(kLanguageListChanged);
+}
+
+LWTextLanguage* LWTextLanguageManager::languageForRTFLanguageCode(int32_t code) {
+  loadLanguageData();
+  auto found = languageForRTFCode_.find(code);
+  return found == languageForRTFCode_.end() ? LWTextLanguage::noneLanguage() : found->second;
+}
+
+int32_t LWTextLanguageManager::rtfLanguageCodeForLanguage(const LWTextLanguage* language) {
+  loadLanguageData();
+  auto found = rtfCodeForLanguage_.find(language);
+  return found == rtfCodeForLanguage_.end() ? 0 : found->second;
+}
+
+// ---- The user's languages and the lists ----------------------------------------------------------------------------
+
+void LWTextLanguageManager::addCustomLanguage(LWTextLanguage* language) {
+  if (!language) return;
+  pf::Ref<LWTextLanguage> registered = LWTextLanguage::matchAndRegisterInContext(language);
+  custom_.push_back(registered ? registered : pf::Ref<LWTextLanguage>(language));
+  clearCaches();
+  post(kLanguageListChanged);
+}
+
+void LWTextLanguageManager::deleteCustomLanguage(LWTextLanguage* language) {
+  auto found = std::find_if(custom_.begin(), custom_.end(), [&](const auto& l) { return l.get() == language; });
+  if (found == custom_.end()) return;
+  const pf::Ref<LWTextLanguage> deleted = *found;
+  custom_.erase(found);
+  // The default goes with it: new text takes the user's preferred language again (stored at the next question).
+  pf::UserDefaults* defaults = pf::UserDefaults::standardUserDefaults();
+  if (defaults->stringForKey(pf::String(kDefaultLanguageKey)) == deleted->identifier())
+    defaults->removeObjectForKey(pf::String(kDefaultLanguageKey));
+  clearCaches();
+  post(kLanguageListChanged);
+}
+
+void LWTextLanguageManager::clearCaches() {
+  allCached_ = fullListCached_ = false;
+  allCache_.clear();
+  fullListCache_.clear();
+  languagesForInputMethodCache_.clear();
+}
+
+const std::vector<LWTextLanguage*>& LWTextLanguageManager::allLanguages() {
+  if (!allCached_) {
+    loadLanguageData();
+    allCache_.clear();
+    for (const auto& l : builtIn_) allCache_.push_back(l.get());
+    for (const auto& l : custom_) allCache_.push_back(l.get());
+    allCached_ = true;
+  }
+  return allCache_;
+}
+
+std::vector<pf::String> LWTextLanguageManager::activeInputMethodIDList() {
+  std::vector<pf::String> identifiers;
+  for (const pf::KeyboardInputSource& source : keyboards_->enabledSources()) identifiers.push_back(source.identifier);
+  return identifiers;
+}
+
+pf::String LWTextLanguageManager::currentInputMethodID() { return keyboards_->currentSourceID(); }
+
+std::vector<LWTextLanguage*> LWTextLanguageManager::favoriteLanguages() {
+  std::vector<LWTextLanguage*> favorites;
+  LWTextLanguage* standard = defaultLanguage();
+  if (standard && !standard->isNone()) favorites.push_back(standard);
+  const std::vector<pf::String> active = activeInputMethodIDList();
+  if (active.empty()) return favorites;
+  for (LWTextLanguage* language : allLanguages()) {
+    if (language->inputMethodID().isEmpty()) continue;
+    if (std::find(active.begin(), active.end(), language->inputMethodID()) == active.end()) continue;
+    if (std::find(favorites.begin(), favorites.end(), language) == favorites.end()) favorites.push_back(language);
+  }
+  return favorites;
+}
+
+const std::vector<LWTextLanguage*>& LWTextLanguageManager::fullLanguageList() {
+  if (fullListCached_) return fullListCache_;
+  const auto& built = builtInLanguages();
+  std::vector<LWTextLanguage*>& list = fullListCache_;
+  list.clear();
+  const std::vector<LWTextLanguage*> favorites = favoriteLanguages();
+  auto isFavorite = [&](LWTextLanguage* l) { return std::find(favorites.begin(), favorites.end(), l) != favorites.end(); };
+  LWTextLanguage* first = built.front().get();
+  list.push_back(first);
+  if (!favorites.empty()) {
+    list.push_back(nullptr);
+    list.insert(list.end(), favorites.begin(), favorites.end());
+  }
+  list.push_back(nullptr);
+  for (const auto& l : built)
+    if (l.get() != first && !l->isNone() && !isFavorite(l.get())) list.push_back(l.get());
+  bool separated = false;
+  for (const auto& l : custom_) {
+    if (isFavorite(l.get())) continue;
+    if (!separated) list.push_back(nullptr), separated = true;
+    list.push_back(l.get());
+  }
+  fullListCached_ = true;
+  return list;
+}
+
+const std::vector<LWTextLanguage*>& LWTextLanguageManager::languagesForInputMethod(const pf::String& identifier) {
+  auto found = languagesForInputMethodCache_.find(identifier);
+  if (found != languagesForInputMethodCache_.end()) return found->second;
+  std::vector<LWTextLanguage*> languages;
+  if (!identifier.isEmpty())
+    for (LWTextLanguage* l : allLanguages())
+      if (l->inputMethodID() == identifier) languages.push_back(l);
+  return languagesForInputMethodCache_.emplace(identifier, std::move(languages)).first->second;
+}
+
+LWTextLanguage* LWTextLanguageManager::lastLanguageForInputMethod(const pf::String& identifier) const {
+  auto found = lastLanguageForInputMethod_.find(identifier);
+  return found == lastLanguageForInputMethod_.end() ? nullptr : found->second.get();
+}
+
+void LWTextLanguageManager::setLastLanguage(LWTextLanguage* language, const pf::String& identifier) {
+  if (!language || identifier.isNull()) return;
+  lastLanguageForInputMethod_[identifier] = pf::Ref<LWTextLanguage>(language);
+}
+
+void LWTextLanguageManager::refreshInputMethodList() {
+  clearCaches();
+  if (loaded_) offerKeyboardsToBuiltInLanguages(false);
+  post(kInputMethodListChanged);
+}
+
+// ---- The input language ----------------------------------------------------------------------------------------------
+
+void LWTextLanguageManager::setLanguageKeyboardSynchronisationEnabled(bool enabled) {
+  if (enabled == synchronise_) return;
+  synchronise_ = enabled;
+  pf::UserDefaults::standardUserDefaults()->setBool(enabled, pf::String(kSynchronisationKey));
+}
+
+void LWTextLanguageManager::setCurrentInputLanguageValue(LWTextLanguage* language) {
+  if (!language || language == current_.get()) return;
+  current_ = pf::Ref<LWTextLanguage>(language);
+  needToStoreInputMethodAssociation_ = true;
+  if (toggleStore_.empty()) toggleStore_ = {nullptr, pf::Ref<LWTextLanguage>(defaultLanguage())};
+  if (toggleStore_.back().get() != language) {
+    toggleStore_.push_back(current_);
+    toggleStore_.erase(toggleStore_.begin());
+  }
+  post(kCurrentInputLanguageChanged);
+}
+
+LWTextLanguage* LWTextLanguageManager::currentInputLanguage(bool followKeyboard) {
+  if (!synchronise_ || !followKeyboard) return current_.get();
+  const pf::String keyboard = currentInputMethodID();
+  if (keyboard.isNull() || !lastKnownInputMethodSeen_ || keyboard != lastKnownInputMethod_) {
+    lastKnownInputMethod_ = keyboard;
+    lastKnownInputMethodSeen_ = !keyboard.isNull();
+    if (!keyboard.isNull()) {
+      LWTextLanguage* picked = lastLanguageForInputMethod(keyboard);
+      if (!picked) {
+        const auto& bound = languagesForInputMethod(keyboard);
+        LWTextLanguage* standard = defaultLanguage();
+        if (standard && std::find(bound.begin(), bound.end(), standard) != bound.end()) picked = standard;
+        else if (!bound.empty()) picked = bound.front();
+      }
+      if (picked) setCurrentInputLanguageValue(picked);
+    }
+  }
+  if (needToStoreInputMethodAssociation_ && !keyboard.isNull() && current_) {
+    setLastLanguage(current_.get(), keyboard);
+    needToStoreInputMethodAssociation_ = false;
+  }
+  return current_.get();
+}
+
+void LWTextLanguageManager::setCurrentInputLanguage(LWTextLanguage* language) {
+  if (!language) return;
+  if (!synchronise_) {
+    setCurrentInputLanguageValue(language);
+    return;
+  }
+  if (language == current_.get()) return;
+  if (!language->inputMethodID().isEmpty()) keyboards_->selectSource(language->inputMethodID());
+  setCurrentInputLanguageValue(language);
+  // The keyboard just selected does not pick a language again at the next keystroke.
+  lastKnownInputMethod_ = currentInputMethodID();
+  lastKnownInputMethodSeen_ = !lastKnownInputMethod_.isNull();
+}
+
+LWTextLanguage* LWTextLanguageManager::nextFavoriteLanguageForLanguage(LWTextLanguage* language) {
+  const std::vector<LWTextLanguage*> favorites = favoriteLanguages();
+  if (favorites.empty()) return nullptr;
+  auto found = std::find(favorites.begin(), favorites.end(), language);
+  if (found == favorites.end() || ++found == favorites.end()) return favorites.front();
+  return *found;
+}
+
+void LWTextLanguageManager::toggleInputLanguage() {
+  LWTextLanguage* target = toggleStore_.empty() ? nullptr : toggleStore_.front().get();
+  if (!target) target = nextFavoriteLanguageForLanguage(nextFavoriteLanguageForLanguage(current_.get()));
+  setCurrentInputLanguage(target);
+}
+
+void LWTextLanguageManager::cycleInputLanguage() {
+  setCurrentInputLanguage(nextFavoriteLanguageForLanguage(current_.get()));
 }

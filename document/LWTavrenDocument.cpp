@@ -19,6 +19,7 @@
 #include "editing/LWMutableAttributedStringAdditions.h"
 #include "editing/LWBoundaries.h"
 #include "editors/multipart/LWHooterAdaptor.h"
+#include "layout/hyphenation/LWUserHyphenationDictionary.h"
 #include "layout/layout/LWNewPageModel.h"
 #include "layout/render/LWHooterColumn.h"
 #include "layout/render/LWRenderedPDFExport.h"
@@ -347,7 +348,9 @@ void LWTavrenDocument::observeNotifications() {
     }
     adjustUndoManagerToPreferences();
   });
+  // The user's hyphenation exceptions changed: lines break anew where words were hyphenated.
   for (const char* name : {"LWStylesHasBeenModifiedNotification", "LWTextLanguageDidChangeRendering",
+                           LWUserHyphenationDictionaryChangedNotification,
                            "LWStyleSetManagerChangedCharacterStyleContainment",
                            "LWStyleSetManagerChangedParagraphStyleContainment",
                            "LWStyleSetManagerChangedListStyleContainment",

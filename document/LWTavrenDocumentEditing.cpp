@@ -8,6 +8,7 @@
 
 #include "document/LWTavrenDocument.h"
 #include "editors/elements/LWInlineElementEditor.h"
+#include "editors/text/LWCharacterAttributesUI.h"
 #include "platform/foundation/Pasteboard.h"
 #include "editing/LWEditableTextModel.h"
 #include "editing/LWFloatingElementEditing.h"
@@ -213,9 +214,20 @@ void LWTavrenDocument::editAtSelection(Edit&& edit) {
   tellSelectionChanged(true);
 }
 
+namespace {
+
+// The language typed text takes: the application's current input language (null: the typing attributes' own).
+LWTextLanguage* typingLanguage() {
+  LWTextLanguageUI* languages = LWCurrentTextLanguageUI();
+  return languages ? languages->currentInputLanguage(true) : nullptr;
+}
+
+}  // namespace
+
 void LWTavrenDocument::typeStringAtSelection(const pf::String& text) {
   if (!editingEnabled_ || text.isEmpty()) return;
-  editAtSelection([&](LWTextEditor& editor) { editor.typeStringAtSelection(text, nullptr); });
+  LWTextLanguage* language = typingLanguage();
+  editAtSelection([&](LWTextEditor& editor) { editor.typeStringAtSelection(text, language); });
 }
 
 void LWTavrenDocument::typeStringInRange(const pf::String& text, pf::Range range) {
@@ -251,7 +263,9 @@ void LWTavrenDocument::insertBreak(char16_t character) {
 void LWTavrenDocument::setMarkedText(const pf::String& text, pf::Range selectedRange, pf::Range replacementRange) {
   if (!editingEnabled_) return;
   editAtSelection(
-      [&](LWTextEditor& editor) { editor.setMarkedText(text, selectedRange, replacementRange, nullptr); });
+      [&, language = typingLanguage()](LWTextEditor& editor) {
+        editor.setMarkedText(text, selectedRange, replacementRange, language);
+      });
 }
 
 void LWTavrenDocument::unmarkText() {

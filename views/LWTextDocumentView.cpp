@@ -46,6 +46,7 @@
 #include "views/LWCenteringClipView.h"
 #include "views/LWDocumentAccessibleText.h"
 #include "views/LWDocumentViewOwner.h"
+#include "editors/text/LWCharacterAttributesUI.h"
 #include "editors/text/LWTextEditorClipboard.h"
 #include "views/LWHyperlinkOpener.h"
 #include "views/LWKeyBindings.h"
@@ -1010,13 +1011,22 @@ void LWTextDocumentView::addEventToQueue(const QKeyEvent& event) {
 bool LWTextDocumentView::performKeyEquivalent(const QKeyEvent& event) {
   const Qt::KeyboardModifiers m = LWKeyBindings::significantModifiers(event.modifiers());
   if (!(m & Qt::ControlModifier) || (m & (Qt::AltModifier | Qt::MetaModifier))) return false;
-  // With Shift the keycap is a capital letter, which none of these is.
+  // With Shift the keycap is a capital letter (only the input language's cycling takes one).
   const char32_t keycap = pf::keycapValue(event, m & Qt::ShiftModifier);
   LWCharacterPalette& palette = LWCharacterPalette::sharedPalette();
   switch (keycap) {
     case U'b': flushEventQueue(); palette.toggleBold(); return true;
     case U'i': flushEventQueue(); palette.toggleItalic(); return true;
     case U'u': flushEventQueue(); palette.toggleUnderline(); return true;
+    // The input language: back to the previous one, on to the next favourite.
+    case U'l':
+    case U'L':
+      flushEventQueue();
+      if (LWTextLanguageUI* languages = LWCurrentTextLanguageUI()) {
+        if (keycap == U'l') languages->toggleInputLanguage();
+        else languages->cycleInputLanguage();
+      }
+      return true;
     default: return false;
   }
 }

@@ -17,7 +17,9 @@
 #include "model/document/LWTavrenDocumentSetup.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
+#include "layout/render/LWRenderableLine.h"
 #include "platform/ui/LWQtStrings.h"
+#include "platform/ui/PageImageCache.h"
 
 namespace fs = std::filesystem;
 
@@ -69,6 +71,8 @@ LWSaveTemplateSheet::LWSaveTemplateSheet(LWTavrenDocument* documentBorrowed, QWi
   noPreviewButton_ = new QRadioButton(localized("No picture"), sheet);
   picturePreviewButton_ = new QRadioButton(localized("Picture:"), sheet);
   previewImageChooseButton_ = new QPushButton(localized("Choose…"), sheet);
+  previewFirstPageButton_ = new QPushButton(localized("First Page"), sheet);
+  previewFirstPageButton_->setObjectName("firstPageButton");
   previewImageWell_ = new QLabel(sheet);
   previewImageWell_->setFixedSize(80, 80);
   previewImageWell_->setFrameShape(QFrame::Box);
@@ -77,6 +81,7 @@ LWSaveTemplateSheet::LWSaveTemplateSheet(LWTavrenDocument* documentBorrowed, QWi
   preview->addWidget(noPreviewButton_);
   preview->addWidget(picturePreviewButton_);
   preview->addWidget(previewImageChooseButton_);
+  preview->addWidget(previewFirstPageButton_);
   preview->addWidget(previewImageWell_);
   preview->addStretch();
   form->addRow(localized("Preview:"), preview);
@@ -108,8 +113,10 @@ LWSaveTemplateSheet::LWSaveTemplateSheet(LWTavrenDocument* documentBorrowed, QWi
   QObject::connect(templateFolderPopup_, &QComboBox::activated, sheet, [this](int index) { folderChosen(index); });
   QObject::connect(noPreviewButton_, &QRadioButton::toggled, sheet, [this](bool on) {
     previewImageChooseButton_->setEnabled(!on);
+    previewFirstPageButton_->setEnabled(!on && document_ && document_->pageCount() > 0);
     if (on) setPicture(QImage());
   });
+  QObject::connect(previewFirstPageButton_, &QPushButton::clicked, sheet, [this] { setPicture(firstPagePicture()); });
   QObject::connect(previewImageChooseButton_, &QPushButton::clicked, sheet, [this] {
     const QString file = QFileDialog::getOpenFileName(sheet_, localized("Choose a Picture"), QString(),
                                                       localized("Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"),
@@ -155,6 +162,7 @@ void LWSaveTemplateSheet::awakeFromNib() {
   makeDefaultCheckbox_->setChecked(makeDefault);
   noPreviewButton_->setChecked(true);
   previewImageChooseButton_->setEnabled(false);
+  previewFirstPageButton_->setEnabled(false);
   adjustSaveButton();
   fillingIn_ = false;
 }
@@ -210,6 +218,18 @@ void LWSaveTemplateSheet::newCategory() {
 }
 
 void LWSaveTemplateSheet::adjustSaveButton() { saveButton_->setEnabled(!templateNameField_->text().isEmpty()); }
+
+QImage LWSaveTemplateSheet::firstPagePicture() const {
+  if (!document_ || document_->pageCount() == 0) return QImage();
+  const pf::Size size = document_->pageSize(0);
+  if (size.width <= 0 || size.height <= 0) return QImage();
+  // The page drawn as the picture's longer side needs it.
+  const double scale = double(LargestPictureSide) / std::max(size.width, size.height);
+  pf::Ref<pf::PageImage> page = pf::PageImage::draw(
+      size, scale, [this](pf::GraphicsContext& context) { document_->drawPage(0, context, LWRenderDrawOptions{}); },
+      true);
+  return page ? page->image().copy() : QImage();
+}
 
 void LWSaveTemplateSheet::setPicture(const QImage& picture) {
   picture_ = picture.width() > LargestPictureSide || picture.height() > LargestPictureSide

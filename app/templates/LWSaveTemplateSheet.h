@@ -1,6 +1,6 @@
 #pragma once
 // File > Save as Template…: the sheet that asks for the template's name, its category folder (an existing one or
-// a new one), a description, a picture and whether it becomes the default template, checks the name (a single
+// a new one), a description, a picture (a file, or the document's first page) and whether it becomes the default template, checks the name (a single
 // file name: no "/", no leading ".") and clashes, and writes the document as a template package into the user's
 // templates folder, or anywhere through Save Elsewhere…. A template that replaces one of the same name in the
 // older single-file form removes that file only when it is the very file the document came from; the template
@@ -52,6 +52,8 @@ class LWSaveTemplateSheet final : public pf::Object {
   void setNameAsker(std::function<QString()> asker) { nameAsker_ = std::move(asker); }
   void setPathAsker(std::function<QString(const QString& proposed)> asker) { pathAsker_ = std::move(asker); }
   void setPicture(const QImage& picture);
+  // The document's first page as a picture (its longer side the largest a template keeps); null without pages.
+  QImage firstPagePicture() const;
 
   QDialog* window() const { return sheet_; }
   QLineEdit* templateNameField() const { return templateNameField_; }
@@ -81,7 +83,7 @@ class LWSaveTemplateSheet final : public pf::Object {
   QPointer<QComboBox> templateFolderPopup_;
   QPointer<QLineEdit> templateDescriptionField_;
   QPointer<QRadioButton> noPreviewButton_, picturePreviewButton_;
-  QPointer<QPushButton> previewImageChooseButton_;
+  QPointer<QPushButton> previewImageChooseButton_, previewFirstPageButton_;
   QPointer<QLabel> previewImageWell_;
   QPointer<QCheckBox> makeDefaultCheckbox_;
   QPointer<QPushButton> saveButton_, cancelButton_, saveElsewhereButton_;

@@ -90,11 +90,16 @@ class LWCharacterStyleUI {
   virtual void selectedStylesChanged(LWCharacterStyleUIClient* client) = 0;
 };
 
-// The input language follows the text the caret is in.
+// The input language: it follows the text the caret is in, typed text takes it, and the keyboard toggles or cycles
+// it.
 class LWTextLanguageUI {
  public:
   virtual ~LWTextLanguageUI() = default;
   virtual void setCurrentInputLanguage(LWTextLanguage* language) = 0;
+  // Null when none was made current yet (typing then keeps the typing attributes' language).
+  virtual LWTextLanguage* currentInputLanguage(bool followKeyboard) = 0;
+  virtual void toggleInputLanguage() = 0;
+  virtual void cycleInputLanguage() = 0;
 };
 
 // The character palettes' full view of an editor: the character editor and the table editor adopt it.

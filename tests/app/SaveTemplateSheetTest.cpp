@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include "app/templates/LWSaveTemplateSheet.h"
 #include "app/templates/LWTemplateManager.h"
 #include "document/LWTavrenDocument.h"
+#include "editing/LWString.h"
 #include "layout/LWTavrenLayoutStartup.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -91,6 +94,38 @@ class SaveTemplateSheetTest : public QObject {
     QCOMPARE(LWTavrenDocumentController::newDocumentBehavior(), int64_t(1));
     // The next sheet proposes the folder used last.
     QCOMPARE(sheet(true)->templateFolderPopup()->currentText(), QString("My Templates"));
+  }
+
+  void theFirstPageBecomesThePicture() {
+    LWString* string = document->textModel()->textWrapper();
+    pf::Ref<pf::Dictionary> attributes = string->skankyGetMutableAttributedString()->attributesAtIndex(0);
+    string->insertAttributedCharacters(
+        *pf::make<pf::AttributedString>(pf::String(u"A page with words on it.\r"), attributes), 0, true, false);
+    document->ensureLaidOut();
+    QVERIFY(document->pageCount() > 0);
+    auto s = sheet(true);
+    auto* firstPage = s->window()->findChild<QPushButton*>("firstPageButton");
+    QVERIFY(firstPage && !firstPage->isEnabled());
+    for (QRadioButton* radio : s->window()->findChildren<QRadioButton*>())
+      if (radio->text() == "Picture:") radio->setChecked(true);
+    QVERIFY(firstPage->isEnabled());
+    firstPage->click();
+    s->templateNameField()->setText("Paged");
+    QVERIFY(s->saveButton());
+    bool custom = false;
+    const QImage picture = LWTemplateManager::sharedManager()->templatePreviewForTemplateID(
+        "user:My Templates/Paged.tavtem", &custom);
+    QVERIFY(custom);
+    // The page's shape (taller than wide), the longer side as large as a template keeps, white with dark words.
+    const pf::Size page = document->pageSize(0);
+    QCOMPARE(picture.height(), 1024);
+    QVERIFY(std::abs(double(picture.width()) / picture.height() - page.width / page.height) < 0.01);
+    int dark = 0;
+    for (int y = 0; y < picture.height(); y += 2)
+      for (int x = 0; x < picture.width(); x += 2)
+        if (qGray(picture.pixel(x, y)) < 100) ++dark;
+    QVERIFY(dark > 20);
+    QCOMPARE(picture.pixelColor(2, 2), QColor(Qt::white));
   }
 
   void namesThatWouldLeaveTheFolderAreRefused_data() {

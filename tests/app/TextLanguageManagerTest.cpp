@@ -1,22 +1,26 @@
 // The text-language manager: the built-in languages read from a table (quoted fields, tags of four characters,
 // spelling languages without a dictionary dropped, one language per identifier, sorted by name after None) and the
-// default language of new text (stored, older key, the user's preferred language stored on first use, unknown).
+// default language of new text (stored, older key, the user's preferred language stored on first use, unknown); the
+// input language on a fake keyboard service: keyboards bound to their languages, the favourites and the menu list,
+// choosing a language selects its keyboard, switching the keyboard picks its language, toggling and cycling.
 #include <QtTest>
 #include <cstdlib>
 #include <fstream>
 
 #include "AppTestSupport.h"
 #include "app/LWTextLanguageManager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "platform/spelling/SpellChecker.h"
 
 namespace {
 
-pf::Ref<LWTextLanguageManager> managerOver(const std::filesystem::path& folder, const char* table) {
+pf::Ref<LWTextLanguageManager> managerOver(const std::filesystem::path& folder, const char* table,
+                                           pf::Ref<pf::KeyboardInputSources> keyboards = nullptr) {
   const std::filesystem::path path = folder / "language_data.txt";
   std::ofstream(path) << table;
-  return pf::make<LWTextLanguageManager>(path);
+  return pf::make<LWTextLanguageManager>(path, std::move(keyboards));
 }
 
 constexpr const char* kTable =
@@ -26,6 +30,35 @@ constexpr const char* kTable =
     "\"xx\", \"XX\", \"xx_NOWHERE\"\n"
     "\"en\", \"DUP \", \"\"\n"
     "\"zz\", \"ABCD\"\n";
+
+// Keyboards as a desktop would list them; selecting one makes it current, as a person's switch does.
+class FakeKeyboards final : public pf::KeyboardInputSources {
+ public:
+  std::vector<pf::KeyboardInputSource> sources;
+  pf::String current;
+  int selections = 0;
+  std::vector<pf::KeyboardInputSource> enabledSources() override { return sources; }
+  pf::String currentSourceID() override { return current; }
+  bool selectSource(const pf::String& identifier) override {
+    for (const auto& source : sources)
+      if (source.identifier == identifier) {
+        current = identifier;
+        ++selections;
+        return true;
+      }
+    return false;
+  }
+  void enable(const char* identifier, const char* language) {
+    sources.push_back({pf::String(identifier), pf::String(identifier), {pf::String(language)}});
+    sourcesChanged();
+  }
+};
+
+QStringList identifiersOf(const std::vector<LWTextLanguage*>& list) {
+  QStringList out;
+  for (LWTextLanguage* l : list) out << (l ? QString::fromStdString(l->identifier().utf8()) : QString("-"));
+  return out;
+}
 
 }  // namespace
 
@@ -54,6 +87,11 @@ class TextLanguageManagerTest : public QObject {
     // Locales find the language of their whole identifier or of its language part.
     QCOMPARE(manager->languageForLocale("en_US"), english);
     QVERIFY(!manager->languageForLocale("de-DE"));
+    // RTF codes: each code finds its row's language, a language writes its first code; unknown ones give None and 0.
+    QCOMPARE(manager->languageForRTFLanguageCode(1037), manager->languageWithID("he"));
+    QCOMPARE(manager->rtfLanguageCodeForLanguage(english), 1033);
+    QCOMPARE(manager->languageForRTFLanguageCode(4242), LWTextLanguage::noneLanguage());
+    QCOMPARE(manager->rtfLanguageCodeForLanguage(manager->languageWithID("xx")), 0);
     // A missing table gives the None language alone.
     auto empty = pf::make<LWTextLanguageManager>(account.root() / "missing.txt");
     QCOMPARE(empty->builtInLanguages().size(), size_t(1));
@@ -100,6 +138,149 @@ class TextLanguageManagerTest : public QObject {
     manager->setDefaultLanguge(nullptr);
     QCOMPARE(manager->defaultLanguage(), LWTextLanguage::noneLanguage());
     setenv("LANG", keptLang.c_str(), 1);
+  }
+
+  void theInputLanguageFollowsTheKeyboards() {
+    apptest::FreshAccount account;
+    pf::UserDefaults::standardUserDefaults()->setObject(pf::box(pf::String("en")),
+                                                        LWTextLanguageManager::kDefaultLanguageKey);
+    auto keyboards = pf::make<FakeKeyboards>();
+    keyboards->sources = {{"xkb:us", "US", {"en"}}, {"xkb:il", "Hebrew", {"he"}}, {"xkb:fr", "French", {"fr"}}};
+    keyboards->current = "xkb:us";
+    auto manager = managerOver(account.root(),
+                               "\"none\", \"!!!!\", \"\"\n\"en\", \"ENG \", \"\"\n\"he\", \"IWR \", \"\"\n"
+                               "\"ar\", \"ARA \", \"\"\n",
+                               keyboards);
+    int changes = 0;
+    pf::NotificationCenter::defaultCenter().addObserver(
+        this, LWTextLanguageManager::kCurrentInputLanguageChanged, manager.get(),
+        [&](const pf::Notification&) { ++changes; });
+    LWTextLanguage* en = manager->languageWithID("en");
+    LWTextLanguage* he = manager->languageWithID("he");
+    LWTextLanguage* ar = manager->languageWithID("ar");
+    // Each keyboard went to the language of its first language; a keyboard of a language the table lacks to none.
+    QCOMPARE(en->inputMethodID(), pf::String("xkb:us"));
+    QCOMPARE(he->inputMethodID(), pf::String("xkb:il"));
+    QVERIFY(ar->inputMethodID().isEmpty());
+    QCOMPARE(identifiersOf(manager->favoriteLanguages()), (QStringList{"en", "he"}));
+    QCOMPARE(identifiersOf(manager->fullLanguageList()), (QStringList{"none", "-", "en", "he", "-", "ar"}));
+    // A language of the user's own comes last, after its separator; deleting it takes it out again.
+    pf::Ref<LWTextLanguage> mine = LWTextLanguage::languageWithName("Mine", LWTextLanguage::generateUniqueIdentifier(),
+                                                                    0x21212121u, pf::String(""), pf::String());
+    manager->addCustomLanguage(mine.get());
+    QCOMPARE(manager->fullLanguageList().size(), size_t(8));
+    QCOMPARE(manager->fullLanguageList().back(), mine.get());
+    QCOMPARE(manager->languageWithID(mine->identifier()), mine.get());
+    manager->deleteCustomLanguage(mine.get());
+    QCOMPARE(manager->fullLanguageList().size(), size_t(6));
+
+    // No input language until one is made current; the keyboard's own language is picked at the first keystroke.
+    QVERIFY(!manager->currentInputLanguage(false));
+    QCOMPARE(manager->currentInputLanguage(true), en);
+    // Choosing Hebrew selects its keyboard, and typing on keeps Hebrew.
+    manager->setCurrentInputLanguage(he);
+    QCOMPARE(keyboards->current, pf::String("xkb:il"));
+    QCOMPARE(manager->currentInputLanguage(true), he);
+    // A language without a keyboard leaves the keyboard as it is.
+    manager->setCurrentInputLanguage(ar);
+    QCOMPARE(keyboards->current, pf::String("xkb:il"));
+    QCOMPARE(manager->currentInputLanguage(true), ar);
+    // Switching the keyboard by hand: the language last used with it, else the default when it serves it.
+    keyboards->current = "xkb:us";
+    QCOMPARE(manager->currentInputLanguage(true), en);
+    keyboards->current = "xkb:il";
+    QCOMPARE(manager->currentInputLanguage(true), ar);
+    // A keyboard no language has keeps the language.
+    keyboards->current = "xkb:fr";
+    QCOMPARE(manager->currentInputLanguage(true), ar);
+
+    // Toggling goes back to the previous language, twice to the start; cycling walks the favourites and wraps.
+    manager->setCurrentInputLanguage(en);
+    manager->setCurrentInputLanguage(he);
+    manager->toggleInputLanguage();
+    QCOMPARE(manager->currentInputLanguage(false), en);
+    manager->toggleInputLanguage();
+    QCOMPARE(manager->currentInputLanguage(false), he);
+    manager->cycleInputLanguage();
+    QCOMPARE(manager->currentInputLanguage(false), en);
+    manager->cycleInputLanguage();
+    QCOMPARE(manager->currentInputLanguage(false), he);
+    manager->setCurrentInputLanguage(ar);
+    manager->cycleInputLanguage();
+    QCOMPARE(manager->currentInputLanguage(false), en);
+    QVERIFY(changes >= 8);
+
+    // With synchronisation off, choosing never touches the keyboard and typing never changes the language.
+    manager->setLanguageKeyboardSynchronisationEnabled(false);
+    QCOMPARE(pf::UserDefaults::standardUserDefaults()->boolForKey(LWTextLanguageManager::kSynchronisationKey), false);
+    const int selections = keyboards->selections;
+    manager->setCurrentInputLanguage(he);
+    keyboards->current = "xkb:us";
+    QCOMPARE(manager->currentInputLanguage(true), he);
+    QCOMPARE(keyboards->selections, selections);
+    manager->setLanguageKeyboardSynchronisationEnabled(true);
+
+    // A keyboard enabled later binds only to a language without one, and the list of keyboards is announced.
+    int listChanges = 0;
+    pf::NotificationCenter::defaultCenter().addObserver(
+        this, LWTextLanguageManager::kInputMethodListChanged, manager.get(),
+        [&](const pf::Notification&) { ++listChanges; });
+    keyboards->enable("xkb:ara", "ar");
+    keyboards->enable("xkb:gb", "en");
+    QCOMPARE(listChanges, 2);
+    QCOMPARE(ar->inputMethodID(), pf::String("xkb:ara"));
+    QCOMPARE(en->inputMethodID(), pf::String("xkb:us"));
+    QCOMPARE(identifiersOf(manager->favoriteLanguages()), (QStringList{"en", "ar", "he"}));
+    pf::NotificationCenter::defaultCenter().removeObserver(this);
+  }
+
+  void withoutFavouritesTheKeysDoNothing() {
+    // The default None and no keyboard: no favourites; toggling and cycling leave the input language alone.
+    apptest::FreshAccount account;
+    pf::UserDefaults::standardUserDefaults()->setObject(pf::box(pf::String("none")),
+                                                        LWTextLanguageManager::kDefaultLanguageKey);
+    auto manager = managerOver(account.root(), kTable);
+    QVERIFY(manager->favoriteLanguages().empty());
+    manager->toggleInputLanguage();
+    manager->cycleInputLanguage();
+    QVERIFY(!manager->currentInputLanguage(false));
+    manager->setCurrentInputLanguage(manager->languageWithID("he"));
+    manager->cycleInputLanguage();
+    QCOMPARE(manager->currentInputLanguage(false), manager->languageWithID("he"));
+  }
+
+  void deletingTheDefaultLanguageKeepsADefault() {
+    apptest::FreshAccount account;
+    const QByteArray keptLang = qgetenv("LANG");
+    setenv("LANG", "he_IL.UTF-8", 1);
+    auto manager = managerOver(account.root(), kTable);
+    pf::Ref<LWTextLanguage> mine = LWTextLanguage::languageWithName("Mine", LWTextLanguage::generateUniqueIdentifier(),
+                                                                    0x21212121u, pf::String(""), pf::String());
+    manager->addCustomLanguage(mine.get());
+    manager->setDefaultLanguge(mine.get());
+    QCOMPARE(manager->defaultLanguage(), mine.get());
+    manager->deleteCustomLanguage(mine.get());
+    QCOMPARE(manager->defaultLanguage(), manager->languageWithID("he"));
+    qputenv("LANG", keptLang);
+  }
+
+  void toggleWithoutAPreviousLanguage() {
+    // No previous language and exactly two favourites: two steps on from the first favourite is itself.
+    apptest::FreshAccount account;
+    pf::UserDefaults::standardUserDefaults()->setObject(pf::box(pf::String("en")),
+                                                        LWTextLanguageManager::kDefaultLanguageKey);
+    auto keyboards = pf::make<FakeKeyboards>();
+    keyboards->sources = {{"xkb:il", "Hebrew", {"he"}}};
+    auto manager = managerOver(account.root(), kTable, keyboards);
+    LWTextLanguage* en = manager->languageWithID("en");
+    QCOMPARE(identifiersOf(manager->favoriteLanguages()), (QStringList{"en", "he"}));
+    manager->setCurrentInputLanguage(en);
+    manager->toggleInputLanguage();
+    QCOMPARE(manager->currentInputLanguage(false), en);
+    // Once there is a previous language, toggling goes to it.
+    manager->cycleInputLanguage();
+    manager->toggleInputLanguage();
+    QCOMPARE(manager->currentInputLanguage(false), en);
   }
 };
 

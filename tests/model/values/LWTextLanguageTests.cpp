@@ -1,3 +1,4 @@
+#include <climits>
 #include <gtest/gtest.h>
 
 #include "model/values/LWTextLanguage.h"
@@ -131,6 +132,18 @@ TEST(LWTextLanguage, TableFieldsThatAreNotUTF8ReadAsEmpty) {
   EXPECT_FALSE(rows[0].spellingLanguage.isNull());
   EXPECT_EQ(rows[1].identifier, pf::String(u"he"));
   EXPECT_EQ(rows[1].spellingLanguage, pf::String(u"he"));
+}
+
+// RTF codes: each field's leading integer, 0 without digits, clamped; a row of three fields has none.
+TEST(LWTextLanguage, TableRTFCodes) {
+  const auto rows = LWReadTextLanguageTable(
+      "\"en\", \"ENG \", \"\", 1033, 3081x,  2057 \n\"he\", \"IWR \", \"\"\n"
+      "\"xx\", \"XX  \", \"\", abc, 99999999999, -5\n",
+      8);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].rtfCodes, (std::vector<int32_t>{1033, 3081, 2057}));
+  EXPECT_TRUE(rows[1].rtfCodes.empty());
+  EXPECT_EQ(rows[2].rtfCodes, (std::vector<int32_t>{0, INT32_MAX, -5}));
 }
 
 TEST(LWTextLanguage, NoneLanguageAndIcons) {

@@ -1,0 +1,22 @@
+#pragma once
+// Fetches one address for the software update: HTTPS only (redirects too), the server's certificate and host name
+// verified against the system's certificate authorities (or the file given), a time-out, and a cap on the bytes
+// read. Blocking: called off the main thread. Safe to call from several threads at once.
+
+#include <cstddef>
+#include <string>
+
+struct LWFetchOptions {
+  std::string certificateAuthorities;  // a PEM file; empty: the system's
+  long timeoutSeconds = 30;
+  size_t maximumBytes = 1 << 20;
+};
+
+struct LWFetchResult {
+  bool ok = false;    // status 200 and every byte within the cap
+  long status = 0;    // the HTTP status, 0 without an answer
+  std::string body;
+  std::string error;  // why it failed
+};
+
+LWFetchResult LWFetchOverHTTPS(const std::string& address, const LWFetchOptions& options);

@@ -1,0 +1,7 @@
+#include "platform/foundation/KeyboardInputSources.h"
+
+namespace pf {
+
+Ref<KeyboardInputSources> KeyboardInputSources::systemSources() { return make<KeyboardInputSources>(); }
+
+}  // namespace pf
