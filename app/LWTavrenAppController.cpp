@@ -13,6 +13,7 @@
 #include "app/LWNotifyingMenu.h"
 #include "app/LWProgressPanel.h"
 #include "ui/find/LWFindSetWindow.h"
+#include "views/LWDocumentCommandTables.h"
 #include "ui/find/LWNewFindPanel.h"
 #include "platform/ui/LWQtStrings.h"
 #include "app/LWTavrenDocumentController.h"
@@ -27,36 +28,7 @@
 namespace {
 
 LWTavrenAppController* sharedInstance = nullptr;
-const char* const ActionProperty = "lwAction";
-
-// The Show menu: title and action of each item; an empty title is a separator.
-struct ShowItem {
-  const char* title;
-  const char* action;
-};
-const ShowItem ShowItems[] = {
-    {"Spaces", "showSpaces:"},
-    {"Tabs", "showTabs:"},
-    {"Soft Hyphens", "showSoftHyphens:"},
-    {"", ""},
-    {"Line Breaks", "showLineBreaks:"},
-    {"Paragraph Breaks", "showParagraphBreaks:"},
-    {"Column Breaks", "showColumnBreaks:"},
-    {"Section Breaks", "showSectionBreaks:"},
-    {"Page Breaks", "showPageBreaks:"},
-    {"Page Style Breaks", "showPageStyleBreaks:"},
-    {"", ""},
-    {"All Invisible Characters", "showAllHidden:"},
-    {"", ""},
-    {"Page Margins", "showPageMargins:"},
-    {"Header/Footer Frames", "showHooterFrames:"},
-    {"", ""},
-    {"Invisible Table Lines", "showInvisibleTableLines:"},
-    {"Citations", "showCitationFrames:"},
-    {"Auto-Titles", "showAutotitleFrames:"},
-    {"References", "showReferenceFrames:"},
-    {"Hyperlinks", "showHyperlinkFrames:"},
-};
+const char* const ActionProperty = kLWActionProperty;
 
 // The rest of the main menu: menu, title, action and key of each item, in order; an empty title is a separator,
 // an action ending in ">" names a submenu made in code.
@@ -145,7 +117,18 @@ const MenuRow MainMenuRows[] = {
     {"View", "Last Page", "lastPage:"},
     {"View", "", ""},
     {"View", "Show", "show>"},
-    {"View", "Full Screen", "toggleFullScreen:", QKeySequence::FullScreen},
+    {"View", "", ""},
+    {"View", "Page View", "tavrenSwitchToTavrenView:"},
+    {"View", "Compact View", "tavrenSwitchToCompactView:"},
+    {"View", "", ""},
+    {"View", "Toolbar", "tavrenShowToolbar:", QKeySequence::UnknownKey, "Ctrl+Alt+T"},
+    {"View", "Ruler", "showParagraphRuler:", QKeySequence::UnknownKey, "Ctrl+R"},
+    {"View", "Bottom Bar", "showBottomBar:"},
+    {"View", "Outline", "tavrenToggleOutline:", QKeySequence::UnknownKey, "Ctrl+Alt+O"},
+    {"View", "Customize Toolbar…", "runToolbarCustomizationPalette:"},
+    {"View", "", ""},
+    {"View", "Go to Page…", "gotoPage:", QKeySequence::UnknownKey, "Ctrl+Alt+G"},
+    {"View", "Full Screen", "tavrenSwitchToFullScreen:", QKeySequence::FullScreen},
     {"Window", "Minimize", "performMiniaturize:", QKeySequence::UnknownKey, "Ctrl+M"},
     {"Window", "Palettes", "palettes>"},
     {"Help", "Tavren Guide", "linkToTavrenGuide:", QKeySequence::HelpContents},
@@ -271,9 +254,10 @@ QAction* LWTavrenAppController::addItem(QMenu* menu, const QString& title, const
   return item;
 }
 
-bool LWTavrenAppController::answersAction(const QString& action) const {
+bool LWTavrenAppController::answersAction(const QString& action, QAction* item) const {
   auto* documents = LWTavrenDocumentController::sharedDocumentController();
-  if (LWAppDocument* front = documents->currentDocument(); front && front->respondsToAction(action)) return true;
+  if (LWAppDocument* front = documents->currentDocument())
+    if (std::optional<bool> answered = front->validateAction(action, item)) return *answered;
   if (!handlers_.contains(action)) return false;
   // Commands on the front document need one.
   if (action == "performClose:" || action == "performMiniaturize:") return documents->currentDocument() != nullptr;
@@ -302,7 +286,7 @@ void LWTavrenAppController::validateMenu(QMenu* menu) {
       continue;
     }
     const QVariant action = item->property(ActionProperty);
-    if (action.isValid()) item->setEnabled(answersAction(action.toString()));
+    if (action.isValid()) item->setEnabled(answersAction(action.toString(), item));
   }
 }
 
@@ -389,7 +373,7 @@ void LWTavrenAppController::buildClipboardSpecialSubmenu(QMenu* menu, bool paste
 }
 
 void LWTavrenAppController::buildShowMenuInMenu(QMenu* menu) {
-  for (const ShowItem& row : ShowItems) {
+  for (const LWShowMenuItem& row : LWShowMenuItems) {
     if (!*row.title) menu->addSeparator();
     else addItem(menu, localized(row.title), row.action)->setCheckable(true);
   }

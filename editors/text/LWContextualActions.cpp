@@ -172,10 +172,12 @@ pf::Ref<pf::Array> LWTextEditor::buildContextualActionArrayAtCharacterEdge(LWCha
 bool LWTextEditor::validateAction(const pf::String& action) {
   struct Row {
     const char* action;
-    int rule;  // 0 a range to cut, 1 an attribute copy (no attribute editor copies yet), 2 editing, 3 editing with paragraphs
+    // 0 a range to cut, 1 an attribute copy (no attribute editor copies yet), 2 editing, 3 editing with paragraphs,
+    // 4 a range to copy (also from a document that cannot be edited)
+    int rule;
   };
   static const Row rows[] = {
-      {"copy:", 0}, {"cut:", 0}, {"clear:", 0}, {"tavrenCopyPlainText:", 0},
+      {"copy:", 4}, {"cut:", 0}, {"clear:", 0}, {"tavrenCopyPlainText:", 4},
       {"tavrenCopyCharacterAttributes:", 1}, {"tavrenCopyParagraphAttributes:", 1}, {"tavrenCopyListAttributes:", 1},
       {"tavrenPastePlainText:", 2}, {"tavrenPasteCharacterAttributes:", 2},
       {"tavrenPasteParagraphAttributes:", 3}, {"tavrenPasteListAttributes:", 3},
@@ -186,6 +188,7 @@ bool LWTextEditor::validateAction(const pf::String& action) {
       case 0: return canCut();
       case 1: return false;
       case 2: return editingEnabled();
+      case 4: return hasSelection();
       default: return editingEnabled() && allowParagraphs_;
     }
   }

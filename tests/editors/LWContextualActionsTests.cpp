@@ -83,9 +83,10 @@ TEST(ContextualActions, ValidationOfTheEditorsOwnActions) {
     const char* action;
     bool caret, range, rangeNotEditable, caretWithoutParagraphs;
   } cases[] = {
-      {"copy:", false, true, false, false},
+      // The text of a document that cannot be edited is copied all the same.
+      {"copy:", false, true, true, false},
       {"cut:", false, true, false, false},
-      {"tavrenCopyPlainText:", false, true, false, false},
+      {"tavrenCopyPlainText:", false, true, true, false},
       {"tavrenCopyCharacterAttributes:", false, false, false, false},
       {"tavrenPastePlainText:", true, true, false, true},
       {"tavrenPasteParagraphAttributes:", true, true, false, false},

@@ -257,7 +257,7 @@ class DocumentAccessibilityTests : public QObject {
 
   // The page status and the zoom button are named by what they show.
   void theBottomBarIsNamedByWhatItShows() {
-    auto* status = window_->findChild<QLabel*>();
+    auto* status = window_->findChild<LWDocumentBottomBarButton*>("pageStatusButton");
     QVERIFY(status);
     QTRY_VERIFY(status->text().contains("1"));
     QCOMPARE(QAccessible::queryAccessibleInterface(status)->text(QAccessible::Name), status->text());
