@@ -222,7 +222,7 @@ pf::Ref<LWAppDocument> LWTavrenDocumentController::openDocumentWithContentsOfFil
       *error = errorWithReason(DocumentErrorDomain, 2, pf::String(), "The file does not exist.");
     return nullptr;
   }
-  if (LWTavrenDocument::rtfOpeningBlock() && LWImportKindOfPath(file) == LWImportKind::RTF) {
+  if (LWTavrenDocument::rtfOpeningBlock() && LWImportKindOfFile(file) == LWImportKind::RTF) {
     if (std::find(heldBack_.begin(), heldBack_.end(), file) == heldBack_.end()) heldBack_.push_back(file);
     if (error) *error = nullptr;
     return nullptr;

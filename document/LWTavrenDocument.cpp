@@ -378,6 +378,10 @@ pf::String LWTavrenDocument::typeOfFile(const std::filesystem::path& path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return kPackageDocumentType;
   if (!std::filesystem::is_regular_file(path, ec)) return pf::String();
+  bool zippedDocument = false;
+  const pf::String imported = LWImportTypeOfFile(path, &zippedDocument);
+  if (zippedDocument) return kZipPackageDocumentType;
+  if (!imported.isEmpty()) return imported;
   char magic[4] = {};
   std::ifstream in(path, std::ios::binary);
   in.read(magic, 4);
@@ -406,17 +410,21 @@ pf::Ref<LWTavrenDocument> LWTavrenDocument::documentWithContentsOfFile(const std
   };
   pf::String type = givenType.isNull() || givenType.length() == 0 ? typeOfFile(path) : givenType;
   if (type.isNull()) return fail("no such document", nullptr);
-  if (gRTFOpeningBlock && type == kBinaryDocumentType && LWImportKindOfPath(path) == LWImportKind::RTF) {
+  LWImportKind importKind = LWImportKindOfType(type);
+  if (importKind == LWImportKind::Unknown && type == kBinaryDocumentType) importKind = LWImportKindOfPath(path);
+  if (gRTFOpeningBlock && importKind == LWImportKind::RTF) {
     setError(error, nullptr);
     return nullptr;
   }
   auto document = pf::make<LWTavrenDocument>();
   document->setAlertPresenter(borrowedPresenter);
   pf::Ref<pf::Error> failure;
-  if (type == kBinaryDocumentType && LWImportKindOfPath(path) != LWImportKind::Unknown) {
+  if (importKind != LWImportKind::Unknown) {
     // RTF, plain text, OPML and the office formats become a new untitled document; the file stays as it is.
     std::string message;
-    pf::Ref<LWTavrenDocumentStorage> imported = LWImportDocumentFromFile(path, LWImportOptions(), &message);
+    LWImportOptions options;
+    options.kind = importKind;
+    pf::Ref<LWTavrenDocumentStorage> imported = LWImportDocumentFromFile(path, options, &message);
     if (!imported) {
       document->setAlertPresenter(nullptr);
       if (message == "cancelled") {
@@ -426,9 +434,9 @@ pf::Ref<LWTavrenDocument> LWTavrenDocument::documentWithContentsOfFile(const std
       }
       return fail(message, nullptr);
     }
-    pf::Ref<pf::FileWrapper> package = imported->fileWrapperOfType(pf::String(kPackageDocumentType), nullptr, true,
-                                                                   &failure);
-    if (!package || !document->readFromTavrenPackageFileWrapper(package, &failure)) {
+    // The imported model, settings and print settings become the document's as they are.
+    pf::Ref<pf::MutableDictionary> dictionary = imported->documentDictionary(nullptr, false);
+    if (!document->loadDocumentDictionary(*dictionary, nullptr, &failure)) {
       document->setAlertPresenter(nullptr);
       return fail(failure ? failure->localizedDescription().utf8() : std::string(), failure);
     }

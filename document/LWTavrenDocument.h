@@ -155,13 +155,17 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   LWTavrenDocument();
   ~LWTavrenDocument() override;
   // The document read from the file at path; null with *error set when it cannot be read (the error's failure
-  // reason names the file and why). An empty type is found from the file: a folder is a package, a zip archive a
-  // zipped package, a file of a kind the import knows (RTF, plain text, OPML, office formats, by extension) a new
-  // untitled document of its contents, anything else an older binary document. Nothing is ever written over the file.
+  // reason names the file and why). An empty type is found from the file (typeOfFile). A file of a kind the import
+  // knows (the import's type identifiers, or the binary document type with an import's extension) becomes a new
+  // untitled document of its contents, loaded as it is imported (never written as a package and read back).
+  // Nothing is ever written over the file.
   static pf::Ref<LWTavrenDocument> documentWithContentsOfFile(const std::filesystem::path& path,
                                                              const pf::String& type, pf::Ref<pf::Error>* error,
                                                              LWTavrenDocumentAlertPresenter* borrowedPresenter = nullptr);
-  // The type of a document file as found from its contents (see above); the null string when there is no file.
+  // The type of a document file by its contents and extension together: a folder is a package, a zip whose
+  // directory lists main.xml or main.xml.gz a zipped package, a file the import reads (Word and ODT zips, RTF,
+  // plain text, OPML, HTML, LWImportTypeOfFile) the import's type identifier, any other zip a zipped package,
+  // anything else an older binary document; the null string when there is no file.
   static pf::String typeOfFile(const std::filesystem::path& path);
   // While not 0, RTF files are refused (documentWithContentsOfFile answers null without an error): set while the
   // font-matching panel of an RTF file being read is up, so that no second RTF file is read inside it.

@@ -7,11 +7,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <thread>
 #include <vector>
 
 #include "editing/LWEditableTextModel.h"
+#include "foundation/packages/LWDocumentPackageReader.h"
+#include "foundation/packages/LWFileWrapperAdditions.h"
+#include "foundation/packages/LWZipEntryNames.h"
 #include "foundation/xml/LWXMLParser.h"
 #include "foundation/xml/LWXMLPrintInfo.h"
 #include "interchange/opml/LWOPMLDocumentBuilder.h"
@@ -33,9 +38,6 @@
 extern char** environ;
 
 namespace {
-
-// Larger inputs are refused before they are read.
-constexpr uint64_t kMaximumImportSize = 512ull << 20;
 
 std::string lowerExtension(const std::filesystem::path& p) {
   std::string e = p.extension().string();
@@ -66,7 +68,18 @@ Start startOf(const LWImportOptions& options) {
   if (!s.notes)
     s.notes = pf::make<LWNoteStreamContainer>(std::vector<pf::Ref<LWNoteStream>>{}, LWFloat::floatWithNumber(100),
                                               LWBool::no(), LWBool::yes(), nullptr, nullptr);
-  if (!s.autotitles) s.autotitles = LWAutotitleSetup::setupWithStyleSet(s.styleSet.get());
+  if (!s.autotitles) {
+    // Without a template, headings read from the file show their titles alone, in the paragraph and character
+    // formatting they were read in.
+    s.autotitles = LWAutotitleSetup::setupWithStyleSet(s.styleSet.get());
+    for (int32_t level = 0; level < kLWAutotitleLevelCount; ++level)
+      if (LWAutotitleFlow* flow = s.autotitles->autotitleFlowForSpec(LWAutotitleStreamSpec{level, 0}))
+        flow->setFormat(LWAutotitleFlow::kRegular,
+                        pf::make<LWAutotitleFormat>(
+                            std::vector<pf::Ref<LWAutotitleFormatElement>>{
+                                LWAutotitleFormatElement::elementOfType(LWAutotitleFormatElement::kTitle)},
+                            nullptr));
+  }
   if (!s.bibliography) s.bibliography = LWBibliographySetup::setupWithStyleSet(*s.styleSet);
   if (!s.printInfo) s.printInfo = LWXMLPrintInfo::printInfoWithSettings(nullptr);
   return s;
@@ -109,6 +122,79 @@ std::string findProgram(const char* name) {
 
 }  // namespace
 
+uint64_t LWMaximumImportSize() { return LWPackageLimits().maxXMLBytes; }
+
+namespace {
+
+const char* const kRTFType = "public.rtf";
+const char* const kPlainTextType = "public.plain-text";
+const char* const kOPMLType = "org.opml.opml";
+const char* const kHTMLType = "public.html";
+const char* const kWordType = "org.openxmlformats.wordprocessingml.document";
+const char* const kODTType = "org.oasis-open.opendocument.text";
+const char* const kWordBinaryType = "com.microsoft.word.doc";
+
+// The type an extension names.
+const char* typeOfExtension(const std::string& e) {
+  if (e == ".rtf") return kRTFType;
+  if (e == ".txt" || e == ".text") return kPlainTextType;
+  if (e == ".opml") return kOPMLType;
+  if (e == ".html" || e == ".htm") return kHTMLType;
+  if (e == ".docx") return kWordType;
+  if (e == ".odt" || e == ".fodt") return kODTType;
+  if (e == ".doc") return kWordBinaryType;
+  return nullptr;
+}
+
+}  // namespace
+
+pf::String LWImportTypeOfFile(const std::filesystem::path& path, bool* zippedDocument) {
+  if (zippedDocument) *zippedDocument = false;
+  const char* byExtension = typeOfExtension(lowerExtension(path));
+  auto typeString = [](const char* t) { return t ? pf::String(t) : pf::String(); };
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return pf::String();
+  unsigned char head[16] = {};
+  size_t got = 0;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    got = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+  }
+  if (got >= 4 && head[0] == 'P' && head[1] == 'K' && head[2] == 3 && head[3] == 4) {
+    std::vector<std::string> names;
+    if (LWZipEntryNames(path, 64, &names)) {
+      for (const std::string& name : names) {
+        if (name == "main.xml" || name == "main.xml.gz") {
+          if (zippedDocument) *zippedDocument = true;
+          return pf::String();
+        }
+      }
+      for (const std::string& name : names) {
+        if (name == "[Content_Types].xml") return pf::String(kWordType);
+        if (name == "mimetype" || name == "META-INF/manifest.xml") return pf::String(kODTType);
+      }
+    }
+    // A zip of neither kind is taken for what its extension says.
+    return typeString(byExtension && byExtension != kRTFType && byExtension != kPlainTextType ? byExtension : nullptr);
+  }
+  static const unsigned char kOLE[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  if (got >= 8 && std::memcmp(head, kOLE, 8) == 0) return pf::String(kWordBinaryType);
+  size_t at = 0;
+  while (at < got && (head[at] == ' ' || head[at] == '\t' || head[at] == '\r' || head[at] == '\n')) ++at;
+  if (got - at >= 5 && std::memcmp(head + at, "{\\rtf", 5) == 0 && byExtension != kPlainTextType) return pf::String(kRTFType);
+  return typeString(byExtension);
+}
+
+LWImportKind LWImportKindOfType(const pf::String& type) {
+  if (type.isNull() || type.isEmpty()) return LWImportKind::Unknown;
+  if (type == pf::String(kRTFType)) return LWImportKind::RTF;
+  if (type == pf::String(kPlainTextType)) return LWImportKind::PlainText;
+  if (type == pf::String(kOPMLType)) return LWImportKind::OPML;
+  for (const char* converted : {kHTMLType, kWordType, kODTType, kWordBinaryType})
+    if (type == pf::String(converted)) return LWImportKind::Converted;
+  return LWImportKind::Unknown;
+}
+
 LWImportKind LWImportKindOfPath(const std::filesystem::path& path) {
   const std::string e = lowerExtension(path);
   if (e == ".rtf") return LWImportKind::RTF;
@@ -119,23 +205,43 @@ LWImportKind LWImportKindOfPath(const std::filesystem::path& path) {
   return LWImportKind::Unknown;
 }
 
+namespace {
+
+const char* const kTooLarge =
+    "too large to import: the file makes more paragraphs, table cells and text than a document can hold";
+
+}  // namespace
+
 pf::Ref<LWTavrenDocumentStorage> LWImportRTFData(const pf::Data& data, const LWImportOptions& options,
                                                  std::string* message) {
+  // A file whose cells, rows and paragraphs alone pass what a document holds is refused before it is read.
+  if (LWRTFIDocumentBuilder::estimatedElements(data.bytes(), data.length()) >
+      LWRTFIDocumentBuilder::defaultElementBudget()) {
+    if (message) *message = kTooLarge;
+    return nullptr;
+  }
   Start s = startOf(options);
   auto builder = pf::make<LWRTFIDocumentBuilder>(s.styleSet.get());
   builder->setNoteStreamContext(s.notes.get(), false);
   builder->setForcedEncoding(options.forcedRTFEncoding);
+  builder->setAutotitleSetup(s.autotitles.get());
   try {
     LWRTFParser parser(std::string_view(reinterpret_cast<const char*>(data.bytes()), data.length()), builder.get(),
                        nullptr);
     parser.parseRTF();
     builder->buildStyles(nullptr);
   } catch (const pf::Exception& e) {
-    if (message) *message = e.name() == pf::String("LWRTFUserCaneled") ? "cancelled" : "RTF Parse error: " + e.reason().utf8();
+    if (message)
+      *message = e.name() == pf::String("LWRTFUserCaneled") ? std::string("cancelled")
+                 : e.name() == pf::String("LWRTFTooLarge")  ? e.reason().utf8()
+                                                            : "RTF Parse error: " + e.reason().utf8();
     return nullptr;
   }
   pf::Ref<LWTavrenDocumentStorage> document =
       documentOf(s, builder->text(), builder->noteStreams(), pf::Size{builder->pageWidth(), builder->pageHeight()});
+  // The document information's title and author are the document's first and third variables.
+  if (!builder->title().isEmpty()) document->documentInfo()->setVariable(builder->title(), 0);
+  if (!builder->author().isEmpty()) document->documentInfo()->setVariable(builder->author(), 2);
   if (builder->trackChangesOn()) {
     // The first author of an RTF revision table is the unnamed one.
     document->trackChangesMode = 1;
@@ -147,50 +253,90 @@ pf::Ref<LWTavrenDocumentStorage> LWImportRTFData(const pf::Data& data, const LWI
   return document;
 }
 
+namespace {
+
+// False, with a message, for a file larger than an import takes: it is refused before any work.
+bool withinImportSize(const std::filesystem::path& path, std::string* message) {
+  std::error_code ec;
+  const uint64_t size = std::filesystem::file_size(path, ec);
+  if (ec || size <= LWMaximumImportSize()) return true;
+  if (message)
+    *message = "too large to import: the file holds " + LWByteCountDescription(size) + ", more than the " +
+               LWByteCountDescription(LWMaximumImportSize()) + " a document can hold";
+  return false;
+}
+
+// The file's bytes, or null with a message.
+pf::Ref<pf::Data> importedBytes(const std::filesystem::path& path, std::string* message) {
+  if (!withinImportSize(path, message)) return nullptr;
+  pf::Ref<pf::Error> error;
+  pf::Ref<pf::Data> data = pf::readFile(path, &error, LWMaximumImportSize());
+  if (!data && message) *message = "cannot be read";
+  return data;
+}
+
+}  // namespace
+
 pf::Ref<LWTavrenDocumentStorage> LWImportDocumentFromFile(const std::filesystem::path& path,
                                                           const LWImportOptions& options, std::string* message) {
-  const LWImportKind kind = LWImportKindOfPath(path);
+  const LWImportKind kind = options.kind != LWImportKind::Unknown ? options.kind : LWImportKindOfFile(path);
   if (kind == LWImportKind::Unknown) {
     if (message) *message = "not a kind of file that can be imported";
     return nullptr;
   }
   if (kind == LWImportKind::Converted) {
-    char folderTemplate[] = "/tmp/tavren-import-XXXXXX";
-    const char* folder = ::mkdtemp(folderTemplate);
+    if (!withinImportSize(path, message)) return nullptr;
+    std::error_code ec;
+    const std::string folderTemplate = (std::filesystem::temp_directory_path(ec) / "tavren-import-XXXXXX").string();
+    std::vector<char> name(folderTemplate.begin(), folderTemplate.end());
+    name.push_back('\0');
+    const char* folder = ::mkdtemp(name.data());
     if (!folder) {
       if (message) *message = "no temporary folder for the conversion";
       return nullptr;
     }
     const std::filesystem::path out = folder;
     pf::Ref<LWTavrenDocumentStorage> document;
-    if (LWConvertWithOfficeSuite({std::filesystem::absolute(path)}, "rtf", out, options.conversionTimeLimitSeconds,
-                                 message)) {
+    // LibreOffice opens HTML in its web writer, which knows RTF only by the filter's name.
+    if (LWConvertWithOfficeSuite({std::filesystem::absolute(path)}, "rtf:Rich Text Format", out,
+                                 options.conversionTimeLimitSeconds, message)) {
       const std::filesystem::path rtf = out / (path.stem().string() + ".rtf");
-      pf::Ref<pf::Error> error;
-      pf::Ref<pf::Data> data = pf::readFile(rtf, &error, kMaximumImportSize);
-      if (!data) {
+      if (!std::filesystem::exists(rtf, ec)) {
         if (message) *message = "the conversion to RTF gave no file";
-      } else {
+      } else if (pf::Ref<pf::Data> data = importedBytes(rtf, message)) {
         document = LWImportRTFData(*data, options, message);
       }
     }
-    std::error_code ec;
     std::filesystem::remove_all(out, ec);
     return document;
   }
-  pf::Ref<pf::Error> error;
-  pf::Ref<pf::Data> data = pf::readFile(path, &error, kMaximumImportSize);
-  if (!data) {
-    if (message) *message = "cannot be read";
-    return nullptr;
-  }
+  pf::Ref<pf::Data> data = importedBytes(path, message);
+  if (!data) return nullptr;
   switch (kind) {
     case LWImportKind::RTF:
       return LWImportRTFData(*data, options, message);
     case LWImportKind::PlainText: {
+      // Every line end is a paragraph and every tab an element of the document: more than it holds is refused
+      // before the text is built.
+      uint64_t elements = 0;
+      const uint8_t* bytes = data->bytes();
+      for (uint32_t i = 0; i < data->length(); ++i) {
+        const uint8_t b = bytes[i];
+        const bool lineEnd = b == '\n' || (b == '\r' && !(i + 1 < data->length() && bytes[i + 1] == '\n'));
+        elements += lineEnd ? 2 : b == '\t' ? 1 : 0;
+      }
+      if (elements > LWRTFIDocumentBuilder::defaultElementBudget()) {
+        if (message) *message = kTooLarge;
+        return nullptr;
+      }
       Start s = startOf(options);
       auto builder = pf::make<LWRTFIDocumentBuilder>(s.styleSet.get());
-      builder->appendPlainText(LWPlainTextBuffer::stringWithFileData(*data, options.plainTextEncoding));
+      try {
+        builder->appendPlainText(LWPlainTextBuffer::stringWithFileData(*data, options.plainTextEncoding));
+      } catch (const pf::Exception& e) {
+        if (message) *message = e.reason().utf8();
+        return nullptr;
+      }
       return documentOf(s, builder->text(), {}, pf::Size{builder->pageWidth(), builder->pageHeight()});
     }
     case LWImportKind::OPML: {

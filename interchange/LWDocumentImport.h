@@ -7,13 +7,20 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
 
 class LWTavrenDocumentStorage;
 
+// The kinds of file the import knows.
+enum class LWImportKind { Unknown, RTF, PlainText, OPML, Converted };
+
 struct LWImportOptions {
+  // What the file is; Unknown: decided from the file (LWImportTypeOfFile).
+  LWImportKind kind = LWImportKind::Unknown;
   // The template document (may be null).
   LWTavrenDocumentStorage* templateDocument = nullptr;
   // Plain text: the encoding number of the file (20 is UTF-8).
@@ -24,9 +31,24 @@ struct LWImportOptions {
   int32_t conversionTimeLimitSeconds = 120;
 };
 
-// The kinds of file the import knows, by extension.
-enum class LWImportKind { Unknown, RTF, PlainText, OPML, Converted };
+// The largest file an import reads, checked before any work: what a document's text may hold when it is saved.
+uint64_t LWMaximumImportSize();
+
+// The kind a file's extension names.
 LWImportKind LWImportKindOfPath(const std::filesystem::path& path);
+// The type identifier of a file the import reads, decided by its content and its extension together: a zip is a
+// zipped document when its directory lists main.xml or main.xml.gz (zippedDocument set, the empty string
+// answered), a Word or ODT document when it lists their manifests, else what its extension says; a file that
+// starts "{\rtf" is RTF under any extension but ".txt" (the RTF export is also saved as ".doc"); an OLE compound
+// file is a Word document; anything else is what its extension names. The empty string: not a file to import.
+// Types: "public.rtf", "public.plain-text", "org.opml.opml", "public.html",
+// "org.openxmlformats.wordprocessingml.document", "org.oasis-open.opendocument.text", "com.microsoft.word.doc".
+pf::String LWImportTypeOfFile(const std::filesystem::path& path, bool* zippedDocument = nullptr);
+// The kind of a type identifier; Unknown for the types of the system's own documents and every other.
+LWImportKind LWImportKindOfType(const pf::String& type);
+inline LWImportKind LWImportKindOfFile(const std::filesystem::path& path) {
+  return LWImportKindOfType(LWImportTypeOfFile(path));
+}
 
 // A new document of the file; null with a message (for the person who asked) when it cannot be read.
 pf::Ref<LWTavrenDocumentStorage> LWImportDocumentFromFile(const std::filesystem::path& path,

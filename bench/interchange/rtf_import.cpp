@@ -1,10 +1,13 @@
 // Reading the RTF of the large mixed document (4,000 paragraphs of Hebrew, Arabic and English, a footnote in every
-// third; target under 1 s and 300 MB), with LibreOffice's import of the same file timed beside it: the ratio line
-// at the end says how many times faster ours is. LibreOffice's time includes its start-up, as a person opening the
-// file waits for it.
+// third; target under 1 s and 300 MB), with LibreOffice's import of the same file timed beside it: the ratio lines
+// at the end say how many times faster ours is. LibreOffice's time includes its start-up, as a person opening the
+// file waits for it; so does the whole command's (tavren-convert from the RTF to a zipped document: start-up, font
+// matching, reading, styles and saving; target under 1 s).
 
 #include <benchmark/benchmark.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
@@ -17,6 +20,8 @@
 #include "interchange/rtf/LWRTFIDocumentBuilder.h"
 #include "interchange/rtf/LWRTFParser.h"
 #include "platform/foundation/FileUtilities.h"
+
+extern char** environ;
 
 namespace {
 
@@ -72,9 +77,38 @@ void BM_LibreOfficeRTFImport(benchmark::State& state) {
 }
 BENCHMARK(BM_LibreOfficeRTFImport)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+void BM_ConvertCommand(benchmark::State& state) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tavren-rtf-command-bench";
+  std::filesystem::create_directories(folder);
+  pf::Ref<pf::Error> error;
+  pf::writeFileAtomically(folder / "mixed.rtf", rtf(), &error);
+  std::string in = (folder / "mixed.rtf").string(), out = (folder / "mixed.tavren").string();
+  std::string program = TAVREN_CONVERT_PATH;
+  char* argv[] = {program.data(), in.data(), out.data(), nullptr};
+  // (The child's peak memory cannot be read here: a spawned child starts with this process's high-water mark.)
+  for (auto _ : state) {
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) != pid ||
+        status != 0) {
+      state.SkipWithError("tavren-convert failed");
+      break;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_ConvertCommand)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return runBenchmarksWithRatio(argc, argv, "BM_RTFIn", "BM_LibreOfficeRTFImport/iterations:1",
-                                "LibreOffice's import of the same RTF / ours");
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.printRatio("BM_RTFIn", "BM_LibreOfficeRTFImport/iterations:1", "LibreOffice's import of the same RTF / ours");
+  reporter.printRatio("BM_ConvertCommand/iterations:5", "BM_LibreOfficeRTFImport/iterations:1",
+                      "LibreOffice's import of the same RTF / our whole command");
+  benchmark::Shutdown();
+  return 0;
 }

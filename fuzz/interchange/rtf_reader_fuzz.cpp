@@ -1,5 +1,5 @@
-// The RTF tokenizer and document builder on outside bytes: whatever the input, the reading ends with an error or
-// a text that ends with the end-of-text character; no crash, no hang.
+// The RTF tokenizer and document builder on outside bytes, headings made autotitles as in an import: whatever the
+// input, the reading ends with an error or a text that ends with the end-of-text character; no crash, no hang.
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include "interchange/rtf/LWRTFIDocumentBuilder.h"
 #include "interchange/rtf/LWRTFParser.h"
 #include "layout/LWTavrenLayoutStartup.h"
+#include "model/autotitles/LWAutotitleSetup.h"
 #include "model/styles/LWStyleSet.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
@@ -29,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pf::LogCapture quiet;
   auto set = LWStyleSet::styleSetWithName("Fuzz");
   auto builder = pf::make<LWRTFIDocumentBuilder>(set.get());
+  // Headings become autotitles of a setup, as in an import.
+  auto setup = LWAutotitleSetup::setupWithStyleSet(set.get());
+  builder->setAutotitleSetup(setup.get());
   try {
     LWRTFParser(std::string_view(reinterpret_cast<const char*>(data), size), builder.get(), nullptr).parseRTF();
     builder->buildStyles(nullptr);

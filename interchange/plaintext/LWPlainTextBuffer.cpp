@@ -1,6 +1,7 @@
 #include "interchange/plaintext/LWPlainTextBuffer.h"
 
 #include <cstring>
+#include <vector>
 
 #include "foundation/encoding/LWTextEncodingConverters.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
@@ -86,11 +87,52 @@ pf::String LWPlainTextBuffer::stringWithFileData(const pf::Data& data, int32_t e
   }
   uint32_t length = static_cast<uint32_t>(bytes.size());
   length = LWFix8BitLineEndsForTavren(bytes.data(), length);
-  if (encoding == LWEncodingMacArabic) length = LWFixMacArabicForTavren(bytes.data(), length);
-  if (encoding == LWEncodingMacHebrew) length = LWFixMacHebrewForTavren(bytes.data(), length);
+  if (encoding == LWEncodingMacArabic && macNumbersLookVisual(bytes.data(), length, false))
+    length = LWFixMacArabicForTavren(bytes.data(), length);
+  if (encoding == LWEncodingMacHebrew && macNumbersLookVisual(bytes.data(), length, true))
+    length = LWFixMacHebrewForTavren(bytes.data(), length);
   const uint32_t needed = LWConvertFrom8BitToUnicode(encoding, bytes.data(), length, nullptr, 0);
   std::u16string text(needed, u'\0');
   const uint32_t written = LWConvertFrom8BitToUnicode(encoding, bytes.data(), length, text.data(), needed);
   text.resize(written);
   return pf::String(std::move(text));
+}
+
+bool LWPlainTextBuffer::macNumbersLookVisual(const uint8_t* bytes, uint32_t length, bool hebrew) {
+  auto isDigit = [](uint8_t b) { return b >= 0xB0 && b <= 0xB9; };
+  auto isSeparator = [](uint8_t b) {
+    for (const uint8_t* s = LWMacRTLNumberSeparators; *s; ++s)
+      if (*s == b) return true;
+    return false;
+  };
+  int64_t visual = 0, logical = 0;
+  uint32_t i = 0;
+  while (i < length) {
+    if (!isDigit(bytes[i])) {
+      // A percent sign written before its number in Hebrew text.
+      if (hebrew && bytes[i] == 0xA5 && i + 1 < length && isDigit(bytes[i + 1])) ++visual;
+      ++i;
+      continue;
+    }
+    // The groups of digits between single separators.
+    std::vector<uint32_t> groups{0};
+    while (i < length) {
+      if (isDigit(bytes[i])) {
+        ++groups.back();
+        ++i;
+      } else if (isSeparator(bytes[i]) && i + 1 < length && isDigit(bytes[i + 1])) {
+        groups.push_back(0);
+        ++i;
+      } else {
+        break;
+      }
+    }
+    if (groups.size() < 2) continue;
+    bool innerThrees = true;
+    for (size_t g = 1; g + 1 < groups.size(); ++g) innerThrees = innerThrees && groups[g] == 3;
+    const uint32_t first = groups.front(), last = groups.back();
+    if (innerThrees && first < 3 && last == 3) ++logical;
+    else if (innerThrees && first == 3 && last < 3) ++visual;
+  }
+  return visual > logical;
 }

@@ -38,8 +38,14 @@ class LWPlainTextBuffer final : public pf::Object {
 
   // File bytes to a string. A file of more than two bytes starting with a byte-order mark is UTF-16 whatever the
   // encoding asked for (big-endian when the mark says so); in the byte encodings line ends become carriage returns
-  // and Mac Hebrew and Arabic text stored in visual order is brought into logical order.
+  // and Mac Hebrew and Arabic text whose numbers are stored in visual order (macNumbersLookVisual) is brought into
+  // logical order.
   static pf::String stringWithFileData(const pf::Data& data, int32_t encoding);
+  // Whether the right-to-left digits of Mac Hebrew or Arabic bytes are stored in visual order, by the file: a
+  // number grouped by thousands reads backwards (its first group of three, a shorter one last), or a Hebrew
+  // percent sign stands before its number, more often than the other way round. A file that shows neither, such
+  // as every file written in logical order, is taken as it stands.
+  static bool macNumbersLookVisual(const uint8_t* bytes, uint32_t length, bool hebrew);
 
  private:
   std::vector<char16_t> charBuffer_;

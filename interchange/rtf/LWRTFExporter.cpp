@@ -158,6 +158,7 @@ struct LWRTFExporter::BodyState {
   float start = 0, end = 0, indent = 0, lineSpacingNumber = 0, spaceBefore = 0, spaceAfter = 0;
   int32_t lineSpacingMethod = -1;
   const LWTabGroup* tabs = nullptr;
+  int32_t outlineLevel = -1;
   // Revisions.
   pf::Ref<LWCharacterInsertionDeletion> insertion, deletion;
   // Character state.
@@ -165,6 +166,11 @@ struct LWRTFExporter::BodyState {
   int32_t fontNumber = -1;
   int32_t traits = 0;
   float size = 0;
+  // The associated (right-to-left) font, traits and size last written.
+  int32_t complexFontNumber = -1, complexTraits = -1;
+  float complexSize = 0;
+  // The run before was a table: its paragraph's end is the table's last row.
+  bool afterTable = false;
   const LWTextLanguage* language = nullptr;
   bool languageWritten = false;
   int32_t lineType = -1, strokeType = -1;
@@ -446,6 +452,7 @@ void LWRTFExporter::processString(const pf::AttributedString& string, pf::Range 
       s.firstRun = false;
     }
     uint32_t consumed = writeObject(s, string, *attributes, offset, runEnd, encoding, options, buffer);
+    const bool table = consumed > 0 && string.string()[offset] == kLWTableCharacter;
     if (consumed == 0) {
       writeCharacterFormatting(s, *attributes, buffer);
       consumed = writeCharacters(s, string, *attributes, offset, runEnd, options, buffer);
@@ -456,6 +463,7 @@ void LWRTFExporter::processString(const pf::AttributedString& string, pf::Range 
     } else {
       s.paragraphStart = false;
     }
+    s.afterTable = table;
     offset += std::max<uint32_t>(consumed, 1);
     (void)units;
     if (++runCount == 11) {
@@ -611,8 +619,12 @@ void LWRTFExporter::writeParagraphGroup(BodyState& s, const pf::Dictionary& attr
     s.listStatus->resetStatus();
   }
   s.listSymbolWritten = symbol != nullptr;
-  const bool changed = !s.havePrevious || s.direction != p->direction || s.alignment != p->alignment ||
-                       s.start != start || s.end != p->eendMargin || s.indent != indent ||
+  // A paragraph that begins with a heading is at the heading's outline level.
+  int32_t outlineLevel = -1;
+  if (auto* autotitle = attributes.objectForKeyOfClass<LWAutotitle>(kInlineAutotitleKey))
+    if (autotitle->streamSpec().index == 0) outlineLevel = std::clamp(autotitle->streamSpec().level, 0, 8);
+  const bool changed = !s.havePrevious || s.outlineLevel != outlineLevel || s.direction != p->direction ||
+                       s.alignment != p->alignment || s.start != start || s.end != p->eendMargin || s.indent != indent ||
                        s.tabs != p->tabs() || s.lineSpacingMethod != p->lineSpacingMethod ||
                        s.lineSpacingNumber != p->lineSpacingNumber || s.spaceBefore != p->spaceBefore ||
                        s.spaceAfter != p->spaceAfter;
@@ -662,6 +674,8 @@ void LWRTFExporter::writeParagraphGroup(BodyState& s, const pf::Dictionary& attr
     }
     if (p->spaceBefore > 0) buffer.writeTagLong("sb", twips(p->spaceBefore));
     if (p->spaceAfter > 0) buffer.writeTagLong("sa", twips(p->spaceAfter));
+    if (outlineLevel >= 0) buffer.writeTag("outlinelevel", outlineLevel);
+    s.outlineLevel = outlineLevel;
     s.havePrevious = true;
     s.direction = p->direction;
     s.alignment = p->alignment;
@@ -804,14 +818,30 @@ uint32_t LWRTFExporter::writeCharacters(BodyState& s, const pf::AttributedString
         font = secondaryFont;
         size = mainSize * scale / 100.0f;
       }
-      if (font && font != s.font) {
-        const int32_t number = getFontNumber(font);
+      const bool newFont = font && font != s.font;
+      const int32_t number = newFont ? getFontNumber(font) : s.fontNumber;
+      const int32_t traits = newFont && !produceCocoaRTF_ ? traitsOfFace(font->face()) : s.traits;
+      // The associated words say the same for right-to-left text, which other readers format by them alone.
+      if ((newFont || size != s.size) && number >= 0 &&
+          (number != s.complexFontNumber || traits != s.complexTraits || size != s.complexSize)) {
+        buffer.writeTag("rtlch");
+        if (number != s.complexFontNumber) buffer.writeTag("af", number);
+        if (traits != s.complexTraits && !produceCocoaRTF_) {
+          if ((traits & 2) != (s.complexTraits & 2) || s.complexTraits < 0) buffer.writeTag("ab", (traits & 2) ? 1 : 0);
+          if ((traits & 1) != (s.complexTraits & 1) || s.complexTraits < 0) buffer.writeTag("ai", (traits & 1) ? 1 : 0);
+        }
+        if (size != s.complexSize) buffer.writeTag("afs", static_cast<int32_t>(size * 2));
+        buffer.writeTag("ltrch");
+        s.complexFontNumber = number;
+        s.complexTraits = traits;
+        s.complexSize = size;
+      }
+      if (newFont) {
         if (number != s.fontNumber) {
           buffer.writeTag("f", number);
           s.fontNumber = number;
         }
         if (!produceCocoaRTF_) {
-          const int32_t traits = traitsOfFace(font->face());
           if ((traits & 2) != (s.traits & 2) || !s.font) buffer.writeTag("b", (traits & 2) ? 1 : 0);
           if ((traits & 1) != (s.traits & 1) || !s.font) buffer.writeTag("i", (traits & 1) ? 1 : 0);
           s.traits = traits;
@@ -842,10 +872,12 @@ uint32_t LWRTFExporter::writeCharacters(BodyState& s, const pf::AttributedString
       buffer.appendString(" ");
       buffer.closeGroup();
     } else if (c != kLWEndOfTextCharacter && LWUDBCharacterIsParagraphBreak(c)) {
-      buffer.writeTag("par");
+      // A break that ends its paragraph itself is written alone, so that a reader makes one paragraph of it; the
+      // end of a table's paragraph is its last row.
       if (c == kLWColumnBreakCharacter) buffer.writeTag("column");
       else if (c == kLWPageBreakCharacter) buffer.writeTag("page");
       else if (c == kLWPageStyleBreakCharacter || c == kLWSectionBreakCharacter) buffer.writeTag("sect");
+      else if (!(s.afterTable && i == offset)) buffer.writeTag("par");
       buffer.insertNonTextLinebreak();
     } else {
       buffer.writeUnicodeCharacter(c);
@@ -1091,6 +1123,9 @@ void LWRTFExporter::writeTable(const LWTable& table, int32_t encoding, const Bod
                                       cell->line(LWTableCell::kDescendingDiagonal)};
       const char* words[6] = {"clbrdrt", "clbrdrb", rtl ? "clbrdrr" : "clbrdrl", rtl ? "clbrdrl" : "clbrdrr",
                               rtl ? "cldglu" : "cldgll", rtl ? "cldgll" : "cldglu"};
+      // A cell spanning rows is merged down from its first row.
+      const LWGridRect span = cell->gridRect();
+      if (span.size.height > 1) definition.writeTag(span.origin.y == row ? "clvmgf" : "clvmrg");
       for (int k = 0; k < 6; ++k) {
         const LWCellBorder* line = lines[k];
         if (!line || line->type() == 0) continue;

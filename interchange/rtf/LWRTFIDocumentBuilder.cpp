@@ -1,6 +1,7 @@
 #include "interchange/rtf/LWRTFIDocumentBuilder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -8,12 +9,17 @@
 #include "editing/LWEditGlobalDelegate.h"
 #include "editing/styles/LWRedundantOverrides.h"
 #include "foundation/encoding/LWTextEncodingConverters.h"
+#include "foundation/packages/LWDocumentPackageReader.h"
+#include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "foundation/xml/LWXMLColor.h"
+#include "foundation/xml/LWXMLParser.h"
 #include "interchange/rtf/LWRTFBuffer.h"
 #include "interchange/rtf/LWRTFControlWords.h"
 #include "model/trackchanges/LWTrackChangesEnumerations.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
 #include "layout/fonts/LWFontManager.h"
+#include "model/autotitles/LWAutotitle.h"
+#include "model/autotitles/LWAutotitleSetup.h"
 #include "model/notes/LWNote.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/objects/LWImageData.h"
@@ -29,6 +35,7 @@
 #include "model/styles/LWStyleSet.h"
 #include "model/tables/LWTable.h"
 #include "model/text/LWAttributesAdditions.h"
+#include "model/text/LWLayoutStringAdditions.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
 #include "model/values/LWAbsorelativeFloat.h"
@@ -79,12 +86,17 @@ enum : int32_t {
   kColorTable = 7, kRevisionTable = 8, kFirstHooter = 9, kLastHooter = 16, kField = 17, kFieldInstruction = 18,
   kFieldResult = 19, kShape = 20, kShapeInstance = 21, kShapeProperty = 22, kShapePropertyName = 23,
   kShapePropertyValue = 24, kListText = 25, kBookmark = 26,
+  // Beyond the table's codes: the properties of a nested table's row, old paragraph numbering and the text before
+  // and after its number, the document information with its title and author, and the style sheet.
+  kNestTableProps = 27, kNumbering = 28, kNumberingBefore = 29, kNumberingAfter = 30, kInfoTitle = 31,
+  kInfoAuthor = 32, kInfo = 33, kStylesheet = 34,
 };
 
 // Destinations whose text is an attributed string of their own, outside any table.
 bool holdsOwnText(int32_t code) {
   return code == kFootnote || (code >= kFirstHooter && code <= kLastHooter) || code == kFieldInstruction ||
-         code == kFieldResult || code == kListText || code == kBookmark || code == kShapePropertyName;
+         code == kFieldResult || code == kListText || code == kBookmark || code == kShapePropertyName ||
+         code == kNumberingBefore || code == kNumberingAfter || code == kInfoTitle || code == kInfoAuthor;
 }
 
 // The character override keys \plain removes, and the paragraph override keys \pard removes.
@@ -111,6 +123,71 @@ pf::String trimmed(const pf::String& s) {
 }
 
 bool isSpace(char16_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string trimmedUTF8(const pf::String& s) { return trimmed(s).utf8(); }
+
+// Destinations that are text of their own, never the paragraph a pending list text or number belongs to.
+bool takesListText(int32_t code) {
+  return code != kListText && code != kNumberingBefore && code != kNumberingAfter && code != kInfoTitle &&
+         code != kInfoAuthor && code != kBookmark && code != kShapePropertyName;
+}
+
+// Characters a document's XML cannot carry (and the end of text, which only the reader places): a file's "\u1"
+// or "\u-1" is dropped.
+bool isUnstorable(char16_t c) {
+  return (c < 0x20 && c != 0x09 && c != 0x0C && c != 0x0D) || c == 0xFFFE || c == 0xFFFF;
+}
+
+// Paragraph breaks of the model.
+bool isBreak(char16_t c) {
+  return c == 0x0D || c == 0x0C || c == 0xF501 || c == 0xF502 || c == 0xF503 || c == 0x0003;
+}
+
+// Right-to-left letters and Arabic digits take the associated formatting; other letters the ordinary one; the
+// rest (spaces, digits, punctuation) follow the letter before them: 1, 0 and -1.
+int32_t complexClass(char16_t c) {
+  const int32_t d = LWUDBGetCharacaterDirection(c);
+  if (d == LWUDBDirectionR || d == LWUDBDirectionAL || d == LWUDBDirectionRightToLeft || d == LWUDBDirectionAN)
+    return 1;
+  return d == LWUDBDirectionL ? 0 : -1;
+}
+
+// The heading level a style's name gives: "heading 1" to "heading 9", in any case.
+int32_t headingLevelOfStyleName(const pf::String& name) {
+  const std::string n = trimmedUTF8(name);
+  if (n.size() != 9) return 0;
+  std::string lower = n.substr(0, 8);
+  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return lower == "heading " && n[8] >= '1' && n[8] <= '9' ? n[8] - '0' : 0;
+}
+
+// A number in an old paragraph numbering's notation.
+std::string numberInFormat(int32_t n, int32_t format) {
+  if (n < 1 && format != 0) n = 1;
+  switch (format) {
+    case 1: case 2: {
+      std::string letters;
+      for (int32_t v = n; v > 0; v = (v - 1) / 26) letters.insert(letters.begin(), char('A' + (v - 1) % 26));
+      if (format == 2)
+        for (char& ch : letters) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      return letters;
+    }
+    case 3: case 4: {
+      static const struct { int32_t value; const char* digits; } kRoman[] = {
+          {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+          {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},   {4, "IV"},  {1, "I"}};
+      std::string roman;
+      int32_t v = std::min(n, 3999);
+      for (const auto& r : kRoman)
+        while (v >= r.value) roman += r.digits, v -= r.value;
+      if (format == 4)
+        for (char& ch : roman) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      return roman;
+    }
+    default:
+      return std::to_string(n);
+  }
+}
 
 }  // namespace
 
@@ -160,11 +237,20 @@ struct LWRTFIDocumentBuilder::Output {
     if (!pending.empty()) return pending.back();
     return string->length() ? string->characterAtIndex(string->length() - 1) : 0;
   }
+  // The last character becomes c, with the attributes it had.
+  void replaceLast(char16_t c) {
+    if (!pending.empty()) {
+      pending.back() = c;
+    } else if (string->length()) {
+      string->replaceCharacters(pf::Range{string->length() - 1, 1}, pf::String::withCharacter(c));
+    }
+  }
 };
 
 struct CellDescription {
   float x = 0;
   std::map<int32_t, pf::Ref<LWCellBorder>> borders;
+  int32_t verticalMerge = 0;  // 1 the first cell of cells merged down, 2 a cell merged into the one above
 };
 struct RowDescription {
   std::vector<CellDescription> cells;
@@ -186,6 +272,9 @@ struct LWRTFIDocumentBuilder::Table {
   float borderWidth = 1;
   pf::Ref<LWXMLColor> borderColor;
   std::map<int32_t, pf::Ref<LWCellBorder>> borders;
+  int32_t verticalMerge = 0;
+  // The paragraph attributes in force at the last row: the table's paragraph takes them.
+  pf::Ref<pf::Dictionary> paragraphAttributes;
 
   void resolveCurrentBorder() {
     if (whichCellBorder)
@@ -216,8 +305,20 @@ struct LWRTFIDocumentBuilder::State {
   bool tabsResolved = false;
   int32_t lineSpacingNumber = 0, lineSpacingMult = 0;
   bool lineSpacingResolved = false;
-  // The dictionary written onto text; null when a setting changed since.
-  pf::Ref<pf::Dictionary> resolved;
+  // The associated formatting of right-to-left text: font, size in points, bold and italic (-1: as the ordinary),
+  // language; unset when null or 0.
+  pf::Ref<LWCharacterFont> complexFont;
+  float complexSize = 0;
+  int32_t complexBold = -1, complexItalic = -1;
+  pf::Ref<pf::Object> complexLanguage;
+  // After \hich or \dbch, \af names an East Asian font.
+  bool associatedFontIgnored = false;
+  // Paragraph settings read when the paragraph ends or begins: page break before, outline level (-1 none), style
+  // number, table nesting level.
+  bool pageBreakBefore = false;
+  int32_t outlineLevel = -1, styleNumber = 0, nestLevel = 0;
+  // The dictionaries written onto text; null when a setting changed since.
+  pf::Ref<pf::Dictionary> resolved, resolvedComplex;
   // Picture bytes of a picture destination.
   std::shared_ptr<std::vector<uint8_t>> picture;
   int lastHexDigit = -1;
@@ -227,12 +328,15 @@ struct LWRTFIDocumentBuilder::State {
       attributes = attributes->mutableCopy();
       attributesShared = false;
     }
-    resolved = nullptr;
+    resolved = resolvedComplex = nullptr;
     return *attributes;
   }
   void set(const pf::String& key, pf::Ref<pf::Object> value) { mutableAttributes().setObject(std::move(value), key); }
   void remove(const pf::String& key) { mutableAttributes().removeObjectForKey(key); }
-  void changed() { resolved = nullptr; }
+  void changed() { resolved = resolvedComplex = nullptr; }
+  bool hasComplex() const {
+    return complexFont || complexSize > 0 || complexBold >= 0 || complexItalic >= 0 || complexLanguage;
+  }
   // Margins edited by copy; nothing happens without margins.
   void editMargins(int which, float x) {
     auto* m = attributes->objectForKeyOfClass<LWParagraphMargins>(kPOK_Margins);
@@ -433,6 +537,8 @@ void LWRTFIDocumentBuilder::openDestination(int32_t code) {
   if (code == kShapeInstance && s.outputType != kShape) code = kIgnored;
   if (code == kShapeProperty && s.outputType != kShapeInstance) code = kIgnored;
   if ((code == kShapePropertyName || code == kShapePropertyValue) && s.outputType != kShapeProperty) code = kIgnored;
+  if ((code == kInfoTitle || code == kInfoAuthor) && s.outputType != kInfo) code = kIgnored;
+  if ((code == kNumberingBefore || code == kNumberingAfter) && s.outputType != kNumbering) code = kIgnored;
   if (code == kShape) shapePicture_ = nullptr;
   s.outputType = code;
   if (holdsOwnText(code)) {
@@ -470,10 +576,22 @@ void LWRTFIDocumentBuilder::openDestination(int32_t code) {
       pictureType_ = 0;
       pictureXScale_ = pictureYScale_ = 100;
       pictureTopCrop_ = pictureBottomCrop_ = pictureLeftCrop_ = pictureRightCrop_ = 0;
+      pictureWidthGoal_ = pictureHeightGoal_ = 0;
       break;
     case kField:
       fieldInstruction_ = 0;
       fieldResult_ = nullptr;
+      break;
+    case kStylesheet:
+      s.output = std::make_shared<Output>();
+      styleEntryNumber_ = 0;
+      styleEntryOutlineLevel_ = -1;
+      break;
+    case kNumbering:
+      numbering_ = Numbering();
+      break;
+    case kNestTableProps:
+      nestedRowEnded_ = false;
       break;
     default:
       break;
@@ -533,6 +651,26 @@ void LWRTFIDocumentBuilder::finishDestination(State& f) {
       if (!name.isEmpty()) pushUnicode(kLWBookmarkCharacter, &kInlineBookmarkKey, pf::make<LWBookmark>(name, 0));
       break;
     }
+    case kInfoTitle:
+      title_ = trimmed(f.output->text()->string());
+      break;
+    case kInfoAuthor:
+      author_ = trimmed(f.output->text()->string());
+      break;
+    case kNumberingBefore:
+      numbering_.before = f.output->text()->string();
+      break;
+    case kNumberingAfter:
+      numbering_.after = f.output->text()->string();
+      break;
+    case kNumbering:
+      pendingNumbering_ = numbering_;
+      numberingPending_ = true;
+      break;
+    case kNestTableProps:
+      if (nestedRowEnded_) endNestedRow();
+      nestedRowEnded_ = false;
+      break;
     default:
       break;
   }
@@ -579,6 +717,7 @@ void LWRTFIDocumentBuilder::pushUnicode(char16_t c, const pf::String* key, pf::R
   State& s = *currState_;
   if (s.outputType == kIgnored) return;
   if (!isParsing_) invalid("File is not a valid RTF file");
+  if (c && !raw && isUnstorable(c)) return;
   switch (s.outputType) {
     case kFontTable:
       if (c == ';' && !escaped_) {
@@ -614,7 +753,22 @@ void LWRTFIDocumentBuilder::pushUnicode(char16_t c, const pf::String* key, pf::R
         s.output->append(c, nullptr);
       }
       return;
+    case kStylesheet:
+      // A paragraph style's name ends with ";": a heading style's number is kept with its level.
+      if (c == ';') {
+        const int32_t level = styleEntryOutlineLevel_ >= 0 && styleEntryOutlineLevel_ <= 8
+                                  ? styleEntryOutlineLevel_ + 1
+                                  : headingLevelOfStyleName(s.output->text()->string());
+        if (level && styleHeadingLevels_.size() < 4096) styleHeadingLevels_[styleEntryNumber_] = level;
+        styleEntryNumber_ = 0;
+        styleEntryOutlineLevel_ = -1;
+        s.output->clear();
+      } else if (c && s.output->length() < 256) {
+        s.output->append(c, nullptr);
+      }
+      return;
     case kShape: case kShapeInstance: case kShapeProperty: case kShapePropertyValue:
+    case kInfo: case kNumbering: case kNestTableProps:
       return;
     default:
       break;
@@ -626,16 +780,43 @@ void LWRTFIDocumentBuilder::pushUnicode(char16_t c, const pf::String* key, pf::R
   }
   Table& table = *s.table;
   if (table.tableState == 4) {
-    flushTable(s);
-    s.output->append(kLWReturnCharacter, resolvedAttributes(s));
+    s.output->append(kLWReturnCharacter, flushTable(s));
+    countElements(2, 64);
+    if (s.output == text_) {
+      ++mainParagraphs_;
+      mainParagraphStart_ = text_->length();
+    }
     table.tableState = 0;
   } else if ((table.tableState == 1 || table.tableState == 2) && s.outputType != kListText) {
     table.cell = std::make_shared<Output>();
     table.tableState = 3;
   }
   Output& target = table.tableState == 3 && s.outputType != kListText && table.cell ? *table.cell : *s.output;
-  pf::Ref<pf::Dictionary> a = resolvedAttributes(s);
-  if (pendingListText_ && s.outputType != kListText && c) {
+  const bool mainText = &target == text_.get();
+  bool complex = false;
+  if (c && s.hasComplex()) {
+    // Neutrals at a paragraph's start follow its direction.
+    if (atParagraphStart_) complexContext_ = s.parDirection == 1;
+    const int32_t k = complexClass(c);
+    if (k >= 0) complexContext_ = k == 1;
+    complex = complexContext_;
+  }
+  pf::Ref<pf::Dictionary> a = resolvedAttributes(s, complex);
+  // A page break before the paragraph ends the one before it.
+  if (s.pageBreakBefore && mainText && c && target.lastCharacter() == kLWReturnCharacter)
+    target.replaceLast(kLWPageBreakCharacter);
+  const bool paragraphText = takesListText(s.outputType);
+  if (numberingPending_ && paragraphText && c) {
+    // Old numbering gives the paragraph its number when the file wrote none of its own.
+    numberingPending_ = false;
+    bool blank = true;
+    if (pendingListText_) {
+      const pf::String listed = pendingListText_->string();
+      for (uint32_t i = 0; i < listed.length() && blank; ++i) blank = isSpace(listed[i]);
+    }
+    if (blank) pendingListText_ = numberingText(*a)->mutableCopy();
+  }
+  if (pendingListText_ && paragraphText && c) {
     auto list = pendingListText_;
     pendingListText_ = nullptr;
     // The list text keeps its own character formatting and takes the paragraph's.
@@ -650,23 +831,186 @@ void LWRTFIDocumentBuilder::pushUnicode(char16_t c, const pf::String* key, pf::R
       i = r.location + r.length;
     }
     target.appendString(*listText);
+    countElements(1, listText->length() * 3 + 32);
+    if (mainText) mainListTextEnd_ = text_->length();
   }
   if (raw) {
     target.appendString(*raw);
+    countElements(2, raw->length() * 3 + 64);
     return;
   }
   if (!c) return;
+  if (mainText && c == kLWReturnCharacter && autotitleSetup_) {
+    const int32_t level = s.outlineLevel >= 0 ? (s.outlineLevel <= 8 ? s.outlineLevel + 1 : 0) : [&] {
+      auto found = styleHeadingLevels_.find(s.styleNumber);
+      return found == styleHeadingLevels_.end() ? 0 : found->second;
+    }();
+    if (level && makeHeading(level)) {
+      countElements(4, 96);
+      ++mainParagraphs_;
+      atParagraphStart_ = true;
+      return;
+    }
+  }
   if (key) {
     auto d = a->mutableCopy();
     d->setObject(std::move(value), *key);
     target.append(c, pf::cast<pf::Dictionary>(d->copy()));
+    countElements(2, 64);
   } else {
     target.append(c, a);
   }
+  if (a.get() != lastRunAttributes_) {
+    lastRunAttributes_ = a.get();
+    countElements(1, 32);
+  }
+  atParagraphStart_ = isBreak(c);
+  if (atParagraphStart_) {
+    countElements(2, 64);
+    if (mainText) {
+      ++mainParagraphs_;
+      mainParagraphStart_ = text_->length();
+      mainListTextEnd_ = 0;
+    }
+  } else if (c < 0x80) {
+    const bool escaped = c == '&' || c == '<' || c == '>' || c == '\'' || c == '"';
+    bytes_ += escaped ? 6 : c == kLWTabCharacter ? 8 : 1;
+    if (c == kLWTabCharacter) ++elements_;
+  } else {
+    bytes_ += c < 0x800 ? 2 : 3;
+  }
+  if (bytes_ > byteBudget_) countElements(0, 0);
 }
 
-pf::Ref<pf::Dictionary> LWRTFIDocumentBuilder::resolvedAttributes(State& s) {
+// The paragraph that just ended in the main text becomes a heading: its text (without the list text written before
+// it, and with its bookmark as the heading's target) the title of an autotitle of the setup's heading flow at the
+// level. A paragraph holding any other object, or no words, stays as it is.
+bool LWRTFIDocumentBuilder::makeHeading(int32_t level) {
+  pf::MutableAttributedString* t = text_->text();
+  const uint32_t start = std::min(mainParagraphStart_, t->length());
+  const uint32_t titleStart = mainListTextEnd_ > start ? std::min(mainListTextEnd_, t->length()) : start;
+  if (titleStart >= t->length()) return false;
+  std::u16string units(t->length() - titleStart, u'\0');
+  t->getCharacters(units.data(), pf::Range{titleStart, uint32_t(units.size())});
+  std::u16string title;
+  pf::String target;
+  for (uint32_t i = 0; i < units.size(); ++i) {
+    const char16_t c = units[i];
+    if (c == kLWBookmarkCharacter) {
+      if (target.isEmpty())
+        if (auto* bookmark = dynamic_cast<LWBookmark*>(t->borrowedAttributeAtIndex(kInlineBookmarkKey, titleStart + i)))
+          target = bookmark->xRefTargetID();
+      continue;
+    }
+    if (c >= 0xE000 && c <= 0xF8FF) return false;
+    if (c == kLWInlineImageCharacter) return false;
+    title.push_back(c == kLWTabCharacter || c == kLWLineBreakCharacter ? u' ' : c);
+  }
+  const pf::String trimmedTitle = trimmed(pf::String(std::move(title)));
+  if (trimmedTitle.isEmpty()) return false;
+  const LWAutotitleStreamSpec spec{std::clamp(level - 1, 0, kLWAutotitleLevelCount - 1), 0};
+  LWAutotitleFlow* flow = autotitleSetup_->autotitleFlowForSpec(spec);
+  LWAutotitleFormat* format = flow ? flow->regularFormat() : nullptr;
+  pf::Ref<pf::MutableDictionary> surrounding = t->attributesAtIndex(titleStart)->mutableCopy();
+  pf::Ref<pf::Object> direction(surrounding->objectForKey(kParagraphDirectionKey));
+  if (format && format->paragraphAttributes()) surrounding->addEntriesFromDictionary(*format->paragraphAttributes());
+  // The heading keeps the direction of its paragraph.
+  if (direction) surrounding->setObject(direction, kParagraphDirectionKey);
+  for (const pf::String* key : {&kInlineBookmarkKey, &kInlineNoteKey, &kHyperlinkKey, &kInlineReferenceKey})
+    surrounding->removeObjectForKey(*key);
+  auto attributes = pf::cast<pf::Dictionary>(surrounding->copy());
+  pf::Ref<pf::AttributedString> compiled = LWAutotitle::compileAttributedTitle(trimmedTitle, format, attributes.get());
+  auto autotitle = pf::make<LWAutotitle>(spec, *compiled, target, 0, LWCalculateAutotitleModelLength(compiled.get(), format));
+  pf::Ref<pf::AttributedString> model = autotitle->modelString(attributes.get(), 0, 0, true);
+  t->deleteCharacters(pf::Range{start, t->length() - start});
+  t->appendAttributedString(*model);
+  mainParagraphStart_ = t->length();
+  mainListTextEnd_ = 0;
+  lastRunAttributes_ = nullptr;
+  return true;
+}
+
+// The number of a paragraph under old numbering, in the paragraph's attributes: a run of numbered paragraphs of
+// one level and notation counts on from the paragraph before; any other starts again at the numbering's start.
+pf::Ref<pf::AttributedString> LWRTFIDocumentBuilder::numberingText(const pf::Dictionary& attributes) {
+  const Numbering& n = pendingNumbering_;
+  NumberingRun& run = numberingRun_;
+  const bool continues = run.active && run.level == n.level && run.format == n.format &&
+                         run.paragraph + 1 == mainParagraphs_;
+  if (!continues) {
+    run.active = true;
+    run.level = n.level;
+    run.format = n.format;
+    run.next = n.start;
+  }
+  run.paragraph = mainParagraphs_;
+  std::u16string text(n.before.view());
+  if (n.format == 5) {
+    if (text.empty() && n.after.isEmpty()) text = u"\u2022";
+  } else {
+    const std::string number = numberInFormat(run.next++, n.format);
+    text.append(number.begin(), number.end());
+  }
+  text += n.after.view();
+  text.push_back(kLWTabCharacter);
+  return pf::make<pf::AttributedString>(pf::String(std::move(text)), pf::Ref<pf::Dictionary>(const_cast<pf::Dictionary*>(&attributes)));
+}
+
+uint64_t LWRTFIDocumentBuilder::defaultElementBudget() {
+  return LWXMLParser::DefaultMaximumElements - (LWXMLParser::DefaultMaximumElements >> 4);
+}
+
+uint64_t LWRTFIDocumentBuilder::defaultByteBudget() {
+  const uint64_t limit = LWPackageLimits().maxXMLBytes;
+  return limit - (limit >> 4);
+}
+
+uint64_t LWRTFIDocumentBuilder::estimatedElements(const uint8_t* bytes, size_t length) {
+  // Every "\cell", "\row" and "\par" (not "\cellx", "\rowd", "\pard") counts what the builder counts for it.
+  uint64_t elements = 0;
+  const uint8_t* end = bytes + length;
+  for (const uint8_t* p = bytes; p < end;) {
+    p = static_cast<const uint8_t*>(std::memchr(p, '\\', size_t(end - p)));
+    if (!p) break;
+    ++p;
+    const uint8_t* w = p;
+    while (p < end && std::isalpha(*p)) ++p;
+    const size_t n = size_t(p - w);
+    auto is = [&](const char* word) { return n == std::strlen(word) && std::memcmp(w, word, n) == 0; };
+    if (is("cell")) elements += 6;
+    else if (is("row")) elements += 4;
+    else if (is("par")) elements += 2;
+  }
+  return elements;
+}
+
+void LWRTFIDocumentBuilder::countElements(uint64_t elements, uint64_t bytes) {
+  elements_ += elements;
+  bytes_ += bytes;
+  if (elements_ > elementBudget_ || bytes_ > byteBudget_)
+    throw pf::Exception("LWRTFTooLarge",
+                        "too large to import: the file makes more paragraphs, table cells and text than a document "
+                        "can hold");
+}
+
+pf::Ref<pf::Dictionary> LWRTFIDocumentBuilder::resolvedAttributes(State& s, bool complex) {
   if (fontTablePending_) resolveFontTable();
+  if (complex && s.hasComplex()) {
+    if (s.resolvedComplex) return s.resolvedComplex;
+    pf::Ref<pf::Dictionary> ordinary = resolvedAttributes(s, false);
+    auto d = ordinary->mutableCopy();
+    pf::Ref<LWCharacterFont> font = s.complexFont ? s.complexFont : s.unresolvedFont;
+    const bool bold = s.complexBold >= 0 ? s.complexBold == 1 : s.bold;
+    const bool italic = s.complexItalic >= 0 ? s.complexItalic == 1 : s.italic;
+    if (font && bold) font = font->convertMakeBold(true);
+    if (font && italic) font = font->convertMakeItalic(true);
+    if (font) d->setObject(font, kCharacterMainFontKey);
+    if (s.complexSize > 0) d->setObject(pf::Number::withFloat(s.complexSize), kCharacterMainSizeKey);
+    if (s.complexLanguage) d->setObject(s.complexLanguage, kTextLanguageKey);
+    // Associated words that say what the ordinary ones say (as the writer's do) make no runs of their own.
+    s.resolvedComplex = d->isEqual(ordinary.get()) ? ordinary : pf::cast<pf::Dictionary>(d->copy());
+    return s.resolvedComplex;
+  }
   if (s.resolved) return s.resolved;
   if (!s.unresolvedFont) {
     s.unresolvedFont = defaultFont_;
@@ -748,6 +1092,12 @@ void LWRTFIDocumentBuilder::setBinaryBuffer(const uint8_t* bytes, uint32_t lengt
 void LWRTFIDocumentBuilder::keywordDispatch(const char* word, int32_t p, bool used) {
   State& s = *currState_;
   if (s.outputType == kIgnored) return;
+  // The most frequent word of all, a Unicode character, needs no lookup.
+  if (word[0] == 'u' && !word[1] && !waitingForDestination_) {
+    pushUnicode(static_cast<char16_t>(static_cast<uint32_t>(p) & 0xFFFF));
+    remainingCharactersToSkip_ = s.skipAfterUnicode;
+    return;
+  }
   const LWRTFControlWord* row = LWRTFLookupControlWord(word);
   if (waitingForDestination_) {
     waitingForDestination_ = false;
@@ -807,6 +1157,7 @@ void LWRTFIDocumentBuilder::keywordDispatch(const char* word, int32_t p, bool us
     case kRTFTable:
     case kRTFBorder:
       if (row->kind == kRTFBorder) {
+        if (s.outputType == kNestTableProps || s.nestLevel >= 2) break;
         Table& t = *s.table;
         if (row->value == 0) t.borderWidth = std::max(0.0f, p / 20.0f);
         else if (p >= 0 && size_t(p) < colorTable_.size()) t.borderColor = colorTable_[size_t(p)];
@@ -880,6 +1231,11 @@ void LWRTFIDocumentBuilder::characterWord(int32_t value, int32_t extra, int32_t 
       s.currEncoding = encoding_;
       s.fontResolved = false;
       s.bold = s.italic = false;
+      s.complexFont = nullptr;
+      s.complexSize = 0;
+      s.complexBold = s.complexItalic = -1;
+      s.complexLanguage = nullptr;
+      s.associatedFontIgnored = false;
       break;
     }
     case 4: case 5:
@@ -914,7 +1270,8 @@ void LWRTFIDocumentBuilder::characterWord(int32_t value, int32_t extra, int32_t 
       if (off) {
         s.set(kCharacterLineTypeKey, pf::Ref<pf::Object>(LWLineType::lineTypeWithValue(0)));
       } else {
-        s.set(kCharacterLineStrokeTypeKey, pf::Ref<pf::Object>(LWStrokeType::strokeTypeWithValue(0)));
+        // A solid line through the text (stroke type 0 would draw none).
+        s.set(kCharacterLineStrokeTypeKey, pf::Ref<pf::Object>(LWStrokeType::strokeTypeWithValue(1)));
         s.set(kCharacterLineTypeKey, pf::Ref<pf::Object>(LWLineType::lineTypeWithValue(extra ? 18 : 2)));
       }
       break;
@@ -956,6 +1313,46 @@ void LWRTFIDocumentBuilder::characterWord(int32_t value, int32_t extra, int32_t 
         s.set(kTextLanguageKey, pf::Ref<pf::Object>(language));
       break;
     }
+    case 19:
+      // Character shading, as \highlight: 0 is none.
+      if (p == 0) {
+        s.set(kCharacterBackgroundTypeKey, pf::Ref<pf::Object>(LWFillType::fillTypeWithValue(0)));
+      } else if (p >= 1 && size_t(p) < colorTable_.size()) {
+        s.set(kCharacterBackgroundTypeKey, pf::Ref<pf::Object>(LWFillType::fillTypeWithValue(1)));
+        s.set(kCharacterBackgroundColorKey, colorTable_[size_t(p)]);
+      }
+      break;
+    case 20: case 21:
+      (value == 20 ? s.complexBold : s.complexItalic) = off ? 0 : 1;
+      s.changed();
+      break;
+    case 22: {
+      if (s.associatedFontIgnored) break;
+      if (fontTablePending_) resolveFontTable();
+      auto it = fontTable_.find(p);
+      if (it != fontTable_.end() && it->second.font && it->second.font != s.complexFont) {
+        s.complexFont = it->second.font;
+        s.changed();
+      }
+      break;
+    }
+    case 23:
+      if (p > 0) {
+        s.complexSize = std::min(p, 32000) / 2.0f;
+        s.changed();
+      }
+      break;
+    case 24: {
+      LWEditGlobalDelegate* delegate = LWEditGlobalDelegateManager::delegateIfSet();
+      if (LWTextLanguage* language = delegate ? delegate->languageForRTFLanguageCode(p) : nullptr) {
+        s.complexLanguage = pf::Ref<pf::Object>(language);
+        s.changed();
+      }
+      break;
+    }
+    case 25:
+      s.associatedFontIgnored = extra == 1;
+      break;
     default:
       break;
   }
@@ -976,6 +1373,10 @@ void LWRTFIDocumentBuilder::paragraphWord(int32_t value, int32_t extra, int32_t 
       s.lineSpacingResolved = false;
       s.tabs.clear();
       s.tabsResolved = false;
+      s.pageBreakBefore = false;
+      s.outlineLevel = -1;
+      s.styleNumber = 0;
+      s.nestLevel = 0;
       break;
     }
     case 1: s.parDirection = extra; s.alignmentResolved = false; s.changed(); break;
@@ -1014,6 +1415,30 @@ void LWRTFIDocumentBuilder::paragraphWord(int32_t value, int32_t extra, int32_t 
       s.defaultTabSpacing = (!used || p <= 0) ? 36 : std::max(1.0f, p / 20.0f);
       s.tabsResolved = false;
       s.changed();
+      break;
+    case 16: s.pageBreakBefore = !(used && p == 0); break;
+    case 17:
+      if (s.outputType == kStylesheet) styleEntryOutlineLevel_ = p;
+      else s.outlineLevel = p;
+      break;
+    case 18:
+      if (s.outputType == kStylesheet) styleEntryNumber_ = p;
+      else s.styleNumber = p;
+      break;
+    case 19: s.nestLevel = std::max(p, 0); break;
+    case 20:
+      // Old paragraph numbering, inside its \pn group.
+      if (s.outputType != kNumbering) break;
+      switch (extra) {
+        case 0: numbering_.level = 0; break;                       // \pnlvlbody
+        case 1: numbering_.level = 0; numbering_.format = 5; break;  // \pnlvlblt
+        case 2: numbering_.level = std::clamp(p, 0, 9); break;      // \pnlvlN
+        case 3: case 4: case 5: case 6: case 7:                     // \pndec \pnucltr \pnlcltr \pnucrm \pnlcrm
+          if (numbering_.format != 5) numbering_.format = extra - 3;
+          break;
+        case 8: numbering_.start = std::clamp(p, 0, 1000000); break;  // \pnstartN
+        default: break;
+      }
       break;
     default:
       break;
@@ -1102,13 +1527,20 @@ void LWRTFIDocumentBuilder::terminateSection(bool last) {
   for (auto it = stateStack_.rbegin(); main->outputType != kMain && it != stateStack_.rend(); ++it) main = it->get();
   if (main->outputType != kMain) return;
   if (main->table->tableState == 4) {
-    flushTable(*main);
+    // The rows end the table's paragraph, before the section's break.
+    text_->append(kLWReturnCharacter, flushTable(*main));
+    countElements(2, 64);
     main->table->tableState = 0;
   }
   pf::MutableAttributedString* t = text_->text();
   lastSectionStart_ = std::min(lastSectionStart_, t->length());
   const uint32_t start = lastSectionStart_;
   text_->append(last ? kLWEndOfTextCharacter : kLWSectionBreakCharacter, resolvedAttributes(*main));
+  countElements(4, 128);
+  ++mainParagraphs_;
+  atParagraphStart_ = true;
+  mainParagraphStart_ = text_->length();
+  mainListTextEnd_ = 0;
   t = text_->text();
   const pf::Range range{start, t->length() - start};
   auto section = pf::make<pf::MutableDictionary>();
@@ -1212,12 +1644,24 @@ LWPageStyle* LWRTFIDocumentBuilder::pageStyleForVariant(const PageVariant& v) {
 void LWRTFIDocumentBuilder::tableWord(int32_t value, int32_t extra, int32_t p) {
   State& s = *currState_;
   Table& t = *s.table;
+  // A nested table's rows are read as the text of the cell they stand in (the model's cells hold no tables): its
+  // cells end with a tab, its rows with a paragraph end, and its row definitions leave the outer table alone.
+  if (s.outputType == kNestTableProps) {
+    if (value == 9) nestedRowEnded_ = true;
+    return;
+  }
+  if (s.nestLevel >= 2 || value == 8 || value == 9) {
+    if (value == 2 || value == 8) pushUnicode(kLWTabCharacter);
+    else if (value == 1 || value == 9) endNestedRow();
+    return;
+  }
   switch (value) {
     case 0:
       if (t.tableState == 0 || t.tableState == 4) {
         t.rowCells.clear();
         t.rowCellAttributes.clear();
         t.borders.clear();
+        t.verticalMerge = 0;
         t.tableState = 1;
       }
       break;
@@ -1230,18 +1674,23 @@ void LWRTFIDocumentBuilder::tableWord(int32_t value, int32_t extra, int32_t p) {
       } else if (m == 2 * n) {
         row.cells.assign(t.rowCellAttributes.begin(), t.rowCellAttributes.begin() + long(n));
       } else {
-        for (size_t i = 0; i < n; ++i) row.cells.push_back(CellDescription{t.rowLeftEdge + 20.0f * float(i + 1), {}});
+        for (size_t i = 0; i < n; ++i) row.cells.push_back(CellDescription{t.rowLeftEdge + 20.0f * float(i + 1), {}, 0});
       }
       row.contents = t.rowCells;
       row.leftEdge = t.rowLeftEdge;
       row.isRTL = t.isRTL;
-      if (!row.contents.empty()) t.rows.push_back(std::move(row));
+      if (!row.contents.empty()) {
+        t.rows.push_back(std::move(row));
+        t.paragraphAttributes = resolvedAttributes(s);
+        countElements(4, 96);
+      }
       t.rowCells.clear();
       t.rowCellAttributes.clear();
       t.tableState = t.rows.empty() ? 0 : 4;
       t.isRTL = false;
       t.rowLeftEdge = 0;
       t.borders.clear();
+      t.verticalMerge = 0;
       break;
     }
     case 2: {
@@ -1254,13 +1703,16 @@ void LWRTFIDocumentBuilder::tableWord(int32_t value, int32_t extra, int32_t p) {
       t.rowCells.push_back(pf::cast<pf::AttributedString>(t.cell->text()->copy()));
       t.cell = nullptr;
       t.tableState = 2;
+      countElements(6, 160);
       break;
     }
     case 3: t.isRTL = extra == 1; break;
     case 4:
       t.resolveCurrentBorder();
-      if (t.rowCellAttributes.size() < 4096) t.rowCellAttributes.push_back(CellDescription{p / 20.0f, t.borders});
+      if (t.rowCellAttributes.size() < 4096)
+        t.rowCellAttributes.push_back(CellDescription{p / 20.0f, t.borders, t.verticalMerge});
       t.borders.clear();
+      t.verticalMerge = 0;
       break;
     case 5: t.rowLeftEdge = std::clamp(p, -1000000, 1000000) / 20.0f; break;
     case 6:
@@ -1269,14 +1721,23 @@ void LWRTFIDocumentBuilder::tableWord(int32_t value, int32_t extra, int32_t p) {
       t.borderWidth = 1;
       t.borderColor = LWXMLColor::blackColor();
       break;
+    case 7: t.verticalMerge = extra; break;
     default:
       break;
   }
 }
 
-void LWRTFIDocumentBuilder::flushTable(State& state) {
+void LWRTFIDocumentBuilder::endNestedRow() {
+  State& s = *currState_;
+  Table& t = *s.table;
+  Output& target = t.tableState == 3 && t.cell ? *t.cell : *s.output;
+  if (target.lastCharacter() == kLWTabCharacter) target.replaceLast(kLWReturnCharacter);
+  else pushUnicode(kLWReturnCharacter);
+}
+
+pf::Ref<pf::Dictionary> LWRTFIDocumentBuilder::flushTable(State& state) {
   Table& t = *state.table;
-  if (t.rows.empty()) return;
+  if (t.rows.empty()) return t.paragraphAttributes ? t.paragraphAttributes : resolvedAttributes(state);
   const uint32_t identification = LWTable::getUniqueIdentification();
   const float left = t.rows.front().leftEdge;
   const bool rtl = t.rows.front().isRTL;
@@ -1298,11 +1759,18 @@ void LWRTFIDocumentBuilder::flushTable(State& state) {
     widths.push_back(w);
     position += w;
   }
-  LWTableGrid grid(widths, {2}, std::max(left, 0.0f), rtl);
   auto defaultBorder = LWCellBorder::cellBorderWithBorderType(0, 1, LWXMLColor::blackColor());
-  pf::Ref<pf::Dictionary> attributes = resolvedAttributes(state);
-  for (RowDescription& row : t.rows) {
-    std::vector<pf::Ref<LWTableCell>> cells;
+  pf::Ref<pf::Dictionary> attributes = t.paragraphAttributes ? t.paragraphAttributes : resolvedAttributes(state);
+
+  // Each row's cells as grid columns.
+  struct Placed {
+    int32_t c, e;
+    const CellDescription* cell;
+    const pf::AttributedString* contents;
+  };
+  std::vector<std::vector<Placed>> placed(t.rows.size());
+  for (size_t r = 0; r < t.rows.size(); ++r) {
+    const RowDescription& row = t.rows[r];
     int32_t c = 0;
     for (size_t i = 0; i < row.cells.size() && i < row.contents.size(); ++i) {
       const CellDescription& cell = row.cells[i];
@@ -1311,22 +1779,78 @@ void LWRTFIDocumentBuilder::flushTable(State& state) {
       if (it != edges.end() && *it == cell.x) e = int32_t(it - edges.begin());
       else pf::log("Bad edge!");
       if (e < c) e = c;
-      auto border = [&](int32_t n) {
-        auto b = cell.borders.find(n);
-        return b != cell.borders.end() ? b->second : defaultBorder;
-      };
-      cells.push_back(pf::make<LWTableCell>(LWGridRectMake(c, 0, e + 1 - c, 1), *row.contents[i],
-                                            LWCellVerticalAlignment::lookupInstance(0), 2.0f,
-                                            LWBackgroundColor::clearColor(), border(1), border(2), border(3),
-                                            border(4), border(5), border(6)));
+      placed[r].push_back(Placed{c, e, &cell, row.contents[i].get()});
       c = e + 1;
     }
-    auto table = pf::make<LWTable>(std::move(cells), grid, 0.5f, 0.5f, identification);
+  }
+  // A cell merged into the one above continues it: rows joined so are one band, a cell of the band spans them.
+  auto above = [&](size_t r, const Placed& p) -> const Placed* {
+    if (r == 0 || p.cell->verticalMerge != 2) return nullptr;
+    for (const Placed& q : placed[r - 1])
+      if (q.c == p.c && q.e == p.e && q.cell->verticalMerge != 0) return &q;
+    return nullptr;
+  };
+  struct Building {
+    int32_t c, y, w, h;
+    pf::Ref<pf::MutableAttributedString> contents;
+    const CellDescription* top;
+    const CellDescription* bottom;
+  };
+  size_t first = 0;
+  while (first < t.rows.size()) {
+    size_t last = first;
+    for (bool joined = true; joined && last + 1 < t.rows.size();) {
+      joined = false;
+      for (const Placed& p : placed[last + 1])
+        if (above(last + 1, p)) joined = true;
+      if (joined) ++last;
+    }
+    std::vector<Building> cells;
+    // The cell each placed cell of the band belongs to, for the rows below it.
+    std::map<const Placed*, size_t> owner;
+    for (size_t r = first; r <= last; ++r) {
+      for (const Placed& p : placed[r]) {
+        const Placed* q = r > first ? above(r, p) : nullptr;
+        auto found = q ? owner.find(q) : owner.end();
+        if (found != owner.end()) {
+          Building& b = cells[found->second];
+          b.h = int32_t(r - first) + 1 - b.y;
+          b.bottom = p.cell;
+          // Text of a merged cell (usually none) is kept after the text of the cell it joins.
+          if (p.contents->length() > 1) {
+            const uint32_t n = b.contents->length();
+            if (n && b.contents->characterAtIndex(n - 1) == kLWEndOfTextCharacter)
+              b.contents->replaceCharacters(pf::Range{n - 1, 1}, pf::String::withCharacter(kLWReturnCharacter));
+            b.contents->appendAttributedString(*p.contents);
+          }
+          owner[&p] = found->second;
+          continue;
+        }
+        owner[&p] = cells.size();
+        cells.push_back(Building{p.c, int32_t(r - first), p.e + 1 - p.c, 1, p.contents->mutableCopy(), p.cell, p.cell});
+      }
+    }
+    std::vector<pf::Ref<LWTableCell>> made;
+    for (const Building& b : cells) {
+      auto border = [&](const CellDescription* d, int32_t n) {
+        auto found = d->borders.find(n);
+        return found != d->borders.end() ? found->second : defaultBorder;
+      };
+      made.push_back(pf::make<LWTableCell>(LWGridRectMake(b.c, b.y, b.w, b.h), *b.contents,
+                                           LWCellVerticalAlignment::lookupInstance(0), 2.0f,
+                                           LWBackgroundColor::clearColor(), border(b.top, 1), border(b.bottom, 2),
+                                           border(b.top, 3), border(b.top, 4), border(b.top, 5), border(b.top, 6)));
+    }
+    LWTableGrid grid(widths, std::vector<float>(last - first + 1, 2.0f), std::max(left, 0.0f), rtl);
+    auto table = pf::make<LWTable>(std::move(made), grid, 0.5f, 0.5f, identification);
     auto d = attributes->mutableCopy();
     d->setObject(table, kInlineTableKey);
     state.output->append(kLWTableCharacter, pf::cast<pf::Dictionary>(d->copy()));
+    first = last + 1;
   }
   t.rows.clear();
+  t.paragraphAttributes = nullptr;
+  return attributes;
 }
 
 // Revision marks: insertion and deletion records with their author and time.
@@ -1418,6 +1942,10 @@ void LWRTFIDocumentBuilder::noteNumberingWord(int32_t value, int32_t extra, int3
     case 4: case 5:
       endnote = value == 5;
       noteNumbering_[endnote].symbolType = extra;
+      break;
+    case 6:
+      endnote = extra == 1;
+      noteNumbering_[endnote].indexingType = 0;
       break;
     default: return;
   }
@@ -1589,6 +2117,8 @@ void LWRTFIDocumentBuilder::pictureWord(int32_t value, int32_t extra, int32_t p)
     case 4: pictureBottomCrop_ = v; break;
     case 5: pictureLeftCrop_ = v; break;
     case 6: pictureRightCrop_ = v; break;
+    case 7: if (v > 0) pictureWidthGoal_ = v; break;
+    case 8: if (v > 0) pictureHeightGoal_ = v; break;
     default: break;
   }
 }
@@ -1610,6 +2140,12 @@ void LWRTFIDocumentBuilder::finishPicture(State& f) {
   pf::Image* image = imageData->image();
   pf::Size size = image ? image->size() : pf::Size{72, 72};
   if (size.width <= 0 || size.height <= 0) size = pf::Size{72, 72};
+  // The size the file asks for, in twips; one of the two keeps the picture's proportions.
+  if (pictureWidthGoal_ > 0 || pictureHeightGoal_ > 0) {
+    const float w = pictureWidthGoal_ > 0 ? pictureWidthGoal_ / 20.0f : size.width * (pictureHeightGoal_ / 20.0f) / size.height;
+    const float h = pictureHeightGoal_ > 0 ? pictureHeightGoal_ / 20.0f : size.height * (pictureWidthGoal_ / 20.0f) / size.width;
+    size = pf::Size{std::min(w, 100000.0f), std::min(h, 100000.0f)};
+  }
   const float sx = pictureXScale_ / 100.0f, sy = pictureYScale_ / 100.0f;
   pf::Ref<LWInlineImage> inlineImage;
   if (!pictureTopCrop_ && !pictureBottomCrop_ && !pictureLeftCrop_ && !pictureRightCrop_) {
@@ -1633,6 +2169,8 @@ void LWRTFIDocumentBuilder::finishPicture(State& f) {
   pictureType_ = 0;
   pictureXScale_ = pictureYScale_ = 100;
   pictureTopCrop_ = pictureBottomCrop_ = pictureLeftCrop_ = pictureRightCrop_ = 0;
+  pictureWidthGoal_ = pictureHeightGoal_ = 0;
+  countElements(6, 256);
   State& s = *currState_;
   if (s.outputType == kShapePropertyValue || s.outputType == kShapeProperty || s.outputType == kShapeInstance ||
       s.outputType == kShape) {
@@ -1660,8 +2198,6 @@ void LWRTFIDocumentBuilder::resolveFontTable() {
 
 void LWRTFIDocumentBuilder::finishedParsing() {
   if (fontTablePending_) resolveFontTable();
-  State& s = *currState_;
-  if (s.table->tableState == 4) flushTable(s);
   terminateSection(true);
   flushPageRange(true);
   if (!stateStack_.empty()) invalid("unmached brace");

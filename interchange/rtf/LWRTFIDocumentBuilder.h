@@ -6,7 +6,13 @@
 // with it. Fonts are resolved through the font catalogue when the font table closes.
 //
 // Hostile input is bounded: the tokenizer bounds nesting, words and numbers; every index the file gives (fonts,
-// colours, cells, borders) is checked before use, and what the builder keeps grows only with the input.
+// colours, cells, borders) is checked before use, and what the builder keeps grows only with the input. A file
+// that would make a document larger than a document file holds (its XML's elements and bytes) ends the reading
+// with "LWRTFTooLarge" as soon as the count passes, before the rest is read.
+//
+// Right-to-left text: the associated words (\ab, \ai, \af, \afs, \alang) give the formatting of right-to-left
+// letters and of the neutrals among them, the ordinary words that of the rest (\af after \hich or \dbch names an
+// East Asian font and is passed over).
 
 #include <cstdint>
 #include <algorithm>
@@ -22,6 +28,7 @@
 #include "platform/foundation/Object.h"
 
 class LWChangeAuthor;
+class LWAutotitleSetup;
 class LWCharacterFont;
 class LWCharacterStyle;
 class LWNoteStream;
@@ -46,6 +53,20 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   void setNoteStreamContext(LWNoteStreamContainer* context, bool forceMatchNoteStreams);
   void setForcedEncoding(int32_t encoding) { forcedEncoding_ = encoding; }
   void setBlockFontMatchingPanel(bool block) { blockFontMatchingPanel_ = block; }
+  // Headings (\outlinelevel, or a paragraph style named "heading N" or with an outline level) become autotitles of
+  // the setup's heading flows, level N - 1; without a setup they stay plain paragraphs.
+  void setAutotitleSetup(LWAutotitleSetup* setup) { autotitleSetup_ = setup; }
+  // The most XML elements and bytes the document may take; reading past them raises "LWRTFTooLarge".
+  void setDocumentBudget(uint64_t elements, uint64_t bytes) {
+    elementBudget_ = elements;
+    byteBudget_ = bytes;
+  }
+  // The budget a document file's reader allows (a little under its limits, leaving room for the styles).
+  static uint64_t defaultElementBudget();
+  static uint64_t defaultByteBudget();
+  // An estimate, from the bytes alone, of the elements a document read from this RTF holds (its cells, rows and
+  // paragraphs), for refusing a file before any work.
+  static uint64_t estimatedElements(const uint8_t* bytes, size_t length);
 
   // LWRTFParserOutput
   void pushRTFCharacters(const uint8_t* bytes, uint32_t length) override;
@@ -77,6 +98,9 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   const std::vector<pf::Ref<LWChangeAuthor>>& changeAuthors() const { return authors_; }
   int32_t documentEncoding() const { return encoding_; }
   bool isCocoaRTF() const { return isCocoaRTF_; }
+  // The document information's title and author (\info); empty when the file gives none.
+  const pf::String& title() const { return title_; }
+  const pf::String& author() const { return author_; }
 
   // Built-in styles, made (or found in the style set) on first use.
   LWCharacterStyle* defaultCharacterStyle();
@@ -95,7 +119,8 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   void pushUnicode(char16_t c, const pf::String* key = nullptr, pf::Ref<pf::Object> value = nullptr,
                    bool symbolConversion = true, const pf::AttributedString* raw = nullptr);
   void flushPendingStuff() { pushUnicode(0); }
-  pf::Ref<pf::Dictionary> resolvedAttributes(State& state);
+  // The attributes of ordinary text, or (complex) of right-to-left letters and the neutrals among them.
+  pf::Ref<pf::Dictionary> resolvedAttributes(State& state, bool complex = false);
   pf::Ref<pf::Dictionary> defaultAttributes();
   pf::Ref<pf::Dictionary> defaultCharacterAttributes();
   pf::Ref<pf::Dictionary> defaultParagraphAttributes();
@@ -105,9 +130,14 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   void sectionWord(int32_t value, int32_t extra, int32_t p, bool used);
   void pageWord(int32_t value, int32_t p);
   void tableWord(int32_t value, int32_t extra, int32_t p);
+  void endNestedRow();
+  void countElements(uint64_t elements, uint64_t bytes);
+  bool makeHeading(int32_t level);
+  pf::Ref<pf::AttributedString> numberingText(const pf::Dictionary& attributes);
   void pictureWord(int32_t value, int32_t extra, int32_t p);
   void revisionWord(int32_t value, int32_t p);
-  void flushTable(State& state);
+  // Writes the rows read so far; answers the attributes of the table's paragraph (those in force at its last row).
+  pf::Ref<pf::Dictionary> flushTable(State& state);
   void terminateSection(bool last);
   void flushPageRange(bool last);
   void calcColumnWidth();
@@ -129,6 +159,7 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   LWNoteStream* noteStream(bool endnote);
 
   pf::Ref<LWStyleSet> styleSet_;
+  LWAutotitleSetup* autotitleSetup_ = nullptr;
   LWNoteStreamContainer* noteStreamContext_ = nullptr;
   bool forceMatchNoteStreams_ = false;
   std::shared_ptr<Output> text_;
@@ -141,8 +172,9 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   // Numbering the file asks of its footnotes [0] and endnotes [1]. It is applied only to a stream this reading made
   // (one the note-stream context did not match), so text read into a document never changes the document's own
   // streams; the first note's symbol formatting likewise.
+  // Notes are numbered through the document unless the file says otherwise.
   struct NoteNumbering {
-    int32_t indexingType = -1, symbolType = -1;
+    int32_t indexingType = 0, symbolType = -1;
     bool hasStart = false;
     int32_t start = 1;
   };
@@ -193,8 +225,9 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   pf::Ref<pf::AttributedString> hooters_[8];
   std::vector<std::pair<PageVariant, pf::Ref<LWPageStyle>>> pageVariants_;
 
-  // Pictures.
+  // Pictures (goal sizes in twips, 0 when not given).
   int32_t pictureType_ = 0, pictureXScale_ = 100, pictureYScale_ = 100;
+  int32_t pictureWidthGoal_ = 0, pictureHeightGoal_ = 0;
   int32_t pictureTopCrop_ = 0, pictureBottomCrop_ = 0, pictureLeftCrop_ = 0, pictureRightCrop_ = 0;
   pf::Ref<pf::Object> shapePicture_;
 
@@ -203,6 +236,38 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   char16_t fieldSymbolCharacter_ = 0;
   pf::String fieldSymbolFont_, fieldHyperlinkURL_;
   pf::Ref<pf::AttributedString> fieldResult_;
+
+  // Document information.
+  pf::String title_, author_;
+  // Paragraph styles of the style sheet by number: the heading level each gives (0 none), and the entry being read.
+  std::map<int32_t, int32_t> styleHeadingLevels_;
+  int32_t styleEntryNumber_ = 0, styleEntryOutlineLevel_ = -1;
+  // A nested table's properties group ended its row.
+  bool nestedRowEnded_ = false;
+  // Old paragraph numbering (\pn): the description being read, the one waiting for its paragraph, and the run of
+  // numbered paragraphs it continues.
+  struct Numbering {
+    int32_t level = 0, format = 0;  // format: 0 decimal, 1 upper letter, 2 lower letter, 3 upper roman, 4 lower roman, 5 bullet
+    int32_t start = 1;
+    pf::String before, after;
+  };
+  Numbering numbering_;
+  bool numberingPending_ = false;
+  Numbering pendingNumbering_;
+  struct NumberingRun {
+    bool active = false;
+    int32_t level = 0, format = 0, next = 1;
+    uint64_t paragraph = 0;
+  } numberingRun_;
+  // Paragraphs of the main text ended so far; where its current paragraph starts and where its list text ends.
+  uint64_t mainParagraphs_ = 0;
+  uint32_t mainParagraphStart_ = 0, mainListTextEnd_ = 0;
+  // Whether the neutrals that follow take the right-to-left formatting (the last strong letter was such).
+  bool complexContext_ = false, atParagraphStart_ = true;
+  // Estimated size of the document's XML, and the budget.
+  uint64_t elements_ = 0, bytes_ = 0;
+  uint64_t elementBudget_ = defaultElementBudget(), byteBudget_ = defaultByteBudget();
+  const pf::Dictionary* lastRunAttributes_ = nullptr;
 
   bool isParsing_ = false;
   // The characters being pushed came from "\'hh" escapes.

@@ -24,13 +24,17 @@
 
 namespace {
 
-enum CharacterClass : uint8_t { Ordinary = 0, ParagraphEnd = 1, Special = 2, Sentinel = 3, Surrogate = 4 };
+enum CharacterClass : uint8_t { Ordinary = 0, ParagraphEnd = 1, Special = 2, Sentinel = 3, Surrogate = 4, Unstorable = 5 };
 
 // The class of every UTF-16 unit, derived from the rows once.
 const std::array<uint8_t, 0x10000>& characterClasses() {
   static const std::unique_ptr<std::array<uint8_t, 0x10000>> table = [] {
     auto t = std::make_unique<std::array<uint8_t, 0x10000>>();
     t->fill(Ordinary);
+    // Control characters and the two non-characters XML cannot carry, even as character references.
+    for (uint32_t c = 0; c < 0x20; ++c)
+      if (c != 0x09 && c != 0x0A && c != 0x0D) (*t)[c] = Unstorable;
+    (*t)[0xFFFE] = (*t)[0xFFFF] = Unstorable;
     for (uint32_t c = 0xD800; c <= 0xDFFF; ++c) (*t)[c] = Surrogate;
     for (char16_t c : {0x0003, 0x000C, 0x000D, 0xF501, 0xF502, 0xF503}) (*t)[c] = ParagraphEnd;
     for (const LWTavrenXMLPlainInline& r : plainInlineRows()) (*t)[r.character] = Special;
@@ -274,6 +278,12 @@ class Writer {
         const uint8_t k = classes_[units_[i]];
         if (k == Ordinary || (k == Sentinel && !sentinels_)) {
           ++i;
+          continue;
+        }
+        if (k == Unstorable) {
+          // Left out, as the plain-text export leaves them out.
+          push(pending, i);
+          pending = ++i;
           continue;
         }
         if (k == Surrogate) {

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "document/LWTavrenDocument.h"
+#include "interchange/LWDocumentImport.h"
 #include "editing/LWEffectiveAttributesAccess.h"
 #include "editing/LWFloatingElementEditing.h"
 #include "editing/LWStringEditing.h"
@@ -575,30 +580,40 @@ TEST_F(Document, AFailedSaveKeepsTheOldFileAndTheEditedState) {
 }
 
 TEST_F(Document, AnImportedFileOpensAsAnUntitledDocumentAndTheFileStaysAsItIs) {
-  // RTF and plain text become new documents named after the file; saving asks for a place of its own.
+  // RTF, plain text, Word, ODT and HTML become new documents named after the file; saving asks for a place of its
+  // own. What a file is comes from its content and its extension together: Word and ODT files are zips too, and
+  // the RTF export is also saved as ".doc".
+  const std::filesystem::path fixtures = tavren_test::fixturesDir() / "interchange";
+  std::filesystem::copy_file(fixtures / "notes.rtf", dir / "exported.doc");
   struct Case {
     std::filesystem::path file;
-    std::u16string starts;
+    const char* type;
+    std::u16string holds;
   };
   const Case cases[] = {
-      {tavren_test::fixturesDir() / "interchange" / "notes.rtf", u"First"},
-      {tavren_test::fixturesDir() / "interchange" / "plain.txt", u"First line of plain text."},
+      {fixtures / "notes.rtf", "public.rtf", u"First"},
+      {fixtures / "plain.txt", "public.plain-text", u"First line of plain text."},
+      {dir / "exported.doc", "public.rtf", u"First"},
+      {fixtures / "mixed.docx", "org.openxmlformats.wordprocessingml.document", u"Plain words with caf\u00E9"},
+      {fixtures / "mixed.odt", "org.oasis-open.opendocument.text", u"Plain words with caf\u00E9"},
+      {fixtures / "rtl.html", "public.html", u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file.filename().string());
+    EXPECT_EQ(LWTavrenDocument::typeOfFile(c.file), pf::String(c.type));
     const auto before = std::filesystem::last_write_time(c.file);
     pf::Ref<pf::Error> error;
     pf::Ref<LWTavrenDocument> document = LWTavrenDocument::documentWithContentsOfFile(c.file, pf::String(), &error);
     ASSERT_TRUE(document) << (error ? error->localizedDescription().utf8() : "");
     EXPECT_TRUE(document->fileURL().empty());
     EXPECT_EQ(document->displayName(), pf::String::fromUTF8(c.file.stem().string()));
-    EXPECT_EQ(chars(*document).rfind(c.starts, 0), 0u);
-    EXPECT_GT(chars(*document).size(), 1u);
+    EXPECT_NE(chars(*document).find(c.holds), std::u16string::npos);
     EXPECT_FALSE(document->saveDocument(&error));
     document->ensureLaidOut();
     EXPECT_GE(document->pageCount(), 1u);
     const std::filesystem::path saved = dir / (c.file.stem().string() + ".tavren");
     ASSERT_TRUE(document->saveDocumentAs(saved, &error)) << (error ? error->localizedDescription().utf8() : "");
+    EXPECT_EQ(LWTavrenDocument::typeOfFile(saved), pf::String(LWTavrenDocument::kZipPackageDocumentType));
     pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(saved, pf::String(), &error);
     ASSERT_TRUE(reopened);
     EXPECT_EQ(chars(*reopened), chars(*document));
@@ -611,6 +626,19 @@ TEST_F(Document, AnImportedFileOpensAsAnUntitledDocumentAndTheFileStaysAsItIs) {
   EXPECT_FALSE(error);
   EXPECT_TRUE(LWTavrenDocument::documentWithContentsOfFile(cases[1].file, pf::String(), &error));
   LWTavrenDocument::setRTFOpeningBlock(0);
+
+  // A file larger than a document can hold is refused before it is read, with the reason.
+  const std::filesystem::path large = dir / "large.txt";
+  {
+    std::FILE* f = std::fopen(large.c_str(), "wb");
+    ASSERT_TRUE(f);
+    ASSERT_EQ(::ftruncate(::fileno(f), off_t(LWMaximumImportSize()) + 1), 0);
+    std::fclose(f);
+  }
+  EXPECT_FALSE(LWTavrenDocument::documentWithContentsOfFile(large, pf::String(), &error));
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->localizedDescription().utf8().find("too large to import"), std::string::npos)
+      << error->localizedDescription().utf8();
 }
 
 TEST_F(Document, TimedAutosaveSavesInPlaceAndKeepsTheUndoHistoryAnExplicitSaveClearsIt) {

@@ -126,6 +126,31 @@ TEST(LWOPMLParser, ReadsWhatPandocWrites) {
   EXPECT_NE(tavren_test::readFile(dir / "outline.txt").find("Second text."), std::string::npos);
 }
 
+// Outlines and notes in a right-to-left script become right-to-left paragraphs; the others stay left to right.
+TEST(LWOPMLParser, RightToLeftOutlinesAreRightToLeftParagraphs) {
+  DocumentFixture f;
+  auto builder = pf::make<LWOPMLDocumentBuilder>(f.set.get(), f.setup.get(), f.base().get());
+  const std::string opml =
+      "<?xml version=\"1.0\"?><opml version=\"1.0\"><head/><body><outline text=\"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\" "
+      "_note=\"\xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D&#10;English line\"/><outline text=\"English\"/></body></opml>";
+  auto parser = pf::make<LWOPMLParser>(pf::make<pf::Data>(opml.data(), opml.size()), builder.get());
+  ASSERT_EQ(parser->parseOPML(), 0);
+  const pf::AttributedString& text = *builder->documentText();
+  const std::u16string s(text.string().view());
+  auto direction = [&](const std::u16string& word) {
+    const size_t at = s.find(word);
+    EXPECT_NE(at, std::u16string::npos);
+    return text.attributesAtIndex(uint32_t(at))->objectForKeyOfClass<LWParagraphDirection>(kParagraphDirectionKey)->value();
+  };
+  const uint32_t heading = uint32_t(s.find(kLWAutotitleCharacter));
+  ASSERT_NE(heading, uint32_t(std::u16string::npos));
+  EXPECT_EQ(text.attributesAtIndex(heading)->objectForKeyOfClass<LWParagraphDirection>(kParagraphDirectionKey)->value(), 1);
+  EXPECT_EQ(direction(u"\u05E2\u05D5\u05DC\u05DD"), 1);
+  EXPECT_EQ(direction(u"English line"), 0);
+  const uint32_t second = uint32_t(s.rfind(kLWAutotitleCharacter));
+  EXPECT_EQ(text.attributesAtIndex(second)->objectForKeyOfClass<LWParagraphDirection>(kParagraphDirectionKey)->value(), 0);
+}
+
 TEST(LWOPMLParser, StructureLimitsAndRefusals) {
   DocumentFixture f;
   struct Row {

@@ -84,6 +84,29 @@ TEST(LWPlainTextBuffer, EachEncodingDecodesToTheSameTextOutside) {
   }
 }
 
+// Arabic digits of a Mac Arabic or Hebrew file written in logical order (by ours, by Perl's Encode) read back as
+// written; those of a file that stores numbers backwards, as older writers did, are turned round.
+TEST(LWPlainTextBuffer, MacRightToLeftNumbersAreTurnedOnlyWhenTheFileStoresThemBackwards) {
+  const std::u16string text = u"\u0631\u0642\u0645 \u0661\u0662\u0663 \u0648 \u0664,\u0665\u0666\u0667";
+  auto buffer = pf::make<LWPlainTextBuffer>();
+  buffer->addString(pf::String(std::u16string_view(text)), true);
+  const std::string ours = bytesOf(*buffer->getDataForEncoding(LWEncodingMacArabic, 2));
+  const std::string perl = decodeWith("perl -MEncode -e 'binmode STDIN; binmode STDOUT; local $/; print "
+                                      "encode(\"MacArabic\", decode(\"UTF-8\", <STDIN>))'",
+                                      utf8(text));
+  for (const std::string& bytes : {ours, perl})
+    EXPECT_EQ(LWPlainTextBuffer::stringWithFileData(pf::Data(bytes.data(), bytes.size()), LWEncodingMacArabic).utf8(),
+              utf8(text));
+  // "123" and "4,567" stored backwards: the thousands group comes first.
+  const std::string backwards = "\xB3\xB2\xB1 \xB7\xB6\xB5,\xB4";
+  EXPECT_EQ(LWPlainTextBuffer::stringWithFileData(pf::Data(backwards.data(), backwards.size()), LWEncodingMacArabic)
+                .utf8(),
+            utf8(u"\u0661\u0662\u0663 \u0664,\u0665\u0666\u0667"));
+  EXPECT_FALSE(LWPlainTextBuffer::macNumbersLookVisual(reinterpret_cast<const uint8_t*>("\xB1\xB2\xB3"), 3, false));
+  // A Hebrew percent sign before its number.
+  EXPECT_TRUE(LWPlainTextBuffer::macNumbersLookVisual(reinterpret_cast<const uint8_t*>("\xA5\xB5\xB0"), 3, true));
+}
+
 TEST(LWPlainTextBuffer, MarksDirectionsAndLineEnds) {
   // An empty buffer in UTF-16 is the byte-order mark alone, in the processor's order.
   auto empty = pf::make<LWPlainTextBuffer>();

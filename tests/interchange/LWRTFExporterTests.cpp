@@ -6,6 +6,8 @@
 
 #include "interchange/InterchangeTestSupport.h"
 #include "interchange/rtf/LWRTFExporter.h"
+#include "interchange/rtf/LWRTFIDocumentBuilder.h"
+#include "interchange/rtf/LWRTFParser.h"
 #include "interchange/rtf/LWRTFPictures.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
 #include "model/values/LWCharacterFont.h"
@@ -196,4 +198,43 @@ TEST(LWRTFExporter, DocumentIsReadBackByOutsideReaders) {
       &status);
   ASSERT_EQ(status, 0) << out;
   inOrder(out, "unrtf", true);
+}
+
+// The words other readers need: a cell spanning two rows is merged down, a Hebrew run's size and bold are said in
+// the associated words too, a heading carries its outline level, and a table's paragraph and a section break end
+// without a paragraph of their own.
+TEST(LWRTFExporter, MergedCellsAssociatedFormattingAndBreaksWithoutEmptyParagraphs) {
+  DocumentFixture f;
+  auto cell = [&](LWGridRect r, const std::u16string& s) {
+    return pf::make<LWTableCell>(r, *f.nested(s), LWCellVerticalAlignment::middle(), 2.0f,
+                                 LWBackgroundColor::clearColor(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  };
+  auto table = pf::make<LWTable>(std::vector<pf::Ref<LWTableCell>>{cell(LWGridRectMake(0, 0, 1, 2), u"tall"),
+                                                                   cell(LWGridRectMake(1, 0, 1, 1), u"b"),
+                                                                   cell(LWGridRectMake(1, 1, 1, 1), u"c")},
+                                 LWTableGrid({100, 100}, {12, 12}, 0, false), 1.0f, 1.0f, 92);
+  auto t = pf::make<pf::MutableAttributedString>();
+  f.heading(*t, "Heading", 1);
+  add(*t, u"\u05E9\u05DC\u05D5\u05DD\r",
+      with(*f.base(true), {{kCharacterMainFontKey, LWCharacterFont::characterFontWithFamily("DejaVu Sans", "Bold", true)},
+                           {kCharacterMainSizeKey, pf::Number::withFloat(16)}}));
+  add(*t, u"\uF400", with(*f.base(), {{kInlineTableKey, table}}));
+  add(*t, u"\rafter\uF502next\u0003", f.base());
+  const std::string rtf = rtfOf(*t, f);
+  EXPECT_TRUE(contains(rtf, "\\clvmgf\\cellx2000")) << rtf;
+  EXPECT_TRUE(contains(rtf, "\\clvmrg\\cellx2000")) << rtf;
+  EXPECT_TRUE(contains(rtf, "\\rtlch\\af1\\ab1\\afs32\\ltrch\\f1\\b1\\fs32\\u1513?")) << rtf;
+  EXPECT_TRUE(contains(rtf, "\\outlinelevel1")) << rtf;
+  EXPECT_FALSE(contains(rtf, "\\row}\\pard\n\\par")) << rtf;
+  EXPECT_FALSE(contains(rtf, "\\par\\sect")) << rtf;
+  EXPECT_TRUE(contains(rtf, "after\\sect")) << rtf;
+  // Our reader reads the merged cell back as one.
+  auto builder = pf::make<LWRTFIDocumentBuilder>(nullptr);
+  LWRTFParser(rtf, builder.get(), nullptr).parseRTF();
+  const pf::String back = builder->text()->string();
+  const uint32_t at = uint32_t(back.view().find(u'\uF400'));
+  auto* read = builder->text()->attributesAtIndex(at)->objectForKeyOfClass<LWTable>(kInlineTableKey);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->cells()[0]->gridRect().size.height, 2);
+  EXPECT_EQ(read->cells()[0]->contents()->string(), pf::String(u"tall\u0003"));
 }

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "editing/attributes/LWSAList.h"
@@ -39,7 +40,10 @@
 #include "model/values/LWLineSpacing.h"
 #include "model/values/LWLineType.h"
 #include "model/values/LWParagraphAlignment.h"
+#include "foundation/geometry/LWNSColorAdditions.h"
 #include "foundation/xml/LWXMLColor.h"
+#include "model/values/LWFillType.h"
+#include "model/values/LWStrokeType.h"
 #include "platform/foundation/Exception.h"
 
 using namespace interchange_test;
@@ -209,7 +213,8 @@ TEST(LWRTFIDocumentBuilder, TextAndObjects) {
       {"{\\rtf1 a\\sect\\sectd\\sbknone b}", "a[section]b$"},
       {"{\\rtf1 \\sbknone a}", "a$"},
       {"{\\rtf1 \\trowd\\cellx1440\\cellx2880 a\\cell b\\cell\\row c}", "[table]|c$"},
-      {"{\\rtf1 \\trowd\\cellx1440 a\\cell\\row}", "[table]$"},
+      // A table's last row ends its paragraph, also at the end of the text.
+      {"{\\rtf1 \\trowd\\cellx1440 a\\cell\\row}", "[table]|$"},
       {"{\\rtf1 {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 12}}}", "[pages]$"},
       {"{\\rtf1 {\\field{\\*\\fldinst PAGE}{\\fldrslt 3}}}", "[page]$"},
       {"{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"http://x.org/PAGE\"}{\\fldrslt site}}}", "[link]$"},
@@ -350,7 +355,7 @@ TEST(LWRTFIDocumentBuilder, PagesSectionsAndFields) {
   // Two rows with different edges share one grid of three columns.
   Read table = read("{\\rtf1\\trowd\\cellx1440\\cellx2880 a\\cell b\\cell\\row\\trowd\\cellx2160\\cellx2880 c\\cell "
                     "d\\cell\\row}");
-  ASSERT_EQ(table.text(), "[table][table]$");
+  ASSERT_EQ(table.text(), "[table][table]|$");
   auto* first = table.at(0)->objectForKeyOfClass<LWTable>(kInlineTableKey);
   auto* second = table.at(1)->objectForKeyOfClass<LWTable>(kInlineTableKey);
   ASSERT_TRUE(first && second);
@@ -517,8 +522,13 @@ TEST(LWRTFIDocumentBuilder, ReadsRTFOfOtherPrograms) {
   const struct {
     const char* name;
     int notes, rows, rtlParagraphs;
+    const char* outline;  // the OPML outline of the document's headings
   } files[] = {
-      {"lo-mixed", 1, 3, 0}, {"lo-plain", 0, 0, 0}, {"lo-rtl", 0, 0, 2}, {"pandoc", 1, 3, 0}, {"abiword", 1, 3, 0},
+      {"lo-mixed", 1, 3, 0, "<outline text='Introduction'/>"},
+      {"lo-plain", 0, 0, 0, ""},
+      {"lo-rtl", 0, 0, 2, ""},
+      {"pandoc", 1, 3, 0, "<outline text='Introduction'/>"},
+      {"abiword", 1, 3, 0, "<outline text='Introduction'/>"},
   };
   tavren_test::TempDir dir;
   for (const auto& f : files) {
@@ -537,6 +547,13 @@ TEST(LWRTFIDocumentBuilder, ReadsRTFOfOtherPrograms) {
       ASSERT_LT(at, ours.size()) << "lost \"" << w << "\"";
       ++at;
     }
+    // The headings (an outline level, or a heading style) are the document's outline.
+    const std::filesystem::path opml = dir / (std::string(f.name) + ".opml");
+    ASSERT_EQ(convert(shellQuoted(rtf) + " " + shellQuoted(opml)), 0);
+    const std::string outline = tavren_test::readFile(opml);
+    const size_t open = outline.find("<body>"), close = outline.find("</body>");
+    const std::string body = open == std::string::npos || close == std::string::npos ? "" : outline.substr(open + 6, close - open - 6);
+    EXPECT_EQ(body, f.outline) << outline;
     // Notes, tables and paragraph directions, through the import the application calls.
     std::string message;
     pf::Ref<LWTavrenDocumentStorage> document = LWImportDocumentFromFile(rtf, LWImportOptions{}, &message);
@@ -706,4 +723,175 @@ TEST(LWRTFIDocumentBuilder, RevisionMarks) {
   EXPECT_EQ(deletion->type(), kLWDeletion);
   EXPECT_EQ(deletion->author()->name(), pf::String("Unknown"));
   EXPECT_FALSE(r.at(9)->objectForKey(kCharacterInsertionKey));
+}
+
+namespace {
+
+float sizeAt(const Read& r, uint32_t i) {
+  auto* n = r.at(i)->objectForKeyOfClass<pf::Number>(kCharacterMainSizeKey);
+  return n ? n->floatValue() : 0;
+}
+bool boldAt(const Read& r, uint32_t i) {
+  auto* font = r.at(i)->objectForKeyOfClass<LWCharacterFont>(kCharacterMainFontKey);
+  return font && font->face().lowercase().utf8().find("bold") != std::string::npos;
+}
+
+}  // namespace
+
+// Words other writers use that the reader once passed over: the associated formatting of right-to-left text,
+// strike-through, shading, page break before, picture goal sizes, old paragraph numbering, continuous note
+// numbering, the document information, and characters a document's XML cannot hold.
+TEST(LWRTFIDocumentBuilder, WordsOfOtherWriters) {
+  // Hebrew letters and the space between them take \af, \afs and \ab; the Latin ones the ordinary words. After
+  // \hich, \af names an East Asian font and changes nothing.
+  Read rtl = read("{\\rtf1{\\fonttbl{\\f0 Liberation Serif;}{\\f1 DejaVu Sans;}}\\f0\\fs24 ab {\\rtlch\\af1\\afs32\\ab "
+                  "\\ltrch\\f0\\fs24 \\u1513?\\u1500? \\u1493?\\u1501? x}{\\ai\\hich\\af0 \\u1513?}}");
+  ASSERT_TRUE(rtl.builder) << rtl.error;
+  ASSERT_EQ(rtl.text(), "ab \xD7\xA9\xD7\x9C \xD7\x95\xD7\x9D x\xD7\xA9$");
+  EXPECT_FLOAT_EQ(sizeAt(rtl, 0), 12);
+  for (uint32_t i : {3u, 4u, 5u, 6u, 7u}) {
+    EXPECT_FLOAT_EQ(sizeAt(rtl, i), 16) << i;
+    EXPECT_TRUE(boldAt(rtl, i)) << i;
+    EXPECT_EQ(rtl.at(i)->objectForKeyOfClass<LWCharacterFont>(kCharacterMainFontKey)->family(),
+              pf::String("DejaVu Sans")) << i;
+  }
+  EXPECT_FLOAT_EQ(sizeAt(rtl, 9), 12);  // "x" after a space that followed Hebrew
+  EXPECT_FALSE(boldAt(rtl, 9));
+  auto* italic = rtl.at(10)->objectForKeyOfClass<LWCharacterFont>(kCharacterMainFontKey);
+  ASSERT_TRUE(italic);
+  EXPECT_EQ(italic->family(), pf::String("Liberation Serif"));
+  EXPECT_NE(italic->face().lowercase().utf8().find("italic"), std::string::npos) << italic->face().utf8();
+
+  // \strike is a solid line through the text; \chcbpat shades like \highlight.
+  Read marks = read("{\\rtf1{\\colortbl;\\red255\\green255\\blue0;}a{\\strike b}{\\chcbpat1 c}{\\chcbpat0 d}}");
+  ASSERT_EQ(marks.text(), "abcd$");
+  EXPECT_EQ(marks.at(1)->objectForKeyOfClass<LWLineType>(kCharacterLineTypeKey)->value(), 2);
+  EXPECT_EQ(marks.at(1)->objectForKeyOfClass<LWStrokeType>(kCharacterLineStrokeTypeKey)->value(), 1);
+  EXPECT_EQ(marks.at(2)->objectForKeyOfClass<LWFillType>(kCharacterBackgroundTypeKey)->value(), 1);
+  EXPECT_TRUE(lwRGBColor(marks.at(2)->objectForKeyOfClass<LWXMLColor>(kCharacterBackgroundColorKey)).Blue < 0.01f);
+  EXPECT_EQ(marks.at(3)->objectForKeyOfClass<LWFillType>(kCharacterBackgroundTypeKey)->value(), 0);
+
+  const std::string png = hex(DocumentFixture::png());  // 8 x 6 pixels
+  const struct {
+    std::string rtf, text;
+  } cases[] = {
+      // A page break before a paragraph ends the paragraph before it.
+      {"{\\rtf1 a\\par\\pard\\pagebb b\\par\\pard c}", "a\fb|c$"},
+      {"{\\rtf1 \\pagebb a}", "a$"},
+      {"{\\rtf1 a\\par{\\listtext 1.\\tab}\\pard\\pagebb b}", "a\f1.\tb$"},
+      // Old numbering gives numbered paragraphs their numbers where the list text is blank (as AbiWord writes it).
+      {"{\\rtf1 {\\listtext  \\tab}\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart3{\\pntxta .}}one\\par"
+       "{\\listtext  \\tab}\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart3{\\pntxta .}}two\\par\\pard plain\\par"
+       "\\pard{\\*\\pn\\pnlvlbody\\pnucrm{\\pntxtb (}{\\pntxta )}}three\\par"
+       "{\\pntext\\f0 *\\tab}\\pard{\\*\\pn\\pnlvlblt{\\pntxtb -}}four}",
+       "3.\tone|4.\ttwo|plain|(I)\tthree|*\tfour$"},
+      // Characters XML cannot carry are left out.
+      {"{\\rtf1 a\\u-1 \\u65535 \\u1?\\u3?b\\'01c}", "abc$"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read(c.rtf).text(), c.text) << c.rtf;
+
+  // The size a picture is asked to take wins over its pixels; one goal keeps the proportions.
+  for (const auto& [goals, width, height] : {std::tuple{"\\picwgoal3600\\pichgoal1800", 180.0f, 90.0f},
+                                            std::tuple{"\\picwgoal1600", 80.0f, 60.0f}}) {
+    Read picture = read(std::string("{\\rtf1 {\\pict\\pngblip") + goals + " " + png + "}}");
+    ASSERT_EQ(picture.text(), "[image]$") << goals;
+    auto* image = picture.at(0)->objectForKeyOfClass<LWInlineImage>(kInlineElementObjectKey);
+    EXPECT_FLOAT_EQ(image->frameSize().width, width) << goals;
+    EXPECT_FLOAT_EQ(image->frameSize().height, height) << goals;
+  }
+
+  // Footnotes are numbered through the document unless the file restarts them.
+  for (const auto& [words, indexing] : {std::pair{"", 0}, std::pair{"\\ftnrstcont", 0}, std::pair{"\\ftnrstpg", 1}}) {
+    Read notes = read(std::string("{\\rtf1") + words + " a{\\footnote x}}");
+    ASSERT_EQ(notes.builder->noteStreams().size(), 1u) << words;
+    EXPECT_EQ(notes.builder->noteStreams()[0]->indexingType(), indexing) << words;
+  }
+
+  // AbiWord's numbered list (from HTML) writes blank list texts and the numbering in \\pn.
+  Read abiword = read(tavren_test::readFile(tavren_test::fixturesDir() / "interchange" / "abiword-list.rtf"));
+  EXPECT_NE(abiword.text().find("1.\tFirst item|2.\tSecond item|3.\tThird item|After"), std::string::npos)
+      << abiword.text();
+
+  Read info = read("{\\rtf1{\\info{\\title The \\u1513?title}{\\author Ann B}{\\subject s}}text}");
+  EXPECT_EQ(info.text(), "text$");
+  EXPECT_EQ(info.builder->title(), pf::String(u"The \u05E9title"));
+  EXPECT_EQ(info.builder->author(), pf::String("Ann B"));
+}
+
+// Tables as other writers make them: cells merged down, and tables nested in cells (kept as the cells' text,
+// since the model's cells hold no tables).
+TEST(LWRTFIDocumentBuilder, MergedAndNestedTableCells) {
+  Read merged = read("{\\rtf1\\trowd\\clvmgf\\cellx1440\\cellx2880 a\\cell b\\cell\\row"
+                     "\\trowd\\clvmrg\\cellx1440\\cellx2880 \\cell d\\cell\\row"
+                     "\\trowd\\cellx1440\\cellx2880 e\\cell f\\cell\\row after}");
+  ASSERT_EQ(merged.text(), "[table][table]|after$");
+  auto* band = merged.at(0)->objectForKeyOfClass<LWTable>(kInlineTableKey);
+  auto* last = merged.at(1)->objectForKeyOfClass<LWTable>(kInlineTableKey);
+  ASSERT_TRUE(band && last);
+  EXPECT_EQ(band->identification(), last->identification());
+  EXPECT_EQ(band->grid()->rows().size(), 2u);
+  ASSERT_EQ(band->cells().size(), 3u);
+  EXPECT_EQ(band->cells()[0]->gridRect().size.height, 2);
+  EXPECT_EQ(band->cells()[0]->contents()->string(), pf::String(u"a\u0003"));
+  EXPECT_EQ(band->getCellAtGridPoint(LWGridPointMake(0, 1)), band->cells()[0].get());
+  EXPECT_EQ(band->getCellAtGridPoint(LWGridPointMake(1, 1))->contents()->string(), pf::String(u"d\u0003"));
+  EXPECT_EQ(last->cells().size(), 2u);
+
+  // A nested table's cells end with tabs and its rows with paragraph ends, in the cell it stands in; the outer
+  // table is left as it was defined.
+  Read nested = read("{\\rtf1\\trowd\\cellx3000\\cellx6000 \\pard\\intbl outer\\par\\pard\\intbl\\itap2 n1\\nestcell "
+                     "n2\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par}"
+                     "\\pard\\intbl\\itap1 \\cell second\\cell\\row after}");
+  ASSERT_EQ(nested.text(), "[table]|after$");
+  auto* outer = nested.at(0)->objectForKeyOfClass<LWTable>(kInlineTableKey);
+  ASSERT_TRUE(outer);
+  ASSERT_EQ(outer->cells().size(), 2u);
+  EXPECT_EQ(outer->grid()->columns(), (std::vector<float>{150, 150}));
+  EXPECT_EQ(outer->cells()[0]->contents()->string(), pf::String(u"outer\rn1\tn2\r\u0003"));
+  // Nested cells with no table around them, and a row ended by \row inside the nesting, keep their text.
+  EXPECT_EQ(read("{\\rtf1 before \\itap5\\trowd \\cellx1000 x\\nestcell \\row after}").text(), "before x|after$");
+  std::string many = "{\\rtf1 ";
+  for (int i = 0; i < 2999; ++i) many += "\\itap2 c\\nestcell ";
+  EXPECT_EQ(read(many + "}").builder->text()->length(), 2999u * 2 + 1);
+}
+
+// A file that would make a document larger than a document file holds is refused with a reason, before it is read
+// where its cells, rows and paragraphs show it, else as soon as the reading counts past the limit; the document
+// information comes along with an import.
+TEST(LWDocumentImport, LargeFilesAreRefusedBeforeTheyAreRead) {
+  std::string rtf = "{\\rtf1\\ansi ";
+  std::string row = "\\trowd";
+  for (int c = 1; c <= 40; ++c) row += "\\cellx" + std::to_string(c * 200);
+  row += " ";
+  for (int c = 0; c < 40; ++c) row += "x\\cell ";
+  row += "\\row\n";
+  rtf.reserve(row.size() * 20000 + 16);
+  for (int r = 0; r < 20000; ++r) rtf += row;
+  rtf += "}";
+  std::string message;
+  EXPECT_FALSE(LWImportRTFData(pf::Data(reinterpret_cast<const uint8_t*>(rtf.data()), rtf.size()), {}, &message));
+  EXPECT_EQ(message.rfind("too large to import", 0), 0u) << message;
+
+  // Past a budget the reading counts: runs of text and cells count too.
+  auto builder = pf::make<LWRTFIDocumentBuilder>(nullptr);
+  builder->setDocumentBudget(200, 1 << 20);
+  try {
+    LWRTFParser("{\\rtf1 " + row + row + "}", builder.get(), nullptr).parseRTF();
+    ADD_FAILURE() << "read past the budget";
+  } catch (const pf::Exception& e) {
+    EXPECT_EQ(e.name(), pf::String("LWRTFTooLarge"));
+  }
+
+  // A plain-text file of more lines than a document holds.
+  tavren_test::TempDir dir;
+  tavren_test::writeFile(dir / "lines.txt", std::string(3 << 20, '\n'));
+  EXPECT_FALSE(LWImportDocumentFromFile(dir / "lines.txt", {}, &message));
+  EXPECT_EQ(message.rfind("too large to import", 0), 0u) << message;
+
+  const std::string info = "{\\rtf1{\\info{\\title Report}{\\author Ann B}}text}";
+  pf::Ref<LWTavrenDocumentStorage> document =
+      LWImportRTFData(pf::Data(reinterpret_cast<const uint8_t*>(info.data()), info.size()), {}, &message);
+  ASSERT_TRUE(document) << message;
+  EXPECT_EQ(document->documentInfo()->variableWithIndex(0), pf::String("Report"));
+  EXPECT_EQ(document->documentInfo()->variableWithIndex(2), pf::String("Ann B"));
 }

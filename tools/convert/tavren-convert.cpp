@@ -1,7 +1,8 @@
 // Converts between document files and the interchange formats.
 //   tavren-convert [options] IN OUT
-// IN is a document (package folder or zipped package) or a file imported as a new document: ".rtf", ".txt",
-// ".opml", and ".doc", ".docx", ".odt", ".html" through LibreOffice when it is installed. OUT's extension chooses
+// IN is a document (package folder or zipped package) or a file imported as a new document: RTF, ".txt", ".opml",
+// and Word, ODT and HTML files through LibreOffice when it is installed (what a file is is decided by its content
+// and its extension together). OUT's extension chooses
 // what is written: ".rtf" (also ".doc"), ".txt", ".opml", or anything else a zipped document.
 // Options:
 //   --to rtf|text|opml|document   the output form, whatever OUT's extension
@@ -140,10 +141,13 @@ int main(int argc, char** argv) {
 
   LWTavrenLayoutStartup();
   pf::Ref<LWTavrenDocumentStorage> document;
-  if (LWImportKindOfPath(in) != LWImportKind::Unknown) {
+  // What the input is, by its content and extension together.
+  const LWImportKind kind = LWImportKindOfFile(in);
+  if (kind != LWImportKind::Unknown) {
     pf::Ref<LWTavrenDocumentStorage> templ;
     if (templatePath && !(templ = openDocument(templatePath))) return 1;
     LWImportOptions options;
+    options.kind = kind;
     options.templateDocument = templ.get();
     options.plainTextEncoding = encoding;
     std::string message;

@@ -256,7 +256,7 @@ TEST(LWTavrenXMLRichText, SurrogatesAtWindowEndsNeverStallAndLoneHalvesBecomeRep
       {std::u16string(255, u'x') + u"\U0001F600" + u"y", std::u16string(255, u'x') + u"\U0001F600" + u"y"},
       {std::u16string(255, u'x') + u"\xD83D" + u"y", std::u16string(255, u'x') + u"\uFFFD" + u"y"},
       {std::u16string(300, u'x') + u"\xD83D", std::u16string(300, u'x') + u"\uFFFD"},
-      {u"\xDE00" + std::u16string(3, u'x'), u"\uFFFD" + std::u16string(3, u'x')},
+      {std::u16string(1, u'\xDE00').append(3, u'x'), std::u16string(1, u'\uFFFD').append(3, u'x')},
   };
   for (const Case& c : cases) {
     auto t = pf::make<pf::MutableAttributedString>();
@@ -265,6 +265,18 @@ TEST(LWTavrenXMLRichText, SurrogatesAtWindowEndsNeverStallAndLoneHalvesBecomeRep
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->string(), pf::String(std::u16string_view(c.expected)));
   }
+}
+
+// Characters XML cannot carry (control characters, U+FFFE, U+FFFF) never reach the file; the rest of the text does.
+TEST(LWTavrenXMLRichText, CharactersXMLCannotCarryAreLeftOut) {
+  RichTextSetup setup;
+  Styles s;
+  auto t = pf::make<pf::MutableAttributedString>();
+  add(*t, u"a\u0001b\uFFFFc\u001Fd\uFFFEe\tf", plain(s));
+  const std::string xml = textXML(*t, 0);
+  for (const char* bad : {"&#x0001;", "&#x001F;", "\xEF\xBF\xBF", "\xEF\xBF\xBE"})
+    EXPECT_EQ(xml.find(bad), std::string::npos) << bad << " in " << xml;
+  EXPECT_EQ(readTextXML(xml, 0)->string(), pf::String(u"abcde\tf"));
 }
 
 TEST(LWTavrenXMLRichText, OnlyTheSentinelWriterMakesSelectionSentinels) {
