@@ -271,6 +271,12 @@ void LWTavrenAppController::sendAction(const QString& action, QAction* sender) {
     pf::Ref<LWAppDocument> hold(front);
     front->performAction(action);
   } else if (auto it = handlers_.find(action); it != handlers_.end()) {
+    // A command that cannot run now (its item is disabled) is not performed, however it is sent.
+    if (!answersAction(action)) {
+      QApplication::beep();
+      validateMenus();
+      return;
+    }
     auto handler = it.value();
     handler(sender);
   } else {
@@ -400,6 +406,8 @@ void LWTavrenAppController::rebuildOpenRecentMenu() {
   openRecentMenu_->addSeparator();
   QAction* clear = openRecentMenu_->addAction(localized("Clear Menu"));
   clear->setObjectName("clearRecentDocuments:");
+  // Nothing to clear: the item cannot act.
+  clear->setEnabled(!documents->recentDocumentPaths().empty());
   connect(clear, &QAction::triggered, this,
           [] { LWTavrenDocumentController::sharedDocumentController()->clearRecentDocuments(); });
 }

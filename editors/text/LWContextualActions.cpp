@@ -15,6 +15,7 @@
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Pasteboard.h"
 #include "platform/spelling/SpellChecker.h"
 
 pf::Ref<pf::Dictionary> LWContextualActionItemWithTitle(const pf::String& title, const char* selector,
@@ -173,14 +174,16 @@ bool LWTextEditor::validateAction(const pf::String& action) {
   struct Row {
     const char* action;
     // 0 a range to cut, 1 an attribute copy (no attribute editor copies yet), 2 editing, 3 editing with paragraphs,
-    // 4 a range to copy (also from a document that cannot be edited)
+    // 4 a range to copy (also from a document that cannot be edited), 5 a paste of what the clipboard holds
     int rule;
+    // For the pastes: the kind of what is pasted (-1 anything the editor reads, 3 plain text, 0 to 2 attributes).
+    int32_t kind = -1;
   };
   static const Row rows[] = {
       {"copy:", 4}, {"cut:", 0}, {"clear:", 0}, {"tavrenCopyPlainText:", 4},
       {"tavrenCopyCharacterAttributes:", 1}, {"tavrenCopyParagraphAttributes:", 1}, {"tavrenCopyListAttributes:", 1},
-      {"tavrenPastePlainText:", 2}, {"tavrenPasteCharacterAttributes:", 2},
-      {"tavrenPasteParagraphAttributes:", 3}, {"tavrenPasteListAttributes:", 3},
+      {"paste:", 5, -1}, {"tavrenPastePlainText:", 5, 3}, {"tavrenPasteCharacterAttributes:", 5, 0},
+      {"tavrenPasteParagraphAttributes:", 5, 1}, {"tavrenPasteListAttributes:", 5, 2},
   };
   for (const Row& row : rows) {
     if (!(action == row.action)) continue;
@@ -189,6 +192,10 @@ bool LWTextEditor::validateAction(const pf::String& action) {
       case 1: return false;
       case 2: return editingEnabled();
       case 4: return hasSelection();
+      case 5:
+        // Paragraph and list attributes need paragraphs; a clipboard without anything of the kind pastes nothing.
+        return editingEnabled() && (row.kind < 1 || row.kind > 2 || allowParagraphs_) &&
+               canPasteFromPasteboard(pf::Pasteboard::general(), row.kind);
       default: return editingEnabled() && allowParagraphs_;
     }
   }

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/foundation/Beep.h"
+#include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/UserDefaults.h"
 #include "storage/LWTavrenDocumentStorage.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
@@ -409,6 +410,10 @@ class WindowChromeTests : public QObject {
     items << "undo" << "cut" << "copy" << "date" << "insert-image";
     toolbar->setItemIdentifiers(items);
     document_->mainTextEditor()->setSelectedRange({0, 5});
+    // Something to paste.
+    pf::Pasteboard& clipboard = pf::Pasteboard::general();
+    clipboard.declareTypes({pf::String(pf::PasteboardTypeString)});
+    clipboard.setString(pf::String(u"x"), pf::String(pf::PasteboardTypeString));
     controller().validateToolbarItems();
     for (const char* action : {"insertTable:", "insertImage:", "insertDate:", "insertFootnote:", "cut:", "paste:",
                                "insertPageBreak:", "showSpaces:", "selectAll:", "copy:", "tavrenToggleOutline:"})
