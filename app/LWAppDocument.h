@@ -27,6 +27,12 @@ class LWAppDocument : public pf::Object {
   virtual QWidget* window() const = 0;
   // Closes the window and lets the document go.
   virtual void close() = 0;
+  // Whether the document holds changes not saved.
+  virtual bool isDocumentEdited() const { return false; }
+  // Asked before the document closes: when it holds unsaved changes the person is asked whether to save them
+  // (Save, Don't Save, Cancel) and it is saved when asked. Answers whether it may close: saved, its changes given
+  // up, or nothing to save; false when the person cancelled or the save failed or was cancelled.
+  virtual bool shouldCloseDocument() { return true; }
   // Menu commands the document answers (by action name, "zoomIn:"); answering true makes the item enabled.
   virtual bool respondsToAction(const QString& action) const = 0;
   virtual void performAction(const QString& action) = 0;
@@ -43,6 +49,13 @@ class LWAppDocument : public pf::Object {
 class LWDocumentMaker {
  public:
   virtual ~LWDocumentMaker() = default;
+  // The document recovered from the backup of a document that was not closed cleanly: an untitled copy named
+  // `name`, the original's name; null with error set when it cannot be read.
+  virtual pf::Ref<LWAppDocument> makeRecoveredDocument(const std::filesystem::path& /*backup*/,
+                                                       const pf::String& /*name*/, pf::Ref<pf::Error>* error) {
+    if (error) *error = nullptr;
+    return nullptr;
+  }
   // A document read from path as typeName (a template type makes an untitled document with the template's
   // content); null with error set when it cannot be read.
   virtual pf::Ref<LWAppDocument> makeDocumentWithContentsOfFile(const std::filesystem::path& path,

@@ -1,5 +1,7 @@
 #include "app/LWTavrenAppController.h"
 
+#include "ui/attributes/LWCharacterPalette.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
@@ -183,6 +185,8 @@ LWTavrenAppController::LWTavrenAppController() {
     auto* controller = LWTavrenDocumentController::sharedDocumentController();
     if (LWAppDocument* document = controller->currentDocument()) {
       pf::Ref<LWAppDocument> hold(document);
+      // Unsaved changes are saved or given up as the person answers; a cancel keeps the document open.
+      if (!document->shouldCloseDocument()) return;
       controller->removeDocument(document);
       document->close();
     }
@@ -190,7 +194,17 @@ LWTavrenAppController::LWTavrenAppController() {
   setHandler("performMiniaturize:", [](QAction*) {
     if (QWidget* w = QApplication::activeWindow()) w->showMinimized();
   });
-  setHandler("terminate:", [](QAction*) { QApplication::closeAllWindows(), QApplication::quit(); });
+  setHandler("terminate:", [](QAction*) {
+    // Every document's unsaved changes are asked about first; a cancel for one stops the quit.
+    if (!LWTavrenDocumentController::sharedDocumentController()->closeAllDocumentsForQuitting()) return;
+    QApplication::closeAllWindows();
+    QApplication::quit();
+  });
+  // The character palette, in its tool window until the palette groups exist.
+  setHandler("showCharacterPalette:", [](QAction*) { LWCharacterPaletteWindow::showPalette(); });
+  setHandler("toggleCharacterPalette:", [](QAction*) { LWCharacterPaletteWindow::togglePalette(); });
+  setHandler("togglePalettes:", [](QAction*) { LWCharacterPaletteWindow::togglePalette(); });
+  setHandler("resetPalettePositions:", [](QAction*) { LWCharacterPaletteWindow::resetPosition(); });
   installFindCommands();
   installSpellingModeHandlers();
 }

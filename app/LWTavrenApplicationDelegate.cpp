@@ -1,5 +1,7 @@
 #include "app/LWTavrenApplicationDelegate.h"
 
+#include "ui/attributes/LWCharacterPalette.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -306,6 +308,13 @@ void LWTavrenApplicationDelegate::buildPalettesMenu() {
   if (!controller) return;
   QMenu* menu = controller->palettesMenu();
   menu->clear();
+  controller->addItem(menu, localized("Character"), "toggleCharacterPalette:");
+  menu->addSeparator();
   controller->addItem(menu, localized("Toggle Palettes"), "togglePalettes:", QKeySequence("Ctrl+*"));
   controller->addItem(menu, localized("Reset Palettes"), "resetPalettePositions:");
+}
+
+pf::Object* LWTavrenApplicationDelegate::attributesUI(UI which) {
+  if (which == UI::characterAttributes) return &LWCharacterPalette::sharedPalette();
+  return nullptr;
 }

@@ -70,6 +70,8 @@ class LWTavrenApplicationDelegate : public QObject, public LWEditGlobalDelegate 
   std::filesystem::path learnedWordListFilePath() override;
   // The text-language manager's default language: the language of new text.
   LWTextLanguage* defaultLanguage() override;
+  // The palettes that editors register with (the character palette).
+  pf::Object* attributesUI(UI which) override;
 
  private:
   void step(const QString& name, const std::function<void()>& run);

@@ -1,6 +1,8 @@
 #include "app/LWTavrenDocumentController.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QWidget>
 #include <algorithm>
@@ -335,6 +337,69 @@ void LWTavrenDocumentController::storeDocumentsToReopen() {
       list->addObject(pf::make<pf::StringObject>(pf::String::fromUTF8(normalised(d->fileURL()).string())));
   }
   defaults().setObject(list, ReopenDocumentsKey);
+}
+
+bool LWTavrenDocumentController::closeAllDocumentsForQuitting() {
+  // The front document first, then the others in the order they opened.
+  std::vector<pf::Ref<LWAppDocument>> ordered;
+  if (LWAppDocument* front = currentDocument()) ordered.push_back(pf::Ref<LWAppDocument>(front));
+  for (const auto& d : documents_)
+    if (d.get() != currentDocument()) ordered.push_back(d);
+  for (const auto& d : ordered)
+    if (!d->shouldCloseDocument()) return false;
+  for (const auto& d : ordered) d->close();
+  return true;
+}
+
+namespace {
+
+LWTavrenDocumentController::RecoveryChoice askAboutRecovery(const QStringList& names) {
+  QMessageBox box(QMessageBox::Warning, localized("Recover Documents"),
+                  localized("Tavren did not quit normally while these documents were open. Their last automatic "
+                            "copies were kept:"));
+  box.setObjectName("LWRecoverDocumentsAlert");
+  box.setInformativeText(names.join('\n') + "\n\n" +
+                         localized("Open them as untitled copies, or discard them?"));
+  QPushButton* open = box.addButton(localized("&Open Copies"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(localized("&Discard"), QMessageBox::DestructiveRole);
+  QPushButton* later = box.addButton(localized("Not Now"), QMessageBox::RejectRole);
+  open->setObjectName("open");
+  discard->setObjectName("discard");
+  later->setObjectName("later");
+  box.setDefaultButton(open);
+  box.setEscapeButton(later);
+  box.exec();
+  if (box.clickedButton() == open) return LWTavrenDocumentController::RecoveryChoice::Open;
+  if (box.clickedButton() == discard) return LWTavrenDocumentController::RecoveryChoice::Discard;
+  return LWTavrenDocumentController::RecoveryChoice::Later;
+}
+
+}  // namespace
+
+size_t LWTavrenDocumentController::recoverDocumentsAtLaunch() {
+  const std::vector<LWTavrenDocument::RecoverableBackup> backups = LWTavrenDocument::recoverableBackups();
+  if (backups.empty() || !maker_) return 0;
+  QStringList names;
+  for (const auto& b : backups) {
+    const QString when = QDateTime::fromSecsSinceEpoch(int64_t(b.modified)).toString("yyyy-MM-dd HH:mm");
+    names << QString("%1 (%2)").arg(toQString(b.name), when);
+  }
+  const RecoveryChoice choice = recoveryChooser_ ? recoveryChooser_(names) : askAboutRecovery(names);
+  size_t opened = 0;
+  for (const auto& b : backups) {
+    if (choice == RecoveryChoice::Discard) LWTavrenDocument::discardRecoverableBackup(b);
+    if (choice != RecoveryChoice::Open) continue;
+    pf::Ref<pf::Error> error;
+    pf::Ref<LWAppDocument> document = maker_->makeRecoveredDocument(b.backup, b.name, &error);
+    if (!document) {
+      presentError(error.get(), localized("Could not open the automatic copy of “%1”.").arg(toQString(b.name)));
+      continue;
+    }
+    addDocument(document.get());
+    document->showWindows();
+    opened++;
+  }
+  return opened;
 }
 
 size_t LWTavrenDocumentController::reopenDocumentsAtLaunch() {

@@ -114,6 +114,22 @@ class LWTavrenDocumentController : public pf::Object {
   void storeDocumentsToReopen();
   size_t reopenDocumentsAtLaunch();
 
+  // Before the application quits: asks about the unsaved changes of every open document, the front one first
+  // (LWAppDocument::shouldCloseDocument). True when each may close: their windows are then closed (the documents
+  // stay listed, for the documents to reopen); false as soon as the person cancels for one, which keeps every
+  // document open (those answered before are saved or given up as asked).
+  bool closeAllDocumentsForQuitting();
+
+  // At launch, the documents that were not closed cleanly (the application was killed or crashed: their backups no
+  // running process holds) are offered: opened as untitled copies of their names, their backups discarded, or kept
+  // for a later launch. Answers how many opened.
+  enum class RecoveryChoice { Open, Discard, Later };
+  // Asks the person (the names of the documents, newest first); the default is a message box.
+  void setRecoveryChooser(std::function<RecoveryChoice(const QStringList&)> chooser) {
+    recoveryChooser_ = std::move(chooser);
+  }
+  size_t recoverDocumentsAtLaunch();
+
   // Shows the alert for an error of the operation (an error that carries only a reason gets the operation in
   // front of it); the user-cancelled error shows nothing.
   void presentError(const pf::Error* error, const QString& operation = QString());
@@ -122,6 +138,7 @@ class LWTavrenDocumentController : public pf::Object {
   LWDocumentMaker* maker_ = nullptr;
   std::function<void()> chooser_;
   std::function<void(const QString&, const QString&)> alertPresenter_;
+  std::function<RecoveryChoice(const QStringList&)> recoveryChooser_;
   std::vector<pf::Ref<LWAppDocument>> documents_;
   std::vector<std::filesystem::path> heldBack_;
 };

@@ -48,7 +48,38 @@ class OpenDocument final : public LWAppDocument {
 
   void close() override {
     closing_ = true;
+    closedCleanly();
     if (window_) window_->close();
+  }
+
+  bool isDocumentEdited() const override { return document_->isDocumentEdited(); }
+
+  bool shouldCloseDocument() override {
+    if (!document_->isDocumentEdited()) return true;
+    if (window_) {
+      window_->show();
+      window_->raise();
+      window_->activateWindow();
+    }
+    QMessageBox box(QMessageBox::Warning, localized("Tavren"),
+                    localized("Do you want to save the changes made to the document “%1”?").arg(toQString(displayName())),
+                    QMessageBox::NoButton, window_);
+    box.setObjectName("LWSaveChangesAlert");
+    box.setInformativeText(localized("Your changes will be lost if you don't save them."));
+    QPushButton* saveButton = box.addButton(localized("&Save"), QMessageBox::AcceptRole);
+    QPushButton* discardButton = box.addButton(localized("&Don't Save"), QMessageBox::DestructiveRole);
+    QPushButton* cancelButton = box.addButton(localized("Cancel"), QMessageBox::RejectRole);
+    saveButton->setObjectName("save");
+    discardButton->setObjectName("dontSave");
+    cancelButton->setObjectName("cancel");
+    box.setDefaultButton(saveButton);
+    box.setEscapeButton(cancelButton);
+    box.exec();
+    if (box.clickedButton() == saveButton) return save(false);
+    if (box.clickedButton() != discardButton) return false;
+    // The changes are given up: an autosave of them still being written must not reach the file.
+    document_->cancelBackgroundAutosave();
+    return true;
   }
 
   std::optional<bool> validateAction(const QString& action, QAction* item) const override {
@@ -74,9 +105,16 @@ class OpenDocument final : public LWAppDocument {
   }
 
  private:
+  // The document closes saved or with its changes given up: an autosave still being written ends, and its backup
+  // goes.
+  void closedCleanly() {
+    document_->finishBackgroundWrites();
+    document_->discardBackup();
+  }
+
   // Saves to the document's file, or under a name the user chooses (always for an untitled document). A failed
-  // save leaves the old file and says why.
-  void save(bool askForName) {
+  // save leaves the old file and says why. Answers whether it was saved.
+  bool save(bool askForName) {
     pf::Ref<pf::Error> error;
     bool saved = false;
     if (askForName || document_->fileURL().empty()) {
@@ -84,7 +122,7 @@ class OpenDocument final : public LWAppDocument {
                                                   toQString(document_->displayName()) + ".tavren",
                                                   localized("Tavren documents (*.tavren)"), nullptr,
                                                   QFileDialog::DontUseNativeDialog);
-      if (path.isEmpty()) return;
+      if (path.isEmpty()) return false;
       if (!path.endsWith(".tavren")) path += ".tavren";
       saved = document_->saveDocumentAs(path.toStdString(), &error);
       if (saved) LWTavrenDocumentController::sharedDocumentController()->noteNewRecentDocument(this);
@@ -94,7 +132,8 @@ class OpenDocument final : public LWAppDocument {
     if (!saved)
       LWTavrenDocumentController::sharedDocumentController()->presentError(error.get(),
                                                                            localized("Could not save the document."));
-    if (window_) window_->setWindowTitle(toQString(displayName()));
+    if (window_) window_->setWindowTitle(toQString(displayName()) + "[*]");
+    return saved;
   }
 
   // The first pages are drawn before the loop goes on to other work (the rest of the layout runs in its next pass):
@@ -135,12 +174,18 @@ class OpenDocument final : public LWAppDocument {
     window_ = window;
   }
 
-  // A window the user closes closes its document.
+  // A window the user closes closes its document, once the person was asked about its unsaved changes (a cancel
+  // keeps the window).
   struct CloseWatcher final : QObject {
     OpenDocument* document = nullptr;
     bool eventFilter(QObject*, QEvent* event) override {
       if (event->type() == QEvent::Close && event->isAccepted() && document && !document->closing_) {
+        if (!document->shouldCloseDocument()) {
+          event->ignore();
+          return true;
+        }
         document->closing_ = true;
+        document->closedCleanly();
         // Once the window has handled its close: the document takes its window with it.
         QTimer::singleShot(0, [hold = pf::Ref<LWAppDocument>(document)] {
           LWTavrenDocumentController::sharedDocumentController()->removeDocument(hold.get());
@@ -157,6 +202,16 @@ class OpenDocument final : public LWAppDocument {
 };
 
 }  // namespace
+
+pf::Ref<LWAppDocument> LWTavrenDocumentMaker::makeRecoveredDocument(const std::filesystem::path& backup,
+                                                                    const pf::String& name, pf::Ref<pf::Error>* error) {
+  LWTavrenDocument::RecoverableBackup entry;
+  entry.backup = backup;
+  entry.name = name;
+  pf::Ref<LWTavrenDocument> document = LWTavrenDocument::documentFromBackup(entry, error);
+  if (!document) return nullptr;
+  return pf::make<OpenDocument>(document);
+}
 
 pf::Ref<LWAppDocument> LWTavrenDocumentMaker::makeDocumentWithContentsOfFile(const std::filesystem::path& path,
                                                                              const pf::String& typeName,

@@ -1,7 +1,8 @@
 #pragma once
 // The application's document maker: documents read through the document object (LWTavrenDocument) and shown in
 // their document windows, with the shared main menu on every window. A window closed by the user closes its
-// document. The storage's alerts ("Old format", "Forward Compatibility") are shown as message boxes.
+// document, once the person has been asked about its unsaved changes (Save, Don't Save, Cancel); a document closed so
+// gives up its backup. The storage's alerts ("Old format", "Forward Compatibility") are shown as message boxes.
 
 #include "app/LWAppDocument.h"
 #include "storage/LWTavrenDocumentAlerts.h"
@@ -10,6 +11,8 @@ class LWTavrenDocumentMaker final : public LWDocumentMaker, public LWTavrenDocum
  public:
   pf::Ref<LWAppDocument> makeDocumentWithContentsOfFile(const std::filesystem::path& path, const pf::String& typeName,
                                                         pf::Ref<pf::Error>* error) override;
+  pf::Ref<LWAppDocument> makeRecoveredDocument(const std::filesystem::path& backup, const pf::String& name,
+                                               pf::Ref<pf::Error>* error) override;
 
   OldFormatChoice runOldFormatAlert() override;
   void runForwardCompatibilityAlert() override;

@@ -74,18 +74,6 @@ pf::String userFullName() {
   return pf::String("");
 }
 
-// A short key of a text: 64-bit FNV-1a in hexadecimal.
-std::string keyOf(const std::string& text) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (unsigned char c : text) {
-    h ^= c;
-    h *= 0x100000001b3ull;
-  }
-  char buffer[17];
-  std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(h));
-  return buffer;
-}
-
 // The text model of a new document: an empty text in the default style set, with the default setup's binding
 // direction and the default language.
 pf::Ref<LWEditableTextModel> emptyTextModel() {
@@ -308,6 +296,12 @@ LWTavrenDocument::LWTavrenDocument()
 }
 
 LWTavrenDocument::~LWTavrenDocument() {
+  // Writes of snapshots still under way end their work (their jobs wait for them as they go).
+  if (backgroundWritePoll_) backgroundWritePoll_->invalidate();
+  backgroundWrites_.clear();
+  // The backup stays for recovery unless the document was closed cleanly (discardBackup); its lock goes with the
+  // document.
+  if (backupLock_ >= 0) ::close(backupLock_);
   // The undo actions hold the multipart editor, which answers to this document: they go first.
   lwUndoManager()->reset();
   multipartEditor_ = nullptr;
@@ -453,12 +447,15 @@ pf::Ref<LWTavrenDocument> LWTavrenDocument::documentWithContentsOfFile(const std
     return fail(reason, failure);
   }
   document->setAlertPresenter(nullptr);
+  // What a save of this document killed before it ended may have left beside it goes now (a save running in
+  // another process holds its items locked and keeps them).
+  if (!document->fileURL().empty()) pf::removeStaleTemporaryItems(document->fileURL());
   document->pageMap_->setRTLBinding(document->pageBinding() == 1);
   LWParagraphDirection* binding =
       document->documentSetup() ? document->documentSetup()->bindingDirection() : nullptr;
   document->autotitleSheetRTL = binding && binding->value() == 1;
   document->lwUndoManager()->reset();
-  document->changeCount_ = 0;
+  document->changeCount_ = document->savedChangeCount_ = 0;
   document->changesSinceLastBackup_ = false;
   return document;
 }
@@ -766,7 +763,12 @@ void LWTavrenDocument::triggerAnnotationPaneSelectionAdjustment() {
 // --- Text flow.
 
 void LWTavrenDocument::flowTextAndUpdateXrefs() {
+  // The current editor hears of the run: after it, its palettes read the selection again (what a palette changed
+  // in the text shows in the palette too).
+  LWTextEditor* editor = multipartEditor_ ? multipartEditor_->currentEventResponderEditor() : nullptr;
+  if (editor) editor->renderingWillBegin();
   flowText();
+  if (editor && multipartEditor_ && editor == multipartEditor_->currentEventResponderEditor()) editor->renderingFinished();
   // The layout made a second pass when references landed elsewhere; references still changed after it are marked
   // rather than flowed a third time.
   if (layout_ && layout_->passes >= 2 && layout_->xrefMap && layout_->xrefMap->hasChangedItems())
@@ -1056,7 +1058,7 @@ void LWTavrenDocument::updateChangeCount(ChangeKind kind) {
     case ChangeKind::Done:
     case ChangeKind::Redone: ++changeCount_; break;
     case ChangeKind::Undone: --changeCount_; break;
-    case ChangeKind::Cleared: changeCount_ = 0; break;
+    case ChangeKind::Cleared: savedChangeCount_ = changeCount_; break;
   }
   if (kind != ChangeKind::Cleared) {
     changesSinceLastBackup_ = true;
@@ -1076,6 +1078,9 @@ void LWTavrenDocument::updateChangeCount(ChangeKind kind) {
 }
 
 bool LWTavrenDocument::saveDocument(pf::Ref<pf::Error>* error) {
+  // An autosave of the file still being written is superseded by this save (and would write an older snapshot
+  // over it); backups go on.
+  cancelBackgroundAutosave();
   if (fileURL().empty()) {
     setError(error, errorWithErrorCode(0, "the document has no file yet"));
     return false;
@@ -1090,6 +1095,7 @@ bool LWTavrenDocument::saveDocument(pf::Ref<pf::Error>* error) {
 }
 
 bool LWTavrenDocument::saveDocumentAs(const std::filesystem::path& path, pf::Ref<pf::Error>* error) {
+  cancelBackgroundAutosave();
   const pf::String type = writableType();
   flushHooterEditing();
   if (!writeToPath(path, type, error)) return false;
@@ -1115,75 +1121,6 @@ pf::Ref<pf::Date> LWTavrenDocument::creationDate() {
   }
   if (!creationDateCache_) creationDateCache_ = pf::Date::now();
   return creationDateCache_;
-}
-
-// --- Autosave and backups.
-
-void LWTavrenDocument::scheduleAutosaveInPlace() {
-  if (!autosavesInPlace() || fileURL().empty() || autosaveInPlaceTimer_) return;
-  autosaveInPlaceTimer_ = pf::RunLoop::current()->performAfterDelay(this, kAutosaveInPlaceDelay, [this] {
-    autosaveInPlaceTimer_ = nullptr;
-    performAutosave();
-  });
-}
-
-void LWTavrenDocument::performAutosave() {
-  if (fileURL().empty() || !isDocumentEdited()) return;
-  autosaving_ = true;
-  automaticWrite_ = true;
-  pf::Ref<pf::Error> error;
-  if (!saveDocument(&error))
-    pf::log("performAutosave: %s: %s", fileURL().filename().c_str(),
-            error ? error->localizedDescription().utf8().c_str() : "not saved");
-  autosaving_ = false;
-  automaticWrite_ = false;
-}
-
-std::filesystem::path LWTavrenDocument::backupFolder() { return pf::applicationSupportDirectory() / "Backup"; }
-
-std::filesystem::path LWTavrenDocument::backupPath() const {
-  std::string name;
-  std::string key;
-  if (!fileURL().empty()) {
-    std::error_code ec;
-    std::filesystem::path full = std::filesystem::absolute(fileURL(), ec);
-    if (ec) full = fileURL();
-    name = fileURL().stem().string();
-    key = keyOf(full.lexically_normal().string());
-  } else {
-    name = "untitled";
-    if (untitledKey_.isNull()) const_cast<LWTavrenDocument*>(this)->untitledKey_ = pf::makeUUIDString();
-    key = keyOf(untitledKey_.utf8());
-  }
-  return backupFolder() / (name + "~" + key + ".tavren");
-}
-
-bool LWTavrenDocument::writeBackup(const std::filesystem::path& path) {
-  automaticWrite_ = true;
-  flushHooterEditing();
-  automaticWrite_ = false;
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
-  if (ec) {
-    pf::log("performAutoBackup: cannot make %s: %s", path.parent_path().c_str(), ec.message().c_str());
-    return false;
-  }
-  // The document's own file, type and template state stay as they are: a backup is a copy.
-  pf::Ref<pf::FileWrapper> wrapper = fileWrapperOfType(kPackageDocumentType, nullptr, true, nullptr);
-  if (!wrapper) return false;
-  pf::Ref<pf::Error> error;
-  if (!wrapper->writeToPath(path, true, false, &error)) {
-    pf::log("performAutoBackup: %s: %s", path.filename().c_str(),
-            error ? error->localizedDescription().utf8().c_str() : "not written");
-    return false;
-  }
-  return true;
-}
-
-void LWTavrenDocument::performAutoBackup() {
-  if (!changesSinceLastBackup_) return;
-  // A failed write keeps the mark, so the next beat of the backup timer tries again.
-  if (writeBackup(backupPath())) changesSinceLastBackup_ = false;
 }
 
 void LWTavrenDocument::refreshDocument() {

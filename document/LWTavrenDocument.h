@@ -36,6 +36,7 @@
 #include "model/values/LWSpreadMode.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/ForkedJob.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
@@ -313,7 +314,7 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // --- Edited state and saving.
   enum class ChangeKind { Done, Undone, Redone, Cleared };
   void updateChangeCount(ChangeKind kind);
-  bool isDocumentEdited() const { return changeCount_ != 0; }
+  bool isDocumentEdited() const { return changeCount_ != savedChangeCount_; }
   bool changesSinceLastBackup() const { return changesSinceLastBackup_; }
   // Saves to the document's file in its type (the writable type for a document without one); false with *error for
   // an untitled document or a failed write (the old file stays).
@@ -331,10 +332,44 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   static constexpr double kAutosaveInPlaceDelay = 15.0;
   // Writes a package backup when the document changed since the last one; a failed write keeps the mark set.
   void performAutoBackup();
+  // Autosaves and backups are written in the background, from a snapshot of the document (a child process,
+  // pf::ForkedJob), so that typing never waits for them: the call returns at once and the document takes the
+  // outcome on a later pass of the run loop (saved up to the snapshot: changes made meanwhile keep it edited). Where
+  // no child can be made they are written at once. A save the person asks for waits for them first.
+  bool isWritingInBackground() const { return !backgroundWrites_.empty(); }
+  // Waits for the background writes to end (at most timeoutSeconds, then they are given up) and takes their
+  // outcomes; false when one had to be given up.
+  bool finishBackgroundWrites(double timeoutSeconds = kBackgroundWriteTimeout);
+  static constexpr double kBackgroundWriteTimeout = 60.0;
+  static constexpr double kBackgroundWritePollInterval = 0.02;
+  // Gives up an autosave of the document's own file still being written (its file stays as it was before).
+  void cancelBackgroundAutosave();
   // The backup file of this document: "<name>~<key>.tavren" in the folder, <key> made from the full path (so two
-  // documents of one name never share a backup), "untitled~<key>.tavren" for an untitled one.
+  // documents of one name never share a backup), "untitled~<key>.tavren" for an untitled one (a document recovered
+  // from a backup: that backup, until it is saved under a name).
   std::filesystem::path backupPath() const;
   static std::filesystem::path backupFolder();
+
+  // --- Recovery. A document's backup stays, beside a lock file ("<backup>.lock") the document holds locked while it
+  // lives (and that names the document's file and name), until the document closes cleanly (discardBackup). A
+  // backup whose lock nobody holds belongs to a document of a process that was killed or crashed.
+  struct RecoverableBackup {
+    std::filesystem::path backup;
+    std::filesystem::path originalFile;  // empty: the document was untitled
+    pf::String name;
+    double modified = 0;  // seconds since 1970
+  };
+  // The backups of documents that were not closed cleanly, newest first; backups older than the file they copy
+  // (the file holds all they hold) and lock files without a backup are removed instead.
+  static std::vector<RecoverableBackup> recoverableBackups();
+  static constexpr size_t kMaxRecoverableBackups = 100;
+  // The backup opened as an untitled copy of the original's name, edited, keeping that backup up to date as its own
+  // until it is saved; null and an error when it cannot be read.
+  static pf::Ref<LWTavrenDocument> documentFromBackup(const RecoverableBackup& backup, pf::Ref<pf::Error>* error);
+  // Removes a backup found at launch (nothing when a document recovered it meanwhile).
+  static void discardRecoverableBackup(const RecoverableBackup& backup);
+  // The document closes cleanly (saved, or its changes given up): its backup goes.
+  void discardBackup();
   // The whole text is laid out again (styles, languages or page geometry changed).
   void refreshDocument();
   void stylesOrLanguageChangedRendering();
@@ -460,9 +495,13 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // The spell-as-you-type mode of every editor (the text editor's user default): 0 off, 1 per word, 2 per paragraph.
   static int32_t spellAsYouTypeMode();
   static void setSpellAsYouTypeMode(int32_t mode);
-  // The context menu at a character edge of the main text (editing moves there first), as contextual-action rows: the editor's
-  // actions for what the click selected, then the clipboard items and the insertion items; null when the editor
-  // offers none (no menu at all). Building it may move the selection to the click.
+  // The context menu at a place of a part of the document (the main text, a table cell in it, a note, a header or
+  // footer), as contextual-action rows: the editor's actions for what the click selected, then the clipboard items and
+  // the insertion items; null when the editor offers none (no menu at all). Editing moves to the clicked part and text
+  // first unless the click lies in the text being edited (a click on an autotitle, citation or hyperlink goes before
+  // it); the editor there then selects what the click names, never an object around the text clicked.
+  pf::Ref<pf::Array> contextMenuItemsAtLocation(const LWDocumentPart& part, LWTextLocationEdge edge);
+  // The same at a character edge of the main text.
   pf::Ref<pf::Array> contextMenuItemsAtCharacterEdge(LWCharacterEdge edge);
   // Selects the hyperlink of the main text at offset and answers its address; the null string where there is none.
   pf::String selectHyperlinkAtOffset(uint32_t offset);
@@ -593,6 +632,30 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   void tell(void (LWTavrenDocumentClient::*op)(LWTavrenDocument&));
   bool writeBackup(const std::filesystem::path& path);
   void scheduleAutosaveInPlace();
+  // A write of a snapshot under way in a child process: an autosave of the document's file (saved up to
+  // changeCount when it succeeds) or a backup.
+  struct BackgroundWrite {
+    pf::Ref<pf::ForkedJob> job;
+    bool backup = false;
+    int64_t changeCount = 0;
+    pf::String type;
+    std::filesystem::path path;
+    bool cancelled = false;
+  };
+  std::vector<BackgroundWrite> backgroundWrites_;
+  pf::Ref<pf::Timer> backgroundWritePoll_;
+  bool startBackgroundWrite(BackgroundWrite write);
+  // Holds the lock of the backup's lock file (taken when the first backup is written; a backup under a new name
+  // drops the old one) and writes the document's file and name into it.
+  void holdBackupLock(const std::filesystem::path& backup);
+  void dropBackup();
+  int backupLock_ = -1;
+  std::filesystem::path backupLockPath_;
+  std::filesystem::path adoptedBackup_;
+  void takeEndedBackgroundWrites();
+  void backgroundWriteEnded(const BackgroundWrite& write);
+  // The document was saved as it stood at changeCount.
+  void savedAtChangeCount(int64_t changeCount);
   static int32_t spellAsYouTypeDefault();
 
   class Resolver;
@@ -660,6 +723,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   int32_t overridingHooterPage_ = -1;
   uint32_t layoutRuns_ = 0;
   int64_t changeCount_ = 0;
+  // The change count the file holds (isDocumentEdited: they differ).
+  int64_t savedChangeCount_ = 0;
 
   int32_t _triggerNestingLevel = 0;
   int32_t _beatCount = 0;

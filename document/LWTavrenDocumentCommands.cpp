@@ -14,6 +14,9 @@
 #include "features/sorting/LWSortingOptions.h"
 #include "foundation/xml/LWXMLArchiver.h"
 #include "model/notes/LWNote.h"
+#include "model/styles/LWNoteStyle.h"
+#include "model/styles/LWNoteSymbolAttributes.h"
+#include "model/styles/LWStyleSet.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/objects/LWImageData.h"
 #include "model/objects/LWInlineImage.h"
@@ -24,7 +27,10 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWModelStringAdditions.h"
 #include "model/textmodel/LWTextModel.h"
+#include "model/values/LWNoteSymbolType.h"
+#include "model/values/LWNotePosition.h"
 #include "model/values/LWParagraphDirection.h"
+#include "model/values/LWSupersubType.h"
 #include "platform/foundation/Beep.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Localization.h"
@@ -44,6 +50,27 @@ LWNoteStream* noteStreamAt(LWEditableTextModel* model, int32_t position) {
   for (const pf::Ref<LWNoteStream>& stream : container->streams())
     if (stream->notePosition() == position) return stream.get();
   return nullptr;
+}
+
+// A footnote or endnote stream for a document that has none of that kind, as the factory template holds them: its
+// own note style (references raised, footnotes numbered 1, 2, 3 at the foot of the column, endnotes i, ii, iii at
+// the end of the text, each note's text in the default character and paragraph styles), added to the style set
+// unless that is locked.
+pf::Ref<LWNoteStream> makeNoteStream(LWStyleSet& set, bool endnote) {
+  const pf::String name = pf::localizedString(endnote ? "Endnotes" : "Footnotes");
+  pf::Ref<LWNoteStyle> style = LWNoteStyle::styleWithNoteStyleName(name, set.getDefaultCharacterStyle(true),
+                                                                    set.getDefaultParagraphStyle(true));
+  LWNoteSymbolType* type = endnote ? LWNoteSymbolType::romanSmall() : LWNoteSymbolType::arabic();
+  const pf::Dictionary raised{{kCharacterSupersubKey, pf::Ref<pf::Object>(LWSupersubType::superscript())}};
+  style->setAttributeAtIndex(LWNoteStyle::kReferenceSymbolAttributes,
+                             pf::make<LWNoteSymbolAttributes>(&raised, type, nullptr).get());
+  auto* symbol = style->noteSymbolAttributes();
+  style->setAttributeAtIndex(LWNoteStyle::kNoteSymbolAttributes,
+                             pf::make<LWNoteSymbolAttributes>(symbol->characterAttributes(), type, nullptr).get());
+  if (endnote) style->setAttributeAtIndex(LWNoteStyle::kNotePosition, LWNotePosition::endOfText());
+  if (!set.isLocked()) set.addStyle(style.get());
+  const pf::Dictionary attributes{{kNoteStyleKey, style}};
+  return pf::make<LWNoteStream>(name, LWNoteStream::uniqueIdentification(), &attributes, pf::String(), 1);
 }
 
 }  // namespace
@@ -140,15 +167,9 @@ bool LWTavrenDocument::validateDocumentCommand(const char* action) {
     LWTextEditor* editor = currentEventResponderEditor();
     return editor && command->valid(*this, *editor);
   }
-  // The typing and clipboard commands as the current editor validates them (Copy and Cut want a range), and the
-  // attribute copies, which the editor validates though nothing performs them yet.
+  // The typing and clipboard commands as the current editor validates them (Copy and Cut want a range, an attribute
+  // copy an attribute editor of its kind).
   if (respondsToTextCommand(action)) return validateTextCommand(action);
-  if (LWTextEditor* editor = currentEventResponderEditor()) {
-    static const char* const attributeCopies[] = {"tavrenCopyCharacterAttributes:", "tavrenCopyParagraphAttributes:",
-                                                  "tavrenCopyListAttributes:"};
-    for (const char* known : attributeCopies)
-      if (std::string_view(known) == action) return editor->validateAction(str(action));
-  }
   return false;
 }
 
@@ -174,9 +195,9 @@ bool LWTavrenDocument::performDocumentCommand(const char* action, pf::Object* re
 
 // --- Insertion ------------------------------------------------------------------------------------------------------
 
-bool LWTavrenDocument::canInsertNote(bool endnote) {
+bool LWTavrenDocument::canInsertNote(bool) {
   LWMultipartEditor* editor = multipartEditor();
-  return editingEnabled_ && editor && editor->canInsertNote() && noteStreamAt(textModel(), endnote ? 2 : 0);
+  return editingEnabled_ && editor && editor->canInsertNote() && textModel() && textModel()->noteStreamContainer();
 }
 
 pf::Ref<LWNote> LWTavrenDocument::insertNoteFromStream(LWTextEditor& editor, LWNoteStream& stream) {
@@ -196,7 +217,16 @@ bool LWTavrenDocument::insertNote(bool endnote) {
   pf::Ref<LWNote> note;
   {
     const TriggersDisabled triggers(*this);
-    note = insertNoteFromStream(*editor, *noteStreamAt(textModel(), endnote ? 2 : 0));
+    // A document without a stream of the kind gets one, in the same undo step as the note.
+    LWNoteStream* stream = noteStreamAt(textModel(), endnote ? 2 : 0);
+    if (!stream) {
+      LWNoteStreamContainer* container = textModel()->noteStreamContainer();
+      std::vector<pf::Ref<LWNoteStream>> streams = container->streams();
+      streams.push_back(makeNoteStream(*textModel()->styleSet(), endnote));
+      stream = streams.back().get();
+      container->setStreamsWithUndo(std::move(streams));
+    }
+    note = insertNoteFromStream(*editor, *stream);
   }
   tellSelectionChanged(true);
   return bool(note);
@@ -318,20 +348,32 @@ bool LWTavrenDocument::selectNextMisspelledWord() {
 // --- The context menu as data -------------------------------------------------------------------------------------
 
 pf::Ref<pf::Array> LWTavrenDocument::contextMenuItemsAtCharacterEdge(LWCharacterEdge edge) {
+  LWTextEditor* main = mainTextEditor();
+  if (!main) return nullptr;
+  const LWTextLocation at = LWTextLocationMakePlain(std::min(edge.fOffset, main->textLength()));
+  return contextMenuItemsAtLocation(*LWDocumentPart::mainColumnPart(), LWTextLocationEdge{at, edge.fLeadingEdge});
+}
+
+pf::Ref<pf::Array> LWTavrenDocument::contextMenuItemsAtLocation(const LWDocumentPart& part, LWTextLocationEdge edge) {
   LWMultipartEditor* multipart = multipartEditor();
   if (!multipart) return nullptr;
-  // The edge is the main text's: editing in another part moves there first.
-  if (!multipart->isEditingMainFlow() &&
-      !selectTextLocationRange(
-          LWTextLocationRangeMake(LWTextLocationMakePlain(std::min(edge.fOffset, mainTextEditor()->textLength())), 0),
-          *LWDocumentPart::mainColumnPart(), 0))
-    return nullptr;
+  // Editing moves to the clicked part and text first, unless the click lies in the text being edited. An inline
+  // object (an autotitle's, citation's or hyperlink's text, an image) is named by its own character.
+  if (LWTextLocationIsInlineLocation(edge.location)) edge = {LWTextLocationStepOutOfInline(edge.location), true};
+  LWTextLocationRange current{};
+  const pf::Ref<LWDocumentPart> currentPart = getCurrentEditorDocumentPart(&current);
+  if (!currentPart || !currentPart->isEqualToDocumentPart(&part) ||
+      !LWTextLocationsFit(edge.location, current.location)) {
+    if (clickInTextLocation(edge.location, part, false)) return nullptr;
+  }
   LWTextEditor* editor = multipart->currentEventResponderEditor();
   if (!editor) return nullptr;
+  LWCharacterEdge character = LWTextLocationEdgeGetCharacterEdge(edge);
+  character.fOffset = std::min(character.fOffset, editor->textLength());
   pf::Ref<pf::Array> contextual;
   {
     const TriggersDisabled triggers(*this);
-    contextual = editor->buildContextualActionArrayAtCharacterEdge(edge);
+    contextual = editor->buildContextualActionArrayAtCharacterEdge(character);
   }
   tellSelectionChanged(false);
   if (!contextual) return nullptr;

@@ -59,6 +59,8 @@ const LWTavrenDocument::TextCommand* LWTavrenDocument::findTextCommand(const cha
 #define LW_EDITOR_COMMAND(name) {#name ":", [](LWTavrenDocument&, LWTextEditor& e, const pf::String&) { e.name(); }}
       LW_EDITOR_COMMAND(copy), LW_EDITOR_COMMAND(cut), LW_EDITOR_COMMAND(paste), LW_EDITOR_COMMAND(tavrenCopyPlainText),
       LW_EDITOR_COMMAND(tavrenPastePlainText), LW_EDITOR_COMMAND(tavrenPasteCharacterAttributes),
+      LW_EDITOR_COMMAND(tavrenCopyCharacterAttributes), LW_EDITOR_COMMAND(tavrenCopyParagraphAttributes),
+      LW_EDITOR_COMMAND(tavrenCopyListAttributes),
       LW_EDITOR_COMMAND(tavrenPasteParagraphAttributes), LW_EDITOR_COMMAND(tavrenPasteListAttributes),
       {"clear:", [](LWTavrenDocument&, LWTextEditor& e, const pf::String&) { e.clear(); }},
 #undef LW_EDITOR_COMMAND

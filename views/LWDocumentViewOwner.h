@@ -211,9 +211,11 @@ class LWDocumentViewOwner : public LWPageViewOwner {
     return false;
   }
   // --- The context menu and hyperlinks of the main text.
-  // The context menu at a character edge of the main text (parented to the widget; null: no menu). Making it may
-  // move the selection to the click.
-  virtual QMenu* menuForCharacterEdge(LWCharacterEdge, QWidget* /*parent*/) { return nullptr; }
+  // The context menu at a place the page shows: a place of the main text (a table cell in it too), a note, a header
+  // or a footer (parented to the widget; null: no menu). Making it may move editing and the selection to the click.
+  virtual QMenu* menuForTextLocation(const LWRenderDocumentPart&, const LWTextLocationEdge&, QWidget* /*parent*/) {
+    return nullptr;
+  }
   // A click on the shown text of a citation or hyperlink of the main text: selects it, enters its text or places
   // the caret in the text being edited (shift, alt: the modifiers held). False where it is a plain click in the
   // text. *followAddress: a hyperlink's address to open after a moment unless another click comes.

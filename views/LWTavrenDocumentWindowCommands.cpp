@@ -10,7 +10,7 @@
 #include "model/objects/LWInlineImage.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "model/values/LWWrapAroundType.h"
-#include "views/LWContextualMenu.h"
+#include "ui/attributes/LWMenuUtilities.h"
 #include "views/LWInlineImageEditor.h"
 #include "views/LWInsertDateSheet.h"
 #include "views/LWInsertTableSheet.h"
@@ -75,8 +75,13 @@ bool LWTavrenDocumentWindowController::editFloatingElement(const LWDocumentPart&
   return true;
 }
 
-QMenu* LWTavrenDocumentWindowController::menuForCharacterEdge(LWCharacterEdge edge, QWidget* parent) {
-  pf::Ref<pf::Array> rows = document_->contextMenuItemsAtCharacterEdge(edge);
+QMenu* LWTavrenDocumentWindowController::menuForTextLocation(const LWRenderDocumentPart& hit,
+                                                             const LWTextLocationEdge& edge, QWidget* parent) {
+  const pf::Ref<LWDocumentPart> part =
+      hit.kind == LWRenderDocumentPart::MainColumn ? LWDocumentPart::mainColumnPart() : documentPartOfFrameHit(hit);
+  pf::Ref<pf::Array> rows = part ? document_->contextMenuItemsAtLocation(*part, edge) : nullptr;
+  // The editing may have moved to the clicked part: the selection is drawn where it now is.
+  documentSelectionChanged(*document_, false);
   if (!rows) return nullptr;
   auto* menu = new QMenu(parent);
   menu->setObjectName("LWContextMenu");

@@ -38,6 +38,8 @@ LWDocumentWindow* LWTavrenDocumentWindowController::makeWindowForDocument(pf::Re
   controller->document_->setRenderedPageContainer(window->documentView()->mainTextContainers());
   controller->document_->setInputManagerClient(window->documentView());
   window->windowControllerDidLoadNib();
+  // A document that comes edited (a recovered copy) says so from the start.
+  window->setWindowModified(controller->document_->isDocumentEdited());
   return window;
 }
 
@@ -168,8 +170,7 @@ bool LWTavrenDocumentWindowController::tableCellSelection(LWRenderDocumentPart::
   return true;
 }
 
-// The document part a note, header or footer frame shows; null for any other hit.
-static pf::Ref<LWDocumentPart> documentPartOfFrameHit(const LWRenderDocumentPart& hit) {
+pf::Ref<LWDocumentPart> LWTavrenDocumentWindowController::documentPartOfFrameHit(const LWRenderDocumentPart& hit) {
   switch (hit.kind) {
     case LWRenderDocumentPart::Note: {
       auto* shown = dynamic_cast<const LWTextModelNote*>(hit.note);

@@ -141,7 +141,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   bool dropCitationIntoGroup(pf::Pasteboard& pasteboard, uint32_t citationOffset, uint32_t groupIndex) override;
 
   // The context menu, hyperlinks and the window's commands (LWTavrenDocumentWindowCommands.cpp).
-  QMenu* menuForCharacterEdge(LWCharacterEdge edge, QWidget* parent) override;
+  QMenu* menuForTextLocation(const LWRenderDocumentPart& hit, const LWTextLocationEdge& edge, QWidget* parent) override;
   bool clickOnElementText(const LWTextLocationEdge& edge, int32_t clickCount, bool shift, bool alt,
                           pf::String* followAddress) override {
     return document_->clickOnElementText(edge, clickCount, shift, alt, followAddress);
@@ -212,6 +212,8 @@ class LWTavrenDocumentWindowController final : public QObject,
   void selectionChanged();
 
  private:
+  // The document part a note, header or footer frame shows; null for any other hit.
+  static pf::Ref<LWDocumentPart> documentPartOfFrameHit(const LWRenderDocumentPart& hit);
   // The editor of the selected inline image, or null.
   LWInlineElementEditor* currentElementEditor() const;
   explicit LWTavrenDocumentWindowController(pf::Ref<LWTavrenDocument> document);

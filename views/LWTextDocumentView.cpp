@@ -1,5 +1,8 @@
 #include "views/LWTextDocumentView.h"
 
+#include "platform/ui/Keycaps.h"
+#include "ui/attributes/LWCharacterPalette.h"
+
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -999,8 +1002,23 @@ void LWTextDocumentView::addEventToQueue(const QKeyEvent& event) {
   keyEventQueue_.push_back({event.key(), event.modifiers(), event.text()});
 }
 
+bool LWTextDocumentView::performKeyEquivalent(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers m = LWKeyBindings::significantModifiers(event.modifiers());
+  if (!(m & Qt::ControlModifier) || (m & (Qt::AltModifier | Qt::MetaModifier))) return false;
+  // With Shift the keycap is a capital letter, which none of these is.
+  const char32_t keycap = pf::keycapValue(event, m & Qt::ShiftModifier);
+  LWCharacterPalette& palette = LWCharacterPalette::sharedPalette();
+  switch (keycap) {
+    case U'b': flushEventQueue(); palette.toggleBold(); return true;
+    case U'i': flushEventQueue(); palette.toggleItalic(); return true;
+    case U'u': flushEventQueue(); palette.toggleUnderline(); return true;
+    default: return false;
+  }
+}
+
 void LWTextDocumentView::keyPressEvent(QKeyEvent* event) {
   replaceWithReplacementQuote_ = false;
+  if (performKeyEquivalent(*event)) return;
   const Qt::KeyboardModifiers m = LWKeyBindings::significantModifiers(event->modifiers());
   if (handleSmartQuoteKeyDown(*event)) return;
   if (const char* command = LWKeyBindings::overridingCommandForKey(event->key(), m)) {
@@ -1691,16 +1709,17 @@ QMenu* LWTextDocumentView::menuForPoint(pf::Point point) {
   if (!owner_) return nullptr;
   flushEventQueue();
   cancelFollowingHyperlink();
+  // The menu belongs to the part under the pointer: the main text (a table cell of it included), a note, a header
+  // or a footer; anywhere else (a margin, a floating element) to the main text's nearest place.
   LWTextLocationEdge edge;
   std::optional<LWRenderDocumentPart> part = deepHitTest(point, &edge, nullptr, nullptr, true);
-  LWCharacterEdge character;
-  if (part && part->kind == LWRenderDocumentPart::MainColumn && LWTextLocationIsPlainLocation(edge.location))
-    character = LWTextLocationEdgeGetCharacterEdge(edge);
-  else if (part && part->kind == LWRenderDocumentPart::MainColumn && !edge.location.inTable)
-    character = {edge.location.rootOffset, true};  // on an inline object: its own character
-  else
-    character = hitTestDocument(point, LWRenderDocumentPart::mainColumnPart());
-  return owner_->menuForCharacterEdge(character, this);
+  if (!part || !(part->kind == LWRenderDocumentPart::MainColumn || part->kind == LWRenderDocumentPart::Note ||
+                 part->isHooterType())) {
+    const LWCharacterEdge character = hitTestDocument(point, LWRenderDocumentPart::mainColumnPart());
+    part = LWRenderDocumentPart::mainColumnPart();
+    edge = {LWTextLocationMakePlain(character.fOffset), character.fLeadingEdge};
+  }
+  return owner_->menuForTextLocation(*part, edge, this);
 }
 
 void LWTextDocumentView::contextMenuEvent(QContextMenuEvent* event) {

@@ -358,6 +358,9 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   void addEventToQueue(const QKeyEvent& event);
   void interpretKey(const QueuedKey& key);
   bool handleSmartQuoteKeyDown(const QKeyEvent& event);
+  // The view's own key equivalents, matched by keycap: Control-B, -I and -U toggle bold, italic and underline of
+  // the selection through the character palette. Answers whether the key was one of them.
+  bool performKeyEquivalent(const QKeyEvent& event);
   void flushInsertedTextBuffer();
   bool performOwnCommand(const char* command);
   void insertBreakCommand(char16_t character);

@@ -13,7 +13,7 @@
 #include "layout/render/LWWrappableInlineElementRendering.h"
 #include "views/LWDocumentViewOwner.h"
 #include "views/LWPageView.h"
-#include "views/LWResizeGeometry.h"
+#include "ui/attributes/LWGeometry.h"
 #include "views/LWTextDocumentView.h"
 
 namespace {

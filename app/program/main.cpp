@@ -112,9 +112,10 @@ int main(int argc, char** argv) {
   });
   QTimer::singleShot(0, [&] {
     delegate.applicationDidFinishLaunching();
-    size_t opened = 0;
+    // The documents the last run did not close cleanly come first.
+    size_t opened = documents->recoverDocumentsAtLaunch();
     for (const auto& file : files) opened += documents->openDocumentPresentingErrors(file) ? 1 : 0;
-    if (files.empty()) opened = documents->reopenDocumentsAtLaunch();
+    if (files.empty()) opened += documents->reopenDocumentsAtLaunch();
     if (opened == 0 && files.empty() && delegate.applicationShouldOpenUntitledFile()) {
       pf::Ref<pf::Error> error;
       if (!documents->openUntitledDocumentAndDisplay(true, &error)) documents->presentError(error.get());

@@ -8,7 +8,9 @@
 //   - typing: one character typed into the middle paragraph and laid out again through the document's deferred
 //     text flow, with the pages to draw again (median and 99th percentile as counters);
 //   - a click into a footnote and back into the main text, through the document;
-//   - an empty new document made and its one page drawn.
+//   - an empty new document made and its one page drawn;
+//   - an autosave after a typed character: what the main thread spends on it (the snapshot's write goes on in the
+//     background; target under a frame, 16 ms), beside a save the person asks for, written at once.
 // The resident memory after drawing every page is reported as a counter.
 #include <benchmark/benchmark.h>
 
@@ -242,6 +244,49 @@ void BM_HeaderHeightDragMove(benchmark::State& state) {
   document->lwUndoManager()->reset();
 }
 BENCHMARK(BM_HeaderHeightDragMove)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// An autosave of the document with a character typed before it: the time the call keeps the main thread (the
+// keys of a typist wait that long) as median and maximum, and the time until the background write has ended.
+// BM_SaveDocument: the explicit save, written at once, for comparison.
+void BM_AutosaveStall(benchmark::State& state) {
+  LWTavrenDocument* document = laidOutDocument(state);
+  if (!document) return;
+  const std::filesystem::path file = documentFile().parent_path() / "autosaved.tavren";
+  if (!document->saveDocumentAs(file, nullptr)) {
+    state.SkipWithError("the document cannot be saved");
+    return;
+  }
+  LWString& string = *document->textModel()->textWrapper();
+  const uint32_t at = string.paragraphStartAtOffset(string.length() / 2) + 3;
+  pf::ManualRunLoop loop;
+  pf::ScopedCurrentRunLoop current(&loop);
+  std::vector<double> stalls, written;
+  for (auto _ : state) {
+    string.insertAttributedCharacters(*pf::make<pf::AttributedString>(
+                                          pf::String(u"x"), string.skankyGetMutableAttributedString()->attributesAtIndex(at)),
+                                      at, true, false);
+    const auto begin = std::chrono::steady_clock::now();
+    document->performAutosave();
+    stalls.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    document->finishBackgroundWrites();
+    written.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    if (document->isDocumentEdited()) state.SkipWithError("the autosave did not save");
+  }
+  document->lwUndoManager()->reset();
+  state.counters["stall_median_ms"] = percentile(stalls, 0.5);
+  state.counters["stall_max_ms"] = percentile(stalls, 1.0);
+  state.counters["written_ms"] = percentile(written, 0.5);
+}
+BENCHMARK(BM_AutosaveStall)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_SaveDocument(benchmark::State& state) {
+  LWTavrenDocument* document = laidOutDocument(state);
+  if (!document) return;
+  const std::filesystem::path file = documentFile().parent_path() / "saved.tavren";
+  for (auto _ : state)
+    if (!document->saveDocumentAs(file, nullptr)) state.SkipWithError("the document cannot be saved");
+}
+BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_NewEmptyDocument(benchmark::State& state) {
   for (auto _ : state) {

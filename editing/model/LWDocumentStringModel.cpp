@@ -238,10 +238,9 @@ void LWDocumentStringModel::applyCharacterAttribute(const pf::String& key, const
 }
 
 void LWDocumentStringModel::applyCharacterAttributesOnEOT(const pf::Dictionary& attributes) {
-  if (length() == 0) return;
-  auto eot = text().attributedSubstring(pf::Range{length() - 1, 1})->mutableCopy();
-  eot->addAttributes(pf::Ref<pf::Dictionary>(const_cast<pf::Dictionary*>(&attributes)), pf::Range{0, 1});
-  string_->replaceEOTString(*eot, true);
+  // The end-of-text character keeps its paragraph, section and page attributes and takes exactly these character
+  // attributes (a key they lack goes).
+  string_->applyCharacterAttributesOnEOT(attributes);
 }
 
 void LWDocumentStringModel::applyParagraphAttribute(const pf::String& key, const pf::Ref<pf::Object>& value,

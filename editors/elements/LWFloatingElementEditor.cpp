@@ -4,12 +4,15 @@
 #include "editors/elements/LWKnobs.h"
 #include "layout/render/LWFloatingElementRendering.h"
 #include "model/values/LWWrapAroundType.h"
+#include "editors/text/LWCharacterEditorImp.h"
 #include "platform/foundation/Log.h"
 
 LWFloatingElementEditor::LWFloatingElementEditor(LWFloatingElementEditorOwner* owner) : owner_(owner) {
   for (const char* key : {LWCharacterAttributesEditorKey, LWParagraphAttributesEditorKey, LWSectionAttributesEditorKey,
                           LWPageAttributesEditorKey, LWListAttributesEditorKey})
     attributeEditors_[pf::String(key)] = pf::make<LWAttributesEditor>();
+  // The character palette shows itself disabled while an element is current.
+  attributeEditors_[pf::String(LWCharacterAttributesEditorKey)] = LWCharacterEditorImp::blockerEditor();
 }
 
 LWFloatingElementEditor::~LWFloatingElementEditor() = default;

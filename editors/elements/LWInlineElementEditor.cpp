@@ -16,6 +16,7 @@
 #include "model/values/LWImageFittingType.h"
 #include "model/values/LWWrapAroundType.h"
 #include "foundation/xml/LWXMLColor.h"
+#include "editors/text/LWCharacterEditorImp.h"
 #include "platform/foundation/Log.h"
 
 namespace {
@@ -32,6 +33,8 @@ LWInlineElementEditor::LWInlineElementEditor(LWInlineElementEditorOwner* owner, 
   for (const char* key : {LWCharacterAttributesEditorKey, LWParagraphAttributesEditorKey, LWSectionAttributesEditorKey,
                           LWPageAttributesEditorKey, LWListAttributesEditorKey})
     attributeEditors_[pf::String(key)] = pf::make<LWAttributesEditor>();
+  // The character palette shows itself disabled while an element is current.
+  attributeEditors_[pf::String(LWCharacterAttributesEditorKey)] = LWCharacterEditorImp::blockerEditor();
 }
 
 LWInlineElementEditor::~LWInlineElementEditor() = default;

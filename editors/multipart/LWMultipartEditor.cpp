@@ -7,6 +7,7 @@
 #include "editors/elements/LWCitationEditorAdapter.h"
 #include "editors/elements/LWHyperlinkEditorAdapter.h"
 #include "editors/multipart/LWTableCellOrder.h"
+#include "editors/text/LWCharacterEditorImp.h"
 #include "foundation/runtime/LWUndoManager.h"
 #include "foundation/geometry/LWGeometry.h"
 #include "model/text/LWObjectCharacters.h"
@@ -45,6 +46,12 @@ LWMultipartEditor::LWMultipartEditor(LWMultipartEditorOwner* owner) : owner_(own
   floatingElementEditor_ = pf::make<LWFloatingElementEditor>(this);
   wrappableInlineEditor_ = pf::make<LWInlineElementEditor>(this, true);
   inlineEditor_ = pf::make<LWInlineElementEditor>(this, false);
+  // Every text of the document has its own character editor: a note, a header, a cell or an autotitle's title is
+  // formatted as the main text is.
+  for (LWTextEditor* editor : {mainFlowEditor_.get(), hooterEditor_.get(), noteEditor_.get(), autotitleEditor_.get(),
+                               citationEditor_.get(), hyperlinkEditor_.get(),
+                               static_cast<LWTextEditor*>(tableCellEditor_.get())})
+    editor->setAttributeEditor(LWCharacterEditorImp::editorWithOwner(editor), pf::String(LWCharacterAttributesEditorKey));
   current_ = SubEditor::kMainFlow;
   currentDocumentPart_ = LWDocumentPart::mainColumnPart();
   // The window replaces this with its alert panel.
@@ -71,6 +78,11 @@ void LWMultipartEditor::setHooterSettings(LWTextEditor& editor, LWStringModelPro
 
 LWEditableTextModel* LWMultipartEditor::textModel() const {
   return owner_->textModelForMultipartEditor(const_cast<LWMultipartEditor*>(this));
+}
+
+LWNoteStreamContainer* LWMultipartEditor::noteStreamContainerForTextEditor(LWTextEditor*) {
+  LWEditableTextModel* model = textModel();
+  return model ? model->noteStreamContainer() : nullptr;
 }
 
 LWTextEditor* LWMultipartEditor::textEditorOf(SubEditor kind) const {

@@ -325,6 +325,7 @@ class LWMultipartEditor final : public pf::Object,
   LWAutotitleSetup* autotitleSetupForTextEditor(LWTextEditor*) override {
     return owner_->autotitleSetupForMultipartEditor(this);
   }
+  LWNoteStreamContainer* noteStreamContainerForTextEditor(LWTextEditor*) override;
   LWTrackChangesInfoProvider* trackChangesInfoProviderForTextEditor(LWTextEditor* editor) override;
   LWUndoManager* undoManagerForTextEditor(LWTextEditor*) override { return undoManager(); }
   int64_t spellDocumentTagForTextEditor(LWTextEditor*) override {

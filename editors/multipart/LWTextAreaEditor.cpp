@@ -1,5 +1,7 @@
 #include "editors/multipart/LWTextAreaEditor.h"
 
+#include "editors/text/LWCharacterEditorImp.h"
+
 #include "editing/LWStringEditing.h"
 #include "editors/multipart/LWHooterAdaptor.h"
 #include "editors/multipart/LWTableCellOrder.h"
@@ -29,6 +31,8 @@ LWTextAreaEditor::LWTextAreaEditor(LWString* mainFlowString, LWTextAreaEditorOwn
   cellEditor_ = pf::make<LWTableCellEditor>(textOwner);
   wrappableInlineEditor_ = pf::make<LWInlineElementEditor>(this, true);
   inlineEditor_ = pf::make<LWInlineElementEditor>(this, false);
+  for (LWTextEditor* editor : {mainFlowEditor_.get(), static_cast<LWTextEditor*>(cellEditor_.get())})
+    editor->setAttributeEditor(LWCharacterEditorImp::editorWithOwner(editor), pf::String(LWCharacterAttributesEditorKey));
   current_ = SubEditor::kMainFlow;
 }
 

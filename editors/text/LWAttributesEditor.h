@@ -9,6 +9,10 @@
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
 
+namespace pf {
+class Pasteboard;
+}
+
 class LWAttributesEditor;
 class LWAutotitleSetup;
 class LWChangeAuthor;
@@ -24,13 +28,26 @@ inline const char* const LWListAttributesEditorKey = "LWListAttributesEditorKey"
 inline const char* const LWSectionAttributesEditorKey = "LWSectionAttributesEditorKey";
 inline const char* const LWPageAttributesEditorKey = "LWPageAttributesEditorKey";
 
+// What a text editor tells every attribute editor it carries, each call naming the key the receiver is installed
+// under. The base answers nothing and changes nothing (the element editors install it for attribute families that
+// make no sense for them).
 class LWAttributesEditor : public pf::Object {
  public:
+  // Refresh the palettes from the current selection.
+  virtual void statusAdjust(const pf::String& /*key*/) {}
+  // Become (stop being) the front client of this family's palettes and style managers.
   virtual void registerWithManagers(const pf::String& /*key*/) {}
   virtual void resignWithManagers(const pf::String& /*key*/) {}
-  virtual void statusAdjust(const pf::String& /*key*/) {}
-  virtual void selectionChanged(const pf::String& /*key*/) {}
+  // The owner now edits another string.
   virtual void stringModelChanged(const pf::String& /*key*/) {}
+  virtual void selectionChanged(const pf::String& /*key*/) {}
+  // This family's attributes at the selection put on the pasteboard (Edit > Copy Special).
+  virtual void copyRelevantAttributesToPasteboard(pf::Pasteboard& /*pasteboard*/, const pf::String& /*key*/) {}
+  virtual bool canCopyRelevantAttributes(const pf::String& /*key*/) { return false; }
+  // When the pasteboard holds this family's attributes, applies them to the selection and answers yes.
+  virtual bool tryToPasteRelevantAttributesFromPasteboard(pf::Pasteboard& /*pasteboard*/, const pf::String& /*key*/) {
+    return false;
+  }
   // The paragraph editor: whether the current paragraph runs right to left.
   virtual bool currentParagraphIsRightToLeft() const { return false; }
 };

@@ -95,6 +95,16 @@ pf::Ref<pf::Array> LWTextEditor::buildContextualActionArrayAtCharacterEdge(LWCha
   if (replay) {
     userClicked(edge.fOffset, edge.fLeadingEdge, 2, true, 0);
     userReleasedMouseButton();
+    // A table is never selected by a menu's click (the click was beside or between its cells): a caret stands there.
+    if (model && selection_->isRange()) {
+      const pf::Range r = selection_->asNSRange();
+      for (uint32_t i = r.location; i < r.max() && i < model->length(); i++)
+        if (model->getCharacterAtIndex(i) == kLWTableCharacter) {
+          userClicked(edge.fOffset, edge.fLeadingEdge, 1, true, 0);
+          userReleasedMouseButton();
+          break;
+        }
+    }
   }
 
   auto actions = pf::make<pf::MutableArray>();
@@ -173,7 +183,7 @@ pf::Ref<pf::Array> LWTextEditor::buildContextualActionArrayAtCharacterEdge(LWCha
 bool LWTextEditor::validateAction(const pf::String& action) {
   struct Row {
     const char* action;
-    // 0 a range to cut, 1 an attribute copy (no attribute editor copies yet), 2 editing, 3 editing with paragraphs,
+    // 0 a range to cut, 1 an attribute copy (as its attribute editor says), 2 editing, 3 editing with paragraphs,
     // 4 a range to copy (also from a document that cannot be edited), 5 a paste of what the clipboard holds
     int rule;
     // For the pastes: the kind of what is pasted (-1 anything the editor reads, 3 plain text, 0 to 2 attributes).
@@ -189,7 +199,13 @@ bool LWTextEditor::validateAction(const pf::String& action) {
     if (!(action == row.action)) continue;
     switch (row.rule) {
       case 0: return canCut();
-      case 1: return false;
+      case 1: {
+        static const char* const keys[] = {LWCharacterAttributesEditorKey, LWParagraphAttributesEditorKey,
+                                           LWListAttributesEditorKey};
+        const char* key = keys[action == "tavrenCopyCharacterAttributes:" ? 0 : action == "tavrenCopyParagraphAttributes:" ? 1 : 2];
+        LWAttributesEditor* editor = attributesEditorForKey(pf::String(key));
+        return editor && editor->canCopyRelevantAttributes(pf::String(key));
+      }
       case 2: return editingEnabled();
       case 4: return hasSelection();
       case 5:

@@ -254,6 +254,11 @@ class LWTextEditor : public pf::Object,
   void cut();
   void paste();
   void tavrenCopyPlainText();
+  // Edit > Copy Special: the attribute editor of the kind puts its attributes at the selection on the pasteboard.
+  void tavrenCopyCharacterAttributes() { copyAttributesOfKind(LWCharacterAttributesEditorKey); }
+  void tavrenCopyParagraphAttributes() { copyAttributesOfKind(LWParagraphAttributesEditorKey); }
+  void tavrenCopyListAttributes() { copyAttributesOfKind(LWListAttributesEditorKey); }
+  void copyAttributesOfKind(const char* key);
   void tavrenPasteCharacterAttributes() { pasteAttributesOfKind(0); }
   void tavrenPasteParagraphAttributes() { pasteAttributesOfKind(1); }
   void tavrenPasteListAttributes() { pasteAttributesOfKind(2); }

@@ -20,6 +20,7 @@
 #include "model/text/LWObjectCharacters.h"
 #include "features/bibliography/LWSABibliography.h"
 #include "model/citations/LWExternalCitation.h"
+#include "model/notes/LWNote.h"
 #include "model/document/LWTavrenDocumentSetup.h"
 #include "model/objects/LWImageData.h"
 #include "model/objects/LWInlineImage.h"
@@ -97,6 +98,23 @@ pf::Ref<pf::AttributedString> smartSpaceFor(const pf::AttributedString& text) {
   pf::Ref<pf::Dictionary> attributes =
       text.length() > 0 ? dictionaryByRemovingInlineAttributes(*text.attributesAtIndex(0), true) : nullptr;
   return pf::make<pf::AttributedString>(pf::String(u" "), attributes);
+}
+
+// The streams of the pasted text's notes that the document does not hold (a document without streams matches
+// none) join its streams, in one undoable change, so that every note flows in a stream of the document.
+void adoptUnmatchedNoteStreams(const pf::AttributedString& text, LWNoteStreamContainer* container) {
+  if (!container) return;
+  std::vector<pf::Ref<LWNoteStream>> streams = container->streams();
+  const size_t held = streams.size();
+  const std::u16string_view units = text.string().view();
+  for (size_t at = units.find(char16_t(kLWNoteCharacter)); at != std::u16string_view::npos;
+       at = units.find(char16_t(kLWNoteCharacter), at + 1)) {
+    auto* note = dynamic_cast<LWNote*>(text.borrowedAttributeAtIndex(kInlineNoteKey, uint32_t(at)));
+    LWNoteStream* stream = note ? note->stream() : nullptr;
+    if (stream && std::none_of(streams.begin(), streams.end(), [&](const auto& s) { return s.get() == stream; }))
+      streams.push_back(pf::Ref<LWNoteStream>(stream));
+  }
+  if (streams.size() > held) container->setStreamsWithUndo(std::move(streams));
 }
 
 }  // namespace
@@ -332,6 +350,10 @@ bool LWTextEditor::pasteFromPasteboard(pf::Pasteboard* pasteboard, bool select) 
   }
   if (pasteboard->hasType(str(LWTavrenAttributedStringPasteboardType)))
     return pasteTavrenStringFromPasteboard(*pasteboard, select);
+  // Copied attributes of one kind: the attribute editor of that kind applies them to the selection.
+  if (editingEnabled())
+    for (auto& [key, editor] : attributeEditors_)
+      if (editor->tryToPasteRelevantAttributesFromPasteboard(*pasteboard, key)) return true;
   auto insertedImage = [&] {
     if (select && owner_) owner_->switchToSelectedInlineForTextEditor(this);
     return true;
@@ -377,6 +399,8 @@ bool LWTextEditor::pasteFromPasteboard(pf::Pasteboard* pasteboard, bool select) 
 void LWTextEditor::insertPastedText(pf::MutableAttributedString& text, bool select) {
   if (stringModelIsAttributed_) filterMutableAttributedStringForPaste(text);
   if (text.length() > 0) {
+    if (stringModelIsAttributed_ && owner_ && editingEnabled())
+      adoptUnmatchedNoteStreams(text, owner_->noteStreamContainerForTextEditor(this));
     if (stringModelIsAttributed_)
       insertAttributedCharactersAtSelection(text, true, select, true, false);
     else
@@ -399,8 +423,14 @@ void LWTextEditor::addSmartSpaces(const pf::Pasteboard& pasteboard, pf::MutableA
 bool LWTextEditor::pasteTavrenStringFromPasteboard(pf::Pasteboard& pasteboard, bool select) {
   pf::Ref<pf::Data> data = pasteboard.dataForType(str(LWTavrenAttributedStringPasteboardType));
   LWStyleEnvironment* environment = owner_ ? owner_->styleEnvironmentForTextEditor(this) : nullptr;
-  pf::Ref<pf::AttributedString> read = data ? LWTavrenXMLAttributedStringWrapper::stringWithData(*data, environment)
-                                            : nullptr;
+  // The notes of the text join the document's streams (matched by identification, then by position) rather than
+  // bringing copies of their own.
+  LWNoteStreamContainer* streams = owner_ ? owner_->noteStreamContainerForTextEditor(this) : nullptr;
+  pf::Ref<pf::AttributedString> read;
+  if (data) {
+    LWNoteStreamContextScope matching(streams);
+    read = LWTavrenXMLAttributedStringWrapper::stringWithData(*data, environment);
+  }
   if (!read) {
     pf::log("LWTextEditor: pasted text cannot be read");
     return false;
@@ -422,9 +452,15 @@ bool LWTextEditor::pasteRTFFromPasteboard(pf::Pasteboard& pasteboard, bool selec
   // The text's styles are those of the document the reader made: carried over through the own form, they are
   // matched in this editor's style environment.
   LWStyleEnvironment* environment = owner_ ? owner_->styleEnvironmentForTextEditor(this) : nullptr;
-  pf::Ref<pf::AttributedString> read = LWTavrenXMLAttributedStringWrapper::stringWithData(
-      *LWTavrenXMLAttributedStringWrapper::dataWithString(*document->textModel()->text(), false, true),
-      environment);
+  LWNoteStreamContainer* streams = owner_ ? owner_->noteStreamContainerForTextEditor(this) : nullptr;
+  pf::Ref<pf::AttributedString> read;
+  {
+    // The reader's footnote and endnote streams join the document's, as pasted text of the own form does.
+    LWNoteStreamContextScope matching(streams);
+    read = LWTavrenXMLAttributedStringWrapper::stringWithData(
+        *LWTavrenXMLAttributedStringWrapper::dataWithString(*document->textModel()->text(), false, true),
+        environment);
+  }
   if (!read) return false;
   pf::Ref<pf::MutableAttributedString> text = read->mutableCopy();
   // The reader closes the text with a paragraph break (and its end-of-text character) that the copy did not have.
@@ -501,6 +537,11 @@ void LWTextEditor::copy() { copyToPasteboard(pf::Pasteboard::general()); }
 void LWTextEditor::cut() { cutToPasteboard(pf::Pasteboard::general()); }
 void LWTextEditor::paste() { pasteFromPasteboard(&pf::Pasteboard::general(), false); }
 void LWTextEditor::tavrenCopyPlainText() { copyToPasteboard(pf::Pasteboard::general(), true, false); }
+
+void LWTextEditor::copyAttributesOfKind(const char* key) {
+  if (LWAttributesEditor* editor = attributesEditorForKey(str(key)))
+    editor->copyRelevantAttributesToPasteboard(pf::Pasteboard::general(), str(key));
+}
 
 bool LWTextEditor::pasteAttributesOfKind(int32_t kind) {
   LWStyleEnvironment* environment = owner_ ? owner_->styleEnvironmentForTextEditor(this) : nullptr;

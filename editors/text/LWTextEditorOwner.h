@@ -14,6 +14,7 @@
 class LWAutotitleSetup;
 class LWChangeAuthor;
 class LWDocumentPart;
+class LWNoteStreamContainer;
 class LWParagraphStyle;
 class LWStrikeContainerProvider;
 class LWStyle;
@@ -41,6 +42,8 @@ class LWTextEditorOwner {
   // The receiver of input-method events, named to the input manager.
   virtual pf::TextInputClient* inputManagerClientForTextEditor(LWTextEditor*) { return nullptr; }
   virtual LWAutotitleSetup* autotitleSetupForTextEditor(LWTextEditor*) { return nullptr; }
+  // The document's note streams, into which the notes of pasted text are matched; null where notes have none.
+  virtual LWNoteStreamContainer* noteStreamContainerForTextEditor(LWTextEditor*) { return nullptr; }
   virtual LWTrackChangesInfoProvider* trackChangesInfoProviderForTextEditor(LWTextEditor*) { return nullptr; }
   virtual LWUndoManager* undoManagerForTextEditor(LWTextEditor*) { return nullptr; }
   virtual int64_t spellDocumentTagForTextEditor(LWTextEditor*) { return 0; }

@@ -1,6 +1,7 @@
 // Pasteboard data from outside: the first byte picks the form the rest claims to be (the own rich-text archive,
-// RTF, a string, an image, an image file list, an archived inline image or image data, a smart string), and the
-// bytes are pasted into a styled and into a plain text editor. After each paste the end-of-text character is last
+// RTF, a string, an image, an image file list, an archived inline image or image data, a smart string, the citation
+// forms, copied character attributes), and the bytes are pasted into a styled and into a plain text editor, each
+// with its character editor. After each paste the end-of-text character is last
 // and the selection lies before it; anything else stops the run.
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 
 #include "editing/LWString.h"
 #include "editing/model/LWDocumentStringModel.h"
+#include "editors/text/LWCharacterEditorImp.h"
 #include "editors/text/LWTextEditor.h"
 #include "editors/text/LWTextEditorClipboard.h"
 #include "foundation/runtime/LWUndoManager.h"
@@ -38,14 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)installed;
   if (size == 0) return 0;
   pf::LogCapture quiet;
-  // The first byte: the form in its low three bits (with 0x20, one of the citation forms), a selected character
-  // with 0x80, the pasteboard flag with 0x40.
+  // The first byte: the form in its low three bits (with 0x20, one of the citation forms for 0 to 3 and the copied
+  // character attributes for 4 to 7), a selected character with 0x80, the pasteboard flag with 0x40.
   const char* types[] = {LWTavrenAttributedStringPasteboardType, pf::PasteboardTypeRTF, pf::PasteboardTypeString,
                          pf::PasteboardTypePNG, pf::PasteboardTypeFileNames, LWTavrenImagePasteboardType,
                          LWTavrenImageDataPasteboardType, LWSmartPastePasteboardType,
                          LWTavrenCitationPasteboardType, LWExternalCitationPasteboardType,
-                         LWReferenceManagerCitationPasteboardType, LWReferenceManagerRecordPasteboardType};
-  const size_t index = data[0] & 0x20 ? 8 + (data[0] & 0x07) % 4 : data[0] & 0x07;
+                         LWReferenceManagerCitationPasteboardType, LWReferenceManagerRecordPasteboardType,
+                         LWTavrenCharacterAttributesPasteboardType};
+  const size_t low = data[0] & 0x07;
+  const size_t index = data[0] & 0x20 ? (low < 4 ? 8 + low : 12) : low;
   const char* type = types[index];
   pf::MemoryPasteboard pasteboard;
   std::vector<pf::String> declared{pf::String(type)};
@@ -65,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     owner.undo = undo.get();
     auto editor = pf::make<LWTextEditor>(&owner);
     editor->setStringModelProvider(model.get(), styled, styled, false, styled, styled, true);
+    editor->setAttributeEditor(LWCharacterEditorImp::editorWithOwner(editor.get()),
+                               pf::String(LWCharacterAttributesEditorKey));
     editor->startWorking();
     editor->setSelectedRange({4, uint32_t(data[0] >> 7)});
     editor->pasteFromPasteboard(&pasteboard, data[0] & 0x40);

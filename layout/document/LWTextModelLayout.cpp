@@ -40,7 +40,9 @@
 #include "layout/render/LWTextRenderLine.h"
 #include "layout/render/LWRenderedTable.h"
 #include "layout/render/LWTableRenderLine.h"
+#include "layout/strikes/LWCGStrikeParameters.h"
 #include "layout/strikes/LWDrawingUtilities.h"
+#include "layout/strikes/LWStrokeDrawing.h"
 #include "layout/text/LWEffectiveCharacterAttributes.h"
 #include "layout/text/LWEffectiveParagraphAttributes.h"
 #include "layout/text/LWEffectiveSectionAttributes.h"
@@ -62,6 +64,7 @@
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWSectionStyle.h"
 #include "model/styles/LWSpreadPartAttributes.h"
+#include "model/text/LWAttributesAdditions.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWModelStringAdditions.h"
 #include "model/text/LWObjectCharacters.h"
@@ -79,6 +82,21 @@ namespace {
 pf::Ref<pf::Dictionary> attributesAt(const pf::AttributedString& text, uint32_t offset) {
   if (text.length() == 0) return nullptr;
   return text.attributesAtIndex(std::min(offset, text.length() - 1));
+}
+
+// The attributes of a note's symbol in front of its text: those the text starts with, without their character
+// overrides, spelling mark, style variation, marker and language (and, with a tab after the symbol, without inline
+// attributes), with the symbol's own (its position, font, size) over them.
+pf::Ref<pf::Dictionary> noteSymbolPrefixAttributes(const pf::Dictionary* base, const pf::AttributedString* symbol,
+                                                   bool tabAfter) {
+  pf::Ref<pf::MutableDictionary> attributes = base ? base->mutableCopy() : pf::make<pf::MutableDictionary>();
+  removeCharacterOverrides(*attributes);
+  if (tabAfter) removeInlineAttributes(*attributes);
+  for (const pf::String& key : {kCharacterSpellingKey, kCharacterStyleVariationKey, kMarkerKey, kTextLanguageKey})
+    attributes->removeObjectForKey(key);
+  if (symbol && symbol->length() > 0)
+    if (pf::Ref<pf::Dictionary> own = symbol->attributesAtIndex(0)) attributes->addEntriesFromDictionary(*own);
+  return attributes;
 }
 
 // The glyphs of one character of the paragraph: [first, end) of the buffer.
@@ -182,10 +200,12 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
       // The engine numbers notes from 1; a stream's symbols count from 0.
       const int32_t symbolIndex = index ? int32_t(index) - 1 : 0;
       if (pf::Ref<pf::AttributedString> symbol = stream->generateNoteSymbolString(symbolIndex, false)) {
-        pf::String prefix = symbol->string();
-        if (stream->noteSymbolTab()) prefix = prefix.byAppending(pf::String(u"\t"));
-        prefixLength_ = prefix.length();
-        text->appendAttributedString(*pf::make<pf::AttributedString>(prefix, base));
+        const bool tab = stream->noteSymbolTab();
+        pf::Ref<pf::Dictionary> prefixAttributes = noteSymbolPrefixAttributes(base.get(), symbol.get(), tab);
+        text->appendAttributedString(*pf::make<pf::AttributedString>(symbol->string(), prefixAttributes));
+        // The tab stands in the text's own attributes, so it reaches the text's tab stops in its font.
+        if (tab) text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\t"), base));
+        prefixLength_ = symbol->string().length() + (tab ? 1 : 0);
       }
     }
     text->appendAttributedString(*note_->text());
@@ -230,9 +250,10 @@ void LWTextModelNote::showPrefixSymbol(uint32_t noteIndex) const {
     return stream_->symbolShown(noteIndex, pf::String(), nullptr, false);
   pf::Ref<pf::AttributedString> symbol = stream->generateNoteSymbolString(int32_t(noteIndex) - 1, false);
   const pf::String shown = symbol ? symbol->string() : pf::String(u"");
-  // The symbol is set in the attributes the note's text starts with, in a paragraph of either direction.
+  // The symbol is set in its attributes over those the note's text starts with, in a paragraph of either direction.
   pf::Ref<pf::Dictionary> base = attributesAt(*note_->text(), 0);
-  LWEffectiveCharacterAttributes* effective = LWEffectiveCharacterAttributesCache::shared().attributesFor(base.get());
+  pf::Ref<pf::Dictionary> prefix = noteSymbolPrefixAttributes(base.get(), symbol.get(), stream->noteSymbolTab());
+  LWEffectiveCharacterAttributes* effective = LWEffectiveCharacterAttributesCache::shared().attributesFor(prefix.get());
   for (int32_t direction : {0, 3})
     stream_->symbolShown(noteIndex, shown, effective ? LWSymbolWidths::forLook(*effective, direction) : nullptr, false);
 }
@@ -1277,6 +1298,8 @@ struct FinishScratch {
   FinishedRuns runs;
   std::vector<CharacterGlyphs> of;
   std::vector<uint32_t> firstOfOld;
+  std::vector<uint16_t> symbolGlyphs;
+  std::vector<float> symbolAdvances;
   bool lent = false;
 };
 
@@ -1375,6 +1398,45 @@ bool appendTabLeader(const LWLineStrike& line, uint32_t at, float advance, LWFon
   return true;
 }
 
+
+// The lines a run draws with its text (underline, strike-through, overline, doubled or not), placed from its
+// font: the line's stroke type (solid when it names none), its weight (a weight of 0 or below is a share of the
+// font's underline thickness in hundredths) and colour, the underline below the baseline by the font's underline
+// position, the strike-through at half the x-height, the overline under the ascent.
+struct RunLines {
+  int32_t stroke = 0, kinds = 0;
+  float thickness = 1, position = -2, xHeight = 0;
+  std::optional<pf::RGBAComponents> color;
+  explicit RunLines(const GRARunAttributes& run) {
+    if (!run.lineType) return;
+    const LWFontMetrics& m = run.fontMetrics;
+    float t = m.underlineThickness;
+    if (run.lineStrokeType && run.lineStrokeWeight > 0) t = run.lineStrokeWeight;
+    if (run.lineStrokeType && run.lineStrokeWeight < 0) t = m.underlineThickness * -run.lineStrokeWeight / 100;
+    thickness = std::max(0.5f, t);
+    stroke = run.lineStrokeType ? run.lineStrokeType : LWStrokeTypeSolid;
+    kinds = run.lineType;
+    position = -(m.underlinePosition + thickness / 2);
+    xHeight = m.xHeight;
+    if (run.lineStrokeType)
+      color = pf::RGBAComponents{run.lineStrokeColor.Red, run.lineStrokeColor.Green, run.lineStrokeColor.Blue, 1};
+  }
+  bool shownBy(const LWLineWord& w) const {
+    return w.underlineStroke == stroke && w.lineKinds == kinds && w.underlineThickness == thickness &&
+           w.underlinePosition == position && w.xHeight == xHeight && w.lineColor == color;
+  }
+  void giveTo(LWLineWord& w) const {
+    w.underlineStroke = stroke;
+    w.lineKinds = kinds;
+    w.underlineThickness = thickness;
+    w.underlinePosition = position;
+    w.xHeight = xHeight;
+    w.lineColor = color;
+    // An underline may reach below the font's descent.
+    if (kinds & LWCGLineUnder)
+      w.drawnDescent = std::max(w.drawnDescent, -position + ((kinds & LWCGLineDoubled) ? 2.5f : 0.5f) * thickness);
+  }
+};
 
 // The misspelled characters of a line (their runs carry the spelling mark), as marks from the line's start; null
 // when the line has none. The line lays them out with its words and draws them on screen only.
@@ -1503,7 +1565,7 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
         const LWLineWord& w = words.back();
         split = (w.font && w.font != file) || (w.font && w.fontSize != size) || (run && w.baselineShift != shift) ||
                 (run && (w.color.red != run->fillColor.Red || w.color.green != run->fillColor.Green ||
-                         w.color.blue != run->fillColor.Blue || w.underlineStroke != (run->lineType ? run->lineStrokeType : 0) ||
+                         w.color.blue != run->fillColor.Blue || !RunLines(*run).shownBy(w) ||
                          w.changeType != run->characterInsertionDeletionType ||
                          w.changeAuthorID != run->characterInsertionDeletionAuthorID));
         if (!w.font && !split && w.glyphs.empty()) {
@@ -1530,10 +1592,7 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
           w.baselineShift = shift;
           w.changeType = run->characterInsertionDeletionType;
           w.changeAuthorID = run->characterInsertionDeletionAuthorID;
-          if (run->lineType) {
-            w.underlineStroke = run->lineStrokeType ? run->lineStrokeType : 1;
-            w.underlineThickness = std::max(0.5f, run->lineStrokeWeight);
-          }
+          RunLines(*run).giveTo(w);
           if (run->backgroundType)
             w.background = pf::RGBAComponents{run->backgroundColor.Red, run->backgroundColor.Green,
                                               run->backgroundColor.Blue, 1};
@@ -1567,13 +1626,19 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
       float shown = 0;
       size_t firstGlyph = w.glyphs.size();
       if (inner) {
-        const GGGlyphBuffer* b = stringGlypher->glyphs();
-        for (uint32_t k = 0; k < b->count; k++) {
-          const GGGlyph& glyph = b->glyphs[k];
-          if (glyph.fGlyphIsMarker || glyph.fGlyphGID >= 0xFFE3 || glyph.fGlyphGlypher != inner->fGlyphGlypher) continue;
-          w.glyphs.push_back(glyph.fGlyphGID);
-          w.glyphAdvances.push_back(glyph.fGlyphX.fFloat);
-          shown += glyph.fGlyphX.fFloat;
+        // Left to right as the string orders them; a right-to-left run's glyphs are turned round with the run's
+        // at the end, so they go in from the right.
+        std::vector<uint16_t>& ids = scratch->symbolGlyphs;
+        std::vector<float>& advances = scratch->symbolAdvances;
+        stringGlypher->shownGlyphs(ids, advances);
+        if (w.rtl()) {
+          std::reverse(ids.begin(), ids.end());
+          std::reverse(advances.begin(), advances.end());
+        }
+        for (size_t k = 0; k < ids.size(); k++) {
+          w.glyphs.push_back(ids[k]);
+          w.glyphAdvances.push_back(advances[k]);
+          shown += advances[k];
         }
         if (w.glyphs.size() > firstGlyph) {
           w.glyphAdvances.back() += room - shown;
@@ -1582,8 +1647,7 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
             symbolPlaces.push_back({pf::Ref<pf::Object>(stringGlypher), uint32_t(words.size() - 1),
                                     uint32_t(firstGlyph), uint32_t(w.glyphs.size() - firstGlyph),
                                     uint32_t(words.backText().size())});
-          const pf::String& shown = stringGlypher->string();
-          for (uint32_t k = 0; k < shown.length(); k++) words.backText().push_back(shown.characterAtIndex(k));
+          words.backText() += stringGlypher->shownText(w.rtl());
         }
         continue;
       }
@@ -1795,7 +1859,8 @@ uint64_t mainFrameLinesOf(const std::vector<pf::Ref<LWPlannedPage>>& pages, size
 // the gap of an unfinished plan, and after its waiting pages before waitingKeptFrom) each may be kept where the run
 // meets it. The change's move reaches them through the journal; the run's own final pages stand where they are.
 void holdPendingPages(LWTextModelLayout& layout, std::vector<pf::Ref<LWPlannedPage>>& plan, size_t laidOut,
-                      size_t waitingKeptFrom, const LWTextModelDemage& d, size_t keptBefore, size_t finalPages,
+                      size_t waitingKeptFrom, bool planComplete, const LWTextModelDemage& d, size_t keptBefore,
+                      size_t finalPages,
                       const std::vector<std::vector<LWTextModelLayout::PageSharingLines>>* sharingBefore) {
   const std::vector<pf::Ref<LWPlannedPage>>& pages = layout.pages;
   const size_t final = std::min(finalPages, pages.size());
@@ -1815,8 +1880,9 @@ void holdPendingPages(LWTextModelLayout& layout, std::vector<pf::Ref<LWPlannedPa
   auto lines = candidate;
   if (lines != first && (*(lines - 1))->logicalOffset() >= end) --lines;
   // Waiting pages of the plan that only gave their lines again still do. A stop among the laid-out pages of an
-  // unfinished plan leaves some of those waiting too, before the gap: a run that rejoined one would keep the gap.
-  if (laidOut < plan.size())
+  // unfinished plan leaves some of those waiting too, before the gap: a run that rejoined one would keep the gap
+  // (with no pages waiting after it, the gap runs to the end of the text and none of them may be kept).
+  if (!planComplete)
     candidate = std::max(candidate, plan.begin() + std::ptrdiff_t(std::min(plan.size(), laidOut + waitingKeptFrom)));
   while (candidate != plan.end() && layout.pageMap->handedOutInLastRun(*(*candidate)->pageModel())) ++candidate;
   // Pages of the plan the run replaced, or that no run will read, never move again.
@@ -1893,7 +1959,7 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   auto engine = pf::make<LWNewLayoutEngine>(provider.get(), columns.get(), context.noteStreams());
   if (!plan) previous = nullptr;
   if (previous && demage)
-    engine->setPreviousPlan(*plan, *demage, planLaidOut, planLaidOut + (previous ? previous->pendingKeptFrom : 0));
+    engine->setPreviousPlan(*plan, *demage, planLaidOut, planLaidOut + previous->pendingKeptFrom, previous->complete);
   if (!layout.pageNumberFields.empty()) engine->setPageNumberFieldsEnd(layout.pageNumberFields.back() + 1);
   engine->setPageLimit(pageLimit);
   engine->setDeferralBound(previous && demage ? deferralBound : 0);
@@ -1907,8 +1973,8 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
     const size_t final = std::min(engine->finalPages(), layout.pages.size());
     static_cast<LWLineProvider&>(*provider).undoRenumberingFrom(final ? layout.pages[final - 1]->logicalEnd() : 0);
     if (previous && demage)
-      holdPendingPages(layout, *plan, planLaidOut, previous->pendingKeptFrom, *demage, engine->keptPagesBefore(),
-                       engine->finalPages(), &previous->pagesSharingLines);
+      holdPendingPages(layout, *plan, planLaidOut, previous->pendingKeptFrom, previous->complete, *demage,
+                       engine->keptPagesBefore(), engine->finalPages(), &previous->pagesSharingLines);
     if (layout.pages.size() > engine->finalPages()) layout.pages.resize(engine->finalPages());
   }
   layout.linesRequested = provider->requests();

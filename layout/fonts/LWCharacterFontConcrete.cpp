@@ -12,7 +12,8 @@ LWCharacterFontConcrete::LWCharacterFontConcrete(const pf::String& family, const
   LWFontManager& manager = LWFontManager::fontManager();
   effectiveFont_ = manager.getFontWithFamily(family, face, &isSubstituted_);
   if (!effectiveFont_ && createFMSubstitute) {
-    effectiveFont_ = manager.getDefaultFont();
+    // The family's nearest face, or the family that stands in for it; the value keeps the names it was given.
+    effectiveFont_ = manager.substituteFontForFamily(family, face);
     manager.addSubstitutedFontToSystemFontList(family, face, effectiveFont_.get());
     isSubstituted_ = true;
   }
@@ -51,7 +52,7 @@ pf::Ref<LWCharacterFont> LWCharacterFontConcrete::convertCharacterFontToFamily(L
     pf::log("convertCharacterFont: failed to convert font: %@ %@ to family: %@", font->family(), font->face(), family);
     return pf::Ref<LWCharacterFont>(font);
   }
-  return LWCharacterFont::characterFontWithFamily(family, entry->familyMembers.front().faceName);
+  return LWCharacterFont::characterFontWithFamily(family, manager.defaultFaceOfFamily(*entry)->faceName);
 }
 
 pf::Ref<LWCharacterFont> LWCharacterFontConcrete::convertCharacterFontToFace(LWCharacterFont* font,
@@ -64,9 +65,10 @@ pf::Ref<LWCharacterFont> LWCharacterFontConcrete::convertCharacterFontToFace(LWC
 }
 
 pf::Ref<LWCharacterFont> LWCharacterFontConcrete::characterFontWithDefaultFaceOfFamily(const pf::String& family) {
-  auto entry = LWFontManager::fontManager().getFamilyDictionary(family);
+  LWFontManager& manager = LWFontManager::fontManager();
+  auto entry = manager.getFamilyDictionary(family);
   if (!entry || entry->familyMembers.empty()) return nullptr;
-  return LWCharacterFont::characterFontWithFamily(family, entry->familyMembers.front().faceName);
+  return LWCharacterFont::characterFontWithFamily(family, manager.defaultFaceOfFamily(*entry)->faceName);
 }
 
 pf::Ref<LWCharacterFont> LWCharacterFontConcrete::convertByApplyingCharacterFont(LWCharacterFont* other) {

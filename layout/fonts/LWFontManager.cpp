@@ -155,7 +155,7 @@ bool LWFontManager::getFontFamilyWithRTFFontName(pf::String* family, pf::String*
   if (paren.location != pf::NotFound && paren.location > 1) name = name.substringToIndex(paren.location - 1);
   if (auto entry = getFamilyDictionary(name); entry && !entry->familyMembers.empty()) {
     *family = entry->familyName;
-    *face = entry->familyMembers.front().faceName;
+    *face = defaultFaceOfFamily(*entry)->faceName;
     for (const LWFontFaceEntry& member : entry->familyMembers) {
       if (member.faceName == pf::String("Regular")) *face = member.faceName;
     }
@@ -178,7 +178,23 @@ pf::String LWFontManager::convertGenericFaceName(const pf::String& genericFace, 
   for (const LWFontFaceEntry& member : entry->familyMembers) {
     if (LWCharacterFont::faceNameToGenericFaceName(member.faceName) == genericFace) return member.faceName;
   }
-  return entry->familyMembers.empty() ? pf::String() : entry->familyMembers.front().faceName;
+  return entry->familyMembers.empty() ? pf::String() : defaultFaceOfFamily(*entry)->faceName;
+}
+
+const LWFontFaceEntry* LWFontManager::defaultFaceOfFamily(const LWFontFamilyEntry& family) {
+  if (family.familyMembers.empty()) return nullptr;
+  if (!family.familyName.isNull() && !family.isSubstituted) {
+    const pf::String regular = LWPlatformFontManager::sharedManager().defaultMemberOfFontFamily(family.familyName);
+    for (const LWFontFaceEntry& member : family.familyMembers)
+      if (!regular.isNull() && member.postscriptName == regular) return &member;
+  }
+  return &family.familyMembers.front();
+}
+
+pf::Ref<LWFont> LWFontManager::substituteFontForFamily(const pf::String& family, const pf::String& face) {
+  const pf::String name = LWPlatformFontManager::sharedManager().matchFontName(family, face);
+  if (pf::Ref<LWFont> font = name.isNull() ? nullptr : getFontWithPostscriptName(name)) return font;
+  return getDefaultFont();
 }
 
 void LWFontManager::addSubstitutedFontToSystemFontList(const pf::String& family, const pf::String& face,

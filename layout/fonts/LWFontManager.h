@@ -55,6 +55,14 @@ class LWFontManager final : public pf::Object {
   bool getFontFamilyWithRTFFontName(pf::String* family, pf::String* face, const pf::String& rtfName,
                                     int32_t rtfFontType, bool tryPostscriptName);
   pf::String convertGenericFaceName(const pf::String& genericFace, const pf::String& family);
+  // The face a family shows where a document names it without a face of its own: the one the platform's matching
+  // gives for regular weight, normal width and roman slant (not simply the first, which may be the lightest or a
+  // condensed one); its first face when the platform knows none; null for an empty family.
+  const LWFontFaceEntry* defaultFaceOfFamily(const LWFontFamilyEntry& family);
+  // The font that stands for a family and face this machine lacks: the family's nearest face when the family is
+  // installed, else the nearest face of the family the platform's matching stands in for it (metric-compatible
+  // where one is installed, serif and sans apart); the default font when nothing matches. Never null.
+  pf::Ref<LWFont> substituteFontForFamily(const pf::String& family, const pf::String& face);
   std::shared_ptr<LWFontFamilyEntry> anyFamilyDictionary();
   const LWFontFaceEntry& anyFaceDictionary();
   void addSubstitutedFontToSystemFontList(const pf::String& family, const pf::String& face, LWFont* font);

@@ -137,6 +137,14 @@ pf::String LWPlatformFontManager::findFontNameForCharacter(uint32_t codePoint, b
   return pf::FontDatabase::shared().fallbackFontForCharacter(codePoint, bold);
 }
 
+pf::String LWPlatformFontManager::matchFontName(const pf::String& family, const pf::String& face) const {
+  return pf::FontDatabase::shared().matchFace(family, face);
+}
+
+pf::String LWPlatformFontManager::defaultMemberOfFontFamily(const pf::String& family) const {
+  return pf::FontDatabase::shared().defaultFaceOfFamily(family);
+}
+
 pf::String LWPlatformFontManager::nameOfSystemFont() {
   if (cache_systemFontName.isNull()) cache_systemFontName = pf::FontDatabase::shared().systemFontName();
   return cache_systemFontName;

@@ -66,6 +66,11 @@ class LWPlatformFontManager final {
   pf::String convertFontWithNameToHaveTrait(const pf::String& name, uint32_t trait) const;
   pf::String convertFontWithNameToNotHaveTrait(const pf::String& name, uint32_t trait) const;
   pf::String findFontNameForCharacter(uint32_t codePoint, bool bold) const;
+  // The PostScript name of the installed face the platform's matching gives for a family and face (the family's
+  // own faces when it is installed, else those of the family that stands in for it); null when none.
+  pf::String matchFontName(const pf::String& family, const pf::String& face) const;
+  // The PostScript name of a family's regular face (regular weight, normal width, roman); null for an unknown family.
+  pf::String defaultMemberOfFontFamily(const pf::String& family) const;
   pf::String nameOfSystemFont();
   // How many fonts platformFontWithName opened (for tests of its cache).
   uint32_t platformFontFetches() const { return fetches_; }

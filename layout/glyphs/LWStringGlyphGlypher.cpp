@@ -135,6 +135,86 @@ LWSymbolWidths::Measure LWSymbolWidths::measure(const pf::String& symbol) {
   return m;
 }
 
+namespace {
+
+// Puts items in display order by their embedding levels: from the highest level down to the lowest odd one (a
+// right-to-left paragraph's own level counts among them), every stretch at that level or above turns round.
+template <typename... Items>
+void orderByLevels(std::vector<int16_t>& levels, bool rightToLeftParagraph, std::vector<Items>&... items) {
+  if (levels.empty()) return;
+  const int16_t highest = *std::max_element(levels.begin(), levels.end());
+  int16_t lowestOdd = rightToLeftParagraph ? 1 : int16_t(highest + 1);
+  for (int16_t level : levels)
+    if (level & 1) lowestOdd = std::min(lowestOdd, level);
+  for (int16_t level = highest; level >= lowestOdd && level > 0; level--) {
+    for (size_t i = 0; i < levels.size();) {
+      if (levels[i] < level) {
+        i++;
+        continue;
+      }
+      size_t end = i;
+      while (end < levels.size() && levels[end] >= level) end++;
+      std::reverse(levels.begin() + long(i), levels.begin() + long(end));
+      (std::reverse(items.begin() + long(i), items.begin() + long(end)), ...);
+      i = end;
+    }
+  }
+}
+
+}  // namespace
+
+void LWStringGlyphGlypher::shownGlyphs(std::vector<uint16_t>& glyphs, std::vector<float>& advances) const {
+  glyphs.clear();
+  advances.clear();
+  const GGGlyphBuffer* b = glyphs_.get();
+  const LWGlypher* font = nullptr;
+  for (uint32_t k = 0; b && k < b->count && !font; k++)
+    if (dynamic_cast<LWFont*>(b->glyphs[k].fGlyphGlypher)) font = b->glyphs[k].fGlyphGlypher;
+  if (!font) return;
+  std::vector<int16_t> levels;
+  for (uint32_t k = 0; k < b->count; k++) {
+    const GGGlyph& g = b->glyphs[k];
+    if (g.fGlyphIsMarker || g.fGlyphGID >= 0xFFE3 || g.fGlyphGlypher != font) continue;
+    glyphs.push_back(g.fGlyphGID);
+    advances.push_back(g.fGlyphX.fFloat);
+    levels.push_back(std::max<int16_t>(0, g.fGlyphDirLevel));
+  }
+  orderByLevels(levels, b->paragraphDirection == 3, glyphs, advances);
+}
+
+std::u16string LWStringGlyphGlypher::shownText(bool forRightToLeftRun) const {
+  const uint32_t length = string_.length();
+  const GGGlyphBuffer* b = glyphs_.get();
+  const bool rightToLeft = b && b->paragraphDirection == 3;
+  // Each character at the level of the glyph that shows it; the characters, whole code points, in display order.
+  std::vector<int16_t> levels(length, rightToLeft ? 1 : 0);
+  for (uint32_t k = 0; b && k < b->count; k++) {
+    const GGGlyph& g = b->glyphs[k];
+    if (g.fGlyphIsMarker || g.fGlyphOffset >= length) continue;
+    const uint32_t end = std::min(length, g.fGlyphOffset + std::max<uint32_t>(1, g.fGlyphCharacterCount));
+    for (uint32_t i = g.fGlyphOffset; i < end; i++) levels[i] = std::max<int16_t>(0, g.fGlyphDirLevel);
+  }
+  std::vector<std::u16string> characters;
+  std::vector<int16_t> characterLevels;
+  for (uint32_t i = 0; i < length; i++) {
+    const char16_t c = string_.characterAtIndex(i);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && string_.characterAtIndex(i + 1) >= 0xDC00 &&
+        string_.characterAtIndex(i + 1) <= 0xDFFF) {
+      characters.push_back({c, string_.characterAtIndex(i + 1)});
+      characterLevels.push_back(levels[i]);
+      i++;
+      continue;
+    }
+    characters.push_back(std::u16string(1, c));
+    characterLevels.push_back(levels[i]);
+  }
+  orderByLevels(characterLevels, rightToLeft, characters);
+  if (forRightToLeftRun) std::reverse(characters.begin(), characters.end());
+  std::u16string text;
+  for (const std::u16string& c : characters) text += c;
+  return text;
+}
+
 void LWStringGlyphGlypher::positionGlyphs(GGGlyph* glyphs, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) glyphs[i].fGlyphX.fFloat = advance_;
 }

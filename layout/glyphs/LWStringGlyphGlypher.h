@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "layout/glyphs/GGGlyphBuffer.h"
 #include "layout/glyphs/LWGlypher.h"
@@ -69,6 +70,13 @@ class LWStringGlyphGlypher : public pf::Object, public LWGlypher, public LWSelfD
   const pf::String& string() const { return string_; }
   // The shaped glyphs of the string (owned by the glypher).
   const GGGlyphBuffer* glyphs() const { return glyphs_.get(); }
+  // The glyphs a line shows of the string, left to right as the string's own embedding levels order them (the
+  // digits of a number stay in their order in a right-to-left paragraph), with their advances: those drawn by the
+  // font of the first glyph a font draws, neither markers nor layout glyphs; none when no font draws any.
+  void shownGlyphs(std::vector<uint16_t>& glyphs, std::vector<float>& advances) const;
+  // The string's characters in the same order, for a run's text: left to right, or, for a right-to-left run (whose
+  // text is handed over turned round into display order), from the right.
+  std::u16string shownText(bool forRightToLeftRun) const;
   // The one-line strike of the shaped string, made on first use.
   LWLineStrike* strike();
   // Draws the string's strike with its baseline at the point; a translucent blue frame behind it on screen or in

@@ -227,10 +227,12 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
 }
 
 void LWNewLayoutEngine::setPreviousPlan(const std::vector<pf::Ref<LWPlannedPage>>& pages,
-                                        const LWTextModelDemage& d, size_t laidOut, size_t keptFrom) {
+                                        const LWTextModelDemage& d, size_t laidOut, size_t keptFrom,
+                                        bool reachesEnd) {
   previousPagesBorrowed_ = &pages;
   laidOut_ = std::min(laidOut, pages.size());
   keptFrom_ = std::max(keptFrom, laidOut_);
+  planUnfinished_ = !reachesEnd || laidOut_ < pages.size();
   hasPreviousPlan_ = d.flag == 0 && !pages.empty();
   const uint32_t start = d.start > 0 ? uint32_t(d.start) : 0;
   const uint32_t end = d.end > d.start ? uint32_t(d.end) : start;
@@ -336,9 +338,10 @@ bool LWNewLayoutEngine::tryToRejoin(LWPlannedPage* page) {
   while (at != P.end() && (*at)->isBlank() && (*at)->logicalOffset() == then_o) ++at;
   if (at == P.begin() || at == P.end() || (*at)->logicalOffset() != then_o) return false;
   const size_t k = size_t(at - P.begin());
-  // In an unfinished plan the laid-out pages are followed by a gap: keeping them from here would keep the gap.
-  // Of the pages after it, the first few may only give their lines.
-  if (laidOut_ < P.size() && k < keptFrom_) return false;
+  // In an unfinished plan the laid-out pages are followed by a gap (up to the waiting pages, or to the end of the
+  // text when none wait): keeping them from here would keep the gap. Of the pages after it, the first few may only
+  // give their lines.
+  if (planUnfinished_ && k < keptFrom_) return false;
   LWPlannedPage* old = at->get();
   const LWPlannedPage::Entry& then = old->entry();
   auto* oldState = dynamic_cast<LWEngineStateSnapshotImp*>(then.snapshot.get());

@@ -98,9 +98,10 @@ class LWNewLayoutEngine final : public pf::Object {
   // borrowed: the caller keeps them until the run has ended.
   // laidOut: the pages of the plan that follow one another from its start (an unfinished plan is followed by
   // pages of an older plan, moved, that wait after a gap): the run resumes only among them and, in an unfinished
-  // plan, rejoins only at the waiting pages from keptFrom on.
+  // plan, rejoins only at the waiting pages from keptFrom on. reachesEnd: false for an unfinished plan, whose
+  // laid-out pages are followed by a gap even when no pages wait after it (the run then rejoins nowhere).
   void setPreviousPlan(const std::vector<pf::Ref<LWPlannedPage>>& pages, const LWTextModelDemage& demage,
-                       size_t laidOut = SIZE_MAX, size_t keptFrom = 0);
+                       size_t laidOut = SIZE_MAX, size_t keptFrom = 0, bool reachesEnd = true);
   // Stops the run once the page after the first `pages` pages is under way, so that those pages are final (keeps
   // reach back one column only); 0: no limit. The pages after them are then left unfinished and the run's end
   // (endnotes, balancing, the column provider's end) is not made.
@@ -225,6 +226,7 @@ class LWNewLayoutEngine final : public pf::Object {
   size_t pageLimit_ = 0;
   bool stoppedAtPageLimit_ = false;
   size_t laidOut_ = 0, keptFrom_ = 0;
+  bool planUnfinished_ = false;
   size_t deferralBound_ = 0, deferralLimit_ = 0;
   size_t finalPages_ = 0;
 };

@@ -15,6 +15,7 @@
 #include "layout/glyphs/LWGlypher.h"
 #include "layout/glyphs/LWStringGlyphGlypher.h"
 #include "layout/linesetting/LWListSymbol.h"
+#include "layout/strikes/LWCGStrikeParameters.h"
 #include "layout/strikes/LWDrawingUtilities.h"
 #include "model/notes/LWNote.h"
 #include "layout/strikes/LWStrokeDrawing.h"
@@ -67,13 +68,16 @@ void eachLookField(const LWWordLook& l, F&& f) {
   auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
   f(uint64_t(reinterpret_cast<uintptr_t>(l.font)));
   for (float v : {l.ascent, l.descent, l.leading, l.baselineShift, l.drawnDescent, l.underlinePosition,
-                  l.underlineThickness, l.fontSize, l.color.red, l.color.green, l.color.blue, l.color.alpha})
+                  l.underlineThickness, l.xHeight, l.fontSize, l.color.red, l.color.green, l.color.blue, l.color.alpha})
     f(bits(v));
-  f(l.background.has_value());
-  if (l.background)
-    for (float v : {l.background->red, l.background->green, l.background->blue, l.background->alpha}) f(bits(v));
+  for (const std::optional<pf::RGBAComponents>* c : {&l.background, &l.lineColor}) {
+    f(c->has_value());
+    if (*c)
+      for (float v : {(*c)->red, (*c)->green, (*c)->blue, (*c)->alpha}) f(bits(v));
+  }
   f(l.glypherFlags);
   f(uint32_t(l.underlineStroke));
+  f(uint32_t(l.lineKinds));
   f(uint32_t(l.changeType));
   f(l.changeAuthorID);
   f(l.adjustLineToFit);
@@ -92,7 +96,7 @@ struct LookHash {
 
 struct LookBitsEqual {
   bool operator()(const LWWordLook& a, const LWWordLook& b) const {
-    uint64_t fa[32], fb[32];
+    uint64_t fa[40], fb[40];
     size_t na = 0, nb = 0;
     eachLookField(a, [&](uint64_t v) { fa[na++] = v; });
     eachLookField(b, [&](uint64_t v) { fb[nb++] = v; });
@@ -200,8 +204,11 @@ LWLineWords::LWLineWords(std::span<LWLineWord> words) {
     look.color = w.color;
     look.background = w.background;
     look.underlineStroke = w.underlineStroke;
+    look.lineKinds = w.lineKinds;
     look.underlinePosition = w.underlinePosition;
     look.underlineThickness = w.underlineThickness;
+    look.xHeight = w.xHeight;
+    look.lineColor = w.lineColor;
     look.font = w.font;
     look.fontSize = w.fontSize;
     look.changeType = w.changeType;
@@ -301,8 +308,11 @@ LWLineWord LWLineWords::Word::expanded() const {
   w.color = l.color;
   w.background = l.background;
   w.underlineStroke = l.underlineStroke;
+  w.lineKinds = l.lineKinds;
   w.underlinePosition = l.underlinePosition;
   w.underlineThickness = l.underlineThickness;
+  w.xHeight = l.xHeight;
+  w.lineColor = l.lineColor;
   w.font = l.font;
   w.fontSize = l.fontSize;
   w.changeType = l.changeType;
@@ -392,28 +402,19 @@ void LWLineStrike::renumberShownSymbols(const LWNoteNumberShifts& shifts) {
     float before = 0;
     for (uint32_t k = 0; k < place.glyphCount; k++) before += word.glyphAdvances()[place.glyphAt + k];
     symbol->renumber(uint32_t(int64_t(symbol->noteIndex()) + shift));
-    const GGGlyphBuffer* b = symbol->glyphs();
-    LWGlypher* font = nullptr;
-    for (uint32_t k = 0; b && k < b->count && !font; k++)
-      if (dynamic_cast<LWFont*>(b->glyphs[k].fGlyphGlypher)) font = b->glyphs[k].fGlyphGlypher;
+    // Left to right as the symbol orders them; the word keeps its glyphs in visual order.
     std::vector<uint16_t> glyphs;
     std::vector<float> advances;
+    symbol->shownGlyphs(glyphs, advances);
     float shown = 0;
-    for (uint32_t k = 0; font && k < b->count; k++) {
-      const GGGlyph& g = b->glyphs[k];
-      if (g.fGlyphIsMarker || g.fGlyphGID >= 0xFFE3 || g.fGlyphGlypher != font) continue;
-      glyphs.push_back(g.fGlyphGID);
-      advances.push_back(g.fGlyphX.fFloat);
-      shown += g.fGlyphX.fFloat;
-    }
+    for (float a : advances) shown += a;
     assert(glyphs.size() == place.glyphCount);
     if (glyphs.size() != place.glyphCount || glyphs.empty()) continue;
-    advances.back() += before - shown;
-    if (word.rtl()) {
-      std::reverse(glyphs.begin(), glyphs.end());
-      std::reverse(advances.begin(), advances.end());
-    }
-    words_.rewrite(place.word, place.glyphAt, glyphs, advances, place.textAt, symbol->string());
+    // The room beyond the symbol's advances stays on the glyph that had it: the logically last, which stands at
+    // the left of a right-to-left word.
+    (word.rtl() ? advances.front() : advances.back()) += before - shown;
+    words_.rewrite(place.word, place.glyphAt, glyphs, advances, place.textAt,
+                   pf::String(std::u16string_view(symbol->shownText(word.rtl()))));
   }
   // The words that show the references: each symbol glypher shows its note's new number.
   for (size_t i = 0; i < words_.size(); i++) {
@@ -969,9 +970,28 @@ void LWLineStrike::drawForeground(pf::GraphicsContext& context, const LWDrawingO
                            word.rtl());
     }
     if (w.underlineStroke != LWStrokeTypeNone) {
-      float uy = y + w.underlinePosition;
-      LWDrawStroke(context, w.underlineStroke, w.underlineThickness, color.red, color.green, color.blue, word.x(),
-                   uy, word.x() + word.width(), uy, onScreen, 0, false);
+      const pf::RGBAComponents ink = w.lineColor ? *w.lineColor : color;
+      const float t = w.underlineThickness;
+      auto stroke = [&](float ly) {
+        LWDrawStroke(context, w.underlineStroke, t, ink.red, ink.green, ink.blue, word.x(), ly,
+                     word.x() + word.width(), ly, onScreen, 0, false);
+      };
+      const int32_t kinds = w.lineKinds ? w.lineKinds : LWCGLineUnder;
+      const bool doubled = kinds & LWCGLineDoubled;
+      if (kinds & LWCGLineUnder) {
+        stroke(y + w.underlinePosition);
+        if (doubled) stroke(y + w.underlinePosition - 2 * t);
+      }
+      if (kinds & LWCGLineThrough) {
+        const float sy = y + w.xHeight / 2;
+        if (doubled) {
+          stroke(sy + t);
+          stroke(sy - t);
+        } else {
+          stroke(sy);
+        }
+      }
+      if (kinds & LWCGLineOver) stroke(y + w.ascent - t / 2);
     }
     for (const auto& [index, author] : word.hiddenChanges()) {
       pf::RGBAComponents mark;

@@ -43,8 +43,13 @@ struct LWLineWord {
   // Drawing.
   pf::RGBAComponents color;
   std::optional<pf::RGBAComponents> background;
-  int32_t underlineStroke = 0;  // stroke type; 0 no underline
-  float underlinePosition = -2, underlineThickness = 1;
+  // The lines drawn with the text: their stroke type (0 none), which lines (bits 1 underline, 2 strike-through,
+  // 4 overline, 0x10 doubled; 0 an underline), their thickness and colour (none: the text's), where the underline
+  // stands from the baseline (y up) and the x-height the strike-through stands at half of.
+  int32_t underlineStroke = 0;
+  int32_t lineKinds = 0;
+  float underlinePosition = -2, underlineThickness = 1, xHeight = 0;
+  std::optional<pf::RGBAComponents> lineColor;
   const pf::FontFile* font = nullptr;  // with glyphs: drawn as a glyph run
   float fontSize = 12;
   // A tracked change (1 insertion, 2 deletion; 0 none) and its author: drawn in the author's colour when the drawing
@@ -79,12 +84,12 @@ struct LWLineWord {
 struct LWWordLook {
   const pf::FontFile* font = nullptr;
   float ascent = 0, descent = 0, leading = 0, baselineShift = 0, drawnDescent = 0;
-  float underlinePosition = -2, underlineThickness = 1;
+  float underlinePosition = -2, underlineThickness = 1, xHeight = 0;
   float fontSize = 12;
   pf::RGBAComponents color;
-  std::optional<pf::RGBAComponents> background;
+  std::optional<pf::RGBAComponents> background, lineColor;
   uint32_t glypherFlags = 0;
-  int32_t underlineStroke = 0;
+  int32_t underlineStroke = 0, lineKinds = 0;
   int32_t changeType = 0;
   uint32_t changeAuthorID = 0;
   bool adjustLineToFit = false;

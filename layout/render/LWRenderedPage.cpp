@@ -17,19 +17,10 @@ pf::Image* pictureOf(const LWPageBackgroundImage& image) {
   return image.imageData() ? image.imageData()->image() : nullptr;
 }
 
-// Draws a picture upright into a rectangle whichever way the context's y axis runs.
+// Draws a picture into a rectangle (upright whichever way the context's y axis runs).
 void drawUpright(pf::GraphicsContext& context, const pf::Image& image, const pf::Rect& rect, float alpha) {
   pf::Size size = image.size();
-  pf::Rect source{0, 0, size.width, size.height};
-  if (context.ctm().d < 0) {
-    context.saveGState();
-    context.translate(rect.origin.x, rect.origin.y + rect.size.height);
-    context.scale(1, -1);
-    context.drawImage(image, {0, 0, rect.size.width, rect.size.height}, source, alpha);
-    context.restoreGState();
-  } else {
-    context.drawImage(image, rect, source, alpha);
-  }
+  context.drawImage(image, rect, pf::Rect{0, 0, size.width, size.height}, alpha);
 }
 }  // namespace
 

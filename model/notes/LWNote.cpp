@@ -139,6 +139,11 @@ pf::String LWNoteStream::uniqueIdentification() { return pf::String("NS-") + pf:
 LWNoteStreamContext* LWNoteStream::noteStreamContext() { return contextSlot(); }
 void LWNoteStream::setNoteStreamContext(LWNoteStreamContext* context) { contextSlot() = context; }
 
+LWNoteStreamContextScope::LWNoteStreamContextScope(LWNoteStreamContext* context) : previous_(contextSlot()) {
+  contextSlot() = context;
+}
+LWNoteStreamContextScope::~LWNoteStreamContextScope() { contextSlot() = previous_; }
+
 LWNoteStream::LWNoteStream(const pf::String& name, const pf::String& identification, const pf::Dictionary* attributes,
                            const pf::String& shortcut, int32_t startingIndex)
     : name_(name),

@@ -113,6 +113,19 @@ class LWNoteStreamContext {
   virtual pf::Ref<LWNoteStream> matchAndRegisterNoteStream(LWNoteStream* stream, bool forceMatch) = 0;
 };
 
+// Installs a note-stream context for the reading done in its scope (text arriving from a pasteboard) and puts the
+// context that was there back when the scope ends, also when the reading throws.
+class LWNoteStreamContextScope {
+ public:
+  explicit LWNoteStreamContextScope(LWNoteStreamContext* context);
+  ~LWNoteStreamContextScope();
+  LWNoteStreamContextScope(const LWNoteStreamContextScope&) = delete;
+  LWNoteStreamContextScope& operator=(const LWNoteStreamContextScope&) = delete;
+
+ private:
+  LWNoteStreamContext* previous_;
+};
+
 class LWNoteStreamContainerOwner {
  public:
   virtual ~LWNoteStreamContainerOwner() = default;

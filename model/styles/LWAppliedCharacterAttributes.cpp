@@ -56,8 +56,10 @@ pf::Ref<LWAppliedCharacterAttributes> LWAppliedCharacterAttributes::appliedAttri
   applied->styleVariation_ =
       pf::Ref<LWCharacterStyleVariation>(d.objectForKeyOfClass<LWCharacterStyleVariation>(kCharacterStyleVariationKey));
   // The run's own values (only of the class the key calls for).
-  auto own = [&d](Index index) -> pf::Object* {
+  // With allowNil the null object (any value) is kept as it is.
+  auto own = [&d, allowNil](Index index) -> pf::Object* {
     pf::Object* value = d.objectForKey(LWCharacterStyle::characterAttributeKeyForIndex(index));
+    if (allowNil && value == pf::Null::shared()) return value;
     return LWCharacterStyle::isAcceptableValue(index, value) ? value : nullptr;
   };
   for (const FieldRow& row : kFields) applied->values_[row.index] = pf::Ref<pf::Object>(own(row.index));
@@ -85,19 +87,19 @@ pf::Ref<LWAppliedCharacterAttributes> LWAppliedCharacterAttributes::appliedAttri
 }
 
 LWCharacterFont* LWAppliedCharacterAttributes::mainFont() const {
-  return static_cast<LWCharacterFont*>(value(LWCharacterStyle::kMainFont));
+  return dynamic_cast<LWCharacterFont*>(value(LWCharacterStyle::kMainFont));
 }
 pf::Number* LWAppliedCharacterAttributes::mainFontSize() const {
-  return static_cast<pf::Number*>(value(LWCharacterStyle::kMainFontSize));
+  return dynamic_cast<pf::Number*>(value(LWCharacterStyle::kMainFontSize));
 }
 LWXMLColor* LWAppliedCharacterAttributes::fillColor() const {
-  return static_cast<LWXMLColor*>(value(LWCharacterStyle::kFillColor));
+  return dynamic_cast<LWXMLColor*>(value(LWCharacterStyle::kFillColor));
 }
 LWLineType* LWAppliedCharacterAttributes::lineType() const {
-  return static_cast<LWLineType*>(value(LWCharacterStyle::kLineType));
+  return dynamic_cast<LWLineType*>(value(LWCharacterStyle::kLineType));
 }
 LWCaseType* LWAppliedCharacterAttributes::caseType() const {
-  return static_cast<LWCaseType*>(value(LWCharacterStyle::kCaseType));
+  return dynamic_cast<LWCaseType*>(value(LWCharacterStyle::kCaseType));
 }
 
 bool LWAppliedCharacterAttributes::isEqualToAppliedCharacterAttributes(const LWAppliedCharacterAttributes* o) const {

@@ -12,7 +12,8 @@
 
 class LWAppliedCharacterAttributes final : public pf::Object {
  public:
-  // With allowNil, only what the dictionary holds is taken (the plain flags stay false, false and 0).
+  // With allowNil, only what the dictionary holds is taken (the plain flags stay false, false and 0), the null
+  // object standing for any value included; the typed getters answer null for it.
   static pf::Ref<LWAppliedCharacterAttributes> appliedAttributesWithAttributes(const pf::Dictionary* attributes,
                                                                               bool allowNil = false);
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <sys/file.h>
+#include <sys/random.h>
 
 #include <algorithm>
 #include <cctype>
@@ -254,11 +255,16 @@ bool writeFileAtomically(const std::filesystem::path& path, const void* bytes, s
     return false;
   }
   fs::path parent = parentOf(path);
-  Ref<Error> tempError;
-  TemporaryFile temp = TemporaryFile::create(parent, temporaryNamePrefixFor(path), "", &tempError);
+  // Written without a name and named only just before it is renamed into place, so that a save killed while it
+  // writes leaves nothing beside the file; where the file system cannot, a named temporary file is written.
+  TemporaryFile temp = TemporaryFile::createUnnamed(parent);
   if (!temp) {
-    setError(error, fileErrorForErrno(underlyingErrno(tempError.get()), path, true));
-    return false;
+    Ref<Error> tempError;
+    temp = TemporaryFile::create(parent, temporaryNamePrefixFor(path), "", &tempError);
+    if (!temp) {
+      setError(error, fileErrorForErrno(underlyingErrno(tempError.get()), path, true));
+      return false;
+    }
   }
   // Locked until it is renamed into place, so that another save of the same file does not take it for one left by a
   // killed save.
@@ -274,6 +280,7 @@ bool writeFileAtomically(const std::filesystem::path& path, const void* bytes, s
   if (::fchmod(temp.fd(), mode) != 0) return fail(errno);
   if (!temp.write(bytes, length)) return fail(errno);
   if (!temp.sync()) return fail(errno);
+  if (temp.isUnnamed() && !temp.linkWithUniqueName(parent, temporaryNamePrefixFor(path))) return fail(errno);
   if (::rename(temp.path().c_str(), path.c_str()) != 0) return fail(errno);
   temp.keep();
   temp.close();
@@ -334,6 +341,40 @@ TemporaryFile TemporaryFile::create(const std::filesystem::path& folder, std::st
   t.fd_ = fd;
   t.path_ = tmpl;
   return t;
+}
+
+TemporaryFile TemporaryFile::createUnnamed(const std::filesystem::path& folder) {
+  TemporaryFile t;
+  t.fd_ = ::open((folder.empty() ? temporaryDirectory() : folder).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  return t;
+}
+
+bool TemporaryFile::linkAs(const std::filesystem::path& path) {
+  if (!isUnnamed()) {
+    errno = EINVAL;
+    return false;
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0 &&
+      ::linkat(fd_, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) != 0)
+    return false;
+  path_ = path;
+  return true;
+}
+
+bool TemporaryFile::linkWithUniqueName(const std::filesystem::path& folder, std::string_view prefix) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 100; attempt++) {
+    unsigned char random[6];
+    if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random))
+      for (unsigned char& r : random) r = static_cast<unsigned char>(std::rand());
+    std::string name(prefix);
+    for (unsigned char r : random) name.push_back(kLetters[r % (sizeof kLetters - 1)]);
+    if (linkAs((folder.empty() ? temporaryDirectory() : folder) / name)) return true;
+    if (errno != EEXIST) return false;
+  }
+  errno = EEXIST;
+  return false;
 }
 
 bool TemporaryFile::write(const void* bytes, size_t length) {

@@ -113,6 +113,17 @@ class TemporaryFile {
   // Keeps the file on disk when the object goes away.
   void keep() { keep_ = true; }
 
+  // A new file in folder that has no name yet (O_TMPFILE), open for reading and writing, mode 0600: nothing of it
+  // is seen in the folder until it is linked, so a process killed while it writes leaves nothing behind. An invalid
+  // object where the folder's file system cannot make one (the caller then makes a named one).
+  static TemporaryFile createUnnamed(const std::filesystem::path& folder);
+  bool isUnnamed() const { return fd_ >= 0 && path_.empty(); }
+  // Gives an unnamed file the name path (nothing may stand there); from then on it is a named temporary file.
+  // False with errno set.
+  bool linkAs(const std::filesystem::path& path);
+  // Gives an unnamed file the name "<prefix>" and six letters or digits in folder, one not taken yet.
+  bool linkWithUniqueName(const std::filesystem::path& folder, std::string_view prefix);
+
  private:
   int fd_ = -1;
   bool keep_ = false;

@@ -122,6 +122,72 @@ Ref<FileWrapper> readDirectory(const fs::path& path, uint32_t depth, ReadState& 
   return folder;
 }
 
+// The POSIX error beneath a file error, or EIO.
+int underlyingErrno(const Error* e) {
+  if (!e || !e->userInfo()) return EIO;
+  auto* under = dynamic_cast<const Error*>(e->userInfo()->objectForKey(UnderlyingErrorKey));
+  return under ? static_cast<int>(under->code()) : EIO;
+}
+
+// The files and folders of a folder being saved, in tree order: each file written without a name (O_TMPFILE) beside
+// the folder, to be linked into the new folder once all of them are written; a folder has no file.
+using UnnamedEntries = std::vector<std::pair<fs::path, TemporaryFile>>;
+// At most this many files are held open; a folder of more is written into its new folder file by file.
+constexpr size_t kMaxUnnamedFiles = 256;
+
+size_t countFiles(const FileWrapper& folder) {
+  size_t n = 0;
+  for (const auto& [key, child] : folder.children()) n += child->isDirectory() ? countFiles(*child) : 1;
+  return n;
+}
+
+// Writes the files of folder without names in `beside`; false when the file system makes no unnamed files (nothing
+// has failed then: errno is 0) or a write failed (errno set).
+bool writeUnnamedFiles(const FileWrapper& folder, const fs::path& beside, const fs::path& relative, bool sync,
+                       UnnamedEntries& entries) {
+  const mode_t mode = 0666 & ~fileCreationMask();
+  for (const auto& [key, child] : folder.children()) {
+    if (!isSafeFileName(key)) {
+      errno = 0;  // written file by file, which reports the name
+      return false;
+    }
+    const fs::path name = relative / pathFromString(key);
+    if (child->isDirectory()) {
+      entries.emplace_back(name, TemporaryFile());
+      if (!writeUnnamedFiles(*child, beside, name, sync, entries)) return false;
+      continue;
+    }
+    TemporaryFile file = TemporaryFile::createUnnamed(beside);
+    if (!file) {
+      errno = 0;
+      return false;
+    }
+    const Data* data = child->regularFileContents();
+    if (::fchmod(file.fd(), mode) != 0 || (data && !file.write(data->bytes(), data->length())) ||
+        (sync && !file.sync()))
+      return false;
+    entries.emplace_back(name, std::move(file));
+  }
+  return true;
+}
+
+// Makes the folders and links the files into the new folder `into`.
+bool linkUnnamedFiles(UnnamedEntries& entries, const fs::path& into, bool sync, Ref<Error>* error) {
+  for (auto& [name, file] : entries) {
+    const fs::path target = into / name;
+    if (file ? !file.linkAs(target) : ::mkdir(target.c_str(), 0777) != 0) {
+      setError(error, fileErrorForErrno(errno, target, true));
+      return false;
+    }
+    // Named now inside the new folder, which is removed whole on failure.
+    if (file) file.keep();
+  }
+  if (sync)
+    for (auto& [name, file] : entries)
+      if (!file) syncDirectory(into / name);
+  return true;
+}
+
 // Writes one regular file into a folder being built; the file must not exist yet.
 bool writeNewFile(const fs::path& path, const Data* data, bool sync, Ref<Error>* error) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -345,12 +411,25 @@ bool FileWrapper::writeToPath(const std::filesystem::path& path, bool atomically
     return true;
   }
 
-  // The folder is built whole beside the old one and swapped in, so a failure leaves the old folder untouched.
+  // The folder is built whole beside the old one and swapped in, so a failure leaves the old folder untouched. Its
+  // files are written first without names, so that a save killed while it writes leaves nothing beside the folder;
+  // the new folder is made and they are linked into it only once all of them are written (where the file system
+  // makes no unnamed files, or the folder holds very many, they are written into the new folder one by one).
   fs::path parent = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  UnnamedEntries unnamed;
+  bool linked = false;
+  if (countFiles(*this) <= kMaxUnnamedFiles) {
+    linked = writeUnnamedFiles(*this, parent, fs::path(), atomically, unnamed);
+    if (!linked && errno != 0) {
+      setError(error, fileErrorForErrno(errno, path, true));
+      return false;
+    }
+  }
   Ref<Error> tempError;
   fs::path temp = makeTemporaryDirectory(parent, temporaryNamePrefixFor(path), &tempError);
   if (temp.empty()) {
-    setError(error, tempError);
+    // The hidden folder's name means nothing to a person: the error names the document being saved.
+    setError(error, fileErrorForErrno(underlyingErrno(tempError.get()), path, true));
     return false;
   }
   // Locked while the save runs, so that another save of the same package does not take it for one left by a killed
@@ -367,7 +446,8 @@ bool FileWrapper::writeToPath(const std::filesystem::path& path, bool atomically
     return false;
   };
   Ref<Error> childError;
-  if (!writeChildrenInto(temp, atomically, &childError)) {
+  if (linked ? !linkUnnamedFiles(unnamed, temp, atomically, &childError)
+             : !writeChildrenInto(temp, atomically, &childError)) {
     // The hidden folder being built means nothing to a person: the error names the document being saved.
     int posix = 0;
     if (childError && childError->userInfo())

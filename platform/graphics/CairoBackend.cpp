@@ -343,6 +343,16 @@ void CairoBackend::drawImageInto(cairo_t* cr, const Image& image, const Rect& de
     }
   }
   cairo_save(cr);
+  // A picture stands upright whichever way user space runs. Where y grows upward (a flipping transform), its top
+  // row goes to the destination's top edge, its greatest y, and the source is measured from its bottom edge, as
+  // the user space runs: the destination is mirrored onto itself and the source with it.
+  cairo_matrix_t user;
+  cairo_get_matrix(cr, &user);
+  if (user.xx * user.yy - user.xy * user.yx < 0) {
+    cairo_translate(cr, 0, double(destination.minY()) + double(destination.maxY()));
+    cairo_scale(cr, 1, -1);
+    part.origin.y = imageSize.height - part.maxY();
+  }
   cairo_rectangle(cr, destination.minX(), destination.minY(), destination.width(), destination.height());
   cairo_clip(cr);
   // Map the part of the image, in its points, onto the destination.
@@ -353,8 +363,10 @@ void CairoBackend::drawImageInto(cairo_t* cr, const Image& image, const Rect& de
     // Pixels to points, for images stored at other resolutions than 72 dots per inch.
     cairo_scale(cr, imageSize.width / image.pixelsWide(), imageSize.height / image.pixelsHigh());
     cairo_set_source_surface(cr, pixels, 0, 0);
-    // Edge pixels extend outward, so a scaled image keeps its colour up to its border.
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    // Edge pixels extend outward, so a picture scaled into pixels keeps its colour up to its border. A PDF (or a
+    // recording of one) keeps the picture's own pixels, once for all its uses, and its reader scales them.
+    if (cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE)
+      cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint_with_alpha(cr, alpha);
   } else if (image.pdfPage()) {

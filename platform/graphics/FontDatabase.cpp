@@ -26,7 +26,7 @@ constexpr AliasRow kDefaultAliases[] = {
     {"Helvetica-BoldOblique", "LiberationSans-BoldItalic"},
     {"Helvetica Neue", "Liberation Sans"},    {"HelveticaNeue", "LiberationSans"},
     {"Arial", "Liberation Sans"},             {"ArialMT", "LiberationSans"},
-    {"Lucida Grande", "DejaVu Sans"},         {"LucidaGrande", "DejaVuSans"},
+    {"Lucida Grande", "Liberation Sans"},     {"LucidaGrande", "DejaVuSans"},
     {"LucidaGrande-Bold", "DejaVuSans-Bold"}, {"Monaco", "DejaVu Sans Mono"},
     {"Times", "Liberation Serif"},            {"Times-Roman", "LiberationSerif"},
     {"Times-Bold", "LiberationSerif-Bold"},   {"Times-Italic", "LiberationSerif-Italic"},
@@ -78,6 +78,10 @@ void FontDatabase::reload() {
   families_.clear();
   familyIndex_.clear();
   postscriptIndex_.clear();
+  {
+    std::lock_guard<std::mutex> hold(matchesLock_);
+    matches_.clear();
+  }
   FcInit();
   FcPattern* pattern = FcPatternCreate();
   FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_FILE, FC_INDEX, FC_WEIGHT,
@@ -136,6 +140,10 @@ void FontDatabase::loadAliases() {
 }
 
 void FontDatabase::setAlias(const String& name, const String& target) {
+  {
+    std::lock_guard<std::mutex> hold(matchesLock_);
+    matches_.clear();
+  }
   if (target.isNull()) {
     aliases_.erase(name);
   } else {
@@ -223,6 +231,96 @@ String FontDatabase::convertFontToNotHaveTrait(const String& postscriptName, uin
   const FontFaceInfo* best = closestFace(membersOfFamily(face->family), weight, slant, face->width,
                                          (want & FontTraitBold) ? 1 : 0, (want & FontTraitItalic) ? 1 : 0);
   return best ? best->postscriptName : face->postscriptName;
+}
+
+void FontDatabase::styleOfFaceName(const String& face, int* weight, int* slant, int* width) {
+  std::string name = face.isNull() ? std::string() : face.lowercase().utf8();
+  name.erase(std::remove_if(name.begin(), name.end(), [](char c) { return c == ' ' || c == '-' || c == '_'; }),
+             name.end());
+  auto has = [&](const char* word) { return name.find(word) != std::string::npos; };
+  struct Row {
+    const char* word;
+    int value;
+  };
+  // Longer words first, so that "extralight" is not read as "light".
+  static const Row weights[] = {{"thin", FC_WEIGHT_THIN},         {"extralight", FC_WEIGHT_EXTRALIGHT},
+                                {"ultralight", FC_WEIGHT_EXTRALIGHT}, {"semilight", FC_WEIGHT_SEMILIGHT},
+                                {"light", FC_WEIGHT_LIGHT},       {"book", FC_WEIGHT_BOOK},
+                                {"medium", FC_WEIGHT_MEDIUM},     {"semibold", FC_WEIGHT_DEMIBOLD},
+                                {"demibold", FC_WEIGHT_DEMIBOLD}, {"extrabold", FC_WEIGHT_EXTRABOLD},
+                                {"ultrabold", FC_WEIGHT_EXTRABOLD}, {"bold", FC_WEIGHT_BOLD},
+                                {"black", FC_WEIGHT_BLACK},       {"heavy", FC_WEIGHT_HEAVY}};
+  static const Row widths[] = {{"ultracondensed", FC_WIDTH_ULTRACONDENSED}, {"extracondensed", FC_WIDTH_EXTRACONDENSED},
+                               {"semicondensed", FC_WIDTH_SEMICONDENSED},   {"condensed", FC_WIDTH_CONDENSED},
+                               {"narrow", FC_WIDTH_CONDENSED},              {"ultraexpanded", FC_WIDTH_ULTRAEXPANDED},
+                               {"extraexpanded", FC_WIDTH_EXTRAEXPANDED},   {"semiexpanded", FC_WIDTH_SEMIEXPANDED},
+                               {"expanded", FC_WIDTH_EXPANDED}};
+  *weight = FC_WEIGHT_REGULAR;
+  for (const Row& row : weights)
+    if (has(row.word)) {
+      *weight = row.value;
+      break;
+    }
+  *width = FC_WIDTH_NORMAL;
+  for (const Row& row : widths)
+    if (has(row.word)) {
+      *width = row.value;
+      break;
+    }
+  *slant = has("italic") ? FC_SLANT_ITALIC : has("oblique") ? FC_SLANT_OBLIQUE : FC_SLANT_ROMAN;
+}
+
+String FontDatabase::matchFace(const String& family, const String& face) const {
+  if (family.isNull() || family.isEmpty()) return String();
+  const String key = family + String(u"\n") + (face.isNull() ? String() : face);
+  {
+    std::lock_guard<std::mutex> hold(matchesLock_);
+    if (auto it = matches_.find(key); it != matches_.end()) return it->second;
+  }
+  // An installed family (or one an alias leads to) answers from its own faces, as fontconfig would.
+  String target = resolveAlias(family);
+  auto installed = familyIndex_.find(target);
+  int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, width = FC_WIDTH_NORMAL;
+  styleOfFaceName(face, &weight, &slant, &width);
+  FcPattern* pattern = FcPatternCreate();
+  const std::string familyName = target.utf8();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyName.c_str()));
+  const std::string style = face.isNull() ? std::string() : face.utf8();
+  if (!style.empty()) FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, weight);
+  FcPatternAddInteger(pattern, FC_SLANT, slant);
+  FcPatternAddInteger(pattern, FC_WIDTH, width);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+  String answer;
+  if (sorted) {
+    for (int i = 0; i < sorted->nfont && answer.isNull(); ++i) {
+      String name = fcString(sorted->fonts[i], FC_POSTSCRIPT_NAME);
+      auto known = postscriptIndex_.find(name);
+      if (name.isNull() || known == postscriptIndex_.end()) continue;
+      if (installed != familyIndex_.end() && faces_[known->second].family != target) continue;
+      answer = name;
+    }
+    FcFontSetDestroy(sorted);
+  }
+  FcPatternDestroy(pattern);
+  // A family fontconfig lists but whose faces it orders otherwise still answers its nearest face.
+  if (answer.isNull() && installed != familyIndex_.end()) {
+    std::vector<const FontFaceInfo*> members;
+    for (uint32_t i : installed->second) members.push_back(&faces_[i]);
+    if (const FontFaceInfo* nearest = closestFace(members, weight, slant, width, -1, -1)) answer = nearest->postscriptName;
+  }
+  std::lock_guard<std::mutex> hold(matchesLock_);
+  matches_.emplace(key, answer);
+  return answer;
+}
+
+String FontDatabase::defaultFaceOfFamily(const String& family) const {
+  if (familyIndex_.find(resolveAlias(family)) == familyIndex_.end()) return String();
+  return matchFace(family, String());
 }
 
 String FontDatabase::fallbackFontForCharacter(uint32_t codePoint, bool bold) const {

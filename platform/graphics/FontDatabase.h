@@ -6,6 +6,7 @@
 // application's defaults) extends or overrides.
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +55,17 @@ class FontDatabase final {
   // family has none; null for an unknown font.
   String convertFontToHaveTrait(const String& postscriptName, uint32_t trait) const;
   String convertFontToNotHaveTrait(const String& postscriptName, uint32_t trait) const;
+  // The installed face fontconfig's matching gives for a family and a face name: among the family's own faces when
+  // it is installed, else among those of the family fontconfig stands in for it (metric-compatible where one is
+  // installed, serif and sans apart), the one nearest the face name's style, weight, width and slant (regular,
+  // normal and roman where the name says nothing of them). Aliases lead first. Its PostScript name; null when no
+  // installed font matches.
+  String matchFace(const String& family, const String& face) const;
+  // The face of an installed family that matching gives for regular weight, normal width and roman slant; null for
+  // an unknown family.
+  String defaultFaceOfFamily(const String& family) const;
+  // The fontconfig weight, slant and width a face name says (80, 0 and 100 where it says nothing of one).
+  static void styleOfFaceName(const String& face, int* weight, int* slant, int* width);
   // The PostScript name of an installed font that shows the character, preferring sans-serif faces of the weight;
   // null when no installed font has it.
   String fallbackFontForCharacter(uint32_t codePoint, bool bold) const;
@@ -77,6 +89,9 @@ class FontDatabase final {
   std::unordered_map<String, std::vector<uint32_t>> familyIndex_;  // family → indices into faces_, in order
   std::unordered_map<String, uint32_t> postscriptIndex_;
   std::unordered_map<String, String> aliases_;
+  // Matches made, by family and face name joined (fontconfig's sort is slow).
+  mutable std::mutex matchesLock_;
+  mutable std::unordered_map<String, String> matches_;
 };
 
 }  // namespace pf

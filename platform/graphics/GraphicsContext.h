@@ -63,7 +63,9 @@ class GraphicsContext final : public Object {
   void strokeRect(const Rect& rect);
 
   // Draws the part source of the image (in the image's points; an empty source means the whole image) into
-  // destination, source over, at the opacity. Bitmaps draw their pixels, PDF images their first page; EPS and PICT
+  // destination, source over, at the opacity. The picture stands upright whichever way user space runs: where a
+  // transform makes y grow upward, its top is at the destination's greatest y and the source is measured from its
+  // bottom edge (as glyph runs stay upright). Bitmaps draw their pixels, PDF images their first page; EPS and PICT
   // images, and bitmaps that cannot be decoded, draw a placeholder frame.
   void drawImage(const Image& image, const Rect& destination, const Rect& source, float alpha);
 

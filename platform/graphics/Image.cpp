@@ -4,9 +4,12 @@
 #include <poppler.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/FileUtilities.h"
@@ -196,6 +199,17 @@ cairo_surface_t* Image::surface(Ref<Error>* error) const {
       default: break;
     }
     if (decoded) {
+      // Pictures of the same bytes are one picture to a PDF, however many images show them.
+      const std::string identity = "tavren-image-" + std::to_string(std::hash<std::string_view>()(
+                                                         std::string_view(reinterpret_cast<const char*>(bytes), length))) +
+                                   "-" + std::to_string(length);
+      unsigned char* copy = static_cast<unsigned char*>(std::malloc(identity.size()));
+      if (copy) {
+        std::memcpy(copy, identity.data(), identity.size());
+        if (cairo_surface_set_mime_data(decoded, CAIRO_MIME_TYPE_UNIQUE_ID, copy, identity.size(), std::free, copy) !=
+            CAIRO_STATUS_SUCCESS)
+          std::free(copy);
+      }
       surface_ = decoded;
       return surface_;
     }

@@ -11,7 +11,8 @@
 // Processes, not threads: Cairo's font caches are not safe to share between threads. So that the parts still share
 // one font subset per face, the document keeps every glyph drawn, by face, in the order first drawn and with the
 // text it was first drawn for; each part shows them all first, on a page of its own that the joined file leaves out,
-// so that every part makes the same subsets, and the link pass keeps one copy of each.
+// so that every part makes the same subsets, and the link pass keeps one copy of each (and of each picture the parts
+// store alike).
 
 #include <filesystem>
 #include <string>

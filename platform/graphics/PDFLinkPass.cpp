@@ -20,9 +20,9 @@ namespace pf::pdflinks {
 
 namespace {
 
-// Keeps one copy of each font that several parts embed alike: fonts are compared by their whole content, the
-// streams by their stored bytes, and every resource that names an equal font is pointed at the first one.
-class FontMerger {
+// Keeps one copy of each font and picture that several parts embed alike: they are compared by their whole content,
+// the streams by their stored bytes, and every resource that names an equal one is pointed at the first.
+class ResourceMerger {
  public:
   void mergePage(QPDFObjectHandle page) { mergeResources(page.getKey("/Resources"), 0); }
 
@@ -78,13 +78,19 @@ class FontMerger {
         if (!added && kept->second.getObjGen() != font.getObjGen()) fonts.replaceKey(name, kept->second);
       }
     }
-    // Forms and patterns drawn on the page have resources of their own.
+    // Forms and patterns drawn on the page have resources of their own; pictures are kept once.
     for (const char* kind : {"/XObject", "/Pattern"}) {
       QPDFObjectHandle objects = resources.getKey(kind);
       if (!objects.isDictionary()) continue;
       for (const std::string& name : objects.getKeys()) {
         QPDFObjectHandle object = objects.getKey(name);
-        if (!object.isStream() || !visited_.insert(object.getObjGen()).second) continue;
+        if (!object.isStream() || !object.isIndirect()) continue;
+        if (object.getDict().getKey("/Subtype").isNameAndEquals("/Image")) {
+          auto [kept, added] = pictures_.emplace(key(object, 0), object);
+          if (!added && kept->second.getObjGen() != object.getObjGen()) objects.replaceKey(name, kept->second);
+          continue;
+        }
+        if (!visited_.insert(object.getObjGen()).second) continue;
         mergeResources(object.getDict().getKey("/Resources"), depth + 1);
       }
     }
@@ -92,6 +98,7 @@ class FontMerger {
 
   std::map<QPDFObjGen, std::string> keys_;
   std::map<std::string, QPDFObjectHandle> fonts_;
+  std::map<std::string, QPDFObjectHandle> pictures_;
   std::set<QPDFObjGen> visited_;
 };
 
@@ -193,7 +200,7 @@ std::string addDestinationsAndLinks(const std::vector<std::string>& parts,
         if (part >= partPages.size() || index >= partPages[part].size()) return "The PDF parts do not hold the pages drawn.";
         document.addPage(partPages[part][index], false);
       }
-      FontMerger merger;
+      ResourceMerger merger;
       for (QPDFPageObjectHelper& page : document.getAllPages()) merger.mergePage(page.getObjectHandle());
     }
     return writeWithLinks(pdf, pageSizes, destinations, links, output);

@@ -87,7 +87,8 @@ bool LWXMLDocumentTextExtractor::parserDidStartElement(LWXMLParser&, const pf::S
 bool LWXMLDocumentTextExtractor::parserDidEndElement(LWXMLParser&, const pf::String&) {
   if (stack_.empty()) return true;
   const Rule* rule = stack_.back();
-  if (rule->addReturn) mainText_.push_back(u'\n');
+  // Paragraphs that end before any text (the empty header and footer texts of page styles) start no lines.
+  if (rule->addReturn && !mainText_.empty()) mainText_.push_back(u'\n');
   if (rule->addCharacter && openParagraphs_ > 0) mainText_.push_back(rule->addCharacter);
   if (std::strcmp(rule->element, "p") == 0) openParagraphs_--;
   stack_.pop_back();

@@ -146,19 +146,23 @@ bool metadataForFile(void* instance, TavrenIndexAttributes* attributes, const ch
 
   // The reader's keys onto the attributes: keywords and authors as arrays of one string; subject and category
   // are collected but not set.
+  // A document without a title, authors, keywords or comment holds an empty string or the placeholder a new
+  // document's information starts with: neither is a value.
   struct Mapping {
     const char* key;
     const char* attribute;
     bool asArray;
+    const char* placeholder;
   };
-  static const Mapping mappings[] = {{LWMainTextKey, "textContent", false},
-                                     {LWKeywordsKey, "keywords", true},
-                                     {LWAuthorKey, "authors", true},
-                                     {LWCommentsKey, "comment", false},
-                                     {LWTitleKey, "title", false}};
+  static const Mapping mappings[] = {{LWMainTextKey, "textContent", false, nullptr},
+                                     {LWKeywordsKey, "keywords", true, "<keywords>"},
+                                     {LWAuthorKey, "authors", true, "<author>"},
+                                     {LWCommentsKey, "comment", false, "<comments>"},
+                                     {LWTitleKey, "title", false, "<title>"}};
   for (const Mapping& m : mappings) {
     auto* value = dynamic_cast<pf::StringObject*>(metadata->objectForKey(m.key));
     if (!value) continue;
+    if (m.placeholder && (value->value().isEmpty() || value->value() == pf::String(m.placeholder))) continue;
     if (m.asArray) {
       auto array = pf::make<pf::MutableArray>();
       array->addObject(pf::box(value->value()));

@@ -2,6 +2,9 @@
 // opens the sample document in its window with the main menu, pages through it and saves it; a damaged file is
 // named in an alert with the reason and opens nothing; a new document comes untitled from the factory template.
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +32,36 @@ class DocumentWindowsTest : public QObject {
   QStringList alerts;
   // The application's controller: the documents' own commands (saving) report through it.
   LWTavrenDocumentController* controller = LWTavrenDocumentController::sharedDocumentController();
+
+  // The next modal alerts answered, one after the other as each comes up, with the buttons of these object names
+  // ("save", "dontSave", "cancel"); the alerts' texts are kept in asked.
+  QStringList asked;
+  void answerNextAlert(const QString& button) { answerNextAlerts({button}); }
+  void answerNextAlerts(QStringList buttons) {
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this, timer, buttons]() mutable {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || box->property("answered").toBool()) return;
+      box->setProperty("answered", true);
+      asked << box->text();
+      if (auto* b = box->findChild<QPushButton*>(buttons.takeFirst())) b->click();
+      if (buttons.isEmpty()) timer->deleteLater();
+    });
+    timer->start(10);
+  }
+  // A saved document of the account's own, opened in its window.
+  pf::Ref<LWAppDocument> openSaved(const fs::path& file) {
+    if (!fs::exists(file)) {
+      pf::Ref<LWTavrenDocument> made = pf::make<LWTavrenDocument>();
+      made->typeStringAtSelection(pf::String(u"Saved words."));
+      if (!made->saveDocumentAs(file, nullptr)) return nullptr;
+    }
+    return controller->openDocumentPresentingErrors(file);
+  }
+  static std::string textIn(const fs::path& file) {
+    pf::Ref<LWTavrenDocument> read = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), nullptr);
+    return read ? std::string(read->textModel()->text()->string().utf8()) : std::string("unreadable");
+  }
 
  private slots:
   void initTestCase() { LWTavrenLayoutStartup(); }
@@ -128,6 +161,131 @@ class DocumentWindowsTest : public QObject {
     QCOMPARE(alerts.size(), 1);
     QVERIFY2(alerts[0].contains("Damaged.tavren") && alerts[0].contains("zip"), qPrintable(alerts[0]));
     QCOMPARE(fs::file_size(damaged), size);
+  }
+
+  // Close with unsaved changes asks Save, Don't Save or Cancel: Cancel keeps the document open and edited, Don't
+  // Save closes it and leaves the file as it was, Save writes the changes; a document without changes closes at once.
+  void closingAnEditedDocumentAsksAboutItsChanges() {
+    menus->awakeFromNib();
+    const fs::path file = account->root() / "work500.tavren";
+    pf::Ref<LWAppDocument> document = openSaved(file);
+    QVERIFY(document);
+    const std::string saved = textIn(file);
+    document->tavrenDocument()->typeStringAtSelection(pf::String(u"Unsaved. "));
+    QVERIFY(document->isDocumentEdited());
+    QVERIFY(document->window()->isWindowModified());
+
+    answerNextAlert("cancel");
+    menus->itemForAction("performClose:")->trigger();
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked[0].contains("work500"), qPrintable(asked[0]));
+    QCOMPARE(controller->documents().size(), size_t(1));
+    QVERIFY(document->window() && document->window()->isVisible());
+    QVERIFY(document->isDocumentEdited());
+
+    answerNextAlert("dontSave");
+    menus->itemForAction("performClose:")->trigger();
+    QVERIFY(controller->documents().empty());
+    QCOMPARE(textIn(file), saved);
+
+    document = openSaved(file);
+    QVERIFY(document);
+    document->tavrenDocument()->typeStringAtSelection(pf::String(u"Kept. "));
+    answerNextAlert("save");
+    menus->itemForAction("performClose:")->trigger();
+    QVERIFY(controller->documents().empty());
+    QVERIFY2(textIn(file).find("Kept. ") != std::string::npos, textIn(file).c_str());
+
+    // The window's close button asks the same.
+    document = openSaved(file);
+    QVERIFY(document);
+    document->tavrenDocument()->typeStringAtSelection(pf::String(u"Again. "));
+    answerNextAlert("cancel");
+    QVERIFY(!document->window()->close());
+    QVERIFY(document->window()->isVisible());
+    answerNextAlert("dontSave");
+    QVERIFY(document->window()->close());
+    QTRY_VERIFY(controller->documents().empty());
+    QVERIFY(textIn(file).find("Again. ") == std::string::npos);
+
+    // Nothing to save: no question.
+    asked.clear();
+    document = openSaved(file);
+    QVERIFY(document);
+    menus->itemForAction("performClose:")->trigger();
+    QVERIFY(controller->documents().empty());
+    QVERIFY(asked.isEmpty());
+  }
+
+  // Quitting asks about every edited document, the front one first; a cancel stops the quit with every document
+  // still open.
+  void quittingAsksAboutEveryEditedDocumentAndACancelStopsIt() {
+    const fs::path first = account->root() / "first.tavren", second = account->root() / "second.tavren";
+    pf::Ref<LWAppDocument> a = openSaved(first), b = openSaved(second);
+    QVERIFY(a && b);
+    a->tavrenDocument()->typeStringAtSelection(pf::String(u"First changes. "));
+    b->tavrenDocument()->typeStringAtSelection(pf::String(u"Second changes. "));
+    answerNextAlert("cancel");
+    QVERIFY(!controller->closeAllDocumentsForQuitting());
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(controller->documents().size(), size_t(2));
+    QVERIFY(a->window()->isVisible() && b->window()->isVisible());
+
+    asked.clear();
+    answerNextAlerts({"save", "dontSave"});
+    QVERIFY(controller->closeAllDocumentsForQuitting());
+    QCOMPARE(asked.size(), 2);
+    // The documents stay listed for the documents to reopen; their windows are gone.
+    QCOMPARE(controller->documents().size(), size_t(2));
+    const bool firstSaved = textIn(first).find("First changes. ") != std::string::npos;
+    const bool secondSaved = textIn(second).find("Second changes. ") != std::string::npos;
+    QVERIFY(firstSaved != secondSaved);
+  }
+
+  // Documents a killed run left in their backups are offered at launch and open as untitled copies of their names,
+  // edited; discarded, their backups go.
+  void documentsNotClosedCleanlyAreRecoveredAtLaunch() {
+    pf::UserDefaults::standardUserDefaults()->setBool(true, "lwAutoBackupEnabled");
+    {
+      pf::Ref<LWTavrenDocument> lost = pf::make<LWTavrenDocument>();
+      lost->typeStringAtSelection(pf::String(u"Typed before the crash."));
+      lost->performAutoBackup();
+      QVERIFY(lost->finishBackgroundWrites());
+      // The process goes without closing it.
+    }
+    QStringList offered;
+    controller->setRecoveryChooser([&](const QStringList& names) {
+      offered = names;
+      return LWTavrenDocumentController::RecoveryChoice::Open;
+    });
+    QCOMPARE(controller->recoverDocumentsAtLaunch(), size_t(1));
+    QCOMPARE(offered.size(), 1);
+    QVERIFY2(offered[0].startsWith("Untitled"), qPrintable(offered[0]));
+    QCOMPARE(controller->documents().size(), size_t(1));
+    pf::Ref<LWAppDocument> recovered = controller->documents().front();
+    QVERIFY(recovered->window()->isVisible());
+    QVERIFY(recovered->isDocumentEdited());
+    QVERIFY(recovered->fileURL().empty());
+    QVERIFY(std::string(recovered->tavrenDocument()->textModel()->text()->string().utf8()).find("Typed before the crash.") !=
+            std::string::npos);
+    // Closed without saving, it is not offered again.
+    answerNextAlert("dontSave");
+    QVERIFY(recovered->shouldCloseDocument());
+    controller->removeDocument(recovered.get());
+    recovered->close();
+    QVERIFY(LWTavrenDocument::recoverableBackups().empty());
+
+    // Discarded.
+    {
+      pf::Ref<LWTavrenDocument> lost = pf::make<LWTavrenDocument>();
+      lost->typeStringAtSelection(pf::String(u"Lost again."));
+      lost->performAutoBackup();
+      QVERIFY(lost->finishBackgroundWrites());
+    }
+    controller->setRecoveryChooser([](const QStringList&) { return LWTavrenDocumentController::RecoveryChoice::Discard; });
+    QCOMPARE(controller->recoverDocumentsAtLaunch(), size_t(0));
+    QVERIFY(LWTavrenDocument::recoverableBackups().empty());
+    controller->setRecoveryChooser(nullptr);
   }
 
   void aNewDocumentIsUntitledFromTheFactoryTemplate() {

@@ -189,7 +189,9 @@ TEST_F(Searching, SearchInTheSelectionStaysInsideTheRangeSelectedFirstAcrossRepl
     const bool found = document->findNextOccurrenceOfRegex(w.get(), nullptr, 0, inSelection, false);
     starts.push_back(found ? where(*document).second.location.rootOffset : 999);
     // A longer replacement after each find keeps the search inside the first paragraph.
-    if (found && i < 3) EXPECT_TRUE(document->replaceWithRegex(longer.get(), nullptr));
+    if (found && i < 3) {
+      EXPECT_TRUE(document->replaceWithRegex(longer.get(), nullptr));
+    }
   }
   // The three occurrences inside (each moved on by the longer replacements before it), a miss, then the wrap to
   // the first one again.

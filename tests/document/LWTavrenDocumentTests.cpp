@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
-
 #include <cstring>
 #include <string>
 #include <utility>
@@ -45,6 +45,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "support/TestEnvironment.h"
+#include "tests/plugins/preview/PreviewTestSupport.h"
+#include "tools/layout/MixedDocumentGenerator.h"
 
 // fontconfig keeps a block of its configuration for the whole process; the leak checker passes over it.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
@@ -107,9 +109,144 @@ struct Document : ::testing::Test {
   tavren_test::TempDir dir;
   pf::ManualRunLoop loop;
   pf::ScopedCurrentRunLoop current{&loop};
+
+  // Runs passes of the loop until the document's writes in the background have ended and been taken (bounded).
+  void letBackgroundWritesEnd(LWTavrenDocument& document) {
+    for (int i = 0; i < 3000 && document.isWritingInBackground(); i++) {
+      loop.runFor(LWTavrenDocument::kBackgroundWritePollInterval);
+      usleep(2000);
+    }
+    ASSERT_FALSE(document.isWritingInBackground());
+  }
 };
 
 }  // namespace
+
+namespace {
+
+// A new document as the application makes it: an untitled copy of the factory default template.
+pf::Ref<LWTavrenDocument> documentFromFactoryTemplate() {
+  const auto path = tavren_test::sourceDir() / "resources" / "factory_templates" / "default" / "default.tavtem";
+  pf::Ref<pf::Error> error;
+  pf::Ref<LWTavrenDocument> document =
+      LWTavrenDocument::documentWithContentsOfFile(path, pf::String(LWTavrenDocumentStorage::kPackageTemplateType), &error);
+  EXPECT_TRUE(document) << (error ? error->localizedDescription().utf8() : "");
+  return document;
+}
+
+// The numbers the notes of the document's first page show before their texts, in the order the PDF of its pages
+// lists them (pdftotext -layout: a note's lines start with its number).
+std::vector<std::string> noteNumbersOnTheFirstPage(LWTavrenDocument& document, const std::filesystem::path& pdf) {
+  document.ensureLaidOut();
+  EXPECT_TRUE(LWWriteTextModelPDF(*document.lastLayout(), pdf, 1));
+  std::vector<std::string> numbers;
+  FILE* p = popen(("pdftotext -layout '" + pdf.string() + "' -").c_str(), "r");
+  if (!p) return numbers;
+  char line[4096];
+  while (fgets(line, sizeof line, p)) {
+    std::string l(line);
+    const size_t first = l.find_first_not_of(' ');
+    const size_t gap = l.find("   ", first);
+    if (first == std::string::npos || gap == std::string::npos || l.find("Note ", gap) == std::string::npos) continue;
+    numbers.push_back(l.substr(first, gap - first));
+  }
+  EXPECT_EQ(pclose(p), 0);
+  return numbers;
+}
+
+// Every note of the main text flows in a stream of the document's container.
+bool notesFlowInTheDocumentsStreams(LWTavrenDocument& document) {
+  const pf::AttributedString& text = *document.textModel()->text();
+  const auto& streams = document.textModel()->noteStreamContainer()->streams();
+  for (uint32_t i = 0; i < text.length(); i++)
+    if (auto* note = dynamic_cast<LWNote*>(text.borrowedAttributeAtIndex(kInlineNoteKey, i)))
+      if (std::none_of(streams.begin(), streams.end(), [&](const auto& s) { return s.get() == note->stream(); }))
+        return false;
+  return true;
+}
+
+void typeAtSelection(LWTavrenDocument& document, const char16_t* text) { document.typeStringAtSelection(pf::String(text)); }
+
+void selectInMainText(LWTavrenDocument& document, uint32_t at, uint32_t length = 0) {
+  ASSERT_TRUE(document.selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(at), length),
+                                               *LWDocumentPart::mainColumnPart(), 0));
+}
+
+}  // namespace
+
+// A new document from the factory template has a footnote and an endnote stream: Insert > Footnote and Endnote give
+// numbered notes (references 1, 2 and i). A document without a stream of the kind gets one at its first note.
+TEST_F(Document, NotesOfANewDocumentAreNumberedAndAStreamIsMadeForTheFirstNoteOfItsKind) {
+  pf::Ref<LWTavrenDocument> document = documentFromFactoryTemplate();
+  ASSERT_TRUE(document);
+  ASSERT_EQ(document->textModel()->noteStreamContainer()->streams().size(), 2u);
+  for (bool endnote : {false, false, true}) {
+    selectInMainText(*document, document->textModel()->text()->length() - 1);
+    typeAtSelection(*document, u"Words");
+    ASSERT_TRUE(document->canInsertNote(endnote));
+    ASSERT_TRUE(document->insertNote(endnote));
+    typeAtSelection(*document, endnote ? u"Note at the end." : u"Note at the foot.");
+  }
+  EXPECT_EQ(noteNumbersOnTheFirstPage(*document, dir / "new.pdf"), (std::vector<std::string>{"i", "1", "2"}));
+  EXPECT_EQ(document->textModel()->noteStreamContainer()->streams().size(), 2u);
+
+  // A document whose streams hold no endnotes: its first endnote makes the stream, and undo takes it away again.
+  auto bare = pf::make<LWTavrenDocument>();
+  const size_t streams = bare->textModel()->noteStreamContainer()->streams().size();
+  typeAtSelection(*bare, u"Words");
+  bare->lwUndoManager()->closeAllOpenGroups();
+  ASSERT_TRUE(bare->canInsertNote(true));
+  ASSERT_TRUE(bare->insertNote(true));
+  typeAtSelection(*bare, u"Note at the end.");
+  ASSERT_EQ(bare->textModel()->noteStreamContainer()->streams().size(), streams + 1);
+  EXPECT_TRUE(notesFlowInTheDocumentsStreams(*bare));
+  EXPECT_EQ(noteNumbersOnTheFirstPage(*bare, dir / "bare.pdf"), (std::vector<std::string>{"i"}));
+  while (bare->canUndo() && bare->textModel()->noteStreamContainer()->streams().size() > streams) bare->undo();
+  EXPECT_EQ(bare->textModel()->noteStreamContainer()->streams().size(), streams);
+  EXPECT_EQ(chars(*bare), u"Words\u0003");
+}
+
+// A paragraph holding a footnote, copied and pasted in its document and into another: the pasted note joins the
+// stream of its kind in the receiving document (no second stream of the same name and identification is made, in
+// the model or the saved file) and is numbered with the others.
+TEST_F(Document, APastedNoteJoinsTheStreamOfItsKind) {
+  pf::Ref<LWTavrenDocument> document = documentFromFactoryTemplate();
+  ASSERT_TRUE(document);
+  typeAtSelection(*document, u"A paragraph with a note");
+  ASSERT_TRUE(document->insertNote(false));
+  typeAtSelection(*document, u"Note of the paragraph.");
+  const uint32_t paragraphEnd = document->textModel()->text()->length() - 1;
+  selectInMainText(*document, paragraphEnd);
+  document->insertBreak(u'\r');
+  selectInMainText(*document, 0, paragraphEnd + 1);
+  pf::MemoryPasteboard pasteboard;
+  document->currentEventResponderEditor()->copyToPasteboard(pasteboard);
+  selectInMainText(*document, document->textModel()->text()->length() - 1);
+  ASSERT_TRUE(document->currentEventResponderEditor()->pasteFromPasteboard(&pasteboard, false));
+  EXPECT_EQ(document->textModel()->noteStreamContainer()->streams().size(), 2u);
+  EXPECT_TRUE(notesFlowInTheDocumentsStreams(*document));
+  EXPECT_EQ(noteNumbersOnTheFirstPage(*document, dir / "pasted.pdf"), (std::vector<std::string>{"1", "2"}));
+  const std::filesystem::path path = dir / "pasted.tavren";
+  ASSERT_TRUE(document->saveDocumentAs(path, nullptr));
+  pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(reopened->textModel()->noteStreamContainer()->streams().size(), 2u);
+  EXPECT_TRUE(notesFlowInTheDocumentsStreams(*reopened));
+  EXPECT_EQ(noteNumbersOnTheFirstPage(*reopened, dir / "reopened.pdf"), (std::vector<std::string>{"1", "2"}));
+
+  // Into another document with a note of its own: the note joins that document's footnotes.
+  pf::Ref<LWTavrenDocument> other = documentFromFactoryTemplate();
+  ASSERT_TRUE(other);
+  typeAtSelection(*other, u"Its own text");
+  ASSERT_TRUE(other->insertNote(false));
+  typeAtSelection(*other, u"Note of its own.");
+  selectInMainText(*other, other->textModel()->text()->length() - 1);
+  other->insertBreak(u'\r');
+  ASSERT_TRUE(other->currentEventResponderEditor()->pasteFromPasteboard(&pasteboard, false));
+  EXPECT_EQ(other->textModel()->noteStreamContainer()->streams().size(), 2u);
+  EXPECT_TRUE(notesFlowInTheDocumentsStreams(*other));
+  EXPECT_EQ(noteNumbersOnTheFirstPage(*other, dir / "other.pdf"), (std::vector<std::string>{"1", "2"}));
+}
 
 TEST_F(Document, ANewDocumentStartsEmptyWithItsDefaultsAndLaysOutOnePage) {
   auto document = pf::make<LWTavrenDocument>();
@@ -399,6 +536,41 @@ TEST_F(Document, PagesPastAChangeThatRecordCitationsOrReferencesAreLaidOutInIdle
   }
 }
 
+// Edits laid out one after the other over a deferred layout, with no idle pass between them, among them one in
+// the pages still waiting after the stop and one before the stop: the layout goes on to the last page, as a fresh
+// layout of the text does, however the idle passes that finish it come.
+TEST_F(Document, ChainedEditsOverADeferredLayoutKeepEveryPage) {
+  preview_test::Document generated;
+  for (const mixeddoc::Paragraph& p : mixeddoc::generate(250, 243)) {
+    generated.addParagraph(p.text, p.rightToLeft);
+    if (!p.footnote.empty()) generated.addFootnote(p.footnote);
+  }
+  const std::filesystem::path path = dir / "chained.tavren";
+  ASSERT_TRUE(generated.writePackage(path));
+  pf::Ref<LWTavrenDocument> document = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(document);
+  document->ensureLaidOut();
+  ASSERT_GT(document->pageCount(), 25u);
+  LWString* string = document->textModel()->textWrapper();
+  struct Edit {
+    uint32_t deleted;  // characters deleted at the offset; 0: one typed there
+    uint32_t at;
+  };
+  // A range deleted early (the rest waits), a character typed before it, one deleted among the waiting pages near
+  // the end, then edits before the stop.
+  for (const Edit& e : {Edit{233, 47586}, Edit{0, 32974}, Edit{1, 96190}, Edit{1, 45209}, Edit{0, 6778}}) {
+    if (e.deleted)
+      string->removeCharactersInRange(pf::Range{e.at, e.deleted}, true, false);
+    else
+      type(*document, u"q", e.at);
+  }
+  EXPECT_FALSE(document->isLaidOutCompletely());
+  for (int pass = 0; pass < 200 && !document->isLaidOutCompletely(); ++pass) loop.runOnce(pf::DefaultRunLoopMode);
+  ASSERT_TRUE(document->isLaidOutCompletely());
+  EXPECT_EQ(pageStarts(document->lastLayout()->pages), freshPageStarts(*document));
+  EXPECT_EQ(document->lastLayout()->pages.back()->logicalEnd(), document->textModel()->text()->length());
+}
+
 TEST_F(Document, AnOpeningWindowGetsTheFirstPagesAtOnceAndTheRestAFewPagesAPass) {
   auto whole = longDocument(400);
   whole->ensureLaidOut();
@@ -577,6 +749,11 @@ TEST_F(Document, AFailedSaveKeepsTheOldFileAndTheEditedState) {
   // An untitled document has nowhere to save to.
   auto untitled = pf::make<LWTavrenDocument>();
   EXPECT_FALSE(untitled->saveDocument(&error));
+
+  // What a killed save of the document left beside it goes when the document is opened.
+  tavren_test::writeFile(dir / ".kept.tavren.tmp-AbC123", "partial");
+  ASSERT_TRUE(LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr));
+  EXPECT_FALSE(std::filesystem::exists(dir / ".kept.tavren.tmp-AbC123"));
 }
 
 TEST_F(Document, AnImportedFileOpensAsAnUntitledDocumentAndTheFileStaysAsItIs) {
@@ -653,14 +830,33 @@ TEST_F(Document, TimedAutosaveSavesInPlaceAndKeepsTheUndoHistoryAnExplicitSaveCl
   ASSERT_TRUE(document->canUndo());
 
   pf::NotificationCenter::defaultCenter().postNotification(LWTavrenDocument::kAutosaveNotification);
-  EXPECT_FALSE(document->isDocumentEdited());
+  // The document is written in the background, as it stood: typing goes on meanwhile and stays unsaved.
+  const std::u16string saved = chars(*document);
+  type(*document, u"on ", 0);
+  letBackgroundWritesEnd(*document);
+  EXPECT_TRUE(document->isDocumentEdited());
   EXPECT_TRUE(document->canUndo());
   pf::Ref<LWTavrenDocument> reread = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
   ASSERT_TRUE(reread);
-  EXPECT_EQ(chars(*reread), chars(*document));
-  // Typing on after the save marks the document edited again, so the next autosave keeps it too.
-  type(*document, u"on ", 0);
+  EXPECT_EQ(chars(*reread), saved);
+  // The next autosave writes the rest; undo past it makes the document edited again.
+  document->performAutosave();
+  letBackgroundWritesEnd(*document);
+  EXPECT_FALSE(document->isDocumentEdited());
+  EXPECT_EQ(chars(*LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr)), chars(*document));
+  document->undo();
   EXPECT_TRUE(document->isDocumentEdited());
+  document->redo();
+  EXPECT_FALSE(document->isDocumentEdited());
+  // An autosave still being written when the person saves is given up: the explicit save's file stands.
+  type(*document, u"late ", 0);
+  document->performAutosave();
+  type(*document, u"later ", 0);
+  ASSERT_TRUE(document->saveDocument(nullptr));
+  EXPECT_FALSE(document->isWritingInBackground());
+  EXPECT_FALSE(document->isDocumentEdited());
+  EXPECT_EQ(chars(*LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr)), chars(*document));
+  type(*document, u"on ", 0);
 
   ASSERT_TRUE(document->saveDocument(nullptr));
   EXPECT_FALSE(document->canUndo());
@@ -678,6 +874,7 @@ TEST_F(Document, InPlaceAutosaveSavesAWhileAfterTheFirstUnsavedChange) {
   loop.runFor(LWTavrenDocument::kAutosaveInPlaceDelay - 1);
   EXPECT_TRUE(document->isDocumentEdited());
   loop.runFor(2);
+  letBackgroundWritesEnd(*document);
   EXPECT_FALSE(document->isDocumentEdited());
   EXPECT_TRUE(document->canUndo());
   pf::Ref<LWTavrenDocument> reread = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
@@ -709,6 +906,8 @@ TEST_F(Document, BackupsAreKeyedByTheFullPathAndAFailedWriteKeepsTheMark) {
   EXPECT_TRUE(first->isDocumentEdited());
   EXPECT_TRUE(first->changesSinceLastBackup());
   pf::NotificationCenter::defaultCenter().postNotification(LWTavrenDocument::kAutoBackupNotification);
+  letBackgroundWritesEnd(*first);
+  letBackgroundWritesEnd(*second);
   EXPECT_FALSE(first->changesSinceLastBackup());
   EXPECT_FALSE(second->changesSinceLastBackup());
   pf::Ref<LWTavrenDocument> backup =
@@ -730,7 +929,87 @@ TEST_F(Document, BackupsAreKeyedByTheFullPathAndAFailedWriteKeepsTheMark) {
   EXPECT_TRUE(first->changesSinceLastBackup());
   std::filesystem::remove(LWTavrenDocument::backupFolder());
   first->performAutoBackup();
+  letBackgroundWritesEnd(*first);
   EXPECT_FALSE(first->changesSinceLastBackup());
+}
+
+// Work of a document that was never closed cleanly (its process killed) is recovered from its backup: an untitled
+// document is kept in its backup a while after its first change (autosave in place has no file to write for it),
+// a titled one in its backups; at the next start the backups nobody holds are offered, each opened as an untitled,
+// edited copy of the original's name (which keeps that backup up to date until saved) or discarded.
+TEST_F(Document, ADocumentNotClosedCleanlyIsRecoveredFromItsBackup) {
+  pf::UserDefaults::standardUserDefaults()->setInteger(1, "LWAutosaveModeKey");
+  LWTavrenDocument::reregisterDefaultsForTesting();
+  std::filesystem::remove_all(LWTavrenDocument::backupFolder());
+  auto untitled = pf::make<LWTavrenDocument>();
+  type(*untitled, u"Words typed and never saved.\r", 0);
+  loop.runFor(LWTavrenDocument::kAutosaveInPlaceDelay + 1);
+  letBackgroundWritesEnd(*untitled);
+  ASSERT_TRUE(std::filesystem::is_directory(untitled->backupPath()));
+  // A document still open holds its backup: nothing to recover.
+  EXPECT_TRUE(LWTavrenDocument::recoverableBackups().empty());
+
+  // A titled one: saved, changed, backed up, then its file saved again (that backup holds nothing more), changed
+  // and backed up again.
+  auto titled = pf::make<LWTavrenDocument>();
+  const std::filesystem::path file = dir / "work500.tavren";
+  ASSERT_TRUE(titled->saveDocumentAs(file, nullptr));
+  const std::string savedFile = tavren_test::readFile(file);
+  type(*titled, u"Typed after the save.\r", 0);
+  titled->performAutoBackup();
+  letBackgroundWritesEnd(*titled);
+  ASSERT_TRUE(std::filesystem::is_directory(titled->backupPath()));
+
+  // The process goes without closing them: the backups stay, and no one holds them.
+  const std::u16string untitledText = chars(*untitled), titledText = chars(*titled);
+  untitled = nullptr;
+  titled = nullptr;
+  std::vector<LWTavrenDocument::RecoverableBackup> found = LWTavrenDocument::recoverableBackups();
+  ASSERT_EQ(found.size(), 2u);
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.name.utf8() < b.name.utf8(); });
+  EXPECT_EQ(found[0].name.utf8(), "Untitled");
+  EXPECT_TRUE(found[0].originalFile.empty());
+  EXPECT_EQ(found[1].name.utf8(), "work500");
+  EXPECT_EQ(found[1].originalFile, file);
+
+  // Recovered: untitled copies of the originals' names, edited; the original file is untouched.
+  pf::Ref<pf::Error> error;
+  pf::Ref<LWTavrenDocument> recovered = LWTavrenDocument::documentFromBackup(found[1], &error);
+  ASSERT_TRUE(recovered);
+  EXPECT_EQ(chars(*recovered), titledText);
+  EXPECT_EQ(recovered->displayName().utf8(), "work500");
+  EXPECT_TRUE(recovered->fileURL().empty());
+  EXPECT_TRUE(recovered->isDocumentEdited());
+  EXPECT_EQ(tavren_test::readFile(file), savedFile);
+  // It holds its backup now (one backup left to offer), and keeps it up to date.
+  EXPECT_EQ(LWTavrenDocument::recoverableBackups().size(), 1u);
+  EXPECT_EQ(recovered->backupPath(), found[1].backup);
+  type(*recovered, u"More. ", 0);
+  recovered->performAutoBackup();
+  letBackgroundWritesEnd(*recovered);
+  EXPECT_EQ(chars(*LWTavrenDocument::documentWithContentsOfFile(found[1].backup, pf::String(), nullptr)),
+            chars(*recovered));
+  // Closed cleanly: its backup goes.
+  recovered->discardBackup();
+  EXPECT_FALSE(std::filesystem::exists(found[1].backup));
+
+  // The untitled one holds what was typed; discarded, it goes.
+  EXPECT_EQ(chars(*LWTavrenDocument::documentFromBackup(found[0], &error)), untitledText);
+  LWTavrenDocument::discardRecoverableBackup(found[0]);
+  EXPECT_FALSE(std::filesystem::exists(found[0].backup));
+  EXPECT_TRUE(LWTavrenDocument::recoverableBackups().empty());
+
+  // A backup older than its document's file holds nothing the file does not: it is not offered, and goes.
+  auto later = pf::make<LWTavrenDocument>();
+  ASSERT_TRUE(later->saveDocumentAs(dir / "later.tavren", nullptr));
+  type(*later, u"x", 0);
+  later->performAutoBackup();
+  letBackgroundWritesEnd(*later);
+  const std::filesystem::path old = later->backupPath();
+  ASSERT_TRUE(later->saveDocument(nullptr));
+  later = nullptr;
+  EXPECT_TRUE(LWTavrenDocument::recoverableBackups().empty());
+  EXPECT_FALSE(std::filesystem::exists(old));
 }
 
 TEST_F(Document, AnUndoStepIsLaidOutOnceAfterTheStep) {
@@ -1282,6 +1561,7 @@ TEST_F(Document, AnAutosaveOfAHeaderBeingEditedKeepsTheRedoSteps) {
   const size_t undoSteps = document->undoManager()->undoCount();
 
   pf::NotificationCenter::defaultCenter().postNotification(LWTavrenDocument::kAutosaveNotification);
+  letBackgroundWritesEnd(*document);
   pf::Ref<LWTavrenDocument> reread = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), nullptr);
   ASSERT_TRUE(reread);
   EXPECT_EQ(resolved(*reread), u"One " + before);

@@ -372,6 +372,9 @@ TEST(LineStrike, WordsReadBackAsTheyWereGiven) {
   words.back().color = {0.2f, 0.4f, 0.6f, 1};
   words.back().background = pf::RGBAComponents{1, 1, 0, 1};
   words.back().underlineStroke = LWStrokeTypeSolid;
+  words.back().lineKinds = 0x12;
+  words.back().xHeight = 5.5f;
+  words.back().lineColor = pf::RGBAComponents{0, 0.5f, 0, 1};
   words.back().changeType = 2;
   words.back().changeAuthorID = 7;
   words.back().hiddenChanges = {{1, 7}};
@@ -408,6 +411,9 @@ TEST(LineStrike, WordsReadBackAsTheyWereGiven) {
     EXPECT_EQ(b.color.blue, g.color.blue);
     EXPECT_EQ(b.background.has_value(), g.background.has_value());
     EXPECT_EQ(b.underlineStroke, g.underlineStroke);
+    EXPECT_EQ(b.lineKinds, g.lineKinds);
+    EXPECT_EQ(b.xHeight, g.xHeight);
+    EXPECT_EQ(b.lineColor, g.lineColor);
     EXPECT_EQ(b.changeType, g.changeType);
     EXPECT_EQ(b.changeAuthorID, g.changeAuthorID);
     EXPECT_EQ(b.hiddenChanges, g.hiddenChanges);

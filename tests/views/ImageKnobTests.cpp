@@ -19,7 +19,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Pasteboard.h"
 #include "views/LWPageView.h"
-#include "views/LWResizeGeometry.h"
+#include "ui/attributes/LWGeometry.h"
 #include "views/LWTavrenDocumentWindowController.h"
 #include "views/LWTextDocumentView.h"
 

@@ -2,6 +2,8 @@
 // puts the caret there and keys type into the note; a click in a header enters it, the page shows the typing, a click
 // in the main text writes the edit back into the page attributes, and undo returns the caret to the part where the
 // change was made.
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QtTest>
 
 #include <filesystem>
@@ -235,6 +237,83 @@ class PartEditingTests : public QObject {
     QCOMPARE(document_->currentEventResponderEditor()->selectedRange(), (pf::Range{0, 0}));
     QVERIFY(view_->caretRect().has_value());
     QVERIFY(std::abs(view_->caretRect()->midX() * view_->zoomScale() - point.x()) < 4);
+  }
+
+  // A right-click in a table cell, a note or a header opens the menu of that part with editing moved there (no
+  // object around it selected, Cut and Copy offered only for a selection); after Escape a typed letter goes into the
+  // clicked part and the rest of the text stays as it was (the sample's table is still there).
+  void aRightClickInACellANoteOrAHeaderEditsThereAndSelectsNoObject_data() {
+    QTest::addColumn<int32_t>("where");  // 0 a table cell, 1 a footnote, 2 the first page's header
+    QTest::newRow("table cell") << 0;
+    QTest::newRow("footnote") << 1;
+    QTest::newRow("header") << 2;
+  }
+  void aRightClickInACellANoteOrAHeaderEditsThereAndSelectsNoObject() {
+    QFETCH(int32_t, where);
+    const std::u16string mainBefore(document_->textModel()->text()->string().view());
+    const uint32_t table = uint32_t(mainBefore.find(u'\uF400'));
+    QVERIFY(table != uint32_t(std::u16string::npos));
+    const LWTableCellLocation cell = LWTableCellLocationMake(table, 1);
+    const std::u16string cellBefore = cellText(cell);
+    LWNote* note = nullptr;
+    std::u16string noteBefore;
+    QPoint point;
+    int32_t pageIndex = -1;
+    uint32_t headerBefore = 0;
+    if (where == 0) {
+      point = pointInCell(cell, 1);
+    } else if (where == 1) {
+      LWPageView* page = nullptr;
+      LWStrikeBox* frame = nullptr;
+      QVERIFY(firstNoteFrame(page, frame, note));
+      noteBefore = noteText(*note);
+      point = pointInFrame(*page, *frame, 1);
+    } else {
+      LWPageView* page = nullptr;
+      LWStrikeBox* frame = nullptr;
+      QVERIFY(hooterFrame(LWRenderDocumentPart::Header, 0, page, frame, pageIndex));
+      point = pointInFrame(*page, *frame, frame->logicalOffset() + 1);
+      headerBefore = shownHeaderLength(pageIndex);
+    }
+    QVERIFY(!point.isNull());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, view_->mapToGlobal(point));
+    QApplication::sendEvent(view_, &event);
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    const int32_t expected[] = {LWDocumentPart::kDPMainColumn, LWDocumentPart::kDPNote, LWDocumentPart::kDPHeader};
+    QCOMPARE(currentPartType(*document_), expected[where]);
+    LWTextEditor* editor = document_->currentEventResponderEditor();
+    QVERIFY(editor);
+    if (where == 0) QVERIFY(editingCell(cell));
+    if (where == 1) QCOMPARE(editor, document_->multipartEditor()->noteEditor());
+    if (where == 2) QCOMPARE(editor, document_->multipartEditor()->hooterEditor());
+    // Cut and Copy are offered exactly when something is selected (and drawn so).
+    const bool selected = editor->selectedRange().length > 0;
+    for (const char* title : {"Cut", "Copy"}) {
+      QAction* item = nullptr;
+      for (QAction* a : menu->actions())
+        if (a->text() == title) item = a;
+      QVERIFY2(item, title);
+      QCOMPARE(item->isEnabled(), selected);
+    }
+    QCOMPARE(view_->caretRect().has_value(), !selected);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QTest::keyClicks(view_, "X");
+    endOfEvent();
+    const std::u16string mainAfter(document_->textModel()->text()->string().view());
+    QCOMPARE(mainAfter.size(), mainBefore.size());
+    QCOMPARE(mainAfter[table], u'\uF400');
+    if (where == 0) {
+      QVERIFY(cellText(cell).find(u'X') != std::u16string::npos);
+      QVERIFY(cellText(cell).size() >= cellBefore.size());
+    } else if (where == 1) {
+      QVERIFY(noteText(*note).find(u'X') != std::u16string::npos);
+      QCOMPARE(mainAfter, mainBefore);
+    } else {
+      QCOMPARE(shownHeaderLength(pageIndex), headerBefore + (selected ? 0 : 1));
+      QCOMPARE(mainAfter, mainBefore);
+    }
   }
 
   void closingTheWindowLeavesTheNoteBeingEdited() {

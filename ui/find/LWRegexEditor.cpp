@@ -1,5 +1,9 @@
 #include "ui/find/LWRegexEditor.h"
 
+#include "layout/fonts/LWFontManager.h"
+#include "model/styles/LWAppliedCharacterAttributes.h"
+#include "ui/attributes/LWCharacterPalette.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -141,6 +145,8 @@ LWRegexEditor::LWRegexEditor(QWidget* parent) : QWidget(parent) {
   connect(this, &LWRegexEditor::selectionChanged, this, &LWRegexEditor::notifyAccessibility);
   connect(this, &LWRegexEditor::regexChanged, this, &LWRegexEditor::notifyAccessibility);
 }
+
+LWRegexEditor::~LWRegexEditor() { LWCharacterPalette::sharedPalette().resignFrontClient(this); }
 
 void LWRegexEditor::setRegex(pf::Ref<LWRegexGroup> regex) {
   regex_ = regex ? std::move(regex) : LWRegexGroup::groupWithElements({}, "", false, true, false, 1, 1, true);
@@ -285,6 +291,44 @@ void LWRegexEditor::replaceAttributes(const pf::Dictionary& attributes) {
   characterAttributes_->addEntriesFromDictionary(attributes);
   setToolTip(attributesSummery());
   emit attributesChanged(hasFormatting());
+  LWCharacterPalette::sharedPalette().adjustForClient(this);
+}
+
+// --- The field as a client of the character palette -------------------------------------------------------------------
+
+pf::Ref<LWAppliedCharacterAttributes> LWRegexEditor::getCurrentCharacterAttributes() {
+  return LWAppliedCharacterAttributes::appliedAttributesWithAttributes(characterAttributes_.get(), true);
+}
+
+void LWRegexEditor::setCurrentCharacterAttribute(const pf::String& key, const pf::Ref<pf::Object>& value) {
+  setCharacterAttribute(value, key);
+}
+
+namespace {
+
+// A font of the formatting given another family (the null string: no family), its face kept as far as the family has
+// it.
+pf::Ref<LWCharacterFont> convertOldFontToFamily(LWCharacterFont* font, const pf::String& family) {
+  const pf::String face = font ? font->face() : pf::String();
+  if (family.isNull())
+    return LWCharacterFont::characterFontWithFamily(
+        pf::String(), face.isNull() ? pf::String() : LWCharacterFont::faceNameToGenericFaceName(face));
+  if (font && !font->family().isNull() && !face.isNull()) return LWCharacterFont::convertCharacterFontToFamily(font, family);
+  return LWCharacterFont::characterFontWithFamily(
+      family, face.isNull() ? pf::String() : LWFontManager::fontManager().convertGenericFaceName(face, family));
+}
+
+}  // namespace
+
+void LWRegexEditor::setMainFontFamily(const pf::String& family) {
+  auto* font = dynamic_cast<LWCharacterFont*>(characterAttributes_->objectForKey(kCharacterMainFontKey));
+  if (pf::Ref<LWCharacterFont> converted = convertOldFontToFamily(font, family)) setCharacterAttribute(converted, kCharacterMainFontKey);
+}
+
+void LWRegexEditor::setSecondaryFontFamily(const pf::String& family) {
+  auto* font = dynamic_cast<LWCharacterFont*>(characterAttributes_->objectForKey(kCharacterSecondaryFontKey));
+  if (pf::Ref<LWCharacterFont> converted = convertOldFontToFamily(font, family))
+    setCharacterAttribute(converted, kCharacterSecondaryFontKey);
 }
 
 void LWRegexEditor::setCharacterAttributes(const pf::Dictionary& attributes) {
@@ -996,7 +1040,14 @@ bool LWRegexEditor::event(QEvent* event) {
 
 void LWRegexEditor::focusInEvent(QFocusEvent* event) {
   update();
+  // The character palette edits the field's formatting while the field is in front.
+  LWCharacterPalette::sharedPalette().registerFrontClient(this);
   QWidget::focusInEvent(event);
+}
+
+void LWRegexEditor::hideEvent(QHideEvent* event) {
+  LWCharacterPalette::sharedPalette().resignFrontClient(this);
+  QWidget::hideEvent(event);
 }
 
 void LWRegexEditor::focusOutEvent(QFocusEvent* event) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "editors/text/LWCharacterAttributesUI.h"
 #include "find/regex/LWRegexGroup.h"
 #include "model/styles/LWStyleSet.h"
 #include "platform/foundation/AttributedString.h"
@@ -24,11 +25,13 @@ namespace pf {
 class Pasteboard;
 }
 
-class LWRegexEditor final : public QWidget {
+class LWRegexEditor final : public QWidget, public LWCharacterAttributesUIClient {
   Q_OBJECT
 
  public:
   explicit LWRegexEditor(QWidget* parent = nullptr);
+  // Resigns from the character palette.
+  ~LWRegexEditor() override;
 
   // The pattern (a root group; empty when nothing was typed).
   LWRegexGroup* regex() const { return regex_.get(); }
@@ -106,6 +109,18 @@ class LWRegexEditor final : public QWidget {
   void clearAllAttributes(bool undoable);
   void clearFormatting();
   QString attributesSummery() const;
+
+  // --- The field as a client of the character palette, in its nil-attributes mode: any value (the null object) is
+  // a value of the formatting too. It registers when it takes the keyboard and resigns when it is hidden or goes.
+  bool supportsNilCharacterAttributes() override { return true; }
+  pf::Ref<LWAppliedCharacterAttributes> getCurrentCharacterAttributes() override;
+  void setCurrentCharacterAttribute(const pf::String& key, const pf::Ref<pf::Object>& value) override;
+  void setMainFontFamily(const pf::String& family) override;
+  void setSecondaryFontFamily(const pf::String& family) override;
+  // Faces and features are not matched: nothing.
+  void convertCurrentFontFaceToBold(bool) override {}
+  void convertCurrentFontFaceToItalic(bool) override {}
+  void setOpentypeFeatureBits(uint32_t, uint32_t) override {}
   // The style set whose character styles the field offers (the front document's).
   LWStyleSet* styleSet() const { return styleSet_.get(); }
   void setTheStyleSet(pf::Ref<LWStyleSet> styleSet);
@@ -137,6 +152,7 @@ class LWRegexEditor final : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;

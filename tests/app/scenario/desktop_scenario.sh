@@ -59,15 +59,24 @@ read -r wx0 wy0 ww0 wh0 < <(window_rect "$long_win")
 wy0=$((wy0 + 40)) wh0=$((wh0 - 80))
 
 # 3. Zoom in, then out: the text's line pitch grows and shrinks with the zoom.
+# A loaded machine may take a while to repaint at the new scale: the screen is read again until the pitch changes.
+ppm=$(screenshot before-zoom)
+pitch_before=$(probe pitch "$ppm" "$wx0" "$wy0" "$ww0" "$wh0")
 xdotool key --clearmodifiers ctrl+plus ctrl+plus
-ppm=$(screenshot zoomed-in)
+for _ in $(seq 20); do
+  ppm=$(screenshot zoomed-in)
+  pitch_in=$(probe pitch "$ppm" "$wx0" "$wy0" "$ww0" "$wh0")
+  [ "$pitch_in" -gt "$pitch_before" ] && break
+done
 not_blank "$ppm" "$long_win"
 [ "$(probe dark "$ppm" "$wx0" "$wy0" "$ww0" "$wh0")" -gt 500 ] || fail "no text drawn zoomed in"
-pitch_in=$(probe pitch "$ppm" "$wx0" "$wy0" "$ww0" "$wh0")
 xdotool key --clearmodifiers ctrl+minus ctrl+minus
-ppm=$(screenshot zoomed-out)
+for _ in $(seq 20); do
+  ppm=$(screenshot zoomed-out)
+  pitch_out=$(probe pitch "$ppm" "$wx0" "$wy0" "$ww0" "$wh0")
+  [ "$pitch_out" -gt 0 ] && [ "$pitch_out" -lt "$pitch_in" ] && break
+done
 not_blank "$ppm" "$long_win"
-pitch_out=$(probe pitch "$ppm" "$wx0" "$wy0" "$ww0" "$wh0")
 [ "$pitch_out" -gt 0 ] && [ "$pitch_out" -lt "$pitch_in" ] ||
   fail "zooming did not scale the text (line pitch $pitch_in px zoomed in, $pitch_out px zoomed out)"
 

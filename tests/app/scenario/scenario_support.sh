@@ -122,8 +122,8 @@ PY
     for attempt in 1 2 3; do
       xdotool mousemove $((wx0 + 98)) $((wy0 + 10)) click 1
       sleep $((attempt))
-      # Footnote, Endnote (disabled without an endnote stream, passed over), Table...
-      xdotool key Down Down Return
+      # Footnote, Endnote, Table...
+      xdotool key Down Down Down Return
       find_window '^Insert Table$' 10 >/dev/null && break
       [ "$attempt" -eq 3 ] && fail "no Insert Table sheet"
       xdotool key Escape

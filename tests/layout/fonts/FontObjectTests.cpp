@@ -264,6 +264,52 @@ TEST(FontManager, RTFFontNames) {
   EXPECT_EQ(face, pf::String("Bold"));
 }
 
+TEST(FontManager, FamiliesShowTheirRegularFaceAndMissingOnesTheFaceMatchingGives) {
+  // A family named without a face shows its regular face, not its lightest or a condensed one; a face or a family
+  // this machine lacks draws with the face fontconfig's matching gives (metric-compatible families for the common
+  // ones, serif and sans apart), while the value keeps the names it was given.
+  LWCharacterFontConcrete::registerConcreteSubclass();
+  LWFontManager& manager = LWFontManager::fontManager();
+  for (const char* family : {"DejaVu Sans", "DejaVu Serif"}) {
+    auto entry = manager.getFamilyDictionary(family);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(manager.defaultFaceOfFamily(*entry)->faceName, pf::String("Book")) << family;
+    EXPECT_EQ(LWCharacterFont::characterFontWithDefaultFaceOfFamily(family)->face(), pf::String("Book")) << family;
+    pf::String rtfFamily, rtfFace;
+    EXPECT_TRUE(manager.getFontFamilyWithRTFFontName(&rtfFamily, &rtfFace, family, 2, false));
+    EXPECT_EQ(rtfFace, pf::String("Book")) << family;
+    EXPECT_EQ(manager.convertGenericFaceName("Zz No Such Face", family), pf::String("Book")) << family;
+  }
+  struct Row {
+    const char* family;
+    const char* face;
+    const char* drawnWith;  // PostScript name
+  };
+  const Row rows[] = {
+      {"DejaVu Sans", "Regular", "DejaVuSans"},
+      {"DejaVu Serif", "Heavy", "DejaVuSerif-Bold"},
+      {"Times New Roman", "Regular", "LiberationSerif"},
+      {"Times New Roman", "Bold", "LiberationSerif-Bold"},
+      {"Times New Roman", "Bold Italic", "LiberationSerif-BoldItalic"},
+      {"Times", "Italic", "LiberationSerif-Italic"},
+      {"Arial", "Regular", "LiberationSans"},
+      {"Helvetica", "Bold", "LiberationSans-Bold"},
+      {"Calibri", "Regular", "Carlito"},
+      {"Calibri", "Bold", "Carlito-Bold"},
+      {"Cambria", "Italic", "Caladea-Italic"},
+      {"Cambria", "Regular", "Caladea-Regular"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.family) + " " + row.face);
+    pf::Ref<LWCharacterFont> value = LWCharacterFont::characterFontWithFamily(row.family, row.face, true);
+    ASSERT_TRUE(value && value->effectiveFont());
+    EXPECT_TRUE(value->isSubstituted());
+    EXPECT_EQ(static_cast<LWFont*>(value->effectiveFont())->postscriptName(), pf::String(row.drawnWith));
+    EXPECT_EQ(value->family(), pf::String(row.family));
+    EXPECT_EQ(value->face(), pf::String(row.face));
+  }
+}
+
 TEST(FontManager, SubstitutedFamiliesAndFaces) {
   LWFontManager& manager = LWFontManager::fontManager();
   int posted = 0;
@@ -342,7 +388,10 @@ TEST(CharacterFont, SubstitutionAndConversions) {
   pf::Ref<LWCharacterFont> missing = LWCharacterFont::characterFontWithFamily("Yy Not Installed", "Regular", true);
   ASSERT_TRUE(missing);
   EXPECT_TRUE(missing->isSubstituted());
-  EXPECT_EQ(missing->effectiveFont(), LWFontManager::fontManager().getDefaultFont().get());
+  // The family the platform's matching stands in for it.
+  EXPECT_EQ(missing->effectiveFont(),
+            LWFontManager::fontManager().substituteFontForFamily("Yy Not Installed", "Regular").get());
+  EXPECT_EQ(missing->family(), pf::String("Yy Not Installed"));
   auto entry = LWFontManager::fontManager().getFamilyDictionary("Yy Not Installed");
   ASSERT_TRUE(entry);
   EXPECT_TRUE(entry->isSubstituted);

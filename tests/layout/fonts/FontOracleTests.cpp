@@ -237,7 +237,9 @@ TEST(FontOracle, FamiliesAndFacesAgreeWithFcList) {
     auto entry = LWFontManager::fontManager().getFamilyDictionary(family);
     ASSERT_TRUE(entry) << family;
     std::set<std::string> members;
-    for (const auto& face : entry->familyMembers) members.insert(face.postscriptName.utf8() + "/" + face.faceName.utf8());
+    // Faces documents named that the family lacks (substituted) are not installed ones.
+    for (const auto& face : entry->familyMembers)
+      if (!face.isSubstituted) members.insert(face.postscriptName.utf8() + "/" + face.faceName.utf8());
     EXPECT_EQ(members, faces[family]) << family;
   }
 }

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/foundation/Error.h"
@@ -224,7 +225,7 @@ TEST(FileWrapper, FolderRoundTripWithNestedChildren) {
   auto images = FileWrapper::directoryWithFileWrappers();
   images->addRegularFile(dataOf("png bytes"), "1.png");
   images->addRegularFile(dataOf(""), "empty");
-  images->setPreferredFilename("Images");
+  images->setPreferredFilename(String("Images"));
   auto package = FileWrapper::directoryWithFileWrappers({images});
   EXPECT_EQ(package->addRegularFile(dataOf("<archive/>"), "main.xml"), String("main.xml"));
   auto deeper = FileWrapper::directoryWithFileWrappers();
@@ -368,6 +369,17 @@ TEST(FileWrapper, FailedFolderWriteLeavesTheOldPackage) {
   EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"Doc.tavren"});  // the temporary folder is gone
   EXPECT_TRUE(replacement->filename().isNull());                           // names not updated on failure
 
+  // No folder to save into: the error names the package, not the hidden folder the save would have made.
+  {
+    Ref<Error> error;
+    EXPECT_FALSE(replacement->writeToPath(dir / "missing" / "Doc.tavren", true, false, &error));
+    ASSERT_TRUE(error);
+    const std::string said = error->localizedDescription().utf8();
+    EXPECT_NE(said.find((dir / "missing" / "Doc.tavren").string()), std::string::npos) << said;
+    EXPECT_EQ(said.find("XXXXXX"), std::string::npos) << said;
+    EXPECT_EQ(said.find(".tmp-"), std::string::npos) << said;
+  }
+
   // A folder wrapper replaces a plain file standing at the path (a single-file document saved as a package).
   writeFile(dir / "flat", "flat");
   ASSERT_TRUE(replacement->writeToPath(dir / "flat", false, false));
@@ -424,4 +436,62 @@ TEST(FileWrapper, ReadingRefusesEscapingLinksAndBreachedLimits) {
   EXPECT_EQ(error->code(), FileReadTooLargeError);
   EXPECT_FALSE(FileWrapper::withPath(dir / "none", &error));
   EXPECT_EQ(error->code(), FileReadNoSuchFileError);
+}
+
+namespace {
+
+// The hidden temporary items saves of target left beside it.
+std::vector<std::string> temporariesOf(const fs::path& target) {
+  const std::string prefix = temporaryNamePrefixFor(target);
+  std::vector<std::string> found;
+  for (const auto& e : fs::directory_iterator(target.parent_path()))
+    if (e.path().filename().string().rfind(prefix, 0) == 0) found.push_back(e.path().filename().string());
+  return found;
+}
+
+// Saves of the wrapper to target, one after the other in a child process, killed (SIGKILL) at a random moment of a
+// save, `rounds` times: how many kills left a hidden temporary beside the target (each is removed before the next
+// round). The target stays there through every kill.
+int temporariesLeftByKilledSaves(FileWrapper& wrapper, const fs::path& target, int rounds) {
+  if (!wrapper.writeToPath(target, true, false)) return -1;
+  int left = 0;
+  unsigned seed = 12345;
+  for (int round = 0; round < rounds; round++) {
+    const pid_t child = fork();
+    if (child == 0) {
+      for (;;) wrapper.writeToPath(target, true, false);
+    }
+    usleep(2000 + rand_r(&seed) % 20000);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    const std::vector<std::string> found = temporariesOf(target);
+    if (!found.empty()) left++;
+    for (const std::string& name : found) removeItem(target.parent_path() / name);
+    EXPECT_TRUE(fs::exists(target));
+  }
+  return left;
+}
+
+}  // namespace
+
+// A save killed at any moment leaves the old or the new document, and nearly always nothing beside it: a file and
+// a package's files are written without names and named only just before they are renamed or linked into place
+// (a few system calls of a save of several milliseconds; a loaded machine may stop the save between them now and
+// then, and the next open or save removes what is left). Before, about two kills in three of a file's saves and
+// nineteen in twenty of a folder's left a hidden temporary.
+TEST(FileWrapper, KilledSavesLeaveNoTemporary) {
+  TempDir dir;
+  std::string big(4 << 20, 'x');
+  auto zipped = FileWrapper::regularFileWithContents(dataOf(big));
+  auto package = FileWrapper::directoryWithFileWrappers();
+  package->addRegularFile(dataOf(big), "main.xml");
+  auto images = FileWrapper::directoryWithFileWrappers();
+  for (int i = 0; i < 20; i++)
+    images->addRegularFile(dataOf(std::string(20000, char('a' + i))), String::fromUTF8("IMG-" + std::to_string(i) + ".png"));
+  images->setPreferredFilename(String("Images"));
+  package->addFileWrapper(images);
+  const int file = temporariesLeftByKilledSaves(*zipped, dir / "Doc.tavren", 100);
+  const int folder = temporariesLeftByKilledSaves(*package, dir / "Package.tavren", 100);
+  EXPECT_LE(file, 5);
+  EXPECT_LE(folder, 5);
 }

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <future>
 #include <sstream>
 #include <thread>
@@ -24,6 +25,7 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PDFDocument.h"
+#include "platform/graphics/ImageFixtures.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -233,6 +235,11 @@ TEST(PDFDocument, PagesWrittenInPartsJoinInPageOrder) {
     constexpr int kPages = 70;
     auto sizeOf = [](int p) { return p % 9 == 4 ? pf::Size{300, 200} : pf::Size{200, 300}; };
     pf::Ref<pf::GraphicsContext> kept;
+    // One picture drawn on every page at sizes of its own, through two images of the same bytes.
+    const std::string png = imagefixtures::makePNG(imagefixtures::quad(false));
+    pf::Ref<pf::Image> pictures[2] = {pf::Image::withData(imagefixtures::toData(png), "png"),
+                                      pf::Image::withData(imagefixtures::toData(png), "png")};
+    ASSERT_TRUE(pictures[0] && pictures[1]);
     for (int p = 0; p < kPages; ++p) {
       auto page = document->beginPage(pf::Rect(pf::Point{0, 0}, sizeOf(p)));
       ASSERT_TRUE(page);
@@ -246,6 +253,7 @@ TEST(PDFDocument, PagesWrittenInPartsJoinInPageOrder) {
         x += advances[glyphs.back()] * 12;
       }
       page->drawGlyphRun(*sans, 12, glyphs.data(), positions.data(), glyphs.size(), text);
+      page->drawImage(*pictures[p % 2], pf::Rect(20, 100, 30 + float(p), 20 + float(p % 7)), pf::Rect(), 1);
       page->addDestinationAtPoint(pf::String::fromUTF8("d" + std::to_string(p)), pf::Point{10, 10});
       page->setDestinationForRect(pf::String::fromUTF8("d" + std::to_string((p * 7 + 3) % kPages)),
                                   pf::Rect(10, 50, 40, 10));
@@ -295,6 +303,22 @@ TEST(PDFDocument, PagesWrittenInPartsJoinInPageOrder) {
     size_t subsets = 0;
     for (size_t at = fonts.find("+DejaVuSans"); at != std::string::npos; at = fonts.find("+DejaVuSans", at + 1)) subsets++;
     EXPECT_EQ(subsets, 1u) << fonts;
+    // The picture is stored once, at its own pixels, however many pages and parts draw it and at what size.
+    std::istringstream images(run("pdfimages -list " + quoted(path), &status));
+    std::set<std::string> objects;
+    int uses = 0;
+    for (std::string line; std::getline(images, line);) {
+      std::istringstream fields(line);
+      std::string page, number, type, width, height, colour, components, bits, encoding, interpolate, object;
+      if (!(fields >> page >> number >> type >> width >> height >> colour >> components >> bits >> encoding >>
+            interpolate >> object) || type != "image")
+        continue;
+      uses++;
+      objects.insert(object);
+      EXPECT_EQ(width + "x" + height, "2x2");
+    }
+    EXPECT_EQ(uses, kPages);
+    EXPECT_EQ(objects.size(), 1u);
     // The kept page shows only its text: nothing drawn after its end covered it.
     auto image = pf::Image::withContentsOfFile(pf::String::fromUTF8(path.string()));
     ASSERT_TRUE(image);

@@ -147,6 +147,34 @@ TEST(EntryPoints, MetadataAttributes) {
   TavrenIndexAttributesFree(attributes);
 }
 
+TEST(EntryPoints, NoValueWhereTheDocumentHasNone) {
+  // A document whose information is empty, and one whose information holds the placeholders a new (imported)
+  // document starts with, each with the empty header and footer texts of a page style before its text: neither
+  // gives a title, authors, keywords or comment, and the text starts with the text.
+  TempDir dir;
+  const char* const infos[] = {
+      "<variables><variable></variable><variable></variable><variable></variable></variables><keywords></keywords>"
+      "<comments></comments>",
+      "<variables><variable>&lt;title&gt;</variable><variable>&lt;subject&gt;</variable><variable>&lt;author&gt;"
+      "</variable></variables><keywords>&lt;keywords&gt;</keywords><category>&lt;category&gt;</category>"
+      "<comments>&lt;comments&gt;</comments>"};
+  for (const char* info : infos) {
+    SCOPED_TRACE(info);
+    std::filesystem::remove_all(dir / "doc.tavren");
+    std::filesystem::create_directory(dir / "doc.tavren");
+    writeText(dir / "doc.tavren" / "main.xml",
+              std::string("<archive><pooled-objects><page-style><odd-attributes><header-text><p><c/></p></header-text>"
+                          "<footer-text><p><c/></p></footer-text></odd-attributes></page-style></pooled-objects>"
+                          "<root><p><c>Text</c></p><p><c/></p><p><c>More</c></p><document-info>") +
+                  info + "</document-info></root></archive>");
+    TavrenIndexAttributes* attributes = TavrenIndexAttributesCreate();
+    EXPECT_TRUE(GetMetadataForFile(nullptr, attributes, TAVREN_PACKAGE_DOCUMENT_TYPE, (dir / "doc.tavren").c_str()));
+    EXPECT_EQ(attributes->values->allKeys(), (std::vector<pf::String>{"textContent"}));
+    EXPECT_EQ(attributes->values->stringForKey("textContent"), "Text\n\nMore\n");
+    TavrenIndexAttributesFree(attributes);
+  }
+}
+
 TEST(EntryPoints, JSONEscapesEveryCharacterThatNeedsIt) {
   std::u16string all;
   for (char16_t c = 0; c < 0x80; ++c) all.push_back(c);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
@@ -23,6 +24,8 @@
 #include "model/values/LWFloat.h"
 #include "model/values/LWNoteIndexingType.h"
 #include "model/values/LWSupersubType.h"
+#include "platform/graphics/FontDatabase.h"
+#include "platform/graphics/FontFile.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/GraphicsRecorder.h"
 #include "plugins/preview/PreviewTestSupport.h"
@@ -225,6 +228,88 @@ TEST(NoteSymbols, ANoteInsertedBeforeOthersRenumbersTheirSymbols) {
   pf::Ref<LWTextModelLayout> after = LWRelayOutTextModel(*layout, LWTextModelDemage{0, int32_t(end + 1), 6, 0});
   expectSymbolsFollowNumbers(*after, false, "inserted");
   EXPECT_EQ(after->context->noteSymbolIndexCount(), 13u);
+}
+
+// The numbers the main text's right-to-left lines draw for their notes, in the lines' order (from the right), each
+// read from its digit glyphs left to right as they stand on the page.
+std::vector<std::string> numbersDrawn(const LWTextModelLayout& layout) {
+  std::vector<std::string> numbers;
+  std::map<std::string, std::map<uint16_t, char>> digitsOfFont;
+  for (const auto& page : layout.pages)
+    for (const auto& band : page->flachtas())
+      for (const auto& column : band->columns())
+        for (const auto& line : column->mainFrameLines()) {
+          if (line->getLineNotes().empty()) continue;
+          auto* rendered = dynamic_cast<LWTextRenderLine*>(line.get());
+          LWLineStrike* strike = rendered ? rendered->strike() : dynamic_cast<LWLineStrike*>(line.get());
+          if (!strike) continue;
+          auto context = pf::GraphicsContext::recordingContext();
+          strike->draw(*context, {0, 0}, false);
+          std::vector<std::pair<float, char>> digits;  // x and digit of every digit glyph of the line
+          for (const pf::DrawingRecord& r : context->recorder()->records()) {
+            if (r.kind != pf::DrawingKind::GlyphRun) continue;
+            const std::string font = r.name.utf8();
+            if (!digitsOfFont.count(font)) {
+              pf::Ref<pf::FontFile> file = pf::FontDatabase::shared().fontWithPostscriptName(r.name);
+              for (char d = '0'; file && d <= '9'; d++) digitsOfFont[font][uint16_t(file->charIndex(uint32_t(d)))] = d;
+            }
+            for (size_t g = 0; g < r.glyphs.size(); g++)
+              if (auto it = digitsOfFont[font].find(r.glyphs[g]); it != digitsOfFont[font].end())
+                digits.push_back({r.positions[g].x, it->second});
+          }
+          std::sort(digits.begin(), digits.end());
+          // Digits closer than a word space make one number.
+          std::vector<std::string> onLine;
+          for (size_t i = 0; i < digits.size(); i++) {
+            if (i == 0 || digits[i].first - digits[i - 1].first > 9) onLine.emplace_back();
+            onLine.back() += digits[i].second;
+          }
+          numbers.insert(numbers.end(), onLine.rbegin(), onLine.rend());
+        }
+  return numbers;
+}
+
+TEST(NoteSymbols, TheDigitsOfANoteNumberStayInOrderInARightToLeftParagraph) {
+  // Hebrew paragraphs, each ending in a word with a note numbered through the document: the numbers of two digits
+  // read left to right, on the page and in the PDF's text, after a fresh layout and after a note inserted before
+  // them renumbers their kept lines in place.
+  preview_test::Document document;
+  for (int i = 0; i < 12; i++) {
+    document.addParagraph(u"\u05D4\u05E0\u05D4 \u05DE\u05E9\u05E4\u05D8 \u05E7\u05E6\u05E8 \u05E9\u05DC \u05D4\u05E2\u05E8\u05D4", true);
+    document.addFootnote(u"\u05D4\u05E2\u05E8\u05D4");
+  }
+  auto character = LWCharacterStyle::styleWithCharacterStyleName("Note");
+  auto paragraph = LWParagraphStyle::styleWithParagraphStyleName("Note text");
+  auto style = LWNoteStyle::styleWithNoteStyleName("Notes", character.get(), paragraph.get());
+  for (LWStyle* s : std::initializer_list<LWStyle*>{character.get(), paragraph.get(), style.get()}) document.set->addStyle(s);
+  document.footnotes->setAttribute(pf::Ref<pf::Object>(style), kNoteStyleKey);
+  document.footnotes->setAttribute(pf::Ref<pf::Object>(LWNoteIndexingType::serial()), kIndexingTypeOverride);
+  pf::Ref<LWTextModel> model = document.model();
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{300, 400});
+  auto expectInOrder = [](LWTextModelLayout& laid, int count, const char* when) {
+    std::vector<std::string> expected;
+    for (int n = 1; n <= count; n++) expected.push_back(std::to_string(n));
+    EXPECT_EQ(numbersDrawn(laid), expected) << when;
+    TempDir dir;
+    const std::filesystem::path pdf = dir.path() / "notes.pdf";
+    ASSERT_TRUE(LWWriteTextModelPDF(laid, pdf, 0));
+    const std::string text = tavren_test::commandOutput("pdftotext -raw " + tavren_test::shellQuoted(pdf) + " -");
+    for (int n = 10; n <= count; n++)
+      EXPECT_NE(text.find(std::to_string(n)), std::string::npos) << when << " " << n << "\n" << text;
+  };
+  expectInOrder(*layout, 12, "fresh");
+  pf::MutableAttributedString* text = model->text();
+  auto content = pf::make<pf::AttributedString>(pf::String(u"\u05D0\u0003"), text->attributesAtIndex(0));
+  auto note = pf::make<LWNote>(*content, document.footnotes);
+  auto withNote = text->attributesAtIndex(0)->mutableCopy();
+  withNote->setObject(note, kInlineNoteKey);
+  text->insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\uF600"), withNote), 2);
+  uint32_t end = 0;
+  while (text->characterAtIndex(end) != u'\r') end++;
+  pf::Ref<LWTextModelLayout> after = LWRelayOutTextModel(*layout, LWTextModelDemage{0, int32_t(end), 1, 0});
+  EXPECT_GT(after->linesReused, 0u);
+  expectInOrder(*after, 13, "renumbered");
+  expectInOrder(*LWLayOutTextModel(model, pf::Size{300, 400}), 13, "fresh after the insertion");
 }
 
 // Adds a table of one row whose middle cell reads "cell" and holds a note.

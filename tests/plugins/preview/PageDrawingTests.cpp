@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,6 +115,78 @@ Raster raster(const TempDir& dir, const std::filesystem::path& pdf, int dpi, con
   return r;
 }
 
+// A picture in colour (the P6 form pdftoppm writes, or any picture through ImageMagick's convert): red, green and
+// blue of each pixel.
+struct ColourRaster {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  const uint8_t* at(int x, int y) const { return &pixels[(size_t(y) * size_t(width) + size_t(x)) * 3]; }
+  bool red(int x, int y) const { return at(x, y)[0] > 180 && at(x, y)[1] < 90 && at(x, y)[2] < 90; }
+  bool blue(int x, int y) const { return at(x, y)[2] > 180 && at(x, y)[0] < 90 && at(x, y)[1] < 90; }
+};
+
+ColourRaster readPPM(const std::filesystem::path& file) {
+  ColourRaster r;
+  std::ifstream in(file, std::ios::binary);
+  std::string magic;
+  int maximum = 0;
+  in >> magic >> r.width >> r.height >> maximum;
+  in.get();
+  if (magic != "P6" || r.width <= 0 || r.height <= 0 || maximum != 255) return {};
+  r.pixels.resize(size_t(r.width) * size_t(r.height) * 3);
+  in.read(reinterpret_cast<char*>(r.pixels.data()), std::streamsize(r.pixels.size()));
+  return in ? r : ColourRaster{};
+}
+
+// The pictures a raster shows of a picture red above blue: each place where red meets blue below it is one (a run of
+// such pixels along a row); an upside-down one meets red below blue, counted apart.
+struct RedOverBlue {
+  int upright = 0, upsideDown = 0;
+};
+RedOverBlue redOverBlue(const ColourRaster& r) {
+  RedOverBlue found;
+  // Between red and blue a scaled picture blends them over some pixels.
+  constexpr int kBlend = 12;
+  auto meets = [&](int x, int y, bool (ColourRaster::*from)(int, int) const, bool (ColourRaster::*to)(int, int) const) {
+    if (!(r.*from)(x, y) || (r.*from)(x, y + 1)) return false;
+    for (int d = 1; d <= kBlend && y + d < r.height; ++d) {
+      if ((r.*to)(x, y + d)) return true;
+      if ((r.*from)(x, y + d)) return false;
+    }
+    return false;
+  };
+  // Places that touch (the meeting line may step a row across a picture's width) are one picture.
+  auto pictures = [&](bool (ColourRaster::*from)(int, int) const, bool (ColourRaster::*to)(int, int) const) {
+    std::vector<uint8_t> mark(size_t(r.width) * size_t(r.height));
+    for (int y = 0; y + 1 < r.height; ++y)
+      for (int x = 0; x < r.width; ++x) mark[size_t(y) * size_t(r.width) + size_t(x)] = meets(x, y, from, to);
+    int count = 0;
+    for (size_t start = 0; start < mark.size(); ++start) {
+      if (mark[start] != 1) continue;
+      count++;
+      std::vector<size_t> open{start};
+      mark[start] = 2;
+      while (!open.empty()) {
+        const int x = int(open.back() % size_t(r.width)), y = int(open.back() / size_t(r.width));
+        open.pop_back();
+        for (int dy = -2; dy <= 2; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            if (x + dx < 0 || y + dy < 0 || x + dx >= r.width || y + dy >= r.height) continue;
+            const size_t at = size_t(y + dy) * size_t(r.width) + size_t(x + dx);
+            if (mark[at] == 1) {
+              mark[at] = 2;
+              open.push_back(at);
+            }
+          }
+      }
+    }
+    return count;
+  };
+  found.upright = pictures(&ColourRaster::red, &ColourRaster::blue);
+  found.upsideDown = pictures(&ColourRaster::blue, &ColourRaster::red);
+  return found;
+}
+
 }  // namespace
 
 TEST(PageDrawing, ALineTakesTheHeightOfItsOwnFonts) {
@@ -178,6 +252,163 @@ TEST(PageDrawing, InlineImagesDrawTheirPictureOrThePlaceholder) {
   int inked = 0;
   for (double y = baseline - 29; y < baseline; y += 1) inked += page.at(placeholderX, y) < 250;
   EXPECT_GT(inked, 0);
+}
+
+TEST(PageDrawing, PicturesStandUprightAndAreStoredOnce) {
+  // A picture red in its top half and blue in its bottom half, shown inline twice (once through a second file of
+  // the same bytes), as a wrappable inline image and as a floating element: each stands upright on the page and on
+  // the thumbnail, and the PDF holds its pixels once, at their own size, top row first.
+  TempDir dir;
+  const std::filesystem::path pdf = previewPDF(dir, "upright-images");
+  std::istringstream images(tavren_test::commandOutput("pdfimages -list " + tavren_test::shellQuoted(pdf)));
+  std::string line;
+  std::set<int> objects;
+  int uses = 0;
+  while (std::getline(images, line)) {
+    std::istringstream fields(line);
+    int page = 0, number = 0, width = 0, height = 0, components = 0, bits = 0, object = 0;
+    std::string type, colour, encoding, interpolate;
+    if (!(fields >> page >> number >> type >> width >> height >> colour >> components >> bits >> encoding >>
+          interpolate >> object))
+      continue;
+    uses++;
+    objects.insert(object);
+    EXPECT_EQ(std::to_string(width) + "x" + std::to_string(height), "8x6");
+  }
+  EXPECT_EQ(uses, 4);
+  EXPECT_EQ(objects.size(), 1u);
+  // The stored pixels run from the picture's top row.
+  tavren_test::commandOutput("pdfimages -f 1 -l 1 " + tavren_test::shellQuoted(pdf) + " " +
+                             tavren_test::shellQuoted(dir / "stored"));
+  const ColourRaster stored = readPPM(dir / "stored-000.ppm");
+  ASSERT_EQ(stored.width, 8);
+  EXPECT_TRUE(stored.red(0, 0));
+  EXPECT_TRUE(stored.blue(0, 5));
+  // On the page: four pictures, none upside down.
+  tavren_test::commandOutput("pdftoppm -r 72 -f 1 -l 1 -singlefile " + tavren_test::shellQuoted(pdf) + " " +
+                             tavren_test::shellQuoted(dir / "page"));
+  const RedOverBlue page = redOverBlue(readPPM(dir / "page.ppm"));
+  EXPECT_EQ(page.upright, 4);
+  EXPECT_EQ(page.upsideDown, 0);
+  // The thumbnail draws through an image context: the same.
+  int status = -1;
+  const std::string log = tavren_test::commandOutput(
+      std::string(TAVREN_PREVIEWER_PATH) + " --thumbnail 600 " + tavren_test::shellQuoted(fixture("upright-images")) +
+          " " + tavren_test::shellQuoted(dir / "thumbnail.png"),
+      &status);
+  ASSERT_EQ(status, 0) << log;
+  tavren_test::commandOutput("convert " + tavren_test::shellQuoted(dir / "thumbnail.png") + " -background white " +
+                             "-flatten " + tavren_test::shellQuoted("ppm:" + (dir / "thumbnail.ppm").string()));
+  const RedOverBlue thumbnail = redOverBlue(readPPM(dir / "thumbnail.ppm"));
+  EXPECT_EQ(thumbnail.upright, 4);
+  EXPECT_EQ(thumbnail.upsideDown, 0);
+}
+
+TEST(PageDrawing, LinesDrawnWithTextStandWhereTheirKindSays) {
+  // "alpha  beta" in 24-point type, once for each line kind and stroke: between the two words only the line shows,
+  // so the rows inked there say where it stands in the words' box (its top 0, its bottom 1): a strike-through near
+  // the middle, two for a double one, an underline at the foot, an overline at the top; a dashed stroke leaves
+  // gaps along its row, a solid one none.
+  struct Row {
+    const char* kind;
+    int lines;
+    double from, to;  // where the lines stand in the box
+    bool dashed;
+  };
+  const Row rows[] = {
+      {"strike-through", 1, 0.45, 0.75, false}, {"strike-through, solid", 1, 0.45, 0.75, false},
+      {"strike-through, dash-3", 1, 0.45, 0.75, true}, {"strike-through, dash-8", 1, 0.45, 0.75, true},
+      {"double strike-through", 2, 0.45, 0.75, false}, {"underline", 1, 0.8, 1.0, false},
+      {"overline", 1, -0.1, 0.15, false}, {"no line", 0, 0, 1, false},
+  };
+  TempDir dir;
+  const std::filesystem::path pdf = previewPDF(dir, "text-lines");
+  const std::vector<Word> all = words(pdf);
+  const Raster page = raster(dir, pdf, 288);
+  ASSERT_GT(page.width, 0);
+  for (size_t k = 0; k < std::size(rows); ++k) {
+    SCOPED_TRACE(rows[k].kind);
+    const Word* alpha = find(all, "alpha", int(k));
+    const Word* beta = find(all, "beta", int(k));
+    ASSERT_TRUE(alpha && beta);
+    const double left = alpha->xMax + 1, right = beta->xMin - 1, top = alpha->yMin - 3, bottom = alpha->yMax + 3;
+    ASSERT_GT(right - left, 6);
+    std::vector<int> inkedRows;  // pixel rows with ink between the words
+    for (int y = int(top * page.scale); y <= int(bottom * page.scale); ++y) {
+      bool inked = false;
+      for (int x = int(left * page.scale); x <= int(right * page.scale) && !inked; ++x)
+        inked = page.at(x / page.scale, y / page.scale) < 128;
+      if (inked) inkedRows.push_back(y);
+    }
+    int lines = 0;
+    for (size_t i = 0; i < inkedRows.size(); ++i) lines += i == 0 || inkedRows[i] > inkedRows[i - 1] + 1;
+    EXPECT_EQ(lines, rows[k].lines);
+    if (inkedRows.empty()) continue;
+    const double height = alpha->yMax - alpha->yMin;
+    const double first = (inkedRows.front() / page.scale - alpha->yMin) / height;
+    const double last = (inkedRows.back() / page.scale - alpha->yMin) / height;
+    EXPECT_GE(first, rows[k].from);
+    EXPECT_LE(last, rows[k].to);
+    // Along the middle row of the first line: gaps where the stroke is dashed.
+    size_t end = 1;
+    while (end < inkedRows.size() && inkedRows[end] == inkedRows[end - 1] + 1) end++;
+    const int middle = (inkedRows.front() + inkedRows[end - 1]) / 2;
+    int gaps = 0;
+    bool inked = true;
+    for (int x = int(left * page.scale); x <= int(right * page.scale); ++x) {
+      const bool here = page.at(x / page.scale, middle / page.scale) < 128;
+      gaps += inked && !here;
+      inked = here;
+    }
+    if (rows[k].dashed) {
+      EXPECT_GT(gaps, 0);
+    } else {
+      EXPECT_EQ(gaps, 0);
+    }
+  }
+}
+
+TEST(PageDrawing, NoteNumbersReadInOrderAndStandRaisedBeforeTheirText) {
+  // Notes numbered from 33, two in a Hebrew paragraph and one in an English one, their symbols superscripts in the
+  // text and before the notes' texts: each number reads in its order in the text and in the note area, and before
+  // a note's text it stands raised and smaller.
+  TempDir dir;
+  const std::vector<Word> all = words(previewPDF(dir, "rtl-note-numbers"));
+  for (const char* number : {"33", "34", "35"}) {
+    SCOPED_TRACE(number);
+    const Word* inText = find(all, number);
+    const Word* beforeNote = find(all, number, 1);
+    ASSERT_TRUE(inText && beforeNote);
+    EXPECT_LT(inText->yMax, 200);
+    EXPECT_GT(beforeNote->yMin, 600);
+    // The note's text: the words of the line whose foot lies next below the number's.
+    const Word* noteText = nullptr;
+    for (const Word& w : all)
+      if (w.yMin > 600 && w.yMax > beforeNote->yMax && !std::isdigit(static_cast<unsigned char>(w.text[0])) &&
+          (!noteText || w.yMax < noteText->yMax))
+        noteText = &w;
+    ASSERT_TRUE(noteText);
+    EXPECT_LT(beforeNote->yMax, noteText->yMax - 3);
+    EXPECT_LT(beforeNote->yMax - beforeNote->yMin, 0.75 * (noteText->yMax - noteText->yMin));
+  }
+  for (const char* reversed : {"33 ", "43", "53"}) EXPECT_FALSE(find(all, reversed)) << reversed;
+}
+
+TEST(PageDrawing, FacesAndFamiliesThisMachineLacksDrawInTheFacesMatchingGives) {
+  // Paragraphs in DejaVu Sans "Regular" (the family's regular face is "Book"), Times New Roman regular and bold,
+  // Arial, Calibri, Cambria italic, Helvetica and Times, none installed: each is drawn with the face fontconfig's
+  // matching gives, the metric-compatible family where one is installed, serif and sans apart.
+  TempDir dir;
+  const std::filesystem::path pdf = previewPDF(dir, "font-faces");
+  std::istringstream fonts(tavren_test::commandOutput("pdffonts " + tavren_test::shellQuoted(pdf)));
+  std::set<std::string> embedded;
+  std::string line;
+  while (std::getline(fonts, line)) {
+    const std::string name = line.substr(0, line.find(' '));
+    if (name.size() > 7 && name[6] == '+') embedded.insert(name.substr(7));
+  }
+  EXPECT_EQ(embedded, (std::set<std::string>{"DejaVuSans", "LiberationSerif", "LiberationSerif-Bold", "LiberationSans",
+                                             "Carlito", "Caladea-Italic"}));
 }
 
 TEST(PageDrawing, ATableWrittenWithChildElementsRunsRightToLeft) {
@@ -366,9 +597,11 @@ TEST(PageDrawing, AWrappableImageInATableCellIsDrawnBesideTheCellsText) {
   ASSERT_GT(page.width, 0);
   EXPECT_LT(page.at(252, 104), 200);
   EXPECT_EQ(page.at(226, 104), 255);
-  for (const Word& w : all)
-    if (w.xMin < 272 && w.yMin < 119 && w.yMax > 89)
+  for (const Word& w : all) {
+    if (w.xMin < 272 && w.yMin < 119 && w.yMax > 89) {
       EXPECT_LE(w.xMax, 229.5) << w.text << " at " << w.xMin << "-" << w.xMax;
+    }
+  }
   EXPECT_GT(beta->xMin, 272);
 }
 

@@ -6,7 +6,8 @@
 // character, a deleted range, a note reference added or deleted, a page break typed). Each edit is followed by a
 // relayout of the previous plan, with or without a deferral bound, gone on with to the end of the text in steps;
 // the new plan must show exactly the pages of a fresh layout of the same text, and its lines the same text. A
-// deferred layout may take the next edit before it is gone on with.
+// deferred layout may take the next edit before it is gone on with, and edits may follow one another over deferred
+// layouts with no idle pass between them (DeferredEdits below).
 // Options may also add a small table, cross-reference targets with references to them and numbered list items,
 // and the edits a person makes while typing a long text (typingEdit): a paragraph broken or joined, a section
 // break, several paragraphs pasted, a long range deleted, a character typed in a note's text or a table cell, a
@@ -38,6 +39,7 @@ namespace relayout_script {
 
 constexpr uint32_t kMaxParagraphs = 40;
 constexpr uint32_t kMaxEdits = 6;
+constexpr uint32_t kMaxChainedEdits = 10;
 constexpr pf::Size kPaper{300, 300};
 
 // Reads the input a byte at a time; zero once it is spent.
@@ -187,7 +189,7 @@ inline Typed typingEdit(Document& d, pf::MutableAttributedString& text, uint32_t
       const uint32_t in = arg % noteText.length();  // before the note's end character at the latest
       std::u16string typed = arg & 1 ? u"" : u"q";
       if (arg & 1 && arg & 0x10) typed += u"\r";
-      for (uint32_t w = 0; arg & 1 && w < 1 + ((arg >> 1) & 7) * 4; w++) typed += u" godwit";
+      for (uint32_t w = 0; arg & 1 && w < 1u + ((arg >> 1) & 7u) * 4u; w++) typed += u" godwit";
       noteText.insertAttributedString(
           *pf::make<pf::AttributedString>(pf::String(typed.c_str()), noteText.attributesAtIndex(in)), in);
       text.addAttribute(kInlineNoteKey, copy, pf::Range{reference, 1});
@@ -225,10 +227,19 @@ inline std::string mismatch(const char* what, const std::string& relaid, const s
 
 }  // namespace relayout_script
 
+// How the edits of a script meet deferred layouts (what the bytes of an edit's deferral mode 3 ask for, as the fuzzer
+// took them over time):
+//   laidOutFirst  every relayout is gone on with to the end before the next edit;
+//   takenOver     a relayout deferred a page past its change may take the next edit before it is gone on with;
+//   chained       edits follow one another over deferred layouts, each deferred 1, 2, 3 or 8 pages past its change,
+//                 with or without one idle step of a page between them, up to kMaxChainedEdits edits.
+enum class DeferredEdits { laidOutFirst, takenOver, chained };
+
 // Runs the script the bytes make; answers what first differed from a fresh layout (empty: nothing).
-// editsOverDeferredLayouts: a deferred relayout may take the next edit before it is gone on with.
-inline std::string relayoutScriptMismatch(const uint8_t* data, size_t size, bool editsOverDeferredLayouts = true) {
+inline std::string relayoutScriptMismatch(const uint8_t* data, size_t size,
+                                          DeferredEdits deferredEdits = DeferredEdits::chained) {
   using namespace relayout_script;
+  const uint32_t maxEdits = deferredEdits == DeferredEdits::chained ? kMaxChainedEdits : kMaxEdits;
   static Startup startup;
   (void)startup;
   pf::LogCapture quiet;
@@ -283,7 +294,7 @@ inline std::string relayoutScriptMismatch(const uint8_t* data, size_t size, bool
   pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, kPaper);
 
   // The edits.
-  for (uint32_t e = 0; e < kMaxEdits && !in.empty(); e++) {
+  for (uint32_t e = 0; e < maxEdits && !in.empty(); e++) {
     const uint8_t op = in.next();
     const uint32_t place = uint32_t(in.next()) << 8;
     const uint32_t last = text.length() - 1;  // the text's end character stays
@@ -353,9 +364,16 @@ inline std::string relayoutScriptMismatch(const uint8_t* data, size_t size, bool
     if (std::getenv("RELAYOUT_TRACE"))
       std::fprintf(stderr, "edit %u: %s [%u, %u) %+d, deferral mode %u, step %u\n", e, what, start, end, delta, mode,
                    param % 3);
-    const uint32_t bound = mode == 0 ? 0 : mode == 3 ? 1 : mode;
+    const bool chained = deferredEdits == DeferredEdits::chained && mode == 3;
+    static constexpr uint32_t kChainedBounds[] = {1, 2, 3, 8};
+    const uint32_t bound = mode == 0 ? 0 : chained ? kChainedBounds[param & 3] : mode == 3 ? 1 : mode;
     layout = LWRelayOutTextModel(*layout, LWTextModelDemage{int32_t(start), int32_t(end), delta, 0}, 0, bound);
-    if (editsOverDeferredLayouts && !layout->complete && mode == 3 && e + 1 < kMaxEdits && !in.empty()) continue;
+    if (deferredEdits != DeferredEdits::laidOutFirst && !layout->complete && mode == 3 && e + 1 < maxEdits &&
+        !in.empty()) {
+      // An idle pass of one page before the next edit, or none.
+      if (chained && (param & 4)) layout = LWContinueTextModelLayout(*layout, 1);
+      continue;
+    }
     const uint32_t step = param % 3;  // pages a step (0: to the end)
     for (int steps = 0; !layout->complete; steps++) {
       if (steps > 1000) return mismatch(what, "a layout that never completes\n", "");

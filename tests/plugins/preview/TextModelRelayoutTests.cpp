@@ -1209,7 +1209,8 @@ TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
   struct Script {
     const char* name;
     std::vector<uint8_t> bytes;
-    bool editsOverDeferredLayouts = true;  // false: the script as the fuzzer took it before such edits
+    // How its edits meet deferred layouts: as the fuzzer took the script when it was found.
+    preview_test::DeferredEdits deferredEdits = preview_test::DeferredEdits::takenOver;
   };
   const Script scripts[] = {
       // Eight paragraphs with page and section breaks, numbered footnotes; a page break typed, the relayout
@@ -1217,7 +1218,7 @@ TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
       // holder, whose model the run went on reading.
       {"a page break typed, the relayout deferred and gone on with",
        {0x01, 0x00, 0x00, 0x33, 0xc7, 0x13, 0xbf, 0x25, 0x15, 0x46, 0x75, 0x25},
-       false},
+       preview_test::DeferredEdits::laidOutFirst},
       // 22 paragraphs, endnotes numbered per section: a note deleted with the relayout deferred a page past it,
       // then the next note deleted over the deferred layout. The waiting page the laid-out pages stopped in shares
       // lines with them: the second run placed such a line anew, then read that page, which placed it back.
@@ -1277,9 +1278,19 @@ TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
       {"a list item ending in a note joined to the paragraph after it",
        {0x90, 0x10, 0x04, 0x21, 0x02, 0x20, 0x05, 0x2d, 0x03, 0x03, 0x03, 0x03, 0x03, 0x4d, 0x69, 0x6e, 0x67, 0x28,
         0x66, 0x6f, 0x72, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x20, 0x34, 0x36, 0x0e, 0x03, 0x84, 0x00}},
+      // 40 paragraphs, numbered footnotes, edits chained over deferred layouts: a range deleted early, deferred a
+      // page past it and gone on with one page; a character typed on the last page, among the pages still waiting
+      // (the run from the stop ends a page past it, before the change: no waiting page is left after the change);
+      // a range deleted before the stop. That run rejoined a laid-out page and kept the pages up to the stop as
+      // the rest of the text: the layout was complete without its last pages.
+      {"three edits chained over deferred layouts, the second on the last page",
+       {0x01, 0x20, 0x00, 0x02, 0x02, 0x07, 0x00, 0x04, 0x07, 0x05, 0x06, 0x02, 0x00, 0x00, 0x02, 0x02, 0x05, 0x02,
+        0x06, 0x00, 0x00, 0x00, 0x05, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x06, 0x02, 0x07, 0x04, 0x04,
+        0x00, 0x07, 0x05, 0x04, 0x00, 0x02, 0xe2, 0x0a, 0x80, 0xd0, 0xbf, 0xb5, 0xd2, 0x69, 0x86},
+       preview_test::DeferredEdits::chained},
   };
   for (const Script& s : scripts) {
     SCOPED_TRACE(s.name);
-    EXPECT_EQ(preview_test::relayoutScriptMismatch(s.bytes.data(), s.bytes.size(), s.editsOverDeferredLayouts), "");
+    EXPECT_EQ(preview_test::relayoutScriptMismatch(s.bytes.data(), s.bytes.size(), s.deferredEdits), "");
   }
 }

@@ -19,6 +19,9 @@
 #include "model/values/LWCharacterFont.h"
 #include "model/values/LWMarkerType.h"
 #include "platform/foundation/Pasteboard.h"
+#include "ui/attributes/LWCharacterPalette.h"
+#include "ui/attributes/LWFontPopups.h"
+#include "ui/attributes/LWSmallValuePopups.h"
 #include "ui/find/LWNewFindPanel.h"
 #include "ui/find/LWRegexEditor.h"
 
@@ -193,6 +196,36 @@ class PatternFieldTests : public QObject {
     QCOMPARE(field.selectedRange(), (pf::Range{0, 0}));
     QTest::mouseClick(&field, Qt::LeftButton, {}, QPoint(20, 15));
     QCOMPARE(field.selectedRange(), (pf::Range{4, 0}));
+  }
+
+  // The field is the character palette's front client while it has the keyboard, in the nil-attributes mode:
+  // what the palette chooses is the field's formatting, any value included; hidden, the field gives the palette back.
+  void theCharacterPaletteEditsTheFieldsFormatting() {
+    LWCharacterPalette& palette = LWCharacterPalette::sharedPalette();
+    palette.palette_surface();
+    panel_->show();
+    LWRegexEditor* field = panel_->searchField();
+    field->setFocus();
+    QTRY_VERIFY(palette.frontClient() == field);
+    QVERIFY(palette.allowNilAttributes());
+    QCOMPARE(palette.main_size->currentText(), QString("<any size>"));
+    palette.main_size->setCurrentIndex(palette.main_size->findText("14"));
+    emit palette.main_size->activated(palette.main_size->currentIndex());
+    QCOMPARE(pf::cast<pf::Number>(attribute(*field, kCharacterMainSizeKey))->floatValue(), 14.0f);
+    QCOMPARE(field->attributesSummery(), QString("Main Font Size: 14.000"));
+    // A family for any face; back to any family.
+    field->setMainFontFamily(pf::String("DejaVu Sans"));
+    auto* font = pf::cast<LWCharacterFont>(attribute(*field, kCharacterMainFontKey));
+    QVERIFY(font && font->family() == pf::String("DejaVu Sans") && font->face().isNull());
+    QCOMPARE(palette.main_font->currentText(), QString("DejaVu Sans"));
+    palette.main_font->setCurrentIndex(0);
+    emit palette.main_font->activated(0);
+    QVERIFY(pf::cast<LWCharacterFont>(attribute(*field, kCharacterMainFontKey))->family().isNull());
+    palette.main_size->setCurrentIndex(0);
+    emit palette.main_size->activated(0);
+    QCOMPARE(attribute(*field, kCharacterMainSizeKey), static_cast<pf::Object*>(pf::Null::shared()));
+    panel_->hide();
+    QVERIFY(palette.frontClient() != field);
   }
 
   void theFormattingSummaryAndItsUndo() {

@@ -1,4 +1,4 @@
-#include "views/LWContextualMenu.h"
+#include "ui/attributes/LWMenuUtilities.h"
 
 #include <string>
 

@@ -1,0 +1,213 @@
+#include "ui/attributes/LWGraphicsWidget.h"
+
+#include <QBuffer>
+#include <QPainter>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "platform/foundation/Values.h"
+#include "platform/ui/PageImageCache.h"
+
+QImage LWDrawPicture(pf::Size size, double scale, const std::function<void(pf::GraphicsContext&)>& draw, bool yUp) {
+  pf::Ref<pf::PageImage> picture = pf::PageImage::draw(
+      size, scale,
+      [&](pf::GraphicsContext& context) {
+        if (yUp) {
+          context.translate(0, size.height);
+          context.scale(1, -1);
+        }
+        draw(context);
+      },
+      false);
+  if (!picture) return QImage();
+  QImage image = picture->image();
+  image.setDevicePixelRatio(scale);
+  return image;
+}
+
+// ---- Named images -------------------------------------------------------------------------------------------------
+
+namespace {
+
+using ImageDrawing = void (*)(pf::GraphicsContext&, const pf::Rect&);
+
+struct NamedImage {
+  const char* name;
+  pf::Size size;
+  ImageDrawing draw;
+};
+
+void grey(pf::GraphicsContext& c, float g, float a = 1) { c.setFillColor(g, g, g, a); }
+
+// A small downward triangle (toolbar items with a menu).
+void drawPopupTriangle(pf::GraphicsContext& c, const pf::Rect& r) {
+  grey(c, 0.15f);
+  c.beginPath();
+  c.moveTo({r.origin.x, r.origin.y + r.size.height});
+  c.lineTo({r.origin.x + r.size.width, r.origin.y + r.size.height});
+  c.lineTo({r.origin.x + r.size.width / 2, r.origin.y});
+  c.closePath();
+  c.fillPath();
+}
+
+// An upward triangle under the selected tab of the bottom tab view.
+void drawSelectionTriangle(pf::GraphicsContext& c, const pf::Rect& r) {
+  grey(c, 0.55f);
+  c.beginPath();
+  c.moveTo({r.origin.x, r.origin.y});
+  c.lineTo({r.origin.x + r.size.width, r.origin.y});
+  c.lineTo({r.origin.x + r.size.width / 2, r.origin.y + r.size.height});
+  c.closePath();
+  c.fillPath();
+}
+
+// The cursor of a tab moved on the ruler: a tab marker between two arrows.
+void drawTabCursor(pf::GraphicsContext& c, const pf::Rect& r) {
+  const float x = r.origin.x, y = r.origin.y, s = r.size.width / 16;
+  auto poly = [&](std::initializer_list<pf::Point> points) {
+    c.beginPath();
+    bool first = true;
+    for (pf::Point p : points) {
+      const pf::Point q{x + p.x * s, y + p.y * s};
+      if (first)
+        c.moveTo(q);
+      else
+        c.lineTo(q);
+      first = false;
+    }
+    c.closePath();
+  };
+  c.setFillColor(1, 1, 1, 1);
+  poly({{6, 2}, {10, 2}, {10, 9}, {15, 9}, {15, 11}, {10, 11}, {10, 14}, {6, 14}, {6, 11}, {1, 11}, {1, 9}, {6, 9}});
+  c.fillPath();
+  c.setFillColor(0, 0, 0, 1);
+  poly({{7, 3}, {9, 3}, {9, 13}, {7, 13}});
+  c.fillPath();
+  poly({{1, 10}, {4, 8}, {4, 12}});
+  c.fillPath();
+  poly({{15, 10}, {12, 8}, {12, 12}});
+  c.fillPath();
+}
+
+// The frame of the character attributes well: a bevelled rounded box, with a blue ring when focused.
+void drawWellFrame(pf::GraphicsContext& c, const pf::Rect& r, float line, float ringRed, float ringGreen, float ringBlue,
+                   float ringAlpha) {
+  c.setStrokeColor(line, line, line, 1);
+  c.setLineWidth(1);
+  c.beginPath();
+  c.addRoundedRect(pf::Rect(r.origin.x + 0.5f, r.origin.y + 0.5f, r.size.width - 1, r.size.height - 1), 4, 4);
+  c.strokePath();
+  if (ringAlpha > 0) {
+    c.setStrokeColor(ringRed, ringGreen, ringBlue, ringAlpha);
+    c.setLineWidth(2.5f);
+    c.beginPath();
+    c.addRoundedRect(pf::Rect(r.origin.x + 1.5f, r.origin.y + 1.5f, r.size.width - 3, r.size.height - 3), 3, 3);
+    c.strokePath();
+  }
+}
+
+void drawWellNormal(pf::GraphicsContext& c, const pf::Rect& r) { drawWellFrame(c, r, 0.55f, 0, 0, 0, 0); }
+void drawWellFocused(pf::GraphicsContext& c, const pf::Rect& r) { drawWellFrame(c, r, 0.35f, 0.2f, 0.45f, 0.95f, 0.9f); }
+void drawWellDisabled(pf::GraphicsContext& c, const pf::Rect& r) { drawWellFrame(c, r, 0.75f, 0, 0, 0, 0); }
+
+const NamedImage kImages[] = {
+    {"toolbar_popup_triangle", {7, 5}, drawPopupTriangle},
+    {"bottom_control_tab_view_selection_triangle", {13, 7}, drawSelectionTriangle},
+    {"tab_cursor_move", {16, 16}, drawTabCursor},
+    {"characterAttributesWell_normal", {68, 32}, drawWellNormal},
+    {"characterAttributesWell_focused", {68, 32}, drawWellFocused},
+    {"characterAttributesWell_disabled", {68, 32}, drawWellDisabled},
+};
+
+const NamedImage* findImage(const char* name) {
+  if (!name) return nullptr;
+  for (const NamedImage& image : kImages)
+    if (std::strcmp(image.name, name) == 0) return &image;
+  return nullptr;
+}
+
+}  // namespace
+
+pf::Size LWInterfaceImageSize(const char* name) {
+  const NamedImage* image = findImage(name);
+  return image ? image->size : pf::Size{0, 0};
+}
+
+void LWDrawInterfaceImage(pf::GraphicsContext& context, const char* name, const pf::Rect& rect, float alpha) {
+  const NamedImage* image = findImage(name);
+  if (!image) return;
+  context.saveGState();
+  context.setAlpha(alpha);
+  context.beginTransparencyLayer();
+  image->draw(context, rect);
+  context.endTransparencyLayer();
+  context.restoreGState();
+}
+
+QImage LWInterfaceImage(const char* name, double scale) {
+  const NamedImage* image = findImage(name);
+  if (!image) return QImage();
+  // Drawn once per name and scale.
+  static std::map<std::pair<std::string, double>, QImage> cache;
+  auto key = std::make_pair(std::string(name), scale);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  QImage drawn = LWDrawPicture(
+      image->size, scale,
+      [&](pf::GraphicsContext& context) { image->draw(context, pf::Rect({0, 0}, image->size)); }, true);
+  cache.emplace(key, drawn);
+  return drawn;
+}
+
+pf::Ref<pf::Image> LWImageFromQImage(const QImage& image) {
+  if (image.isNull()) return nullptr;
+  static std::map<qint64, pf::Ref<pf::Image>> cache;
+  auto it = cache.find(image.cacheKey());
+  if (it != cache.end()) return it->second;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  pf::Ref<pf::Image> converted =
+      pf::Image::withData(pf::Data::withBytes(bytes.constData(), size_t(bytes.size())), pf::String("png"));
+  // Bounded: interface images are few; a flood of new ones starts the cache afresh.
+  if (cache.size() > 256) cache.clear();
+  cache.emplace(image.cacheKey(), converted);
+  return converted;
+}
+
+void LWDrawImageUpright(pf::GraphicsContext& context, const QImage& image, const pf::Rect& rect, float alpha) {
+  pf::Ref<pf::Image> converted = LWImageFromQImage(image);
+  if (!converted) return;
+  const pf::Size size = converted->size();
+  const pf::Rect source{0, 0, size.width, size.height};
+  // The image's rows run down: in a y-up space it is turned over first.
+  if (context.ctm().d < 0) {
+    context.saveGState();
+    context.translate(rect.origin.x, rect.origin.y + rect.size.height);
+    context.scale(1, -1);
+    context.drawImage(*converted, {0, 0, rect.size.width, rect.size.height}, source, alpha);
+    context.restoreGState();
+  } else {
+    context.drawImage(*converted, rect, source, alpha);
+  }
+}
+
+// ---- The widget ---------------------------------------------------------------------------------------------------
+
+QImage LWGraphicsWidget::renderPicture(double scale) {
+  if (width() <= 0 || height() <= 0) return picture_ = QImage();
+  picture_ = LWDrawPicture(pf::Size{float(width()), float(height())}, scale,
+                           [this](pf::GraphicsContext& context) { drawInContext(context); }, true);
+  return picture_;
+}
+
+void LWGraphicsWidget::paintEvent(QPaintEvent*) {
+  const QImage picture = renderPicture(devicePixelRatioF());
+  if (picture.isNull()) return;
+  QPainter painter(this);
+  painter.drawImage(QPointF(0, 0), picture);
+}
