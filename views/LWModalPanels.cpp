@@ -190,21 +190,3 @@ void LWModalStringGetterPanel::cancel() {
   finishedOK_ = false;
   if (panel_) panel_->reject();
 }
-
-// --- The font-size prompt.
-
-LWOtherFontSizePanel::LWOtherFontSizePanel() : prompt_(pf::make<LWModalNumberGetterPanel>()) {}
-
-LWOtherFontSizePanel::~LWOtherFontSizePanel() = default;
-
-float LWOtherFontSizePanel::getOtherSize(float initialSize) {
-  auto formatter = pf::make<LWMeasureUnitFormatter>(0, true, false, 3, false);
-  const float size =
-      prompt_->runPanel("OtherFontSize", initialSize, QString(), QString(), LWNumberFieldFormat::measure(formatter), 0, 0);
-  return size == -1.0f ? 0.0f : size;
-}
-
-QDialog* LWOtherFontSizePanel::panel() const { return prompt_->panel(); }
-QLineEdit* LWOtherFontSizePanel::field() const { return prompt_->field(); }
-void LWOtherFontSizePanel::ok() { prompt_->ok(); }
-void LWOtherFontSizePanel::cancel() { prompt_->cancel(); }

@@ -1,8 +1,9 @@
 #pragma once
 // The small application-modal prompts many commands share: a number (going to a page, another zoom), a string
-// (naming a new style) and a font size that is not in the size menu. Each prompt object makes its window on first
-// use and keeps it; a later run with another window name reuses the first window. Each answers a sentinel when
-// cancelled (-1 for the number, null for the string, 0 for the font size), which callers take as "no change".
+// (naming a new style); the font size that is not in the size menu is the character palette's own
+// (ui/attributes/LWSmallValuePopups.h). Each prompt object makes its window on first use and keeps it; a later run
+// with another window name reuses the first window. Each answers a sentinel when cancelled (-1 for the number, null
+// for the string), which callers take as "no change".
 //
 // Text that cannot be read as a number is never taken as 0: OK then beeps and the prompt stays open.
 
@@ -92,20 +93,4 @@ class LWModalStringGetterPanel final : public pf::Object {
   QLineEdit* name_ = nullptr;
   bool finishedOK_ = false;
   LWStringGetterPanelDelegate* delegate_ = nullptr;  // not owned
-};
-
-class LWOtherFontSizePanel final : public pf::Object {
- public:
-  LWOtherFontSizePanel();
-  ~LWOtherFontSizePanel() override;
-  // The size in points with up to three decimals and no unit name; answers the size, or 0 when cancelled.
-  float getOtherSize(float initialSize);
-
-  QDialog* panel() const;
-  QLineEdit* field() const;
-  void ok();
-  void cancel();
-
- private:
-  pf::Ref<LWModalNumberGetterPanel> prompt_;
 };

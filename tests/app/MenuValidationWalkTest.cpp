@@ -24,6 +24,7 @@
 #include "document/LWTavrenDocument.h"
 #include "editors/text/LWTextEditor.h"
 #include "platform/foundation/Beep.h"
+#include "platform/ui/LWMimeDataPasteboard.h"
 #include "storage/LWTavrenDocumentStorage.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
 #include "views/LWCenteringClipView.h"
@@ -51,17 +52,20 @@ struct Snapshot {
   int documents = 0;
   int recent = 0;
   QString text, selection, view;
+  // When the document's file was last written.
+  int64_t saved = 0;
   bool operator==(const Snapshot&) const = default;
 };
 
 QString describe(const Snapshot& s) {
-  return QString("windows [%1] clipboard %2 spelling %3 documents %4 recent %5 selection %6 view %7 text %8")
+  return QString("windows [%1] clipboard %2 spelling %3 documents %4 recent %5 selection %6 view %7 text %8 saved %9")
       .arg(s.windows.join(", "), s.clipboard)
       .arg(s.spelling)
       .arg(s.documents)
       .arg(s.recent)
       .arg(s.selection, s.view)
-      .arg(s.text.size());
+      .arg(s.text.size())
+      .arg(s.saved);
 }
 
 Snapshot snapshot(LWTavrenDocumentController& documents) {
@@ -70,12 +74,16 @@ Snapshot snapshot(LWTavrenDocumentController& documents) {
     if (w->isVisible()) s.windows << QString("%1/%2/%3/%4").arg(w->metaObject()->className(), w->objectName(),
                                                                w->windowTitle()).arg(int(w->windowState()));
   s.windows.sort();
-  if (const QMimeData* data = QGuiApplication::clipboard()->mimeData())
+  // An emptied clipboard reads as one that held nothing.
+  if (const QMimeData* data = QGuiApplication::clipboard()->mimeData(); data && !data->formats().isEmpty())
     s.clipboard = data->formats().join(",") + ":" + data->text();
   s.spelling = LWTextEditor::defaultSpellAsYouTypeMode();
   s.documents = int(documents.documents().size());
   s.recent = int(documents.recentDocumentPaths().size());
   if (LWAppDocument* front = documents.currentDocument()) {
+    std::error_code ec;
+    if (!front->fileURL().empty())
+      s.saved = int64_t(fs::last_write_time(front->fileURL(), ec).time_since_epoch().count());
     if (LWTavrenDocument* d = front->tavrenDocument()) {
       s.text = QString::fromStdU16String(std::u16string(d->textModel()->text()->string().view()));
       LWTextLocationRange range{};
@@ -340,6 +348,8 @@ class MenuValidationWalkTest : public QObject {
     QVERIFY(document.writePackage(original_));
     copy_ = account->root() / "Walked.tavren";
     menus = std::make_unique<LWTavrenAppController>();
+    // As the program does: the general pasteboard is the clipboard.
+    LWClipboardPasteboard::install();
     menus->awakeFromNib();
     // As the program does: the Zoom menu is the shared zoom manager's.
     LWZoomManager::sharedManager()->setMenu(menus->zoomMenu());

@@ -436,7 +436,7 @@ class WindowChromeTests : public QObject {
   }
 
   // The number prompt with bounds puts the nearer bound into the field and stays open (a beep); OK again takes it.
-  // Text that is no number is never taken as 0. Cancel answers -1; the font-size prompt 0; the string prompt null,
+  // Text that is no number is never taken as 0. Cancel answers -1; the string prompt null,
   // and it stays open while its delegate refuses the string.
   void modalPromptsKeepTheirBounds() {
     LWModalNumberGetterPanel prompt;
@@ -461,13 +461,6 @@ class WindowChromeTests : public QObject {
     QCOMPARE(beeps, before + 2);
     QTimer::singleShot(0, [&] { prompt.cancel(); });
     QCOMPARE(prompt.runPanel("StandardNumberGetterPanel", 100), -1.0f);
-
-    LWOtherFontSizePanel size;
-    QTimer::singleShot(0, [&] {
-      QCOMPARE(size.field()->text(), QString("12.5"));
-      size.cancel();
-    });
-    QCOMPARE(size.getOtherSize(12.5f), 0.0f);
 
     struct Refuser final : LWStringGetterPanelDelegate {
       int asked = 0;
