@@ -15,7 +15,6 @@
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/Pasteboard.h"
 #include "platform/spelling/SpellChecker.h"
 
 pf::Ref<pf::Dictionary> LWContextualActionItemWithTitle(const pf::String& title, const char* selector,
@@ -184,9 +183,9 @@ bool LWTextEditor::validateAction(const pf::String& action) {
   struct Row {
     const char* action;
     // 0 a range to cut, 1 an attribute copy (as its attribute editor says), 2 editing, 3 editing with paragraphs,
-    // 4 a range to copy (also from a document that cannot be edited), 5 a paste of what the clipboard holds
+    // 4 a range to copy (also from a document that cannot be edited), 5 a paste
     int rule;
-    // For the pastes: the kind of what is pasted (-1 anything the editor reads, 3 plain text, 0 to 2 attributes).
+    // For the pastes: the kind of what is pasted (-1 anything, 3 plain text, 0 to 2 character, paragraph, list).
     int32_t kind = -1;
   };
   static const Row rows[] = {
@@ -209,9 +208,9 @@ bool LWTextEditor::validateAction(const pf::String& action) {
       case 2: return editingEnabled();
       case 4: return hasSelection();
       case 5:
-        // Paragraph and list attributes need paragraphs; a clipboard without anything of the kind pastes nothing.
-        return editingEnabled() && (row.kind < 1 || row.kind > 2 || allowParagraphs_) &&
-               canPasteFromPasteboard(pf::Pasteboard::general(), row.kind);
+        // Paragraph and list attributes need paragraphs. What the clipboard holds is not asked here: reading
+        // another program's clipboard waits for it, and validation runs on every key.
+        return editingEnabled() && (row.kind < 1 || row.kind > 2 || allowParagraphs_);
       default: return editingEnabled() && allowParagraphs_;
     }
   }

@@ -234,10 +234,6 @@ class LWTextEditor : public pf::Object,
   // Inserts the citation's run in place of the selection (selected).
   void insertExternalCitationAtSelection(const LWExternalCitation& citation);
   bool canCut();
-  // Whether the pasteboard holds something a paste of the kind would take: -1 anything the editor reads (text of
-  // its own, RTF, pictures, image files, plain text, citations where they may go), 3 plain text, 0 to 2 character,
-  // paragraph or list attributes.
-  bool canPasteFromPasteboard(pf::Pasteboard& pasteboard, int32_t kind = -1);
   void cutToPasteboard(pf::Pasteboard& pasteboard);
   // Deletes the selection; answers the range by which later offsets move (length 0 when tracked deletions stay).
   pf::Range clear();

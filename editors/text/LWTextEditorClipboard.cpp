@@ -549,28 +549,6 @@ bool LWTextEditor::pasteAttributesOfKind(int32_t kind) {
   return converted && pasteFromPasteboard(converted, false);
 }
 
-bool LWTextEditor::canPasteFromPasteboard(pf::Pasteboard& pasteboard, int32_t kind) {
-  const pf::String stringType = str(pf::PasteboardTypeString), textType = str(LWTavrenAttributedStringPasteboardType);
-  switch (kind) {
-    case 3: return pasteboard.hasType(stringType);
-    case 0: return pasteboard.hasType(str(LWTavrenCharacterAttributesPasteboardType)) || pasteboard.hasType(textType);
-    case 1: return pasteboard.hasType(str(LWTavrenParagraphAttributesPasteboardType)) || pasteboard.hasType(textType);
-    case 2: return pasteboard.hasType(str(LWTavrenListAttributesPasteboardType)) || pasteboard.hasType(textType);
-    default: break;
-  }
-  // What pasteFromPasteboard reads.
-  for (const char* type : {LWTavrenAttributedStringPasteboardType, LWTavrenImagePasteboardType,
-                           LWTavrenImageDataPasteboardType, pf::PasteboardTypeRTF, pf::PasteboardTypeFileNames,
-                           pf::PasteboardTypeString})
-    if (pasteboard.hasType(str(type))) return true;
-  if (!pasteboard.availableTypeFromArray(pf::Pasteboard::imagePasteboardTypes()).isNull()) return true;
-  return canInsertCitations() &&
-         !pasteboard.availableTypeFromArray({str(LWTavrenCitationPasteboardType),
-                                             str(LWReferenceManagerCitationPasteboardType),
-                                             str(LWExternalCitationPasteboardType)})
-              .isNull();
-}
-
 // ---- The pasteboard of one kind of attributes --------------------------------------------------------------------
 
 pf::Pasteboard* LWConvertedPasteboardWithType(pf::Pasteboard& pasteboard, int32_t kind,

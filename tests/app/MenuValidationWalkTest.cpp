@@ -178,6 +178,9 @@ class MenuValidationWalkTest : public QObject {
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window)) failures << "the window never became active";
     LWTavrenDocument* tavren = document->tavrenDocument();
+    // A person who copied a word: the pastes have something to paste (their items do not ask the clipboard).
+    tavren->mainTextEditor()->setSelectedRange({0, 5});
+    tavren->mainTextEditor()->copy();
     tavren->mainTextEditor()->setSelectedRange({10, 0});
     // The page commands have pages to go to.
     if (tavren->pageCount() < 2) failures << QString("the document has %1 pages").arg(tavren->pageCount());

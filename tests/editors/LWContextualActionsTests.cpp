@@ -4,11 +4,9 @@
 #include "EditorTestSupport.h"
 #include "editing/LWEditGlobalDelegate.h"
 #include "editors/text/LWContextualActions.h"
-#include "editors/text/LWTextEditorClipboard.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
 #include "model/values/LWTextLanguage.h"
-#include "platform/foundation/Pasteboard.h"
 #include "platform/spelling/SpellChecker.h"
 #include "support/TestEnvironment.h"
 
@@ -95,12 +93,6 @@ TEST(ContextualActions, ValidationOfTheEditorsOwnActions) {
       {"tavrenPasteListAttributes:", true, true, false, false},
       {"paste:", true, true, false, true},
   };
-  // The pastes want something of their kind on the clipboard.
-  pf::Pasteboard& clipboard = pf::Pasteboard::general();
-  const std::vector<pf::String> held = {pf::String(pf::PasteboardTypeString), pf::String(LWTavrenParagraphAttributesPasteboardType),
-                                        pf::String(LWTavrenListAttributesPasteboardType)};
-  clipboard.declareTypes(held);
-  for (const pf::String& type : held) clipboard.setString(pf::String("x"), type);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action);
     f.owner.editable = true;
@@ -116,14 +108,4 @@ TEST(ContextualActions, ValidationOfTheEditorsOwnActions) {
     f.editor->setSelectedRange({1, 0});
     EXPECT_EQ(f.editor->validateAction(pf::String(c.action)), c.caretWithoutParagraphs);
   }
-  // An empty clipboard pastes nothing; character attributes come only from attributes or text of our own.
-  clipboard.declareTypes({pf::String(pf::PasteboardTypeString)});
-  clipboard.setString(pf::String("x"), pf::String(pf::PasteboardTypeString));
-  f.editor->setStringModelProvider(f.model.get(), true, true, false, true, true, true);
-  EXPECT_FALSE(f.editor->validateAction(pf::String("tavrenPasteCharacterAttributes:")));
-  EXPECT_TRUE(f.editor->validateAction(pf::String("paste:")));
-  clipboard.declareTypes({});
-  for (const char* action : {"paste:", "tavrenPastePlainText:", "tavrenPasteCharacterAttributes:",
-                             "tavrenPasteParagraphAttributes:", "tavrenPasteListAttributes:"})
-    EXPECT_FALSE(f.editor->validateAction(pf::String(action))) << action;
 }
