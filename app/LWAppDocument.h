@@ -35,7 +35,8 @@ class LWAppDocument : public pf::Object {
   virtual bool shouldCloseDocument() { return true; }
   // Menu commands the document answers (by action name, "zoomIn:"); answering true makes the item enabled.
   virtual bool respondsToAction(const QString& action) const = 0;
-  virtual void performAction(const QString& action) = 0;
+  // The item's represented object (the character of a special-character or break item) comes as represented.
+  virtual void performAction(const QString& action, const QString& represented = QString()) = 0;
   // Whether the document answers the action at all (nullopt: it does not, and the application's own handlers
   // decide) and, when it does, whether its item is enabled now; the item, when given, takes the check mark the
   // document shows for it.

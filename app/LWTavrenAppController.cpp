@@ -1,16 +1,20 @@
 #include "app/LWTavrenAppController.h"
 
 #include "ui/attributes/LWCharacterPalette.h"
+#include "ui/attributes/LWTextControls.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
 
 #include "app/LWAboutPanel.h"
+#include "app/LWAppResources.h"
+#include "views/LWHyperlinkOpener.h"
 #include "app/LWAppDocument.h"
 #include "app/LWNotifyingMenu.h"
 #include "app/LWProgressPanel.h"
@@ -104,7 +108,21 @@ const MenuRow MainMenuRows[] = {
     {"Insert", "Table…", "insertTable:"},
     {"Insert", "Image…", "insertImage:"},
     {"Insert", "Page Break", "insertPageBreak:"},
-    {"Insert", "Special Character", "insertSpecialCharacter:"},
+    {"Insert", "", ""},
+    // The special characters, spaces, joiners, variables and breaks: filled by the application's delegate.
+    {"Insert", "Breaks", "controlCharacters>"},
+    {"Insert", "Spaces", "space>"},
+    {"Insert", "Symbols", "other>"},
+    {"Insert", "Quotation Marks", "quotation>"},
+    {"Insert", "Hyphens and Dashes", "hyphenAndDash>"},
+    {"Insert", "Accented Letters", "accents>"},
+    {"Insert", "Mathematical Signs", "mathematical>"},
+    {"Insert", "Currency Signs", "currency>"},
+    {"Insert", "Hebrew Dashes", "hebrew>"},
+    {"Insert", "Arabic Joiners", "arabic>"},
+    {"Insert", "Page Variables", "pageVariables>"},
+    {"Insert", "Document Variables", "documentVariables>"},
+    {"Insert", "", ""},
     {"Insert", "Date…", "insertDate:"},
     {"Format", "Character…", "showCharacterPalette:"},
     {"Format", "Paragraph…", "showParagraphPalette:"},
@@ -175,6 +193,19 @@ LWTavrenAppController::LWTavrenAppController() {
   sharedInstance = this;
   interfaceIsRTL_ = pf::localizedString("RTL_OFF") == pf::String("RTL_ON");
   setHandler("showAboutPanel:", [this](QAction*) { showAboutPanel(); });
+  // The Help menu's pages: the help the application ships, opened in the desktop's browser.
+  static const std::pair<const char*, const char*> HelpPages[] = {
+      {"linkToTavrenGuide:", "tavren_guide.html"},
+      {"linkToTipsAndTricks:", "tutorials.html"},
+      {"linkToFeedbackAndSupport:", "supportform.html"},
+      {"linkToLicenseAgreement:", "html/LicenseAgreement.html"}};
+  for (const auto& [action, page] : HelpPages) {
+    const QString path = QString::fromStdString((LWAppResources::resourcesFolder() / "help" / page).string());
+    setHandler(action, [path](QAction*) {
+      if (!LWOpenShippedFile(path)) QApplication::beep();
+    });
+    setValidator(action, [path] { return QFileInfo(path).isFile(); });
+  }
   setHandler("openDocument:", [this](QAction*) { chooseAndOpenDocument(); });
   setHandler("newDocument:", [](QAction*) {
     pf::Ref<pf::Error> error;
@@ -268,7 +299,20 @@ QAction* LWTavrenAppController::addItem(QMenu* menu, const QString& title, const
   return item;
 }
 
+bool LWTavrenAppController::fieldAnswers(const LWTextFieldWithInsert& field, const QString& action) {
+  if (action == "tavrenInsertSpacialCharacter:") return field.isEnabled() && !field.isReadOnly();
+  if (action == "tavrenInsertCustomCharacter:")
+    return qobject_cast<const LWTextFieldWithCustomInsert*>(&field) && field.isEnabled() && !field.isReadOnly();
+  return false;
+}
+
 bool LWTavrenAppController::answersAction(const QString& action, QAction* item) const {
+  // With a text field of a dialog or panel focused, the insert items are the field's: it holds ordinary characters
+  // (and, for some, the document's own), never breaks.
+  if (action == "tavrenInsertSpacialCharacter:" || action == "tavrenInsertCustomCharacter:" ||
+      action == "tavrenInsertBreak:")
+    if (auto* field = qobject_cast<LWTextFieldWithInsert*>(QApplication::focusWidget()))
+      return fieldAnswers(*field, action);
   auto* documents = LWTavrenDocumentController::sharedDocumentController();
   if (LWAppDocument* front = documents->currentDocument())
     if (std::optional<bool> answered = front->validateAction(action, item)) return *answered;
@@ -280,10 +324,18 @@ bool LWTavrenAppController::answersAction(const QString& action, QAction* item) 
 }
 
 void LWTavrenAppController::sendAction(const QString& action, QAction* sender) {
+  const QString represented = sender ? sender->data().toString() : QString();
+  // A text field of a dialog or panel with the keyboard takes the characters it can hold.
+  if (auto* field = qobject_cast<LWTextFieldWithInsert*>(QApplication::focusWidget());
+      field && fieldAnswers(*field, action)) {
+    if (action == "tavrenInsertSpacialCharacter:") field->tavrenInsertSpacialCharacter(represented);
+    else if (auto* custom = qobject_cast<LWTextFieldWithCustomInsert*>(field)) custom->tavrenInsertCustomCharacter(represented);
+    return;
+  }
   auto* documents = LWTavrenDocumentController::sharedDocumentController();
   if (LWAppDocument* front = documents->currentDocument(); front && front->respondsToAction(action)) {
     pf::Ref<LWAppDocument> hold(front);
-    front->performAction(action);
+    front->performAction(action, represented);
   } else if (auto it = handlers_.find(action); it != handlers_.end()) {
     // A command that cannot run now (its item is disabled) is not performed, however it is sent.
     if (!answersAction(action)) {

@@ -22,6 +22,7 @@ class LWTavrenDocument;
 class LWProgressPanel;
 class QAction;
 class QMenu;
+class LWTextFieldWithInsert;
 class QMenuBar;
 class QWidget;
 
@@ -105,6 +106,9 @@ class LWTavrenAppController : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Whether a focused text field takes the insert item's action (ordinary characters; the document's own ones only
+  // where the field holds them).
+  static bool fieldAnswers(const LWTextFieldWithInsert& field, const QString& action);
   void buildMainMenu();
   void installSpellingModeHandlers();
   void chooseAndOpenDocument();

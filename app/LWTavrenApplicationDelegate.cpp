@@ -94,7 +94,7 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
   skip("LWHyphenationManager sharedManager");
   skip("LWXrefFormatManager sharedManager");
   skip("LWTavrenServices register");
-  skip("setupSpacialCharacterMenu");
+  step("setupSpacialCharacterMenu", [this] { setupSpacialCharacterMenu(); });
   skip("LWTavrenUpdateManager applicationDidFinishLunching");
   step("LWIdleBeatManager applicationDidFinishLaunching",
        [] { LWIdleBeatManager::sharedManager()->applicationDidFinishLaunching(); });
@@ -201,6 +201,8 @@ void LWTavrenApplicationDelegate::deactivateAutoBackup() {
 }
 
 void LWTavrenApplicationDelegate::userDefaultsChanged() {
+  // The variables' names may have changed: their items show the new names at once.
+  rebuildVariablesMenu();
   if (defaults().boolForKey("lwAutoBackupEnabled"))
     activateAutoBackup(defaults().integerForKey("lwAutoBackupInterval"));
   else

@@ -19,10 +19,21 @@
 #include "platform/foundation/RunLoop.h"
 
 class LWSplashScreen;
+class QAction;
+class QKeySequence;
 class LWTavrenAppController;
 class QMenu;
 
 class LWRTFFontMatchingDialog;
+
+// Where an Insert item made with a target sends its action, in place of whoever has the keyboard (the document
+// toolbar's breaks menu); the item goes with the target.
+class LWInsertMenuTarget : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  virtual void performInsertAction(const QString& action, const QString& character) = 0;
+};
 
 class LWTavrenApplicationDelegate : public QObject, public LWEditGlobalDelegate {
   Q_OBJECT
@@ -66,6 +77,20 @@ class LWTavrenApplicationDelegate : public QObject, public LWEditGlobalDelegate 
                              const QString& action, bool addSeparator, int depth = 0);
   void buildPalettesMenu();
 
+  // The Insert menu's special-character, space, joiner, page-variable and breaks submenus, built once at launch,
+  // and its document variables, built again whenever the user defaults change (their names are a setting).
+  static constexpr uint32_t DocumentVariableCount = 20;
+  void setupSpacialCharacterMenu();
+  void buildBreaksMenu(QMenu* menu, LWInsertMenuTarget* target);
+  void rebuildVariablesMenu();
+  // The three kinds of item, each added at the end of menu: the character, a space and the title; the title alone;
+  // a break with its key. custom: a character only the document's own text holds.
+  QAction* addSpacialCharacter(QMenu* menu, char16_t unit, const char* title, bool custom);
+  QAction* addSpacialCharacterNoExample(QMenu* menu, char16_t unit, const QString& title, bool custom,
+                                        LWInsertMenuTarget* target);
+  QAction* addBreak(QMenu* menu, char16_t unit, const char* title, const QKeySequence& key,
+                    LWInsertMenuTarget* target);
+
   // The global editing delegate.
   std::filesystem::path learnedWordListFilePath() override;
   // The text-language manager's default language: the language of new text.
@@ -74,6 +99,9 @@ class LWTavrenApplicationDelegate : public QObject, public LWEditGlobalDelegate 
   pf::Object* attributesUI(UI which) override;
 
  private:
+  static QMenu* insertSubmenu(const char* field);
+  static QAction* makeInsertItem(QMenu* menu, const QString& title, const char* action, char16_t unit,
+                                 LWInsertMenuTarget* target);
   void step(const QString& name, const std::function<void()>& run);
   void skip(const QString& name);
 

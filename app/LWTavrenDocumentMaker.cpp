@@ -96,12 +96,14 @@ class OpenDocument final : public LWAppDocument {
 
   bool respondsToAction(const QString& action) const override { return validateAction(action, nullptr).value_or(false); }
 
-  void performAction(const QString& action) override {
+  // The represented text (a break's or special character's) goes with the action.
+  void performAction(const QString& action, const QString& represented) override {
     if (!window_) return;
     if (action == "saveDocument:") save(false);
     else if (action == "saveDocumentAs:") save(true);
     else if (auto* controller = LWTavrenDocumentWindowController::controllerOfWindow(window_))
-      controller->performAction(action);
+      controller->performAction(action, represented.isEmpty() ? pf::Ref<pf::Object>()
+                                                              : pf::make<pf::StringObject>(fromQString(represented)));
   }
 
  private:

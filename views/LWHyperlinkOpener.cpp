@@ -1,5 +1,6 @@
 #include "views/LWHyperlinkOpener.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
 
@@ -27,6 +28,14 @@ bool LWOpenHyperlinkAddress(const QString& address) {
   // The encoded form: no space or control character reaches the opener, and it never starts with "-".
   const QString encoded = QString::fromLatin1(QUrl(address.trimmed(), QUrl::StrictMode).toEncoded());
   const QStringList arguments{encoded};
+  if (const LWHyperlinkOpener& opener = installedOpener()) return opener("xdg-open", arguments);
+  return QProcess::startDetached("xdg-open", arguments);
+}
+
+bool LWOpenShippedFile(const QString& path) {
+  const QFileInfo file(path);
+  if (!file.isFile()) return false;
+  const QStringList arguments{QString::fromLatin1(QUrl::fromLocalFile(file.absoluteFilePath()).toEncoded())};
   if (const LWHyperlinkOpener& opener = installedOpener()) return opener("xdg-open", arguments);
   return QProcess::startDetached("xdg-open", arguments);
 }

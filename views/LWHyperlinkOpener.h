@@ -1,6 +1,6 @@
 #pragma once
 // Opening a hyperlink's address from the pages: only web and mail addresses (http, https, mailto) are opened, by
-// the desktop's opener program given the address as its one argument (no shell ever reads it). Tests install an
+// the desktop's opener program (also for the help pages the application ships) given the address as its one argument (no shell ever reads it). Tests install an
 // opener of their own to see what would be run.
 
 #include <QString>
@@ -16,3 +16,6 @@ void LWSetHyperlinkOpener(LWHyperlinkOpener opener);
 bool LWHyperlinkAddressIsOpenable(const QString& address);
 // Opens the address through the opener; false (nothing run) for an address that may not be opened.
 bool LWOpenHyperlinkAddress(const QString& address);
+// Opens a file the application ships (its help pages) through the same opener, as a file URL; false (nothing run)
+// when the path is not an existing regular file.
+bool LWOpenShippedFile(const QString& path);

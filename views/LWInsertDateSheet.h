@@ -1,10 +1,10 @@
 #pragma once
 // The date-insertion dialog: which date (the document's creation date, its opening date, or today's date as plain
 // text) and in which format (the long date, the short date or the time of the user's locale, each shown with
-// today's sample). The last choice is offered again while the program runs.
+// the moment's sample). The last choice is stored in the user defaults (the format as a placeholder of the locale's
+// pattern) and offered again, also in later runs; Cancel stores nothing.
 
 #include <QDialog>
-#include <vector>
 
 #include "platform/foundation/String.h"
 
@@ -21,6 +21,8 @@ class LWInsertDateSheet final : public QDialog {
   // The date type of the chosen row (1 creation, 2 opening, 0 today as text); -1 when none is chosen.
   int32_t getDateType() const;
   pf::String getDateFormat() const;
+  // Stores the chosen type and format as the next sheet's choice.
+  void rememberSettings();
 
   QListWidget* kindList() const { return kinds_; }
   QComboBox* formatPopup() const { return formats_; }
@@ -28,5 +30,4 @@ class LWInsertDateSheet final : public QDialog {
  private:
   QListWidget* kinds_;
   QComboBox* formats_;
-  std::vector<pf::String> patterns_;
 };

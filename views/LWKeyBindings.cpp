@@ -8,6 +8,7 @@ constexpr Qt::KeyboardModifiers None = Qt::NoModifier;
 constexpr Qt::KeyboardModifiers Shift = Qt::ShiftModifier;
 constexpr Qt::KeyboardModifiers Ctrl = Qt::ControlModifier;
 const Qt::KeyboardModifiers CtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+const Qt::KeyboardModifiers CtrlAlt = Qt::ControlModifier | Qt::AltModifier;
 
 const std::vector<LWKeyBinding> Rows = {
     // Breaks: Return a paragraph, Shift-Return a line, Shift-Enter a page; the direction-breaking space and the soft
@@ -16,6 +17,10 @@ const std::vector<LWKeyBinding> Rows = {
     {Qt::Key_Enter, None, "insertNewline:"},
     {Qt::Key_Return, Shift, "insertLineBreak:", true},
     {Qt::Key_Enter, Shift, "insertPageBreak:", true},
+    // The Breaks menu's other keys: a page-style break, a column and a section break.
+    {Qt::Key_Enter, CtrlShift, "insertPageStyleBreak:", true},
+    {Qt::Key_K, CtrlAlt, "insertColumnBreak:", true},
+    {Qt::Key_L, CtrlAlt, "insertSectionBreak:", true},
     {Qt::Key_Space, Ctrl, "insertDirectionBreakingSpace:", true},
     {Qt::Key_Minus, Ctrl, "insertSoftHyphen:", true},
     {Qt::Key_Tab, None, "insertTab:"},

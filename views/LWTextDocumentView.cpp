@@ -1197,6 +1197,9 @@ bool LWTextDocumentView::performOwnCommand(const char* name) {
   }
   if (command == "insertLineBreak:") return insertBreakCommand(0x2028), true;
   if (command == "insertPageBreak:") return insertBreakCommand(0x000C), true;
+  if (command == "insertPageStyleBreak:") return insertBreakCommand(0xF501), true;
+  if (command == "insertSectionBreak:") return insertBreakCommand(0xF502), true;
+  if (command == "insertColumnBreak:") return insertBreakCommand(0xF503), true;
   if (command == "insertDirectionBreakingSpace:" || command == "insertSoftHyphen:") {
     flushEventQueue();
     insertText(QString(QChar(command == "insertSoftHyphen:" ? char16_t(0x00AD) : char16_t(0xF500))),

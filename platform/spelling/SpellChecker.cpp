@@ -262,7 +262,7 @@ SpellChecker::Dictionary* SpellChecker::openDictionaryFor(const String& name) {
     Exception::raise(InternalInconsistencyException, "The spelling dictionary %@ cannot be opened: %@", tag,
                      String(why ? why : "unknown error"));
   }
-  std::unique_ptr<Dictionary> made(new Dictionary{broker_->broker, dict});
+  std::unique_ptr<Dictionary> made(new Dictionary{broker_->broker, dict, {}});
   Dictionary* d = made.get();
   dictionaries_.emplace(std::move(key), std::move(made));
   return d;

@@ -51,7 +51,7 @@ class FakeDocument : public LWAppDocument {
     closed = true;
   }
   bool respondsToAction(const QString& action) const override { return action == "nextPage:"; }
-  void performAction(const QString& action) override { performed.append(action); }
+  void performAction(const QString& action, const QString& = QString()) override { performed.append(action); }
 
   int shows = 0;
   bool closed = false;

@@ -149,6 +149,40 @@ class DocumentWindowsTest : public QObject {
     QCOMPARE(std::u16string(tavren->textModel()->text()->string().view()), before);
   }
 
+  // The Insert menu's characters and breaks go into the front document at the caret, each one undo step.
+  void insertMenuCharactersAndBreaksGoIntoTheFrontDocument() {
+    menus->awakeFromNib();
+    LWTavrenApplicationDelegate delegate;
+    delegate.setupSpacialCharacterMenu();
+    pf::Ref<LWAppDocument> document = controller->openDocumentPresentingErrors(
+        fs::path(qgetenv("TAVREN_RESOURCES").toStdString()) / "sample" / "Sample.tavren");
+    QVERIFY2(document, qPrintable(alerts.join('\n')));
+    LWTavrenDocument* tavren = document->tavrenDocument();
+    auto text = [&] { return std::u16string(tavren->textModel()->text()->string().view()); };
+    const std::u16string before = text();
+    auto item = [&](const char* field, int index) {
+      return menus->insertMenu()->findChild<QMenu*>(field)->actions().at(index);
+    };
+    const struct {
+      QAction* item;
+      char16_t character;
+    } rows[] = {{item("hyphenAndDash", 5), 0x2014},      {item("space", 0), 0x00A0},
+                {item("pageVariables", 0), 0xF800},     {item("documentVariables", 3), 0xF7FC},
+                {item("controlCharacters", 6), 0x2028}, {item("controlCharacters", 3), 0xF503}};
+    for (const auto& row : rows) {
+      menus->validateMenus();
+      QVERIFY2(row.item->isEnabled(), qPrintable(row.item->text()));
+      const std::u16string was = text();
+      row.item->trigger();
+      const std::u16string now = text();
+      QCOMPARE(now.size(), was.size() + 1);
+      QCOMPARE(std::count(now.begin(), now.end(), row.character), std::count(was.begin(), was.end(), row.character) + 1);
+      tavren->lwUndoManager()->closeAllOpenGroups();
+    }
+    for (size_t i = 0; i < std::size(rows); i++) tavren->undo();
+    QCOMPARE(text(), before);
+  }
+
   void aDamagedFileOpensNothingAndIsNamed() {
     const fs::path damaged = account->root() / "Damaged.tavren";
     {

@@ -70,7 +70,7 @@ class LaunchTest : public QObject {
         "LWHyphenationManager sharedManager (not built)",
         "LWXrefFormatManager sharedManager (not built)",
         "LWTavrenServices register (not built)",
-        "setupSpacialCharacterMenu (not built)",
+        "setupSpacialCharacterMenu",
         "LWTavrenUpdateManager applicationDidFinishLunching (not built)",
         "LWIdleBeatManager applicationDidFinishLaunching",
         "initPalettes",

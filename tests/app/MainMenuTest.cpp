@@ -10,11 +10,16 @@
 #include "AppTestSupport.h"
 #include "app/LWNotifyingMenu.h"
 #include "app/LWTavrenAppController.h"
+#include "app/LWTavrenApplicationDelegate.h"
+#include "ui/attributes/LWTextControls.h"
+#include "views/LWHyperlinkOpener.h"
 #include "app/LWTavrenDocumentController.h"
 #include "document/LWTavrenDocument.h"
 #include "editors/text/LWTextEditor.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 
@@ -160,6 +165,110 @@ class MainMenuTest : public QObject {
       QCOMPARE(LWTextEditor::defaultSpellAsYouTypeMode(), mode);
       for (int i = 0; i < 3; i++) QCOMPARE(controller.itemForAction(items[i])->isChecked(), i == mode);
     }
+  }
+
+  // The Insert menu's characters: each item carries its character; titles show the character and its name, or
+  // the name alone for spaces, joiners, variables and breaks; the breaks show their keys.
+  void specialCharacterMenusCarryTheirCharacters() {
+    LWTavrenAppController controller;
+    controller.awakeFromNib();
+    LWTavrenApplicationDelegate delegate;
+    delegate.setupSpacialCharacterMenu();
+    auto units = [&](const char* field) {
+      QString all;
+      for (QAction* a : controller.insertMenu()->findChild<QMenu*>(field)->actions())
+        all += a->isSeparator() ? QString("-") : a->data().toString();
+      return all;
+    };
+    auto item = [&](const char* field, int index) {
+      return controller.insertMenu()->findChild<QMenu*>(field)->actions().at(index);
+    };
+    // The quotation marks hold U+201C and U+201D under the paired and the directional names.
+    QCOMPARE(units("quotation").left(4), QString::fromUtf8("\u201C\u201D\u201C\u201D"));
+    QCOMPARE(units("quotation").size(), 14);
+    QCOMPARE(item("other", 0)->text(), QString::fromUtf8("\u00B6 Paragraph sign"));
+    // "Angled dash" and "Not sign" both insert U+00AC.
+    QCOMPARE(item("hyphenAndDash", 7)->data().toString(), QString(QChar(0x00AC)));
+    QCOMPARE(item("mathematical", 6)->data().toString(), QString(QChar(0x00AC)));
+    QCOMPARE(units("accents").size(), 30);
+    QCOMPARE(units("currency").right(1), QString(QChar(0x20AA)));
+    QCOMPARE(units("hebrew"), QString::fromUtf8("\u2014\u05BE\u2013\u2015"));
+    // Spaces show their names only; the direction-breaking space is the document's own character.
+    QCOMPARE(item("space", 0)->text(), QString("No-Break space"));
+    QCOMPARE(item("space", 8)->objectName(), QString("tavrenInsertCustomCharacter:"));
+    QCOMPARE(units("arabic"), QString::fromUtf8("\u200D\u200C"));
+    QCOMPARE(units("pageVariables"), QString::fromUtf8("\uF800\uF6FF"));
+    QCOMPARE(units("controlCharacters"), QString::fromUtf16(u"\x0C\uF501-\uF503\uF502-\u2028\r-\t\uF500"));
+    QCOMPARE(item("controlCharacters", 3)->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K));
+    QCOMPARE(item("controlCharacters", 6)->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Return));
+    QCOMPARE(item("controlCharacters", 0)->objectName(), QString("tavrenInsertBreak:"));
+    // Twenty variables, U+F7FF down to U+F7EC; renaming the fourth retitles its item at once.
+    QCOMPARE(units("documentVariables").size(), 20);
+    QCOMPARE(item("documentVariables", 19)->data().toString(), QString(QChar(0xF7EC)));
+    QCOMPARE(item("documentVariables", 3)->text(), QString("Variable #4"));
+    auto* defaults = pf::UserDefaults::standardUserDefaults();
+    auto names = pf::make<pf::MutableArray>();
+    for (uint32_t i = 0; i < 20; i++)
+      names->addObject(pf::make<pf::StringObject>(pf::String(i == 3 ? u"Chapter" : u"Name")));
+    defaults->setObject(names, pf::String("CustomVariableNames"));
+    QCOMPARE(item("documentVariables", 3)->text(), QString("Chapter"));
+    QCOMPARE(item("documentVariables", 3)->data().toString(), QString(QChar(0xF7FC)));
+    QCOMPARE(units("documentVariables").size(), 20);
+  }
+
+  // A dialog's text field with the keyboard takes the ordinary characters; the document's own characters and the
+  // breaks are disabled there, unless the field holds the document's characters (then only the breaks are).
+  void aFocusedTextFieldTakesTheCharactersItHolds() {
+    LWTavrenAppController controller;
+    controller.awakeFromNib();
+    LWTavrenApplicationDelegate delegate;
+    delegate.setupSpacialCharacterMenu();
+    QWidget window;
+    auto* plain = new LWTextFieldWithInsert(&window);
+    auto* custom = new LWTextFieldWithCustomInsert(&window);
+    custom->move(0, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QMenu* currency = controller.insertMenu()->findChild<QMenu*>("currency");
+    QAction* euro = currency->actions().at(1);
+    QAction* pageNumber = controller.insertMenu()->findChild<QMenu*>("pageVariables")->actions().at(0);
+    QAction* columnBreak = controller.insertMenu()->findChild<QMenu*>("controlCharacters")->actions().at(3);
+    for (auto* field : {static_cast<LWTextFieldWithInsert*>(plain), static_cast<LWTextFieldWithInsert*>(custom)}) {
+      field->setFocus();
+      QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+      controller.validateMenus();
+      QVERIFY(euro->isEnabled());
+      QCOMPARE(pageNumber->isEnabled(), field == custom);
+      QVERIFY(!columnBreak->isEnabled());
+      euro->trigger();
+      if (field == custom) pageNumber->trigger();
+      QCOMPARE(field->text(), field == custom ? QString::fromUtf8("\u20AC\uF800") : QString::fromUtf8("\u20AC"));
+    }
+  }
+
+  // The Help menu's pages are the help the application ships, opened in the desktop's browser.
+  void helpItemsOpenTheShippedPages() {
+    LWTavrenAppController controller;
+    controller.awakeFromNib();
+    QStringList opened;
+    LWSetHyperlinkOpener([&](const QString& program, const QStringList& arguments) {
+      opened << program + " " + arguments.join(' ');
+      return true;
+    });
+    for (const char* action :
+         {"linkToTavrenGuide:", "linkToTipsAndTricks:", "linkToFeedbackAndSupport:", "linkToLicenseAgreement:"}) {
+      controller.validateMenus();
+      QAction* item = controller.itemForAction(action);
+      QVERIFY2(item && item->isEnabled(), action);
+      item->trigger();
+    }
+    LWSetHyperlinkOpener(nullptr);
+    QCOMPARE(opened.size(), 4);
+    for (const QString& line : opened) {
+      QVERIFY2(line.startsWith("xdg-open file:///"), qPrintable(line));
+      QVERIFY2(QFileInfo::exists(QUrl(line.mid(9)).toLocalFile()), qPrintable(line));
+    }
+    QVERIFY(opened[3].endsWith("help/html/LicenseAgreement.html"));
   }
 
   void notifyingMenusTellEveryClientBeforeShowing() {

@@ -813,7 +813,9 @@ class DocumentCommandsTests : public QObject {
     QTRY_VERIFY(sheet->isVisible());
     QCOMPARE(sheet->getDateType(), int32_t(kLWDateTypeDocumentOpening));
     sheet->kindList()->setCurrentRow(2);
-    const QString today = sheet->formatPopup()->currentText();
+    // The item shows its sample of the moment in parentheses.
+    const QString title = sheet->formatPopup()->currentText();
+    const QString today = title.mid(title.indexOf('(') + 1).chopped(1);
     QTest::mouseClick(sheet->findChild<QPushButton*>("insertDate:"), Qt::LeftButton);
     QTRY_VERIFY(!sheet->isVisible());
     QVERIFY(textOf(*document_).find(today.toStdU16String()) != std::u16string::npos);
@@ -822,6 +824,38 @@ class DocumentCommandsTests : public QObject {
     QCOMPARE(textOf(*document_)[at], char16_t(kLWDateCharacter));
     document_->undo();
     QCOMPARE(textOf(*document_), before);
+  }
+
+  // The last choice is stored (the format as the placeholder of the locale's pattern) and offered by the next
+  // sheet; Cancel stores nothing.
+  void theDateSheetRemembersTheChoiceInTheUserDefaults() {
+    auto* defaults = pf::UserDefaults::standardUserDefaults();
+    const pf::String typeKey("LWInsertDateDefaultDateType"), formatKey("LWInsertDateDefaultDateFormat");
+    defaults->removeObjectForKey(typeKey);
+    defaults->removeObjectForKey(formatKey);
+    LWInsertDateSheet first;
+    first.prepareForShow();
+    QCOMPARE(first.getDateType(), int32_t(kLWDateTypeDocumentCreation));
+    QCOMPARE(first.formatPopup()->currentIndex(), 0);
+    QVERIFY(first.formatPopup()->itemText(0).startsWith("Long date ("));
+    first.kindList()->setCurrentRow(2);
+    first.formatPopup()->setCurrentIndex(2);
+    first.open();
+    QTest::mouseClick(first.findChild<QPushButton*>("insertDate:"), Qt::LeftButton);
+    QCOMPARE(defaults->integerForKey(typeKey), int64_t(kLWDateTypeNone));
+    QCOMPARE(defaults->stringForKey(formatKey), pf::String("LWInsertDateSystemTimeFormatPlaceholder"));
+    LWInsertDateSheet next;
+    next.prepareForShow();
+    QCOMPARE(next.getDateType(), int32_t(kLWDateTypeNone));
+    QCOMPARE(next.getDateFormat(), LWInlineDate::formatStringForTime());
+    next.kindList()->setCurrentRow(1);
+    next.formatPopup()->setCurrentIndex(0);
+    next.open();
+    next.reject();
+    QCOMPARE(defaults->integerForKey(typeKey), int64_t(kLWDateTypeNone));
+    next.prepareForShow();
+    QCOMPARE(next.getDateType(), int32_t(kLWDateTypeNone));
+    QCOMPARE(next.formatPopup()->currentIndex(), 2);
   }
 };
 

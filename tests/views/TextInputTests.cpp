@@ -130,6 +130,12 @@ class TextInputTests : public QObject {
                                                 << "break 2028";
     QTest::newRow("Shift-Enter: a page break") << int(Qt::Key_Enter) << int(Qt::ShiftModifier) << "\r"
                                                << "break 000C";
+    QTest::newRow("Control-Shift-Enter: a page-style break")
+        << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::ShiftModifier) << "\r" << "break F501";
+    QTest::newRow("Control-Alt-K: a column break") << int(Qt::Key_K) << int(Qt::ControlModifier | Qt::AltModifier)
+                                                   << "k" << "break F503";
+    QTest::newRow("Control-Alt-L: a section break") << int(Qt::Key_L) << int(Qt::ControlModifier | Qt::AltModifier)
+                                                    << "l" << "break F502";
     QTest::newRow("Control-Space: a direction-breaking space") << int(Qt::Key_Space) << int(Qt::ControlModifier)
                                                                << " " << QString::fromUtf8("type \uF500");
     QTest::newRow("Control-minus: a soft hyphen") << int(Qt::Key_Minus) << int(Qt::ControlModifier) << "-"
