@@ -333,7 +333,13 @@ void LWTavrenAppController::sendAction(const QString& action, QAction* sender) {
     return;
   }
   auto* documents = LWTavrenDocumentController::sharedDocumentController();
-  if (LWAppDocument* front = documents->currentDocument(); front && front->respondsToAction(action)) {
+  if (LWAppDocument* front = documents->currentDocument(); front && front->validateAction(action, nullptr)) {
+    // A command that cannot run now (its item is disabled) is not performed, however it is sent.
+    if (!*front->validateAction(action, nullptr)) {
+      QApplication::beep();
+      validateMenus();
+      return;
+    }
     pf::Ref<LWAppDocument> hold(front);
     front->performAction(action, represented);
   } else if (auto it = handlers_.find(action); it != handlers_.end()) {

@@ -2,6 +2,7 @@
 // its picture, label and tool tip; a pop-up menu; a view of the window). Each item sends its action to the document,
 // or, for what only the application answers (the find panel, saving), to the application.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -238,8 +239,10 @@ void LWTavrenDocumentWindowController::fillToolbarMenu(QMenu& menu, const QStrin
 }
 
 void LWTavrenDocumentWindowController::performToolbarAction(const QString& action) {
-  if (validateMenuItem(action, nullptr).has_value()) {
-    performAction(action);
+  if (const std::optional<bool> valid = validateMenuItem(action, nullptr)) {
+    // A command that cannot run now is not performed, however it is sent.
+    if (*valid) performAction(action);
+    else QApplication::beep();
   } else if (window_ && window_->shellActions().perform) {
     window_->shellActions().perform(action);
   }

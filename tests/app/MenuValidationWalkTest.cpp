@@ -125,6 +125,15 @@ bool mayFindNothing(const QString& action) {
   return action == "findNext:" || action == "findPrevious:" || action == "checkSpelling:";
 }
 
+// Items whose effect lies outside what the walk sees: the Help pages open in another program, and attributes
+// pasted at a caret become the typing attributes.
+bool actsOutOfSight(const QString& action) {
+  static const QStringList actions = {"linkToTavrenGuide:", "linkToTipsAndTricks:", "linkToFeedbackAndSupport:",
+                                      "linkToLicenseAgreement:", "tavrenPasteCharacterAttributes:",
+                                      "tavrenPasteParagraphAttributes:", "tavrenPasteListAttributes:"};
+  return actions.contains(action);
+}
+
 // The checked choice of a group of choices: choosing it again changes nothing, as it should.
 bool isCheckedChoice(QAction* item, bool inZoomMenu) {
   if (!item->isCheckable() || !item->isChecked()) return false;
@@ -194,16 +203,11 @@ class MenuValidationWalkTest : public QObject {
     return document.get();
   }
 
-  // Runs the item's command with its validation passed over: the front document's own path, or the application's
-  // handler.
-  void runDirectly(QAction* item, const QString& action, LWAppDocument* front) {
-    if (!action.isEmpty() && front && front->validateAction(action, nullptr).has_value()) {
-      front->performAction(action);
-    } else {
-      item->setEnabled(true);
-      item->trigger();
-      item->setEnabled(false);
-    }
+  // Sends the item's command as its enabled item would.
+  void runDirectly(QAction* item, const QString&, LWAppDocument*) {
+    item->setEnabled(true);
+    item->trigger();
+    item->setEnabled(false);
   }
 
   // The work an item leaves for the next passes of the event loop (deferred layout, posted events) is done.
@@ -224,7 +228,7 @@ class MenuValidationWalkTest : public QObject {
     const QString action = item->property(kLWActionProperty).toString();
     if (action == "terminate:") return;
     const bool enabled = item->isEnabled();
-    if (enabled && (mayFindNothing(action) || isCheckedChoice(item, inZoomMenu))) return;
+    if (enabled && (mayFindNothing(action) || actsOutOfSight(action) || isCheckedChoice(item, inZoomMenu))) return;
     // Opening the document already in front from Open Recent brings it to the front, where it is.
     if (front && !item->toolTip().isEmpty() && fs::path(item->toolTip().toStdString()) == front->fileURL()) return;
     const Snapshot before = snapshot(*documents);
@@ -328,15 +332,7 @@ class MenuValidationWalkTest : public QObject {
         }
         continue;
       }
-      tryItem(state, "toolbar " + identifier, findItem, false, [this](QAction* button) {
-        // The button's command, through the window's own path.
-        LWDocumentWindow* w = frontWindow();
-        auto* controller = w ? LWTavrenDocumentWindowController::controllerOfWindow(w) : nullptr;
-        const QString action = button->property(kLWActionProperty).toString();
-        if (!controller || action.isEmpty()) return;
-        if (controller->answersAction(action)) controller->performAction(action);
-        else if (w->shellActions().perform) w->shellActions().perform(action);
-      });
+      tryItem(state, "toolbar " + identifier, findItem, false, nullptr);
     }
   }
 
