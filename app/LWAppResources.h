@@ -13,6 +13,9 @@ std::filesystem::path resourcesFolder();
 std::filesystem::path resourcePath(const std::string& name, const std::string& type);
 // The named image (images/name.png).
 std::filesystem::path imagePath(const std::string& name);
+// A program installed with the application (tavren-previewer): beside the running program, else in the build
+// tree's bin/ ($TAVREN_BINARY_DIR, tests); empty when there is none.
+std::filesystem::path helperProgramPath(const std::string& name);
 
 }  // namespace LWAppResources
 

@@ -3,9 +3,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <utility>
 
 #include "platform/ui/LWQtStrings.h"
 #include "platform/foundation/Log.h"
@@ -40,6 +42,7 @@ void LWProgressPanel::operationDidFinish() {
     hideWindow();
   } else if (operationNesting_ == 1) {
     hideWindow();
+    setCancelAction(nullptr);
     currentOperationDescription_ = pf::String();
     currentPhaseDescription_ = pf::String();
     hasOperationStart_ = false;
@@ -88,13 +91,28 @@ void LWProgressPanel::setPhaseDescription(const pf::String& description) {
   }
 }
 
+void LWProgressPanel::setCancelAction(std::function<void()> cancel) {
+  cancel_ = std::move(cancel);
+  if (cancelButton_) cancelButton_->setVisible(bool(cancel_));
+}
+
 void LWProgressPanel::setPhaseProgress(float progress) {
   if (progress == currentPhaseProgress_) return;
   currentPhaseProgress_ = progress;
   if (isShowingPanel_ && progressBar_) {
-    progressBar_->setValue(static_cast<int>(progress));
+    showProgress();
     progressBar_->repaint();
     progressRedraws_++;
+  }
+}
+
+void LWProgressPanel::showProgress() {
+  // A negative progress is work of unknown length: the bar moves without a value.
+  if (currentPhaseProgress_ < 0) {
+    progressBar_->setRange(0, 0);
+  } else {
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(static_cast<int>(currentPhaseProgress_));
   }
 }
 
@@ -113,9 +131,17 @@ void LWProgressPanel::loadNib() {
   progressBar_ = new QProgressBar(window);
   progressBar_->setObjectName("progressBar");
   progressBar_->setRange(0, 100);
+  cancelButton_ = new QPushButton(localized("Cancel"), window);
+  cancelButton_->setObjectName("cancelButton");
+  cancelButton_->setVisible(bool(cancel_));
+  QObject::connect(cancelButton_, &QPushButton::clicked, window, [this] {
+    // Once: the operation finishing clears it.
+    if (std::function<void()> cancel = std::exchange(cancel_, nullptr)) cancel();
+  });
   layout->addWidget(statusField_);
   layout->addWidget(progressBar_);
-  window->setFixedSize(360, 90);
+  layout->addWidget(cancelButton_, 0, Qt::AlignRight);
+  window->setFixedSize(360, 120);
   panel_ = window;
 }
 
@@ -124,7 +150,8 @@ void LWProgressPanel::showWindow() {
   loadNib();
   if (!currentOperationDescription_.isNull()) panel_->setWindowTitle(toQString(currentOperationDescription_));
   if (!currentPhaseDescription_.isNull()) statusField_->setText(toQString(currentPhaseDescription_));
-  progressBar_->setValue(static_cast<int>(currentPhaseProgress_));
+  showProgress();
+  cancelButton_->setVisible(bool(cancel_));
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     panel_->move(area.center() - QPoint(panel_->width() / 2, panel_->height() / 2));

@@ -1,6 +1,7 @@
 #include "app/LWTavrenAppController.h"
 
 #include "ui/attributes/LWCharacterPalette.h"
+#include "ui/attributes/LWParagraphPalette.h"
 #include "ui/attributes/LWTextControls.h"
 
 #include <QAction>
@@ -17,12 +18,17 @@
 #include "views/LWHyperlinkOpener.h"
 #include "app/LWAppDocument.h"
 #include "app/LWNotifyingMenu.h"
+#include "views/LWTablePalette.h"
 #include "app/LWProgressPanel.h"
 #include "ui/find/LWFindSetWindow.h"
 #include "views/LWDocumentCommandTables.h"
 #include "ui/find/LWNewFindPanel.h"
+#include "views/LWDocumentPanels.h"
 #include "platform/ui/LWQtStrings.h"
 #include "app/LWTavrenDocumentController.h"
+#include "app/templates/LWOpenTemplateWindow.h"
+#include "app/templates/LWTemplateManager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "document/LWTavrenDocument.h"
 #include "editors/text/LWTextEditor.h"
 #include "platform/foundation/Log.h"
@@ -51,6 +57,7 @@ struct MenuRow {
 
 const MenuRow MainMenuRows[] = {
     {"File", "&New", "newDocument:", QKeySequence::New},
+    {"File", "New from Template…", "tavrenNewFromTemplate:", QKeySequence::UnknownKey, "Ctrl+Shift+N"},
     {"File", "&Open…", "openDocument:", QKeySequence::Open},
     {"File", "Open &Recent", "openRecent>"},
     {"File", "Open Template", "openTemplate>"},
@@ -61,17 +68,19 @@ const MenuRow MainMenuRows[] = {
     {"File", "Save as Template…", "saveDocumentAsTemplate:"},
     {"File", "Revert to Saved", "revertDocumentToSaved:"},
     {"File", "", ""},
-    {"File", "Import Plain Text…", "importPlainText:"},
-    {"File", "Import RTF…", "importRTF:"},
-    {"File", "Import Word Format…", "importDOC:"},
-    {"File", "Import OPML…", "importOPML:"},
-    {"File", "Export PDF…", "exportPDF:"},
-    {"File", "Export RTF…", "exportRTF:"},
-    {"File", "Export Plain Text…", "exportPlainText:"},
-    {"File", "Export OPML…", "exportOPML:"},
+    {"File", "Import Plain &Text…", "importPlainText:"},
+    {"File", "Import RT&F…", "importRTF:"},
+    {"File", "Import &Word Format…", "importDOC:"},
+    {"File", "Import OP&ML…", "importOPML:"},
     {"File", "", ""},
-    {"File", "Page Setup…", "runPageLayout:"},
-    {"File", "Print…", "printDocument:", QKeySequence::Print},
+    {"File", "Export P&DF…", "tavrenExportPDF:"},
+    {"File", "Export RTF…", "tavrenExportRTF:"},
+    {"File", "Export Word Format…", "tavrenExportWordFormat:"},
+    {"File", "Export Plain Text…", "tavrenExportPlainText:"},
+    {"File", "Export OPML…", "tavrenExportOpml:"},
+    {"File", "", ""},
+    {"File", "Page Set&up…", "runPageLayout:"},
+    {"File", "&Print…", "printDocument:", QKeySequence::Print},
     {"File", "", ""},
     {"File", "Quit Tavren", "terminate:", QKeySequence::Quit},
     {"Edit", "Undo", "undo:", QKeySequence::Undo},
@@ -94,12 +103,14 @@ const MenuRow MainMenuRows[] = {
     {"Edit", "Do Not Check Spelling", "dontCheckSpelling:"},
     {"Edit", "Check Spelling per Word", "checkSpellingPerWord:"},
     {"Edit", "Check Spelling per Paragraph", "checkSpellingPerParagraph:"},
+    {"Edit", "Spelling…", "showGuessPanel:", QKeySequence::UnknownKey, "Ctrl+:"},
     {"Edit", "Find Next Misspelling", "checkSpelling:", QKeySequence::UnknownKey, "Ctrl+;"},
     {"Edit", "Check Spelling in Selection", "tavrenCheckSpellingInSelection:"},
+    {"Edit", "Check Spelling in Document", "tavrenCheckSpellingInDocument:"},
     {"Edit", "Learn Spelling", "tavrenLearnSpelling:"},
     {"Edit", "Ignore Spelling", "tavrenIgnoreSpelling:"},
     {"Edit", "", ""},
-    {"Edit", "Sort Ascending", "tavrenSort_sortAscending:"},
+    {"Edit", "Sort &Ascending", "tavrenSort_sortAscending:"},
     {"Edit", "Sort Descending", "tavrenSort_sortDescending:"},
     {"Edit", "", ""},
     {"Edit", "Preferences…", "showPreferencesPanel:", QKeySequence::Preferences},
@@ -128,7 +139,39 @@ const MenuRow MainMenuRows[] = {
     {"Format", "Paragraph…", "showParagraphPalette:"},
     {"Format", "Page…", "showPagePalette:"},
     {"Format", "Section…", "showSectionPalette:"},
+    {"Format", "Text to Table", "tavrenTextToTable:"},
+    {"Format", "Section from Selection", "tavrenMakeSectionFromSelection:"},
     {"Format", "Styles…", "showStyleSetsEditorWindow:"},
+    {"Format", "", ""},
+    {"Format", "Replace Styles…", "tavrenShowStyleReplaceSheet:"},
+    {"Format", "Document Setup…", "tavrenShowDocumentSetup:"},
+    {"TrackChanges", "Activate Track Changes", "activateTrackChanges:", QKeySequence::UnknownKey, "Ctrl+Shift+E"},
+    {"TrackChanges", "Pause Tracking Changes", "pauseTrackingChanges:"},
+    {"TrackChanges", "", ""},
+    {"TrackChanges", "Next Change", "nextChange:", QKeySequence::UnknownKey, "Ctrl+Alt+Down"},
+    {"TrackChanges", "Previous Change", "previousChange:", QKeySequence::UnknownKey, "Ctrl+Alt+Up"},
+    {"TrackChanges", "", ""},
+    {"TrackChanges", "Accept Change", "acceptChange:"},
+    {"TrackChanges", "Reject Change", "rejectChange:"},
+    {"Format", "Table…", "showTablePalette:"},
+    {"Table", "Select &Row", "tavrenSelectTableRow:"},
+    {"Table", "Select &Column", "tavrenSelectTableColumn:"},
+    {"Table", "Select &Table", "tavrenSelectTable:"},
+    {"Table", "", ""},
+    {"Table", "&Merge Cells", "tavrenMergeCells:"},
+    {"Table", "Split Cells &Horizontally", "tavrenSplitCellsHorizontally:"},
+    {"Table", "Split Cells &Vertically", "tavrenSplitCellsVertically:"},
+    {"Table", "", ""},
+    {"Table", "Add Ro&w", "tavrenAddTableRow:"},
+    {"Table", "Add Colum&n", "tavrenAddTableColumn:"},
+    {"Table", "&Delete Rows or Columns", "tavrenDeleteTableCells:"},
+    {"Table", "Delete Ta&ble", "tavrenDeleteTable:"},
+    {"Table", "Make Cells &Equal", "tavrenEqualizeTableCells:"},
+    {"Table", "", ""},
+    {"Table", "&Left to Right", "tavrenTableLeftToRight:"},
+    {"Table", "R&ight to Left", "tavrenTableRightToLeft:"},
+    {"Table", "", ""},
+    {"Table", "Table &Palette", "showTablePalette:"},
     {"View", "Zoom", "zoom>"},
     {"View", "", ""},
     {"View", "Next Page", "nextPage:"},
@@ -151,6 +194,7 @@ const MenuRow MainMenuRows[] = {
     {"View", "Full Screen", "tavrenSwitchToFullScreen:", QKeySequence::FullScreen},
     {"Window", "Minimize", "performMiniaturize:", QKeySequence::UnknownKey, "Ctrl+M"},
     {"Window", "Palettes", "palettes>"},
+    {"Window", "Statistics", "showStatisticsPanel:"},
     {"Help", "Tavren Guide", "linkToTavrenGuide:", QKeySequence::HelpContents},
     {"Help", "Tips and Tricks", "linkToTipsAndTricks:"},
     {"Help", "Feedback and Support", "linkToFeedbackAndSupport:"},
@@ -166,6 +210,7 @@ struct MenuTitle {
   const char* title;
 };
 const MenuTitle MenuTitles[] = {{"File", "&File"},     {"Edit", "&Edit"},     {"Insert", "&Insert"}, {"Format", "F&ormat"},
+                                {"Table", "Ta&ble"},   {"TrackChanges", "&Track Changes"},
                                 {"View", "&View"},     {"Window", "&Window"}, {"Help", "&Help"}};
 
 }  // namespace
@@ -207,6 +252,13 @@ LWTavrenAppController::LWTavrenAppController() {
     setValidator(action, [path] { return QFileInfo(path).isFile(); });
   }
   setHandler("openDocument:", [this](QAction*) { chooseAndOpenDocument(); });
+  setHandler("tavrenOpenTemplate:", [](QAction*) { LWOpenTemplateWindow::sharedWindow()->show(); });
+  setHandler("tavrenNewFromTemplate:", [](QAction*) { LWOpenTemplateWindow::sharedWindow()->show(); });
+  // The Open Template submenu follows the user's templates folder.
+  pf::NotificationCenter::defaultCenter().addObserver(this, LWTemplateManager::DidChangeTemplateFolderNotification,
+                                                      nullptr, [this](const pf::Notification&) {
+                                                        if (openTemplateSubmenu_) buildOpenTemplateSubmenu();
+                                                      });
   setHandler("newDocument:", [](QAction*) {
     pf::Ref<pf::Error> error;
     auto* controller = LWTavrenDocumentController::sharedDocumentController();
@@ -234,9 +286,25 @@ LWTavrenAppController::LWTavrenAppController() {
   // The character palette, in its tool window until the palette groups exist.
   setHandler("showCharacterPalette:", [](QAction*) { LWCharacterPaletteWindow::showPalette(); });
   setHandler("toggleCharacterPalette:", [](QAction*) { LWCharacterPaletteWindow::togglePalette(); });
-  setHandler("togglePalettes:", [](QAction*) { LWCharacterPaletteWindow::togglePalette(); });
-  setHandler("resetPalettePositions:", [](QAction*) { LWCharacterPaletteWindow::resetPosition(); });
+  setHandler("showParagraphPalette:", [](QAction*) { LWParagraphPaletteWindow::showPalette(); });
+  setHandler("toggleParagraphPalette:", [](QAction*) { LWParagraphPaletteWindow::togglePalette(); });
+  setHandler("togglePalettes:", [](QAction*) {
+    // All shown palettes hide; with none shown, the character palette shows.
+    const bool anyShown = LWCharacterPaletteWindow::isPaletteVisible() || LWParagraphPaletteWindow::isPaletteVisible();
+    if (anyShown) {
+      if (LWCharacterPaletteWindow::isPaletteVisible()) LWCharacterPaletteWindow::togglePalette();
+      if (LWParagraphPaletteWindow::isPaletteVisible()) LWParagraphPaletteWindow::togglePalette();
+    } else {
+      LWCharacterPaletteWindow::showPalette();
+    }
+  });
+  setHandler("resetPalettePositions:", [](QAction*) {
+    LWCharacterPaletteWindow::resetPosition();
+    LWParagraphPaletteWindow::resetPosition();
+  });
+  setHandler("showTablePalette:", [](QAction*) { LWTablePalette::sharedPalette()->showPalette(); });
   installFindCommands();
+  installImportCommands();
   installSpellingModeHandlers();
 }
 
@@ -270,8 +338,11 @@ void LWTavrenAppController::adjustSpellingMenu() {
 
 LWTavrenAppController::~LWTavrenAppController() {
   if (sharedInstance == this) sharedInstance = nullptr;
+  pf::NotificationCenter::defaultCenter().removeObserver(this);
   delete findSetWindow_.data();
   delete findPanel_.data();
+  LWStatisticsPanel::releaseSharedPanel();
+  LWSpellingPanel::releaseSharedPanel();
   for (QMenu* menu : mainMenus_) delete menu;
 }
 
@@ -370,6 +441,8 @@ void LWTavrenAppController::validateMenu(QMenu* menu) {
 
 void LWTavrenAppController::validateMenus() {
   for (QMenu* menu : mainMenus_) validateMenu(menu);
+  // The panels that follow the front document follow it now, and the statistics count again.
+  noteFrontDocument();
 }
 
 QAction* LWTavrenAppController::itemForAction(const QString& action) const {
@@ -458,10 +531,21 @@ void LWTavrenAppController::buildShowMenuInMenu(QMenu* menu) {
 }
 
 void LWTavrenAppController::buildOpenTemplateSubmenu() {
-  // The template folders come with the template manager; until then the submenu offers the chooser alone.
+  // The chooser, then one submenu per template folder, each item opening its template.
+  for (QMenu* folder : openTemplateSubmenu_->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) delete folder;
   openTemplateSubmenu_->clear();
   addItem(openTemplateSubmenu_, localized("Browse"), "tavrenOpenTemplate:");
   openTemplateSubmenu_->addSeparator();
+  for (const auto& folder : LWTemplateManager::sharedManager()->templateSubfolders()) {
+    if (folder->subfolderID() == pf::String("all") || folder->templateItems().empty()) continue;
+    QMenu* sub = openTemplateSubmenu_->addMenu(toQString(folder->localizedName()));
+    for (const auto& item : folder->templateItems()) {
+      QAction* entry = sub->addAction(toQString(item->itemName()));
+      entry->setData(toQString(item->itemID()));
+      const pf::String identifier = item->itemID();
+      connect(entry, &QAction::triggered, this, [identifier] { LWTemplateManager::openTemplateWithID(identifier); });
+    }
+  }
 }
 
 void LWTavrenAppController::rebuildOpenRecentMenu() {

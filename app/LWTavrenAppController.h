@@ -11,11 +11,14 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
+#include "app/LWImportPanels.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
 
 class LWAboutPanel;
+class LWAppDocument;
 class LWFindSetWindow;
 class LWNewFindPanel;
 class LWTavrenDocument;
@@ -99,6 +102,13 @@ class LWTavrenAppController : public QObject {
   // The find-set window (made on first use).
   LWFindSetWindow* findSetWindow();
   static LWTavrenDocument* frontTavrenDocument();
+  // The File menu's imports (LWTavrenAppControllerImport.cpp): the file read as the type's kind into a new untitled
+  // document, shown in its window; a failure is presented with the operation's text. Null when nothing opened.
+  pf::Ref<LWAppDocument> importFile(const QString& path, const char* type, const char* operation);
+  LWPlainTextImportPanel* plainTextImportPanel();
+  LWRTFImportPanel* rtfImportPanel();
+  // The statistics and spelling panels (once shown) follow the front document.
+  void noteFrontDocument();
 
  protected:
   // Key equivalents are validated as the menus are when they open: before Qt decides whether a shortcut's item is
@@ -115,6 +125,11 @@ class LWTavrenAppController : public QObject {
   void validateMenu(QMenu* menu);
   // The Edit menu's find commands (LWTavrenAppControllerFind.cpp).
   void installFindCommands();
+  void installImportCommands();
+  std::unique_ptr<LWPlainTextImportPanel> plainTextImportPanel_;
+  std::unique_ptr<LWRTFImportPanel> rtfImportPanel_;
+  bool statisticsShown_ = false;
+  bool spellingShown_ = false;
 
   QMenu* fileMenu_ = nullptr;
   QMenu* editMenu_ = nullptr;

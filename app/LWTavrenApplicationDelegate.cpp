@@ -1,6 +1,7 @@
 #include "app/LWTavrenApplicationDelegate.h"
 
 #include "ui/attributes/LWCharacterPalette.h"
+#include "ui/attributes/LWParagraphPalette.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,16 +11,20 @@
 #include <system_error>
 #include <vector>
 
+#include "editing/LWLearnedWordsList.h"
 #include "foundation/resources/LWApplicationSupportResourceManager.h"
 #include "interchange/rtf/LWRTFFontManager.h"
 #include "ui/features/LWRTFFontMatchingDialog.h"
 #include "platform/ui/AlertsQt.h"
 #include "platform/ui/LWQtStrings.h"
 #include "app/LWTextLanguageManager.h"
+#include "app/templates/LWOpenTemplateWindow.h"
+#include "app/templates/LWTemplateManager.h"
 #include "app/LWSplashScreen.h"
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
 #include "document/LWTavrenDocument.h"
+#include "views/LWTablePalette.h"
 #include "views/LWTavrenDocumentWindowController.h"
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "platform/foundation/Log.h"
@@ -90,7 +95,12 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
   skip("LWAutotitleManager adjustForClient");
   skip("LWNoteManager adjustForClient");
   skip("LWAutotitleSetupList sharedList");
-  skip("LWTemplateManager sharedManager");
+  step("LWTemplateManager sharedManager", [] {
+    LWTemplateManager::sharedManager();
+    // File > New asks for a template when the user chose to be asked.
+    LWTavrenDocumentController::sharedDocumentController()->setTemplateChooser(
+        [] { LWOpenTemplateWindow::sharedWindow()->show(); });
+  });
   skip("LWHyphenationManager sharedManager");
   skip("LWXrefFormatManager sharedManager");
   skip("LWTavrenServices register");
@@ -210,9 +220,7 @@ void LWTavrenApplicationDelegate::userDefaultsChanged() {
 }
 
 std::filesystem::path LWTavrenApplicationDelegate::learnedWordListFilePath() {
-  pf::String path = LWApplicationSupportResourceManager::sharedManager()->composeFullResourceFilePathWithFolder(
-      "Learned Spellings", "Learned Spellings", "xml");
-  return path.isNull() ? fs::path() : fs::path(path.utf8());
+  return LWLearnedWordsList::defaultFilePath();
 }
 
 LWTextLanguage* LWTavrenApplicationDelegate::defaultLanguage() {
@@ -308,9 +316,22 @@ int LWTavrenApplicationDelegate::addItemsWithExtensions(const QStringList& exten
 void LWTavrenApplicationDelegate::buildPalettesMenu() {
   LWTavrenAppController* controller = LWTavrenAppController::sharedController();
   if (!controller) return;
+  // The table palette exists from here on, so that the editors tell it of their selection.
+  LWTablePalette* table = LWTablePalette::sharedPalette();
+  // Each change the palette makes is one command of the front document (one layout run, one undo step).
+  table->setActionBracket([](const std::function<void()>& change) {
+    LWAppDocument* front = LWTavrenDocumentController::sharedDocumentController()->currentDocument();
+    if (LWTavrenDocument* document = front ? front->tavrenDocument() : nullptr)
+      document->performTablePaletteChange(change);
+    else
+      change();
+  });
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete LWTablePalette::existingPalette(); });
   QMenu* menu = controller->palettesMenu();
   menu->clear();
   controller->addItem(menu, localized("Character"), "toggleCharacterPalette:");
+  controller->addItem(menu, localized("Paragraph"), "toggleParagraphPalette:");
+  controller->addItem(menu, localized("Table"), "showTablePalette:");
   menu->addSeparator();
   controller->addItem(menu, localized("Toggle Palettes"), "togglePalettes:", QKeySequence("Ctrl+*"));
   controller->addItem(menu, localized("Reset Palettes"), "resetPalettePositions:");
@@ -318,5 +339,7 @@ void LWTavrenApplicationDelegate::buildPalettesMenu() {
 
 pf::Object* LWTavrenApplicationDelegate::attributesUI(UI which) {
   if (which == UI::characterAttributes) return &LWCharacterPalette::sharedPalette();
+  if (which == UI::paragraphAttributes) return &LWParagraphPalette::sharedPalette();
+  if (which == UI::table) return LWTablePalette::existingPalette();
   return nullptr;
 }

@@ -95,7 +95,8 @@ class LWTavrenApplicationDelegate : public QObject, public LWEditGlobalDelegate 
   std::filesystem::path learnedWordListFilePath() override;
   // The text-language manager's default language: the language of new text.
   LWTextLanguage* defaultLanguage() override;
-  // The palettes that editors register with (the character palette).
+  // The palettes that editors register with: the character palette, and the table palette (made when the palettes
+  // start).
   pf::Object* attributesUI(UI which) override;
 
  private:

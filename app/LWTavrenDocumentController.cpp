@@ -4,11 +4,13 @@
 #include <QDateTime>
 #include <QPushButton>
 #include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <system_error>
 
 #include "app/LWAppResources.h"
+#include "app/templates/LWTemplateManager.h"
 #include "foundation/resources/LWApplicationSupportResourceManager.h"
 #include "platform/ui/LWQtStrings.h"
 #include "document/LWTavrenDocument.h"
@@ -55,25 +57,6 @@ pf::String reasonOf(const pf::Error* error) {
 pf::String descriptionOf(const pf::Error* error) {
   if (!error || !error->userInfo()) return pf::String();
   return error->userInfo()->stringForKey(pf::LocalizedDescriptionKey);
-}
-
-// One "folder/name" pair of a template identifier, each a single acceptable name.
-bool splitTemplateName(const std::string& rest, std::string& folder, std::string& name) {
-  const size_t slash = rest.find('/');
-  if (slash == std::string::npos) return false;
-  folder = rest.substr(0, slash);
-  name = rest.substr(slash + 1);
-  return LWApplicationSupportResourceManager::isAcceptableName(pf::String::fromUTF8(folder)) &&
-         LWApplicationSupportResourceManager::isAcceptableName(pf::String::fromUTF8(name));
-}
-
-// The template file in folder: name as given when it has an extension, else name.tavtem, else name.ttem.
-fs::path templateIn(const fs::path& folder, const std::string& name) {
-  if (fs::path(name).has_extension()) return folder / name;
-  fs::path package = folder / (name + ".tavtem");
-  if (existsAt(package)) return package;
-  fs::path binary = folder / (name + ".ttem");
-  return existsAt(binary) ? binary : package;
 }
 
 }  // namespace
@@ -125,29 +108,12 @@ void LWTavrenDocumentController::setDefaultImportTemplateID(const pf::String& id
 }
 
 fs::path LWTavrenDocumentController::templatePathForTemplateID(const pf::String& identifier) {
-  if (identifier.isNull()) return {};
-  const std::string id = identifier.utf8();
-  const size_t colon = id.find(':');
-  if (colon == std::string::npos) return {};
-  const std::string kind = id.substr(0, colon), rest = id.substr(colon + 1);
-  std::string folder, name;
-  if (kind == "factory") {
-    if (!splitTemplateName(rest, folder, name)) return {};
-    return templateIn(LWAppResources::resourcesFolder() / "factory_templates" / folder, name);
-  }
-  if (kind == "user") {
-    if (!splitTemplateName(rest, folder, name)) return {};
-    pf::String templates =
-        LWApplicationSupportResourceManager::sharedManager()->composeReasourceFolderPathWhileCreatingFolders(
-            "Templates");
-    if (templates.isNull()) return {};
-    return templateIn(fs::path(templates.utf8()) / folder, name);
-  }
-  if (kind == "recent") {
-    fs::path p(rest);
+  if (LWTemplateManager::kindOfTemplateID(identifier) == pf::String(LWTemplateManager::RecentKind)) {
+    const std::string id = identifier.utf8();
+    fs::path p(id.substr(id.find(':') + 1));
     return p.is_absolute() ? p.lexically_normal() : fs::path();
   }
-  return {};
+  return LWTemplateManager::sharedManager()->templatePathForTemplateID(identifier);
 }
 
 fs::path LWTavrenDocumentController::defaultTemplatePath() {
@@ -203,6 +169,10 @@ pf::Ref<LWAppDocument> LWTavrenDocumentController::makeUntitledDocumentOfType(co
 pf::Ref<LWAppDocument> LWTavrenDocumentController::makeDocumentWithContentsOfFile(const fs::path& path,
                                                                                  const pf::String& type,
                                                                                  pf::Ref<pf::Error>* error) {
+  if (maker_ && LWImportKindOfFile(path) == LWImportKind::Converted) {
+    startConversion(path, error);
+    return nullptr;
+  }
   if (!maker_) {
     pf::log("*** LWTavrenDocumentController: no document maker installed");
     if (error) *error = errorWithReason(DocumentErrorDomain, 1, pf::String(), "The application cannot open documents.");
@@ -235,6 +205,63 @@ pf::Ref<LWAppDocument> LWTavrenDocumentController::openDocumentWithContentsOfFil
   noteNewRecentDocument(document.get());
   if (display) document->showWindows();
   return document;
+}
+
+void LWTavrenDocumentController::startConversion(const fs::path& path, pf::Ref<pf::Error>* error) {
+  if (error) *error = nullptr;
+  for (const auto& running : conversions_)
+    if (running->input() == path) return;  // asked for again while it converts: it opens once
+  auto conversion = std::make_unique<LWOfficeConversion>(path, conversionTimeLimit_);
+  LWOfficeConversion* started = conversion.get();
+  conversion->setFinished([this, started](LWOfficeConversion::Outcome outcome, const fs::path& rtf,
+                                          const std::string& message) {
+    // Told from inside the conversion's own handling: the document opens once that has returned.
+    QTimer::singleShot(0, started, [this, started, outcome, rtf, message] {
+      conversionEnded(started, int(outcome), rtf, message);
+    });
+  });
+  std::string message;
+  if (!conversion->start(&message)) {
+    if (error) *error = errorWithReason(DocumentErrorDomain, 1, pf::String(), pf::String::fromUTF8(message));
+    return;
+  }
+  conversions_.push_back(std::move(conversion));
+}
+
+void LWTavrenDocumentController::conversionEnded(LWOfficeConversion* conversion, int outcome, const fs::path& rtf,
+                                                 const std::string& message) {
+  auto it = std::find_if(conversions_.begin(), conversions_.end(),
+                         [&](const std::unique_ptr<LWOfficeConversion>& c) { return c.get() == conversion; });
+  if (it == conversions_.end()) return;
+  // The conversion and its folder go once the RTF it wrote has been read.
+  std::unique_ptr<LWOfficeConversion> done = std::move(*it);
+  conversions_.erase(it);
+  const QString name = QString::fromStdString(done->input().filename().string());
+  const QString failed = localized("The document could not be opened:").append(" “").append(name).append("”.");
+  switch (LWOfficeConversion::Outcome(outcome)) {
+    case LWOfficeConversion::Outcome::Cancelled:
+      break;
+    case LWOfficeConversion::Outcome::Failed:
+      presentError(errorWithReason(DocumentErrorDomain, 1, pf::String(), pf::String::fromUTF8(message)).get(), failed);
+      break;
+    case LWOfficeConversion::Outcome::Converted: {
+      // The RTF is named after the file converted, which names the new untitled document.
+      pf::Ref<pf::Error> error;
+      pf::Ref<LWAppDocument> document = makeDocumentWithContentsOfFile(rtf, typeForContentsOfFile(rtf), &error);
+      if (!document) {
+        if (error) presentError(error.get(), failed);
+        break;
+      }
+      addDocument(document.get());
+      document->showWindows();
+      break;
+    }
+  }
+  done.release()->deleteLater();
+  // A program started to open only this file has nothing left to show when it did not open.
+  bool anyWindow = false;
+  for (QWidget* w : QApplication::topLevelWidgets()) anyWindow = anyWindow || w->isVisible();
+  if (documents_.empty() && conversions_.empty() && !anyWindow) QApplication::quit();
 }
 
 pf::Ref<LWAppDocument> LWTavrenDocumentController::openDocumentPresentingErrors(const fs::path& path) {

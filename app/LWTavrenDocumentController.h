@@ -9,9 +9,12 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "app/LWAppDocument.h"
+#include "app/LWOfficeConversion.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
@@ -95,8 +98,15 @@ class LWTavrenDocumentController : public pf::Object {
   // without an error) and open, with their alerts, when openHeldBackDocuments runs after the panel is answered.
   const std::vector<std::filesystem::path>& heldBackDocuments() const { return heldBack_; }
   void openHeldBackDocuments();
+  // A Word, HTML or ODT file is converted by the office suite in the background (LWOfficeConversion): this answers
+  // null without an error at once, and the new document opens in its window (or the failure's alert shows) when
+  // the conversion ends.
   pf::Ref<LWAppDocument> makeDocumentWithContentsOfFile(const std::filesystem::path& path, const pf::String& type,
                                                         pf::Ref<pf::Error>* error);
+  // The conversions under way, oldest first.
+  const std::vector<std::unique_ptr<LWOfficeConversion>>& conversions() const { return conversions_; }
+  // How long the office suite may take to convert one file.
+  void setConversionTimeLimit(int32_t seconds) { conversionTimeLimit_ = seconds; }
 
   void addDocument(LWAppDocument* document);
   void removeDocument(LWAppDocument* document);
@@ -141,4 +151,9 @@ class LWTavrenDocumentController : public pf::Object {
   std::function<RecoveryChoice(const QStringList&)> recoveryChooser_;
   std::vector<pf::Ref<LWAppDocument>> documents_;
   std::vector<std::filesystem::path> heldBack_;
+  std::vector<std::unique_ptr<LWOfficeConversion>> conversions_;
+  int32_t conversionTimeLimit_ = 120;
+  void startConversion(const std::filesystem::path& path, pf::Ref<pf::Error>* error);
+  void conversionEnded(LWOfficeConversion* conversion, int outcome, const std::filesystem::path& rtf,
+                       const std::string& message);
 };

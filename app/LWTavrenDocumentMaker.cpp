@@ -13,8 +13,10 @@
 #include <string>
 
 #include "platform/ui/LWQtStrings.h"
+#include "app/LWProgressPanel.h"
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
+#include "app/templates/LWSaveTemplateSheet.h"
 #include "document/LWTavrenDocument.h"
 #include "views/LWDocumentWindow.h"
 #include "views/LWTavrenDocumentWindowController.h"
@@ -85,7 +87,7 @@ class OpenDocument final : public LWAppDocument {
   std::optional<bool> validateAction(const QString& action, QAction* item) const override {
     if (!window_) return std::nullopt;
     if (action == "revertDocumentToSaved:") return !document_->fileURL().empty() && document_->isDocumentEdited();
-    if (action == "saveDocument:" || action == "saveDocumentAs:") return true;
+    if (action == "saveDocument:" || action == "saveDocumentAs:" || action == "saveDocumentAsTemplate:") return true;
     auto* controller = LWTavrenDocumentWindowController::controllerOfWindow(window_);
     if (!controller) return std::nullopt;
     LWTavrenDocumentWindowController::MenuItemState state;
@@ -101,6 +103,7 @@ class OpenDocument final : public LWAppDocument {
     if (!window_) return;
     if (action == "saveDocument:") save(false);
     else if (action == "saveDocumentAs:") save(true);
+    else if (action == "saveDocumentAsTemplate:") LWSaveTemplateSheet::runForDocument(document_.get(), window_);
     else if (auto* controller = LWTavrenDocumentWindowController::controllerOfWindow(window_))
       controller->performAction(action, represented.isEmpty() ? pf::Ref<pf::Object>()
                                                               : pf::make<pf::StringObject>(fromQString(represented)));
@@ -167,10 +170,13 @@ class OpenDocument final : public LWAppDocument {
     }
     // What the menus offer follows the document and its selection (Copy wants a range, Save a window), also for
     // their keyboard shortcuts, which a disabled item does not take.
-    if (auto* controller = LWTavrenDocumentWindowController::controllerOfWindow(window))
+    if (auto* controller = LWTavrenDocumentWindowController::controllerOfWindow(window)) {
       QObject::connect(controller, &LWTavrenDocumentWindowController::selectionChanged, window, [] {
         if (LWTavrenAppController* app = LWTavrenAppController::sharedController()) app->validateMenus();
       });
+      // Exports and prints report to the application's progress panel.
+      controller->setProgressNotifier(LWProgressPanel::sharedPanel());
+    }
     closeWatcher_.document = this;
     window->installEventFilter(&closeWatcher_);
     window_ = window;
@@ -238,6 +244,13 @@ LWTavrenDocumentAlertPresenter::OldFormatChoice LWTavrenDocumentMaker::runOldFor
 void LWTavrenDocumentMaker::runForwardCompatibilityAlert() {
   QMessageBox::warning(QApplication::activeWindow(), localized(kForwardCompatibilityTitle),
                        localized(kForwardCompatibilityMessage));
+}
+
+void LWTavrenDocumentMaker::runCantConvertFileAlert(const pf::String& message) {
+  QMessageBox box(QMessageBox::Warning, localized(kCantConvertFileTitle), toQString(message));
+  box.setObjectName("LWCantConvertFileAlert");
+  box.addButton(localized(kOKButton), QMessageBox::AcceptRole);
+  box.exec();
 }
 
 void LWTavrenDocumentMaker::runSaveTemplateFailedAlert(const pf::String& informativeText) {

@@ -2,7 +2,8 @@
 // The application's document maker: documents read through the document object (LWTavrenDocument) and shown in
 // their document windows, with the shared main menu on every window. A window closed by the user closes its
 // document, once the person has been asked about its unsaved changes (Save, Don't Save, Cancel); a document closed so
-// gives up its backup. The storage's alerts ("Old format", "Forward Compatibility") are shown as message boxes.
+// gives up its backup. The storage's alerts ("Old format", "Forward Compatibility", "Can't convert file") are shown
+// as message boxes.
 
 #include "app/LWAppDocument.h"
 #include "storage/LWTavrenDocumentAlerts.h"
@@ -17,4 +18,5 @@ class LWTavrenDocumentMaker final : public LWDocumentMaker, public LWTavrenDocum
   OldFormatChoice runOldFormatAlert() override;
   void runForwardCompatibilityAlert() override;
   void runSaveTemplateFailedAlert(const pf::String& informativeText) override;
+  void runCantConvertFileAlert(const pf::String& message) override;
 };

@@ -107,10 +107,20 @@ void LWDocumentBibliography::setShouldGenerate(bool value) {
 
 // The job's client ------------------------------------------------------------------------------------------------
 
-void LWDocumentBibliography::startBlockForBibliographyScanJob(LWBibliographyScanJob*) { ++blockingNesting_; }
+void LWDocumentBibliography::startBlockForBibliographyScanJob(LWBibliographyScanJob*) {
+  ++blockingNesting_;
+  document_.tellBlocking(true);
+}
 
 void LWDocumentBibliography::stopBlockingForBibliographyScanJob(LWBibliographyScanJob*) {
-  if (blockingNesting_ > 0) --blockingNesting_;
+  if (blockingNesting_ <= 0) return;
+  --blockingNesting_;
+  document_.tellBlocking(false);
+}
+
+void LWDocumentBibliography::cancelScans() {
+  const std::vector<pf::Ref<LWBibliographyScanJob>> running = jobs_;
+  for (const pf::Ref<LWBibliographyScanJob>& job : running) job->abort();
 }
 
 std::vector<pf::Ref<LWExternalCitation>> LWDocumentBibliography::bibliographyScanJobGetCitations(LWBibliographyScanJob*) {

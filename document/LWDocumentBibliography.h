@@ -38,6 +38,8 @@ class LWDocumentBibliography final : public LWBibliographyScanJobClient, public 
   bool liveBibliographyOn() const;
 
   bool isBlocking() const { return blockingNesting_ > 0; }
+  // Stops every running job (the blocking sheet's Cancel): each ends its blocking and leaves the registry.
+  void cancelScans();
   size_t runningJobCount() const { return jobs_.size(); }
   // The last problem a scan reported ("Scan Problem"), for the window to show.
   const pf::String& lastProblem() const { return lastProblem_; }

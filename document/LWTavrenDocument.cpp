@@ -19,7 +19,6 @@
 #include "editing/LWMutableAttributedStringAdditions.h"
 #include "editing/LWBoundaries.h"
 #include "editors/multipart/LWHooterAdaptor.h"
-#include "layout/LWTavrenLayoutStartup.h"
 #include "layout/layout/LWNewPageModel.h"
 #include "layout/render/LWHooterColumn.h"
 #include "layout/render/LWRenderedPDFExport.h"
@@ -34,6 +33,7 @@
 #include "model/styles/LWStyleSet.h"
 #include "model/values/LWTextLanguage.h"
 #include "model/trackchanges/LWTrackChangesEnumerations.h"
+#include "model/trackchanges/LWTrackChangesRecords.h"
 #include "model/values/LWMarkerType.h"
 #include "model/values/LWParagraphDirection.h"
 #include "platform/foundation/FileUtilities.h"
@@ -166,7 +166,13 @@ void LWTavrenDocument::reregisterDefaultsForTesting() {
 
 namespace {
 int32_t gRTFOpeningBlock = 0;
+// The encodings the import panels chose, for one import (65535: none chosen).
+int32_t gTempPlainTextEncoding = 65535;
+int32_t gTempRTFEncoding = 65535;
 }  // namespace
+
+void LWTavrenDocument::setTempPlainTextEncoding(int32_t encoding) { gTempPlainTextEncoding = encoding; }
+void LWTavrenDocument::setTempRTFEncoding(int32_t encoding) { gTempRTFEncoding = encoding; }
 
 void LWTavrenDocument::setRTFOpeningBlock(int32_t block) { gRTFOpeningBlock = block; }
 int32_t LWTavrenDocument::rtfOpeningBlock() { return gRTFOpeningBlock; }
@@ -270,7 +276,7 @@ pf::Ref<LWStyleSet> LWTavrenDocument::defaultStyleSet() {
 }
 
 LWTavrenDocument::LWTavrenDocument()
-    : LWTavrenDocumentStorage((LWTavrenLayoutStartup(), registerDefaults(), emptyTextModel())) {
+    : LWTavrenDocumentStorage((registerDefaults(), emptyTextModel())) {
   resolver_ = std::make_unique<Resolver>(*this);
   adjustUndoManagerToPreferences();
   normalWindowViewOptions = 7;
@@ -404,21 +410,24 @@ pf::Ref<LWTavrenDocument> LWTavrenDocument::documentWithContentsOfFile(const std
   };
   pf::String type = givenType.isNull() || givenType.length() == 0 ? typeOfFile(path) : givenType;
   if (type.isNull()) return fail("no such document", nullptr);
-  LWImportKind importKind = LWImportKindOfType(type);
-  if (importKind == LWImportKind::Unknown && type == kBinaryDocumentType) importKind = LWImportKindOfPath(path);
-  if (gRTFOpeningBlock && importKind == LWImportKind::RTF) {
+  // An import type reads the file as its kind, with the encoding its panel chose; a document type found for a file
+  // of an import's extension, as that.
+  LWImportOptions import;
+  import.kind = LWImportKindOfType(type);
+  if (import.kind == LWImportKind::Unknown && type == kBinaryDocumentType) import.kind = LWImportKindOfPath(path);
+  if (gTempPlainTextEncoding != 65535) import.plainTextEncoding = gTempPlainTextEncoding;
+  import.forcedRTFEncoding = gTempRTFEncoding;
+  if (gRTFOpeningBlock && import.kind == LWImportKind::RTF) {
     setError(error, nullptr);
     return nullptr;
   }
   auto document = pf::make<LWTavrenDocument>();
   document->setAlertPresenter(borrowedPresenter);
   pf::Ref<pf::Error> failure;
-  if (importKind != LWImportKind::Unknown) {
+  if (import.kind != LWImportKind::Unknown) {
     // RTF, plain text, OPML and the office formats become a new untitled document; the file stays as it is.
     std::string message;
-    LWImportOptions options;
-    options.kind = importKind;
-    pf::Ref<LWTavrenDocumentStorage> imported = LWImportDocumentFromFile(path, options, &message);
+    pf::Ref<LWTavrenDocumentStorage> imported = LWImportDocumentFromFile(path, import, &message);
     if (!imported) {
       document->setAlertPresenter(nullptr);
       if (message == "cancelled") {
@@ -581,12 +590,18 @@ void LWTavrenDocument::layOutAfresh(uint32_t firstPagesOnly) {
   // The first run, a new text model (read from a file), or a change to the first pages: everything is laid out.
   if (completion_) pf::RunLoop::current()->cancelPerform(completion_);
   completion_ = 0;
+  pagesWaitForFreshLayout_ = false;
   pageMap_ = pf::make<LWPageMap>();
   pageMap_->setRTLBinding(pageBinding() == 1);
+  // The tracked changes are shown from the first pass on, so that autotitles count as the display mode shows them.
+  markupLayoutNeeded_ = false;
+  const LWTextModelMarkupModes* markup = markupModes();
   layout_ = firstPagesOnly ? LWLayOutTextModelFirstPages(pf::Ref<LWTextModel>(textModel()), paperSize(),
-                                                         firstPagesOnly, resolver_.get(), pageMap_)
+                                                         firstPagesOnly, resolver_.get(), pageMap_, markup)
                            : LWLayOutTextModel(pf::Ref<LWTextModel>(textModel()), paperSize(), resolver_.get(),
-                                               false, pageMap_);
+                                               false, pageMap_, markup);
+  if (layout_ && layout_->markup)
+    for (const pf::Ref<LWChangeAuthor>& author : changeAuthorsList(false)) layout_->markup->addAuthor(author);
 }
 
 uint32_t LWTavrenDocument::pagesShownWhileDragging() const {
@@ -686,6 +701,16 @@ void LWTavrenDocument::tellBibliographyOfChangedCitations() {
   if (bib_liveBibliographyOn && insideUndo == 0 && insideRedo == 0) bibliography().citationsChangedAfterTextFlow();
 }
 
+void LWTavrenDocument::tellBlocking(bool begin) {
+  const std::vector<LWTavrenDocumentClient*> clients = clients_;
+  for (LWTavrenDocumentClient* client : clients) {
+    if (begin)
+      client->documentBeginBlocking(*this, pf::localizedString("Scanning document"));
+    else
+      client->documentEndBlocking(*this);
+  }
+}
+
 LWDocumentBibliography& LWTavrenDocument::bibliography() {
   if (!bibliography_) bibliography_ = std::make_unique<LWDocumentBibliography>(*this);
   return *bibliography_;
@@ -749,8 +774,9 @@ void LWTavrenDocument::triggerAdjustingOutlineSelection(bool scrollToShow) {
 
 void LWTavrenDocument::triggerTrackChangesAdjustment() {
   _triggerTrackChangesAdjustment = true;
-  // The work belongs to the track-changes commands; until they exist nothing is owed.
-  if (_triggerNestingLevel == 0) _triggerTrackChangesAdjustment = false;
+  if (_triggerNestingLevel != 0) return;
+  _triggerTrackChangesAdjustment = false;
+  tell(&LWTavrenDocumentClient::documentTrackChangesAdjust);
 }
 
 void LWTavrenDocument::triggerAnnotationPaneSelectionAdjustment() {
@@ -812,7 +838,17 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
   } else if (goOn && previous && !previous->complete && !previous->pages.empty()) {
     // The next pages after the first ones: an empty change at their end, with a higher page limit.
     layout_ = LWContinueTextModelLayout(*previous, pagesPerPass_);
-  } else if (!previous || !previous->context || previous->context->model() != textModel()) {
+  } else if (!firstPagesOnly && !layOutWhole_ && (freshLayoutAroundShownPage_ || markupLayoutNeeded_) && previous &&
+             previous->context && previous->context->model() == textModel()) {
+    // The whole text changed at once (every tracked change accepted or rejected, or shown in another display
+    // mode): laid out afresh up to a few pages past the one shown, the rest in idle time, the window keeping the
+    // other pages waiting.
+    const uint32_t shown = clients_.empty() ? 0 : clients_.front()->documentVisiblePageIndex(*this);
+    layOutAfresh(std::max(shown + kPagesLaidOutPastTheVisibleOne + 1, kPagesLaidOutPastAChange));
+    pagesWaitForFreshLayout_ = layout_ && !layout_->complete;
+  } else if (!previous || !previous->context || previous->context->model() != textModel() || markupLayoutNeeded_ ||
+             previous->context->paperSize() != paperSize()) {
+    // A new text model, another paper, or the tracked changes shown in another display mode.
     layOutAfresh(firstPagesOnly);
   } else if (previous->deferred && !previous->pages.empty()) {
     // A relayout left its tail for later: the new change (or height) over what there is, else the rest at once
@@ -853,10 +889,13 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
       layOutAfresh(firstPagesOnly);
     }
   }
+  freshLayoutAroundShownPage_ = false;
+  if (!layout_ || layout_->complete || layout_->deferred) pagesWaitForFreshLayout_ = false;
   kept.laidOut = true;
   lastLayoutRunFailed_ = false;
   ++layoutRuns_;
   lastFlowPageCount_ = pageCount();
+  pageAnnotations_.clear();
 
   LWTavrenDocumentPageChange change;
   change.oldPageCount = oldPageCount;
@@ -969,6 +1008,7 @@ void LWTavrenDocument::textNeedsReflow() {
   LWTavrenDocumentStorage::textNeedsReflow();
   // Every change of the text is owed to the next backup, also one made inside an undo group left open since it.
   changesSinceLastBackup_ = true;
+  statisticsCache_->invalidate();
   triggerTextFlow();
 }
 
@@ -976,6 +1016,7 @@ void LWTavrenDocument::noteStreamContainerChanged() { triggerAdjustingNoteManage
 
 void LWTavrenDocument::numberingSchemeChanged() {
   valid_setupModified = false;
+  statisticsCache_->invalidate();
   triggerAdjustingNumberingManager(true);
 }
 
@@ -1015,12 +1056,14 @@ void LWTavrenDocument::documentViewScrolled() {
 // --- Undo.
 
 pf::UndoManager* LWTavrenDocument::undoManager() const { return lwUndoManager()->undoManager(); }
-bool LWTavrenDocument::canUndo() const { return undoManager()->canUndo(); }
-bool LWTavrenDocument::canRedo() const { return undoManager()->canRedo(); }
+// Nothing is undone while an export or a print run reads the document.
+bool LWTavrenDocument::canUndo() const { return !exportRun_ && undoManager()->canUndo(); }
+bool LWTavrenDocument::canRedo() const { return !exportRun_ && undoManager()->canRedo(); }
 
 // A run of typing ends where its undo or redo begins; the step returns to the part and the selection where the
 // change was made (the multipart editor applies the state when the triggers open again after the step).
 void LWTavrenDocument::undo() {
+  if (exportRun_) return;
   LWTextEditor* editor = multipartEditor_ ? multipartEditor_->currentEventResponderEditor() : nullptr;
   if (editor) editor->clearTypingSequance();
   ++insideUndo;
@@ -1034,6 +1077,7 @@ void LWTavrenDocument::undo() {
 }
 
 void LWTavrenDocument::redo() {
+  if (exportRun_) return;
   LWTextEditor* editor = multipartEditor_ ? multipartEditor_->currentEventResponderEditor() : nullptr;
   if (editor) editor->clearTypingSequance();
   ++insideRedo;

@@ -40,7 +40,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
+#include "document/LWDocumentExportRun.h"
+#include "editing/LWTextStatistics.h"
 #include "editing/model/LWDocumentStringModel.h"
+#include "interchange/rtf/LWRTFExporter.h"
 #include "editors/multipart/LWMultipartEditor.h"
 #include "editors/text/LWStrikeContainerProvider.h"
 #include "editors/text/LWTextEditor.h"
@@ -50,7 +53,11 @@
 #include "find/search/LWDocumentSearch.h"
 
 class LWTavrenDocument;
+class LWAnnotationLocation;
+class LWAttributeReplaceItemArray;
 class LWAuthorColor;
+class LWChangeAuthor;
+class LWTrackChangesDisplayMode;
 class LWDocumentBibliography;
 class LWStyleSet;
 class LWOperationProgressNotifier;
@@ -111,11 +118,34 @@ class LWTavrenDocumentClient {
   virtual void documentEditedChanged(LWTavrenDocument&) {}
   // The index of the page the view shows (for the page indicator); 0 without a view.
   virtual uint32_t documentVisiblePageIndex(const LWTavrenDocument&) const { return 0; }
-  // The selection, the marked text or the spelling marks are to be drawn again; with scroll the selection is to
-  // come into view (it moved by a keystroke, a command or a click).
+  // The selection changed (a keystroke, a command or a click): it, the marked text and the spelling marks are to be
+  // drawn again, and what the menus offer may differ; with scroll the selection is to come into view.
   virtual void documentSelectionChanged(LWTavrenDocument&, bool /*scrollToShow*/) {}
+  // The selection, the marked text or the spelling marks are to be drawn again where they stand (the caret blinked,
+  // a mark came or went): nothing a menu reads changed.
+  virtual void documentRefreshTextMarkings(LWTavrenDocument&) {}
   // A message of the editors for the user.
   virtual void documentShowAlert(LWTavrenDocument&, const pf::String& /*message*/) {}
+  // Track changes is to be switched off while tracked changes are left: the window asks whether to accept or reject
+  // them all (its answer goes to exitTrackChangesAlertEnded).
+  virtual void documentRunTrackChangesExitAlert(LWTavrenDocument&) {}
+  // The tracking mode, display mode or highlighting mode changed: the strip and the toolbar follow.
+  virtual void documentTrackChangesAdjust(LWTavrenDocument&) {}
+  // The list of change authors changed (an author was added).
+  virtual void documentChangeAuthorListChanged(LWTavrenDocument&) {}
+  // The track-changes strip is to be shown or hidden.
+  virtual void documentSetTrackChangesStripVisible(LWTavrenDocument&, bool /*visible*/) {}
+  // The annotations pane or the revision marks were switched on or off: the page views take the new geometry.
+  virtual void documentAnnotationPaneVisibilityChanged(LWTavrenDocument&) {}
+  // The pages look otherwise without a new layout (the authors' colours, the markup shown): every page is drawn
+  // again from a new rendering, the annotations panes made anew.
+  virtual void documentRenderingChanged(LWTavrenDocument&) {}
+  // The document setup changed: the screen background, the binding and the fitted zoom follow.
+  virtual void documentSetupChanged(LWTavrenDocument&) {}
+  // Work began that the document is blocked during (a bibliography scan), with its status; its end. Begins and ends
+  // pair up and may nest.
+  virtual void documentBeginBlocking(LWTavrenDocument&, const pf::String& /*status*/) {}
+  virtual void documentEndBlocking(LWTavrenDocument&) {}
 };
 
 // The last search, kept so that a repeated search goes on after its match and a following replace can check that
@@ -168,6 +198,16 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // plain text, OPML, HTML, LWImportTypeOfFile) the import's type identifier, any other zip a zipped package,
   // anything else an older binary document; the null string when there is no file.
   static pf::String typeOfFile(const std::filesystem::path& path);
+  // The import types of the File menu's imports: the file is read as that kind whatever its extension.
+  static constexpr const char* kPlainTextImportType = "public.plain-text";
+  static constexpr const char* kRTFImportType = "public.rtf";
+  static constexpr const char* kWordImportType = "com.microsoft.word.doc";
+  static constexpr const char* kWordXMLImportType = "org.openxmlformats.wordprocessingml.document";
+  static constexpr const char* kOPMLImportType = "com.brisko.opml";
+  // The encoding the next plain-text or RTF import reads its file in (65535: none chosen; plain text is then read
+  // as UTF-8, RTF in its own encodings). The import commands set it around one import.
+  static void setTempPlainTextEncoding(int32_t encoding);
+  static void setTempRTFEncoding(int32_t encoding);
   // While not 0, RTF files are refused (documentWithContentsOfFile answers null without an error): set while the
   // font-matching panel of an RTF file being read is up, so that no second RTF file is read inside it.
   static void setRTFOpeningBlock(int32_t block);
@@ -236,6 +276,12 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   static constexpr uint32_t kPagesLaidOutPastAChange = 8;
   // Whether the last layout run reached the end of the text.
   bool isLaidOutCompletely() const { return layout_ && layout_->complete; }
+  // Whether the window keeps the views past the laid-out pages in their places while the layout goes on in idle
+  // time: after a relayout that left its tail for later, and after the whole text was laid out afresh from its start
+  // up to the pages shown (every tracked change accepted or rejected, another display mode of tracked changes).
+  bool layoutLeavesPagesWaiting() const {
+    return layout_ && !layout_->complete && (layout_->deferred || pagesWaitForFreshLayout_);
+  }
   uint32_t pageCount() const { return layout_ ? uint32_t(layout_->pages.size()) : 0; }
   LWPlannedPage* plannedPage(uint32_t index) const;
   // The page's size in points (its page model's bounds); zero for an index out of range.
@@ -489,9 +535,24 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // A date field of the document's creation or opening date in a date pattern, or today's date as text (type 0).
   bool canInsertDate();
   bool insertDate(int32_t dateType, const pf::String& format);
-  // Selects the next misspelled word of the main text after the selection (from the start after a search that
-  // failed at this very selection); beeps and answers false when there is none.
+  // --- Spelling of the whole document (LWTavrenDocumentSpelling.cpp). The next misspelled word after the
+  // selection, selected and remembered: the main text with each note searched where it is anchored (the search goes
+  // on after the anchor when the note is done); from a header or footer, and after a search that failed at this
+  // very selection, from the start of the main text. None: a beep, and false.
   bool selectNextMisspelledWord();
+  // The word last found (empty when none), and its guesses.
+  const pf::String& misspelledWord() const { return misspelledWord_; }
+  pf::Ref<pf::Array> guessesForMisspelledWord();
+  // Replaces the word found while it is still the selection (one undo step); otherwise a beep and false.
+  bool correctSpelling(const pf::String& word);
+  // The word is right in this document only (its spell tag), or learned for every document.
+  void ignoreSpelling(const pf::String& word);
+  void learnSpelling(const pf::String& word);
+  // Marks the misspelled words of every text (spelling while typing is switched on first when it was off).
+  void checkSpellingInDocument();
+  // Many edits in a row: the deferred work of them all runs once, when the outermost exit comes.
+  void enterBatchMode();
+  void exitBatchMode();
   // The spell-as-you-type mode of every editor (the text editor's user default): 0 off, 1 per word, 2 per paragraph.
   static int32_t spellAsYouTypeMode();
   static void setSpellAsYouTypeMode(int32_t mode);
@@ -503,6 +564,28 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   pf::Ref<pf::Array> contextMenuItemsAtLocation(const LWDocumentPart& part, LWTextLocationEdge edge);
   // The same at a character edge of the main text.
   pf::Ref<pf::Array> contextMenuItemsAtCharacterEdge(LWCharacterEdge edge);
+  // --- Tables (LWTavrenDocumentTables.cpp).
+  // The editor the table palette and the Table menu act through: the table editor while a range of cells is
+  // selected, the cell editor while a cell is being edited; null otherwise.
+  LWTableUIClient* tableUIClient();
+  // The Table menu's and the context menu's table commands by action name ("tavrenMergeCells:" ...), each one
+  // undo step, each valid exactly when it can act.
+  static bool respondsToTableCommand(const char* action);
+  bool validateTableCommand(const char* action);
+  bool performTableCommand(const char* action);
+  // A change the table palette makes through its client, as one command: one layout run, one undo step.
+  void performTablePaletteChange(const std::function<void()>& change);
+  // The context menu's Table submenu while editing is in a table; null elsewhere.
+  pf::Ref<pf::Dictionary> tableContextMenuItem();
+  // A drag of a table's column lines or of a row's bottom line in the window, written once at the release: the
+  // table's column widths and leading space, or one row's height (rows counted over the whole table). One undo
+  // step; false when no table stands at the range of the part.
+  bool setTableColumns(const std::vector<float>& widths, float leadingSpace, pf::Range tableRange,
+                       const LWDocumentPart& part);
+  bool setTableRowHeight(float height, int32_t rowIndex, pf::Range tableRange, const LWDocumentPart& part);
+  // The range of cells the table editor has selected, as the window draws it: the part that holds the table and
+  // the cells as absolute specs. False when no range is selected.
+  bool tableRangeSelection(pf::Ref<LWDocumentPart>* part, std::vector<pf::Ref<LWCellSpec>>* cells);
   // Selects the hyperlink of the main text at offset and answers its address; the null string where there is none.
   pf::String selectHyperlinkAtOffset(uint32_t offset);
   // The inline image of the main text's character at offset (null where there is none), and its replacement by an
@@ -556,32 +639,129 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // LWTextModelController: a drag under way moved the element's override; its pages are drawn again.
   void floatingElementOverrideChanged() override;
 
-  // LWTrackChangesInfoProvider: changes are not tracked on this side yet.
+  // --- Track changes (LWTavrenDocumentTrackChanges.cpp). Tracking is off (0), on (1: every edit is recorded with
+  // the current change author) or paused (2: the markup stays, edits are not recorded). The display mode shows the
+  // text as it was ("Original", 0), with its changes ("Show Changes", 1), as it will be ("Final", 2) or as it will be
+  // with the markup ("Final with Markup", 3); none while tracking is off. The highlighting mode shows the markup in
+  // the annotations pane beside each page (1) or as revision bars (2); none (0) while tracking is off. Every change
+  // of a mode is undoable. Main thread only.
+  void setTrackChangesMode(int32_t mode);
+  // On and paused swap; off stays off.
+  void pauseTrackingChanges();
+  // The Track Changes command: off to on (changes shown, revision bars unless the pane was chosen); on or paused to
+  // off when no tracked change is left, else the clients run the exit alert (documentRunTrackChangesExitAlert),
+  // whose answer comes back here: 1000 accepts every change, 1001 rejects every change (each one undo step together
+  // with switching off), anything else keeps tracking and the text as they are.
+  void trackChangesButton();
+  void exitTrackChangesAlertEnded(int32_t returnCode);
+  // The display mode (null while tracking is off) and its change: a mode that hides other text than the current
+  // one rebuilds the text for it (one undo step), after moving the selection out of what it hides.
+  LWTrackChangesDisplayMode* trackChangesDisplayModeObject() const;
+  void setTrackChangesDisplayMode(LWTrackChangesDisplayMode* mode);
+  void setTrackChangesHilightingMode(int32_t mode);
+  bool annotationsPaneVisible() const { return trackChangesHilightingMode == 1; }
+  bool revisionMarksVisible() const { return trackChangesHilightingMode == 2; }
+  // Before an edit: while tracking shows the original text (where what is typed would not show), the display
+  // switches to "Show Changes" and false is answered.
+  bool ensureCorrectTrackChangesMode();
+  void willPerformEditForMultipartEditor(LWMultipartEditor*) override { ensureCorrectTrackChangesMode(); }
+
+  // --- Change authors (LWTavrenDocumentTrackChanges.cpp). The author of the user ("default author name", or a
+  // fixed test name while the fake-user switch is on) is found in the document's list or added to it on first use,
+  // with the default colour unless another author has it (then the first free colour, the first colour when every
+  // colour is taken).
+  // LWTrackChangesInfoProvider: the current author while tracking is on, else null.
+  LWChangeAuthor* changeAuthor() const override;
+  bool shouldHideDeletions() const override;
+  LWChangeAuthor* changeAuthorForID(uint32_t authorID) const;
+  bool changeAuthorColorIsUsed(int32_t color) const;
+  void makeAllChangeAuthorsVisible();
+  // The document's authors, after making sure the current one exists when asked (and tracking is on).
+  std::vector<pf::Ref<LWChangeAuthor>> changeAuthorsList(bool ensureCurrent);
+  // Only that author's markup visible (null: every author's), the pages drawn again.
+  void setMarkupVisibleForAuthor(LWChangeAuthor* author);
+  // The one author whose markup is visible; null when none or several are.
+  LWChangeAuthor* visibleChangeAuthor() const;
+  // The authors RTF and Word exports record: the document's while tracking is on or paused, else none.
+  std::vector<pf::Ref<LWChangeAuthor>> trackChangesAuthorTable() const;
+  // Debugging: changes are attributed to a fixed test author while the switch is on (the author is looked up again
+  // each time it flips).
+  void fakeUser();
+  bool fakeUserOn() const { return fakeUserOn_; }
+  static constexpr const char* kFakeUserName = "Test Reviewer";
+  // LWDrawingDelegate of the pages: an author's canonical colour, only in the display modes that show markup and
+  // only while the author's markup is visible.
+  bool getChangesAuthorColor(uint32_t authorID, pf::RGBAComponents& color);
+
+  // --- Annotations (tracked changes as the pane lists them). A page's annotations in the order of its text
+  // ranges, placed at their changes (a header's or footer's beside the first page that shows it; changes of authors
+  // whose markup is hidden left out).
+  std::vector<pf::Ref<LWAnnotationLocation>> annotationLocationsOfPage(uint32_t pageIndex);
+  // The same for a rendering of a page of the last layout (a window's), placed on it; with ranges, the page's text
+  // ranges and each annotation's range index.
+  std::vector<pf::Ref<LWAnnotationLocation>> annotationLocationsOnRenderedPage(
+      LWRenderedPage& page, std::vector<pf::Ref<LWDocumentTextRange>>* ranges = nullptr,
+      std::vector<uint32_t>* rangeIndexes = nullptr);
+  // The index in its page's list of the first annotation that does not start before the range, and whether one
+  // starts exactly there with the same range.
+  uint32_t indexOfAnnotationLocationCorrespondingToRange(uint32_t pageIndex, const LWDocumentTextRange& range,
+                                                        bool* exactMatch);
+  // The change the selection is exactly on; null when there is none.
+  pf::Ref<LWAnnotationLocation> currentAnnotationLocation();
+  // Selects the changed text.
+  void selectAnnotationLocation(const LWAnnotationLocation& location);
+  // Accepts or rejects one change (one undo step); the selection first leaves text that goes away.
+  void acceptAnnotationLocation(const LWAnnotationLocation& location);
+  void rejectAnnotationLocation(const LWAnnotationLocation& location);
+  // The change at the selection; false (nothing done) when there is none.
+  bool acceptChange();
+  bool rejectChange();
+  // Selects the next or previous change of the author (any author for null), around the end of the document;
+  // false when there is none.
+  bool jumpToNextRevisionOfAuthor(LWChangeAuthor* author, bool forward);
+  // Next and Previous Change: for the only author whose markup is visible, else for every author; silent when
+  // there is none.
+  void nextChange() { jumpToNextRevisionOfAuthor(visibleChangeAuthor(), true); }
+  void previousChange() { jumpToNextRevisionOfAuthor(visibleChangeAuthor(), false); }
+  // The page that shows the range of a document part (its header or footer's own page; the page of a note's
+  // anchor; the page of a main-text offset); 0 without pages.
+  uint32_t pageIndexForDocumentTextRange(const LWDocumentTextRange& range);
+
 
   // --- Find and replace (LWTavrenDocumentSearching.cpp). A search walks the parts of the document in their order
   // (main text, notes, headers, footers; backwards the reverse) from the current selection, selects the match in
   // the part where it lies and remembers what was searched: repeated unchanged it goes on after the match, and after
   // a failure the same search starts again at the top (backwards at the end). Matches in table cells are passed
-  // over while places in tables cannot be selected. A search runs in slices of work; between slices the slice hook
-  // is asked whether to go on (a window lets the person cancel there), and a search that used up its whole work
-  // limit stops as not found.
+  // over while places in tables cannot be selected. Every command draws on one work budget: while it runs the slice
+  // hook is asked every so many matcher steps whether to go on (a window answers its events there and lets the
+  // person stop), and a command that used up its whole work limit stops. A search that stopped never passes for
+  // one that found nothing, and a replace all that stopped replaces nothing: the command says where it stopped.
   using SearchSliceHook = std::function<bool()>;
   void setSearchSliceHook(SearchSliceHook hook) { searchSliceHook_ = std::move(hook); }
-  // The work of one slice, in matcher steps.
+  // The work between two questions to the hook, in matcher steps.
   void setSearchSliceSteps(uint64_t steps) { searchSliceSteps_ = steps; }
+  // The work one command may do, in matcher steps.
+  void setSearchWorkLimit(uint64_t steps) { searchWorkLimit_ = steps; }
   static constexpr uint64_t kSearchSliceSteps = uint64_t(1) << 18;
-  static constexpr uint64_t kSearchWorkLimit = uint64_t(1) << 26;
+  static constexpr uint64_t kSearchWorkLimit = uint64_t(1) << 30;
   // Finds, selects and remembers the next (or previous) match; false when there is none. With the selection bit of
   // the location the search stays inside the range selected when it began.
   bool findNextOccurrenceOfRegex(const LWRegexGroup* regex, const pf::Dictionary* attributes, uint16_t options,
                                  uint16_t matchLocation, bool backwards);
-  // Whether the last search stopped because the slice hook said so or its work limit ran out.
+  // Whether the last search or replace all stopped before its end: the slice hook said so (`lastSearchWasStopped`)
+  // or its work limit ran out. `lastSearchCutPage` is the page (from 1) of the place it stopped at, 0 when that is
+  // not known (the document not laid out there).
   bool lastSearchWasCut() const { return searchCut_; }
+  bool lastSearchWasStopped() const { return searchStopped_; }
+  uint32_t lastSearchCutPage() const { return searchCutPage_; }
+  // The part and the place in it (`range.location`) where it stopped; the main text's start when not known.
+  const LWDocumentSearchFound& lastSearchCutPlace() const { return searchCutPlace_; }
   // Replaces the last match when it is still the selection; false otherwise.
   bool replaceWithRegex(const LWRegexGroup* replaceRegex, const pf::Dictionary* replaceAttributes);
   // Replaces every match of the parts the location asks for (or, with its selection bit and not in a batch, inside
   // the selection), putting every changed text back as one undo step, and answers how many were replaced. The
-  // first replaced range is selected before the change and the last after it, so undo returns to the first.
+  // first replaced range is selected before the change and the last after it, so undo returns to the first. Every
+  // match is found before any is replaced: a search that stopped (lastSearchWasCut) replaces nothing and answers 0.
   uint32_t replaceAllRegex(const LWRegexGroup* regex, const pf::Dictionary* searchAttributes, uint16_t options,
                            uint16_t matchLocation, const LWRegexGroup* replaceRegex,
                            const pf::Dictionary* replaceAttributes, LWOperationProgressNotifier* progress,
@@ -599,12 +779,81 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // Whether a last match is remembered (replace can run).
   bool hasLastMatch() const;
 
+  // --- Export and printing (LWTavrenDocumentExport.cpp, LWDocumentExportRun.h). An export runs in slices (the
+  // window drives it), the document taking no edit meanwhile; the synchronous forms run it to its end. Each writes
+  // the file atomically: a failure leaves what stood at the path and answers false with the reason in *error.
+  static constexpr const char* kExportErrorDomain = "LWTavrenDocumentExportErrorDomain";
+  // Null while another export runs.
+  pf::Ref<LWDocumentExportRun> beginExport(LWDocumentExportKind kind, const std::filesystem::path& path,
+                                           const LWDocumentExportOptions& options);
+  bool isExporting() const { return exportRun_ != nullptr; }
+  LWDocumentExportRun* currentExportRun() const { return exportRun_; }
+  bool exportPDFToURL(const std::filesystem::path& path, pf::Ref<pf::Error>* error = nullptr);
+  bool exportPlainTextToURL(const std::filesystem::path& path, int32_t encoding, int32_t noMappingBehaviour,
+                            bool exportNotes, bool includeURLWithHyperlinks, pf::Ref<pf::Error>* error = nullptr);
+  bool exportRTFToURL(const std::filesystem::path& path, bool exportMarkings, pf::Ref<pf::Error>* error = nullptr);
+  // RTF under the Word extension, which word processors open as a Word document.
+  bool exportDOCToURL(const std::filesystem::path& path, bool exportMarkings, pf::Ref<pf::Error>* error = nullptr);
+  bool exportOPMLToURL(const std::filesystem::path& path, bool exportContent, bool includeURLWithHyperlinks,
+                       pf::Ref<pf::Error>* error = nullptr);
+  // Every floating element of the document anchored at the main-text offset under its lower-left corner (at the
+  // start of the table or object there), sorted by offset; an element whose page is not laid out is left out.
+  std::vector<LWRTFExporter::FloaterEntry> buildFloaterMap();
+  // Told by a run as it ends.
+  void exportRunEnded(LWDocumentExportRun* run);
+  class ExportVariables;
+
+  // The pages a print job asks for, 1-based, clamped to the pages laid out (all pages: untouched).
+  struct PrintRange {
+    bool allPages = true;
+    uint32_t firstPage = 1;
+    uint32_t lastPage = 1;
+  };
+  PrintRange validatePrintingRange(PrintRange range);
+  // The PDF of a print job: the range's pages, each with its own size and orientation, into a file to hand to the
+  // printing system; null while another export runs.
+  pf::Ref<LWDocumentExportRun> beginPrintRun(const std::filesystem::path& path, PrintRange range);
+
+  // --- Page setup, document setup, information and statistics (LWTavrenDocumentSetup.cpp).
+  // The page setup's paper and margins (undoable); the print info stays in portrait, each page printing in its
+  // own orientation. The text is laid out again on the new paper.
+  void setPrintInfoWithUndo(pf::Ref<LWXMLPrintInfo> printInfo);
+  // The print info without margins and in portrait, installed without an undo step.
+  void synchPrintInfoWithDocumentSetup();
+  // The document setup (binding direction, screen background), information (variables, keywords, category,
+  // comments) and marker names, each replaced with undo.
+  void setDocumentSetupWithUndo(pf::Ref<LWTavrenDocumentSetup> setup);
+  void setDocumentInfoWithUndo(pf::Ref<LWTavrenDocumentInfo> info);
+  void setMarkerNamesWithUndo(pf::Ref<pf::Array> names);
+  // The setup sheet saved: the three applied as one undo step; with editing disabled nothing changes (a beep) and
+  // false is answered.
+  bool applyDocumentSetupSheet(pf::Ref<LWTavrenDocumentSetup> setup, pf::Ref<LWTavrenDocumentInfo> info,
+                               pf::Ref<pf::Array> markerNames);
+  // The lines of every laid-out page.
+  uint32_t countLines() const;
+  // The statistics palette's record: the document-wide counts of the main text, those of the selection and the
+  // line count.
+  void collectDocumentStatistics(LWTextStatistics& record, uint32_t options);
+
+  // --- Style replacement (LWTavrenDocumentSetup.cpp). Every combination of character style and variation, and
+  // of paragraph style and direction, that the main text (with its cells, notes and hyperlink texts) uses, sorted;
+  // the selection goes to the start of the document first, so that no editor holds a place in text that changes.
+  void collectStyleCombinations(pf::Ref<LWAttributeReplaceItemArray>& characterItems,
+                                pf::Ref<LWAttributeReplaceItemArray>& paragraphItems,
+                                LWOperationProgressNotifier* progress);
+  // Replaces the combinations that were given a replacement, in one undo step (recorded while tracking is on);
+  // false, with the text untouched, when none was.
+  bool replaceStyles(LWAttributeReplaceItemArray* characterItems, LWAttributeReplaceItemArray* paragraphItems,
+                     LWOperationProgressNotifier* progress);
+
   // --- State the window restores and the views show.
   // (nominalZoomPercent, spreadMode and the saved view settings are the storage's members.)
   int32_t spellAsYouTypeState() const { return _spellAsYouTypeState; }
   bool citationsChanged() const { return citationsChanged_; }
   // The document's side of the reference-manager link (made on first use).
   LWDocumentBibliography& bibliography();
+  // The bibliography's blocking work began (with the status "Scanning document") or ended: the clients are told.
+  void tellBlocking(bool begin);
   pf::Date* openingDate() const { return openingDate_.get(); }
   // The creation date of the document's file (the current date for an untitled document), found once.
   pf::Ref<pf::Date> creationDate();
@@ -664,7 +913,11 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   std::unique_ptr<LWTavrenDocumentSearchMemory> search_;
   SearchSliceHook searchSliceHook_;
   bool searchCut_ = false;
+  bool searchStopped_ = false;
+  uint32_t searchCutPage_ = 0;
+  LWDocumentSearchFound searchCutPlace_;
   uint64_t searchSliceSteps_ = kSearchSliceSteps;
+  uint64_t searchWorkLimit_ = kSearchWorkLimit;
   LWTavrenDocumentSearchMemory& searchMemory();
   LWDocumentSearchState calcCurrentSearchState(bool restart, bool backwards);
   bool shouldRestartSearchFromTop(const LWRegexGroup* regex, const pf::Dictionary* attributes, uint16_t options,
@@ -672,7 +925,10 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   void didSearch(const LWRegexGroup* regex, const pf::Dictionary* attributes, uint16_t options,
                  uint16_t matchLocation, bool success, const std::vector<pf::Range>* match);
   void didReplace();
-  bool runSearchInSlices(const std::function<bool(LWRegexWorkBudget*)>& slice);
+  // The budget of one command: the work limit, the slice hook.
+  LWRegexWorkBudget searchBudget() const;
+  // Records that the command's budget ran out at a place of a part (its page, when laid out there).
+  void noteSearchCut(const LWRegexWorkBudget& budget, const LWDocumentSearchFound* where);
   std::vector<pf::Range> searchInSelection(const LWRegexGroup* regex, const pf::Dictionary* attributes,
                                            uint16_t options, uint16_t matchLocation, bool backwards);
   // Commands (the document's own and those forwarded to the current editor), by action name.
@@ -680,8 +936,18 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   static const TextCommand* findTextCommand(const char* action);
   struct DocumentCommand;
   static const DocumentCommand* findDocumentCommand(const char* action);
+  struct TableCommand;
+  static const TableCommand* findTableCommand(const char* action);
+  // The text commands the table editor answers while a range of cells is selected (no text editor takes keys).
+  bool performTableRangeTextCommand(const char* action);
+  bool validateTableRangeTextCommand(const char* action) const;
   bool lastSpellingScanFailed_ = false;
   LWTextLocationRange lastFailedScanSelection_{};
+  pf::Ref<LWDocumentPart> lastFailedScanPart_;
+  LWTextLocationRange lastMisspelledWordRange_{};
+  pf::Ref<LWDocumentPart> lastMisspelledWordPart_;
+  pf::String misspelledWord_;
+  bool setFoundMisspelledWord(const LWTextLocationRange& range, const LWDocumentPart& part);
   void tellSelectionChanged(bool scrollToShow);
   // One keystroke's edit by the current editor, with the triggers held for it; then the selection is shown.
   template <class Edit>
@@ -715,6 +981,10 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   uint32_t pagesPerPass_ = kPagesPerPass;
   // Set while something needs the whole layout (ensureLaidOut): relayouts then leave nothing for idle time.
   bool layOutWhole_ = false;
+  // The next layout run lays the text out afresh up to a few pages past the one shown, the rest in idle time (the
+  // whole text was replaced at once); while that layout goes on the window keeps the other pages waiting.
+  bool freshLayoutAroundShownPage_ = false;
+  bool pagesWaitForFreshLayout_ = false;
   // The citations of the last whole layout, which a later whole layout is compared with.
   pf::Ref<LWCitationMap> completeCitations_;
   pf::String untitledKey_;
@@ -761,4 +1031,45 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   pf::Ref<LWRenderedPage> answeredPageRendering_;
   // The pages a floating element being dragged was last drawn on: its stored place and its override's.
   std::vector<int32_t> floatingOverridePages_;
+
+  // The counts of the main text per option mask, kept until it changes.
+  pf::Ref<LWTextStatisticsCache> statisticsCache_ = pf::make<LWTextStatisticsCache>();
+  // --- Export.
+  LWDocumentExportRun* exportRun_ = nullptr;
+  bool editingEnabledBeforeExport_ = true;
+  pf::Ref<LWDocumentExportRun> startExportRun(LWDocumentExportKind kind, const std::filesystem::path& path,
+                                              const LWDocumentExportOptions& options);
+  bool runExport(LWDocumentExportKind kind, const std::filesystem::path& path, const LWDocumentExportOptions& options,
+                 pf::Ref<pf::Error>* error);
+
+  // --- Track changes.
+  // The author of the user, found or made on first use while tracking is on.
+  mutable pf::Ref<LWChangeAuthor> currentChangeAuthor_;
+  bool fakeUserOn_ = false;
+  // The layout's markup is made again for the modes (after a fresh layout, and when a mode changes).
+  void installTrackChangesMarkup();
+  void _setTrackChangesDisplayMode(int32_t value);
+  void ensureSelectionForNewTrackChangesMode(int32_t value);
+  void ensureSelectionForRemovalOfRange(const LWDocumentTextRange& range);
+  void acceptOrRejectAnnotationLocation(const LWAnnotationLocation& location, bool accept);
+  // The whole main text (with its nested texts) replaced as one undo step by what the build answers; nothing when it
+  // answers the text itself.
+  // The build hears the length changes at the selection through the client it is given.
+  void replaceMainTextKeepingSelection(
+      const std::function<pf::Ref<pf::AttributedString>(const pf::AttributedString&,
+                                                        LWElementLengthChangeNotificationClient*)>& build);
+  // The modes a fresh layout shows the tracked changes in; null while no display mode is set.
+  const LWTextModelMarkupModes* markupModes();
+  LWTextModelMarkupModes markupModes_;
+  // The markup's display mode changed over a text with tracked changes: the next run lays out afresh.
+  bool markupLayoutNeeded_ = false;
+  // The annotations of each page, kept until the next layout run or change of the markup: the page's text ranges
+  // and, for each annotation, the index of its range.
+  struct AnnotationsOfPage {
+    LWPlannedPage* plan = nullptr;
+    std::vector<pf::Ref<LWAnnotationLocation>> locations;
+    std::vector<pf::Ref<LWDocumentTextRange>> ranges;
+    std::vector<uint32_t> rangeIndexes;
+  };
+  std::vector<AnnotationsOfPage> pageAnnotations_;
 };

@@ -31,7 +31,15 @@ pf::Range elementRunAt(const pf::AttributedString& text, int32_t type, uint32_t 
 }  // namespace
 
 bool LWTavrenDocument::clickInTextLocation(LWTextLocation location, const LWDocumentPart& part, bool notTableCell) {
-  (void)notTableCell;  // a table cannot be selected as a whole yet: a place in a table is refused below
+  // A place in a table but not in a cell's text: the table editor of a range of cells, with no range yet.
+  if (notTableCell && LWTextLocationInTable(location)) {
+    LWMultipartEditor* multipart = multipartEditor();
+    const bool switched =
+        multipart && multipart->switchToTableWithACellAtOffset(LWTextLocationRootOffset(location),
+                                                               pf::cast<LWDocumentPart>(part.copy()));
+    tellSelectionChanged(false);
+    return !switched;
+  }
   const int32_t type = LWTextLocationIsInlineLocation(location) ? location.inlineLocationType : 0;
   if (type > kLWInlineLocationHyperlink) return false;
   if (!isElementText(type))

@@ -1,7 +1,8 @@
-// The document's insertion, spelling and sorting commands and its context menu as data: what the Insert menu, the
-// Edit menu's spelling items and the contextual menu of the pages reach. Each command is one deferred-work bracket
-// (one layout run, one undo step) at the selection of the editor that takes key actions.
+// The document's insertion, spelling, sorting, table and section commands and its context menu as data: what the
+// Insert and Format menus, the Edit menu's spelling items and the contextual menu of the pages reach. Each command is
+// one deferred-work bracket (one layout run, one undo step) at the selection of the editor that takes key actions.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -117,6 +118,8 @@ const LWTavrenDocument::DocumentCommand* LWTavrenDocument::findDocumentCommand(c
       {"tavrenLearnSpelling:", [](D&, E& e) { return e.selectedRange().length > 0; },
        [](D&, E& e, pf::Object*) { e.tavrenLearnSpelling(); }},
       {"checkSpelling:", [](D&, E&) { return true; }, [](D& d, E&, pf::Object*) { d.selectNextMisspelledWord(); }},
+      {"tavrenCheckSpellingInDocument:", [](D&, E&) { return true; },
+       [](D& d, E&, pf::Object*) { d.checkSpellingInDocument(); }},
       {"tavrenCheckSpellingInSelection:", [](D&, E&) { return true; },
        [](D& d, E&, pf::Object*) {
          if (d.spellAsYouTypeState() == 0) d.setSpellAsYouTypeMode(1);
@@ -137,6 +140,14 @@ const LWTavrenDocument::DocumentCommand* LWTavrenDocument::findDocumentCommand(c
          if (auto* r = dynamic_cast<LWReference*>(reference))
            d.multipartEditor()->navigateToNextReferenceForTargetWithReference(*r);
        }},
+      // The selection made into a table (its paragraphs the rows, its tabs the columns), or into a section of its
+      // own (section breaks before and after it where there are none).
+      {"tavrenTextToTable:",
+       [](D& d, E& e) { return d.editingEnabled() && d.multipartEditor()->canInsertTable() && e.selectedRange().length > 0; },
+       [](D&, E& e, pf::Object*) { e.makeTableFromSelection(); }},
+      {"tavrenMakeSectionFromSelection:",
+       [](D& d, E&) { return d.editingEnabled() && d.multipartEditor()->canMakeSectionFromSelection(); },
+       [](D& d, E&, pf::Object*) { d.multipartEditor()->mainFlowEditor()->makeSectionFromSelection(); }},
       // The quick sorts of the selection, by the editor's preferred items.
       {"tavrenSort_sortAscending:", [](D& d, E& e) { return d.editingEnabled() && e.canSort(); },
        [](D&, E& e, pf::Object*) {
@@ -159,10 +170,25 @@ const LWTavrenDocument::DocumentCommand* LWTavrenDocument::findDocumentCommand(c
 }
 
 bool LWTavrenDocument::respondsToDocumentCommand(const char* action) const {
-  return findDocumentCommand(action) != nullptr;
+  return findDocumentCommand(action) != nullptr || respondsToTableCommand(action);
 }
 
+namespace {
+
+// The quick sorts: ascending (true), descending (false), or not one (null).
+std::optional<bool> quickSortOrder(std::string_view action) {
+  if (action == "tavrenSort_sortAscending:") return true;
+  if (action == "tavrenSort_sortDescending:") return false;
+  return std::nullopt;
+}
+
+}  // namespace
+
 bool LWTavrenDocument::validateDocumentCommand(const char* action) {
+  if (respondsToTableCommand(action)) return validateTableCommand(action);
+  // A range of cells sorts its rows or columns.
+  if (multipartEditor_ && multipartEditor_->isEditingTableRange() && quickSortOrder(action))
+    return editingEnabled_ && multipartEditor_->tableEditor()->canSort();
   if (const DocumentCommand* command = findDocumentCommand(action)) {
     LWTextEditor* editor = currentEventResponderEditor();
     return editor && command->valid(*this, *editor);
@@ -174,6 +200,24 @@ bool LWTavrenDocument::validateDocumentCommand(const char* action) {
 }
 
 bool LWTavrenDocument::performDocumentCommand(const char* action, pf::Object* representedObject) {
+  if (respondsToTableCommand(action)) return performTableCommand(action);
+  if (std::optional<bool> ascending = quickSortOrder(action);
+      ascending && multipartEditor_ && multipartEditor_->isEditingTableRange()) {
+    LWTableEditorImp& table = *multipartEditor_->tableEditor();
+    if (!editingEnabled_ || !table.canSort()) {
+      pf::beep();
+      return true;
+    }
+    pf::Ref<LWSortingOptions> options = *ascending ? LWSortingOptions::defaultAscendingSortOptions()
+                                                    : LWSortingOptions::defaultDescendingSortOptions();
+    {
+      const TriggersDisabled triggers(*this);
+      table.sortSelectionWithOptions(
+          *options->sortingOptionsBySettingSortDelimiterType(table.preferredSortItemDelimiter()));
+    }
+    tellSelectionChanged(true);
+    return true;
+  }
   const DocumentCommand* command = findDocumentCommand(action);
   if (!command) return false;
   LWTextEditor* editor = currentEventResponderEditor();
@@ -316,35 +360,6 @@ bool LWTavrenDocument::insertDate(int32_t dateType, const pf::String& format) {
 
 // --- Spelling -------------------------------------------------------------------------------------------------------
 
-bool LWTavrenDocument::selectNextMisspelledWord() {
-  LWTextEditor* editor = currentEventResponderEditor();
-  LWEditableTextModel* model = textModel();
-  if (!editor || !model || !model->text()) return false;
-  LWTextLocationRange selection{};
-  pf::Ref<LWDocumentPart> part = getCurrentEditorDocumentPart(&selection);
-  // The search runs in the main text; from another part, and after a failed search at this very place, it starts
-  // again at the beginning.
-  if (!part || !part->isMainColumn() ||
-      (lastSpellingScanFailed_ && LWTextLocationRangesEqual(selection, lastFailedScanSelection_)))
-    selection = LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0);
-  lastSpellingScanFailed_ = false;
-  LWTextLocationRange found{};
-  try {
-    found = LWSpellingMarks::checkSpellingStartingAtTextLocation(
-        *model->text(), LWTextLocationRangeGetLocationAfter(selection), spellDocumentTag, model->autotitleSetup());
-  } catch (const pf::Exception& e) {
-    pf::log(pf::String(u"checkSpelling: the spelling service failed: ") + pf::String::fromUTF8(e.what()));
-    return false;
-  }
-  if (found.location.rootOffset == pf::NotFound) {
-    lastSpellingScanFailed_ = true;
-    getCurrentEditorDocumentPart(&lastFailedScanSelection_);
-    pf::beep();
-    return false;
-  }
-  return selectTextLocationRange(found, *LWDocumentPart::mainColumnPart(), 3);
-}
-
 // --- The context menu as data -------------------------------------------------------------------------------------
 
 pf::Ref<pf::Array> LWTavrenDocument::contextMenuItemsAtCharacterEdge(LWCharacterEdge edge) {
@@ -392,6 +407,12 @@ pf::Ref<pf::Array> LWTavrenDocument::contextMenuItemsAtLocation(const LWDocument
     item->setObject(std::move(subitems), str(LWContextualActionSubitemsKey));
     return pf::Ref<pf::Dictionary>(item);
   };
+  // The tracked change the click is on, to be accepted or rejected.
+  if (trackChangesMode != 0 && currentAnnotationLocation()) {
+    items->addObject(LWContextualActionItem("Accept Change", "acceptChange:"));
+    items->addObject(LWContextualActionItem("Reject Change", "rejectChange:"));
+    items->addObject(LWContextualActionSeparator());
+  }
   items->addObject(LWContextualActionItem("Cut", "cut:"));
   items->addObject(LWContextualActionItem("Copy", "copy:"));
   items->addObject(withSubitems("Copy Special", special(false)));
@@ -406,6 +427,11 @@ pf::Ref<pf::Array> LWTavrenDocument::contextMenuItemsAtLocation(const LWDocument
   items->addObject(withSubitems("Note", notes));
   items->addObject(LWContextualActionItem("Insert table...", "tavrenInsertTable:"));
   items->addObject(LWContextualActionItem("Insert image...", "tavrenInsertImage:"));
+  // In a table: its commands.
+  if (pf::Ref<pf::Dictionary> table = tableContextMenuItem()) {
+    items->addObject(LWContextualActionSeparator());
+    items->addObject(table);
+  }
   return items;
 }
 

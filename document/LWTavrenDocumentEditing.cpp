@@ -338,6 +338,7 @@ const ElementCommand* findElementCommand(const char* action) {
 bool LWTavrenDocument::validateTextCommand(const char* action) const {
   if (!findTextCommand(action)) return false;
   LWTextEditor* editor = multipartEditor_ ? multipartEditor_->currentEventResponderEditor() : nullptr;
+  if (!editor && multipartEditor_ && multipartEditor_->isEditingTableRange()) return validateTableRangeTextCommand(action);
   if (!editor) {
     const ElementCommand* command = findElementCommand(action);
     return command && multipartEditor_ && multipartEditor_->currentElementEditor() &&
@@ -374,6 +375,11 @@ bool LWTavrenDocument::performTextCommand(const char* action, const pf::String& 
   const TextCommand* command = findTextCommand(action);
   if (!command) return false;
   LWTextEditor* editor = currentEventResponderEditor();
+  if (!editor && multipartEditor_ && multipartEditor_->isEditingTableRange()) {
+    // A range of cells takes the clipboard and the arrows; other text commands do nothing there.
+    performTableRangeTextCommand(action);
+    return true;
+  }
   if (!editor) {
     const ElementCommand* elementCommand = findElementCommand(action);
     LWInlineElementEditor* element = multipartEditor_ ? multipartEditor_->currentElementEditor() : nullptr;
@@ -403,7 +409,9 @@ LWAutotitleSetup* LWTavrenDocument::autotitleSetupForMultipartEditor(LWMultipart
   return textModel() ? textModel()->autotitleSetup() : nullptr;
 }
 
-void LWTavrenDocument::refreshTextMarkingsForMultipartEditor(LWMultipartEditor*) { tellSelectionChanged(false); }
+void LWTavrenDocument::refreshTextMarkingsForMultipartEditor(LWMultipartEditor*) {
+  tell(&LWTavrenDocumentClient::documentRefreshTextMarkings);
+}
 
 int32_t LWTavrenDocument::selectedPageTypeForMultipartEditor(LWMultipartEditor*) {
   // The page type of the page model at the main-text position of the selection.

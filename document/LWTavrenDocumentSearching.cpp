@@ -172,25 +172,34 @@ void LWTavrenDocument::didReplace() {
 
 // --- Find next ------------------------------------------------------------------------------------------------------
 
-bool LWTavrenDocument::runSearchInSlices(const std::function<bool(LWRegexWorkBudget*)>& slice) {
-  uint64_t total = 0;
-  while (true) {
-    LWRegexWorkBudget budget;
-    budget.maxSteps = searchSliceSteps_;
-    if (slice(&budget)) return true;
-    if (!budget.exhausted) return false;
-    total += budget.stepsUsed;
-    // A search that used up its limit, or that the person stopped, ends as not found.
-    if (total >= kSearchWorkLimit || (searchSliceHook_ && !searchSliceHook_())) {
-      searchCut_ = true;
-      return false;
-    }
-  }
+LWRegexWorkBudget LWTavrenDocument::searchBudget() const {
+  LWRegexWorkBudget budget;
+  budget.maxSteps = searchWorkLimit_;
+  budget.checkSteps = searchSliceSteps_;
+  budget.keepGoing = searchSliceHook_;
+  return budget;
+}
+
+void LWTavrenDocument::noteSearchCut(const LWRegexWorkBudget& budget, const LWDocumentSearchFound* where) {
+  searchCut_ = true;
+  searchStopped_ = budget.stopped;
+  searchCutPage_ = 0;
+  searchCutPlace_ = where ? *where : LWDocumentSearchFound{};
+  searchCutPlace_.match.clear();
+  if (!where || !pageMap() || !textModel()->text() || !isLaidOutCompletely()) return;
+  // The page is the one that shows the place in the main text: the place itself, the note's character, the start
+  // of the header's or footer's page-style range.
+  uint32_t offset = where->range.location.rootOffset;
+  if (where->part == LWDocumentSearchFound::kNote) offset = where->noteCharacter.rootOffset;
+  else if (where->part != LWDocumentSearchFound::kMainText) offset = where->pageRangeStart;
+  if (LWNewPageModel* page = pageMap()->pageModelForOffset(std::min(offset, textModel()->text()->length())))
+    searchCutPage_ = page->pageIndex() + 1;
 }
 
 bool LWTavrenDocument::findNextOccurrenceOfRegex(const LWRegexGroup* regex, const pf::Dictionary* attributes,
                                                  uint16_t options, uint16_t matchLocation, bool backwards) {
-  searchCut_ = false;
+  searchCut_ = searchStopped_ = false;
+  searchCutPage_ = 0;
   if (!regex || !textModel() || !multipartEditor()) return false;
   if (matchLocation & kSelectionBit) {
     std::vector<pf::Range> match = searchInSelection(regex, attributes, options, matchLocation, backwards);
@@ -231,12 +240,11 @@ bool LWTavrenDocument::findNextOccurrenceOfRegex(const LWRegexGroup* regex, cons
     return attributedStringForCurrentDocumentPart();
   };
 
-  LWDocumentSearchFound found;
+  LWDocumentSearchFound found, stoppedAt;
+  LWRegexWorkBudget budget = searchBudget();
   bool success = false;
-  while (runSearchInSlices([&](LWRegexWorkBudget* budget) {
-    return LWDocumentSearchRun(*textModel(), regex, attributes, options, matchLocation, backwards, state, &found,
-                               pages, hooter, budget);
-  })) {
+  while (LWDocumentSearchRun(*textModel(), regex, attributes, options, matchLocation, backwards, state, &found, pages,
+                             hooter, &budget, &stoppedAt)) {
     if (selectTextLocationRange(found.range, *partOfFound(found), 3)) {
       success = true;
       break;
@@ -244,6 +252,10 @@ bool LWTavrenDocument::findNextOccurrenceOfRegex(const LWRegexGroup* regex, cons
     // A match where nothing can be selected (a cell that is gone, an element's text): the walk goes on past its
     // start.
     state.location = LWTextLocationStepCharacters(state.location, backwards ? -1 : 1);
+  }
+  if (budget.exhausted) {
+    if (backwards) stoppedAt.range = LWTextLocationRangeAdaptFromBackwards(stoppedAt.range);
+    noteSearchCut(budget, &stoppedAt);
   }
   didSearch(regex, attributes, options, matchLocation, success, success ? &found.match : nullptr);
   return success;
@@ -302,14 +314,16 @@ std::vector<pf::Range> LWTavrenDocument::searchInSelection(const LWRegexGroup* r
   if (backwards) location = LWTextLocationAdaptToBackwards(location);
 
   const bool main = part->isMainColumn();
-  std::vector<pf::Range> match;
   LWTextLocation searched = location;
-  runSearchInSlices([&](LWRegexWorkBudget* budget) {
-    match = LWSearchForRegex(*string, regex, attributes, options, &searched, backwards,
-                             main ? matchLocation : uint16_t(LWMatchLocationDocumentText),
-                             main ? textModel()->autotitleSetup() : nullptr, budget);
-    return !match.empty();
-  });
+  LWRegexWorkBudget budget = searchBudget();
+  std::vector<pf::Range> match = LWSearchForRegex(*string, regex, attributes, options, &searched, backwards,
+                                                  main ? matchLocation : uint16_t(LWMatchLocationDocumentText),
+                                                  main ? textModel()->autotitleSetup() : nullptr, &budget);
+  if (budget.exhausted) {
+    LWDocumentSearchFound where;
+    where.range = LWTextLocationRangeMake(backwards ? LWTextLocationAdaptFromBackwards(searched) : searched, 0);
+    noteSearchCut(budget, main ? &where : nullptr);
+  }
   if (match.empty() || match[0].length == 0) return {};
   LWTextLocationRange found = LWTextLocationRangeMake(searched, match[0].length);
   if (backwards) found = LWTextLocationRangeAdaptFromBackwards(found);
@@ -384,6 +398,8 @@ uint32_t LWTavrenDocument::replaceAllRegex(const LWRegexGroup* regex, const pf::
                                            uint16_t options, uint16_t matchLocation, const LWRegexGroup* replaceRegex,
                                            const pf::Dictionary* replaceAttributes,
                                            LWOperationProgressNotifier* progress, bool partOfBatch) {
+  searchCut_ = searchStopped_ = false;
+  searchCutPage_ = 0;
   if ((matchLocation & kSelectionBit) && !partOfBatch)
     return replaceAllRegexInSelection(regex, searchAttributes, options, matchLocation, replaceRegex,
                                       replaceAttributes, progress);
@@ -418,14 +434,32 @@ uint32_t LWTavrenDocument::replaceAllRegex(const LWRegexGroup* regex, const pf::
     last = l;
   };
   // Every text is searched once, before anything is copied: a part without a match is not copied, and the matches
-  // found are replaced in the copy, which holds the same text.
-  auto findAll = [&](const pf::AttributedString& string, uint16_t where, const LWAutotitleSetup* autotitles) {
-    return LWFindAllToReplace(string, regex, searchAttributes, options, where, autotitles);
+  // found are replaced in the copy, which holds the same text. All the searches draw on one budget; when it runs
+  // out nothing is put back, and the command says where the search stopped.
+  LWRegexWorkBudget budget = searchBudget();
+  LWDocumentSearchFound stoppedAt;
+  auto findAll = [&](const pf::AttributedString& string, uint16_t where, const LWAutotitleSetup* autotitles,
+                     LWDocumentSearchFound part) {
+    LWTextLocation stopped = LWTextLocationMakePlain(0);
+    std::vector<LWFoundMatch> found =
+        LWFindAllToReplace(string, regex, searchAttributes, options, where, autotitles, &budget, &stopped);
+    if (budget.exhausted) {
+      stoppedAt = std::move(part);
+      stoppedAt.range = LWTextLocationRangeMake(stopped, 0);
+      found.clear();
+    }
+    return found;
+  };
+  auto stopped = [&] {
+    if (!budget.exhausted) return false;
+    noteSearchCut(budget, &stoppedAt);
+    return true;
   };
 
   if (matchLocation & 0x35) {
     Phase phase(progress, "Scanning main text");
-    const std::vector<LWFoundMatch> found = findAll(text(), matchLocation, setup);
+    const std::vector<LWFoundMatch> found = findAll(text(), matchLocation, setup, LWDocumentSearchFound{});
+    if (stopped()) return 0;
     if (!found.empty()) {
       LWTextLocationRange f{}, l{};
       const uint32_t n = LWReplaceFoundInAttributedString(*ensureCopy(), found, replaceRegex, replaceAttributes, true,
@@ -445,8 +479,12 @@ uint32_t LWTavrenDocument::replaceAllRegex(const LWRegexGroup* regex, const pf::
       at = searchForNextNoteStartingAt(text(), at, nullptr, false);
       if (LWTextLocationNotFound(at)) break;
       pf::Ref<LWNote> note = noteAtTextLocation(text(), at);
+      LWDocumentSearchFound inNote;
+      inNote.part = LWDocumentSearchFound::kNote;
+      inNote.noteCharacter = at;
       const std::vector<LWFoundMatch> found =
-          note && note->text() ? findAll(*note->text(), where, nullptr) : std::vector<LWFoundMatch>{};
+          note && note->text() ? findAll(*note->text(), where, nullptr, inNote) : std::vector<LWFoundMatch>{};
+      if (stopped()) return 0;
       if (!found.empty()) {
         pf::Ref<pf::MutableAttributedString> changed = note->text()->mutableCopy();
         LWTextLocationRange f{}, l{};
@@ -500,8 +538,12 @@ uint32_t LWTavrenDocument::replaceAllRegex(const LWRegexGroup* regex, const pf::
           hooters.push_back({pageType, header, pf::Ref<pf::AttributedString>(hooterText)});
         }
       }
+      LWDocumentSearchFound inHooter;
+      inHooter.part = LWDocumentSearchFound::kHeader;
+      inHooter.pageRangeStart = start;
       for (const Hooter& hooter : hooters) {
-        std::vector<LWFoundMatch> found = findAll(*hooter.text, LWMatchLocationDocumentText, nullptr);
+        std::vector<LWFoundMatch> found = findAll(*hooter.text, LWMatchLocationDocumentText, nullptr, inHooter);
+        if (stopped()) return 0;
         if (found.empty()) continue;
         // The text is changed in a header or footer copy over the copied main text, which writes it back as the
         // page attribute of the whole page-style range.
@@ -513,8 +555,10 @@ uint32_t LWTavrenDocument::replaceAllRegex(const LWRegexGroup* regex, const pf::
         pf::Ref<pf::MutableAttributedString> changed =
             adaptor->textWrapper()->skankyGetMutableAttributedString()->mutableCopy();
         // The editing copy ends with the end-of-text mark the stored text may lack; only then is it searched again.
-        if (changed->length() != hooter.text->length())
-          found = findAll(*changed, LWMatchLocationDocumentText, nullptr);
+        if (changed->length() != hooter.text->length()) {
+          found = findAll(*changed, LWMatchLocationDocumentText, nullptr, inHooter);
+          if (stopped()) return 0;
+        }
         const uint32_t n = LWReplaceFoundInAttributedString(*changed, found, replaceRegex, replaceAttributes, false,
                                                             nullptr, nullptr, author, timeStamp, hideDeletions);
         if (!n) continue;
@@ -554,7 +598,9 @@ uint32_t LWTavrenDocument::replaceAllRegex(const LWRegexGroup* regex, const pf::
       const LWTextLocationRange range = inMainText(firstPart, first, false, &part);
       selectTextLocationRange(range, *part, 3);
     }
-    model->textWrapper()->setStringWithUndo(*working);
+    // Only the stretch from the first change to the last is replaced: the pages before it and after it keep their
+    // layout.
+    model->textWrapper()->setStringWithUndoOfWhatDiffers(*working);
     if (!partOfBatch) {
       const LWTextLocationRange range = inMainText(lastPart, last, true, &part);
       if (!selectTextLocationRange(range, *part, 3))
@@ -599,13 +645,20 @@ uint32_t LWTavrenDocument::replaceAllRegexInSelection(const LWRegexGroup* regex,
   LWTextLocation location = sel.location;
   const LWTextLocationRange original = sel;
   uint32_t count = 0;
+  // One budget for the whole scan; when it runs out nothing is put back.
+  LWRegexWorkBudget budget = searchBudget();
   {
     Phase phase(progress, "Scanning selection");
     while (true) {
       const pf::AttributedString& text = working ? *working : *source;
-      LWRegexWorkBudget budget;
       std::vector<pf::Range> match =
           LWSearchForRegex(text, regex, searchAttributes, options, &location, false, where, setup, &budget);
+      if (budget.exhausted) {
+        LWDocumentSearchFound at;
+        at.range = LWTextLocationRangeMake(location, 0);
+        noteSearchCut(budget, main ? &at : nullptr);
+        return 0;
+      }
       if (match.empty() || match[0].length == 0 || !LWTextLocationWithinRange(location, sel)) break;
       if (!working) working = source->mutableCopy();
       const int32_t delta = LWReplaceCharactersInLocation(*working, location, match, replaceRegex, replaceAttributes,
@@ -628,13 +681,14 @@ uint32_t LWTavrenDocument::replaceAllRegexInSelection(const LWRegexGroup* regex,
     switch (part->type()) {
       case LWDocumentPart::kDPHeader:
       case LWDocumentPart::kDPFooter:
-        if (LWString* wrapper = editor->textWrapperForDocumentPart(*part, false)) wrapper->setStringWithUndo(*working);
+        if (LWString* wrapper = editor->textWrapperForDocumentPart(*part, false))
+          wrapper->setStringWithUndoOfWhatDiffers(*working);
         break;
       case LWDocumentPart::kDPNote:
       case LWDocumentPart::kDPNoteSymbol:
         if (part->note()) setTextWithUndo(*part->note(), *working);
         break;
-      case LWDocumentPart::kDPMainColumn: textModel()->textWrapper()->setStringWithUndo(*working); break;
+      case LWDocumentPart::kDPMainColumn: textModel()->textWrapper()->setStringWithUndoOfWhatDiffers(*working); break;
       default: break;
     }
     selectTextLocationRange(sel, *part, 3);

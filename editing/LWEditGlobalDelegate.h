@@ -1,7 +1,8 @@
 #pragma once
 // What the editing layer needs of the application, registered once at start-up before any document exists: the
 // defaults for new text, the learned-words file, the RTF language and font mappings, the hyperlink colour and the
-// palettes that editors update. Only the file path must be answered; every other operation has a neutral answer.
+// palettes that editors update. Registered by the application delegate; without one, every question has a neutral
+// answer, the file path included.
 
 #include <cstdint>
 #include <filesystem>
@@ -19,7 +20,8 @@ class LWXMLColor;
 class LWEditGlobalDelegate {
  public:
   virtual ~LWEditGlobalDelegate() = default;
-  virtual std::filesystem::path learnedWordListFilePath() = 0;
+  // Empty: the application-support file (LWLearnedWordsList::defaultFilePath).
+  virtual std::filesystem::path learnedWordListFilePath() { return {}; }
   // Null: the none language.
   virtual LWTextLanguage* defaultLanguage() { return nullptr; }
   // Null: new text models start with an empty style set.
@@ -43,9 +45,8 @@ class LWEditGlobalDelegate {
 
 class LWEditGlobalDelegateManager {
  public:
-  // Raises "NSInternalInconsistencyException" "LWEditGlobalDelegate not set" when none is registered.
-  static LWEditGlobalDelegate* delegate();
-  // The registered delegate or null, without raising.
+  // The registered delegate, or null: every question has an answer without one (LWLearnedWordsList takes the
+  // application-support file).
   static LWEditGlobalDelegate* delegateIfSet();
   static void setDelegate(LWEditGlobalDelegate* delegate);
 };

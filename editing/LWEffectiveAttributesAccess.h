@@ -1,9 +1,9 @@
 #pragma once
 // The effective paragraph, section and page attributes at an offset of a document text, and the header or footer
 // text of a document part. Effective attributes are the layout library's (it sits above editing): the library
-// installs the functions that make them at start-up (LWTavrenLayoutStartup); asking before that aborts in test and
-// debug builds, and answers null (logged once) in Release. Everything here is inline, so that the library installs the hooks without
-// linking the editing layer.
+// installs the functions that make them while the program loads (layout/LWTavrenLayoutStartup.h), in every program
+// linked with it; a program that asks for them without the library is a fault that aborts at once, in every build.
+// Everything here is inline, so that the library installs the hooks without linking the editing layer.
 
 #include <algorithm>
 #include <cstdint>
@@ -48,21 +48,15 @@ namespace LWEffectiveAttributesDetail {
 inline pf::Ref<pf::Object> make(pf::Ref<pf::Object> (*maker)(const pf::Dictionary*), const pf::AttributedString& text,
                                 uint32_t offset) {
   const uint32_t length = text.length();
-  // Only the layout library makes effective attributes: a program that asks for them must have started it.
-  PF_DEBUG_ASSERT(maker && "LWTavrenLayoutStartup() was called");
-  if (!maker) {
-    static bool told = false;
-    if (!told) pf::log("Effective attributes asked for without the layout library started: answering none");
-    told = true;
-    return nullptr;
-  }
+  // Only the layout library makes effective attributes: a program that asks for them must be linked with it.
+  PF_ASSERT(maker && "the layout library is linked and installed its effective-attribute queries");
   if (!length) return nullptr;
   return maker(text.attributesAtIndex(offset < length ? offset : length - 1).get());
 }
 }  // namespace LWEffectiveAttributesDetail
 
-// The layout's effective attributes of the run at offset (the last character's when offset is the length); null
-// without hooks or for an empty text. Callers above the layout library cast them to LWEffectiveParagraphAttributes,
+// The layout's effective attributes of the run at offset (the last character's when offset is the length); null for
+// an empty text. Callers above the layout library cast them to LWEffectiveParagraphAttributes,
 // LWEffectiveSectionAttributes and LWEffectivePageAttributes.
 inline pf::Ref<pf::Object> effectiveParagraphAttributesAt(const pf::AttributedString& text, uint32_t offset) {
   return LWEffectiveAttributesDetail::make(LWGetEffectiveAttributesHooks().paragraph, text, offset);

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "foundation/resources/LWApplicationSupportResourceManager.h"
 #include "foundation/xml/LWXMLArchiver.h"
 #include "foundation/xml/LWXMLDictionaryBuilder.h"
 #include "foundation/xml/LWXMLEncoder.h"
@@ -24,22 +25,24 @@ namespace {
 LWEditGlobalDelegate* gDelegate = nullptr;
 }
 
-LWEditGlobalDelegate* LWEditGlobalDelegateManager::delegate() {
-  if (!gDelegate) pf::Exception::raise(pf::InternalInconsistencyException, "LWEditGlobalDelegate not set");
-  return gDelegate;
-}
-
 LWEditGlobalDelegate* LWEditGlobalDelegateManager::delegateIfSet() { return gDelegate; }
 
 void LWEditGlobalDelegateManager::setDelegate(LWEditGlobalDelegate* delegate) { gDelegate = delegate; }
 
 std::filesystem::path LWLearnedWordsList::defaultFilePath() {
-  return pf::dataHomeDirectory() / "tavren" / "Learned Spellings" / "Learned Spellings.xml";
+  const pf::String path = LWApplicationSupportResourceManager::sharedManager()->composeFullResourceFilePathWithFolder(
+      "Learned Spellings", "Learned Spellings", "xml");
+  return path.isNull() ? std::filesystem::path() : std::filesystem::path(path.utf8());
 }
 
 LWLearnedWordsList* LWLearnedWordsList::sharedLearnedWordList() {
-  static pf::Ref<LWLearnedWordsList> shared =
-      loadFromPath(LWEditGlobalDelegateManager::delegate()->learnedWordListFilePath());
+  // The application's file when it names one, else the same file in the application-support folder: a program
+  // without the application delegate (a tool, a test) keeps its learned words where the application reads them.
+  static pf::Ref<LWLearnedWordsList> shared = [] {
+    LWEditGlobalDelegate* delegate = LWEditGlobalDelegateManager::delegateIfSet();
+    std::filesystem::path path = delegate ? delegate->learnedWordListFilePath() : std::filesystem::path();
+    return loadFromPath(path.empty() ? defaultFilePath() : path);
+  }();
   return shared.get();
 }
 

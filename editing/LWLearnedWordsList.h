@@ -23,7 +23,8 @@ class LWLearnedWordsList : public pf::Object, public LWXMLCoding {
   // The list stored at `path`; empty when there is no file. A file that cannot be read (damaged, or written by a
   // newer format) is renamed aside so that storing never overwrites it.
   static pf::Ref<LWLearnedWordsList> loadFromPath(const std::filesystem::path& path);
-  // The usual place of the file: $XDG_DATA_HOME (or ~/.local/share) / tavren / Learned Spellings.
+  // The usual place of the file: the application-support folder's "Learned Spellings/Learned Spellings.xml"
+  // ($XDG_DATA_HOME, or ~/.local/share, / Tavren).
   static std::filesystem::path defaultFilePath();
 
   void appenadWord(const pf::String& word, const pf::String& language);

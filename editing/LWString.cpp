@@ -239,6 +239,59 @@ void LWString::setStringWithUndo(const pf::AttributedString& s) {
   changed();
 }
 
+bool LWString::setStringWithUndoOfWhatDiffers(const pf::AttributedString& s) {
+  const pf::AttributedString& old = *text_;
+  const std::u16string_view a = old.string().view(), b = s.string().view();
+  const uint32_t shorter = uint32_t(std::min(a.size(), b.size()));
+  // The common start: equal characters under the same attribute dictionaries, walked run by run.
+  uint32_t prefix = uint32_t(std::mismatch(a.begin(), a.begin() + shorter, b.begin()).first - a.begin());
+  for (uint32_t i = 0; i < prefix;) {
+    pf::Range ra, rb;
+    const pf::Ref<pf::Dictionary> da = old.attributesAtIndex(i, &ra), db = s.attributesAtIndex(i, &rb);
+    if (da.get() != db.get()) {
+      prefix = i;
+      break;
+    }
+    i = std::min(ra.max(), rb.max());
+  }
+  // The common end, within what is left after the common start.
+  uint32_t suffix = 0;
+  while (suffix < shorter - prefix && a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix]) ++suffix;
+  for (uint32_t k = 0; k < suffix;) {
+    pf::Range ra, rb;
+    const uint32_t ia = uint32_t(a.size()) - 1 - k, ib = uint32_t(b.size()) - 1 - k;
+    const pf::Ref<pf::Dictionary> da = old.attributesAtIndex(ia, &ra), db = s.attributesAtIndex(ib, &rb);
+    if (da.get() != db.get()) {
+      suffix = k;
+      break;
+    }
+    k += std::min(ia - ra.location, ib - rb.location) + 1;
+  }
+  const uint32_t oldLength = uint32_t(a.size()) - prefix - suffix, newLength = uint32_t(b.size()) - prefix - suffix;
+  if (oldLength == 0 && newLength == 0) return false;
+  replaceCharactersWithUndo(pf::Range{prefix, oldLength}, *s.attributedSubstring(pf::Range{prefix, newLength}));
+  return true;
+}
+
+void LWString::replaceCharactersWithUndo(pf::Range range, const pf::AttributedString& s) {
+  const Modification modification(*this);
+  const uint32_t len = length();
+  if (range.location > len || range.length > len - range.location) return;
+  pf::Ref<pf::AttributedString> old = text_->attributedSubstring(range);
+  const pf::Range replaced{range.location, s.length()};
+  registerInverse([old, replaced](LWString* self) { self->replaceCharactersWithUndo(replaced, *old); });
+  // The paragraphs the range touches, and the character after them when the range ends with a break (the
+  // paragraph after it joins them).
+  pf::Range damaged = extendRangeToParagraphs(range);
+  if (range.length && damaged.max() == range.max() && range.max() < len) damaged.length += 1;
+  if (s.length() != range.length)
+    demage_->insertInRange(damaged, int32_t(s.length()) - int32_t(range.length));
+  else
+    demage_->changeInRange(damaged);
+  text_->replaceCharacters(range, s);
+  changed();
+}
+
 void LWString::replaceEOTString(const pf::AttributedString& eot, bool doDemage) {
   if (eot.length() != 1) pf::log("Should replace only EOT");
   if (length() == 0) return;

@@ -72,6 +72,13 @@ class LWString : public pf::Object {
   void detachAttributeInRange(const pf::String& key, pf::Range range);
   void attachAttributeSpans(const pf::String& key, pf::Range range, const std::vector<AttributeSpan>& spans);
   void setStringWithUndo(const pf::AttributedString& s);
+  // Makes the text equal `s` by replacing only the stretch where the two differ (in their characters or in the
+  // attribute dictionaries they share, compared by identity): that stretch alone is recorded for undo and damaged,
+  // so what lies around it keeps its layout. Answers whether anything differed.
+  bool setStringWithUndoOfWhatDiffers(const pf::AttributedString& s);
+  // Replaces `range` with `s`: undoable, damaging the paragraphs the range touches (and the character after them
+  // when the range ends with a break).
+  void replaceCharactersWithUndo(pf::Range range, const pf::AttributedString& s);
   void replaceEOTString(const pf::AttributedString& eot, bool doDemage);
   void demageRange(pf::Range range);
   void demageRenderingAtRange(pf::Range range);

@@ -129,6 +129,8 @@ namespace {
 const char* const kRTFType = "public.rtf";
 const char* const kPlainTextType = "public.plain-text";
 const char* const kOPMLType = "org.opml.opml";
+// The application's own name for OPML, as its File menu's import asks for it.
+const char* const kApplicationOPMLType = "com.brisko.opml";
 const char* const kHTMLType = "public.html";
 const char* const kWordType = "org.openxmlformats.wordprocessingml.document";
 const char* const kODTType = "org.oasis-open.opendocument.text";
@@ -189,7 +191,7 @@ LWImportKind LWImportKindOfType(const pf::String& type) {
   if (type.isNull() || type.isEmpty()) return LWImportKind::Unknown;
   if (type == pf::String(kRTFType)) return LWImportKind::RTF;
   if (type == pf::String(kPlainTextType)) return LWImportKind::PlainText;
-  if (type == pf::String(kOPMLType)) return LWImportKind::OPML;
+  if (type == pf::String(kOPMLType) || type == pf::String(kApplicationOPMLType)) return LWImportKind::OPML;
   for (const char* converted : {kHTMLType, kWordType, kODTType, kWordBinaryType})
     if (type == pf::String(converted)) return LWImportKind::Converted;
   return LWImportKind::Unknown;
@@ -298,7 +300,7 @@ pf::Ref<LWTavrenDocumentStorage> LWImportDocumentFromFile(const std::filesystem:
     const std::filesystem::path out = folder;
     pf::Ref<LWTavrenDocumentStorage> document;
     // LibreOffice opens HTML in its web writer, which knows RTF only by the filter's name.
-    if (LWConvertWithOfficeSuite({std::filesystem::absolute(path)}, "rtf:Rich Text Format", out,
+    if (LWConvertWithOfficeSuite({std::filesystem::absolute(path)}, kOfficeSuiteRTFFormat, out,
                                  options.conversionTimeLimitSeconds, message)) {
       const std::filesystem::path rtf = out / (path.stem().string() + ".rtf");
       if (!std::filesystem::exists(rtf, ec)) {
@@ -357,15 +359,16 @@ pf::Ref<LWTavrenDocumentStorage> LWImportDocumentFromFile(const std::filesystem:
   }
 }
 
-bool LWConvertWithOfficeSuite(const std::vector<std::filesystem::path>& inputs, const char* format,
-                              const std::filesystem::path& outFolder, int32_t timeLimitSeconds, std::string* message) {
+std::vector<std::string> LWOfficeSuiteConversionCommand(const std::vector<std::filesystem::path>& inputs,
+                                                        const char* format, const std::filesystem::path& outFolder,
+                                                        std::string* message) {
   std::string program = findProgram("soffice");
   if (program.empty()) program = findProgram("libreoffice");
   if (program.empty()) {
     if (message)
       *message = "Word, HTML and ODT files are imported through LibreOffice, which is not installed "
                  "(install the package libreoffice-writer-nogui)";
-    return false;
+    return {};
   }
   std::error_code ec;
   std::filesystem::create_directories(outFolder / "profile", ec);
@@ -373,6 +376,14 @@ bool LWConvertWithOfficeSuite(const std::vector<std::filesystem::path>& inputs, 
                                    "-env:UserInstallation=file://" + (outFolder / "profile").string(),
                                    "--convert-to", format, "--outdir", outFolder.string()};
   for (const auto& input : inputs) args.push_back(std::filesystem::absolute(input).string());
+  return args;
+}
+
+bool LWConvertWithOfficeSuite(const std::vector<std::filesystem::path>& inputs, const char* format,
+                              const std::filesystem::path& outFolder, int32_t timeLimitSeconds, std::string* message) {
+  std::vector<std::string> args = LWOfficeSuiteConversionCommand(inputs, format, outFolder, message);
+  if (args.empty()) return false;
+  const std::string program = args.front();
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -406,13 +417,13 @@ bool LWConvertWithOfficeSuite(const std::vector<std::filesystem::path>& inputs, 
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(-pid, SIGKILL);
       ::waitpid(pid, &status, 0);
-      if (message) *message = "LibreOffice took too long to convert the file";
+      if (message) *message = kOfficeSuiteConversionTooLong;
       return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   if (status != 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-    if (message) *message = "LibreOffice could not convert the file";
+    if (message) *message = kOfficeSuiteConversionFailed;
     return false;
   }
   return true;

@@ -44,7 +44,8 @@ LWImportKind LWImportKindOfPath(const std::filesystem::path& path);
 // Types: "public.rtf", "public.plain-text", "org.opml.opml", "public.html",
 // "org.openxmlformats.wordprocessingml.document", "org.oasis-open.opendocument.text", "com.microsoft.word.doc".
 pf::String LWImportTypeOfFile(const std::filesystem::path& path, bool* zippedDocument = nullptr);
-// The kind of a type identifier; Unknown for the types of the system's own documents and every other.
+// The kind of a type identifier (also "com.brisko.opml", the File menu's name for OPML); Unknown for the types of the
+// system's own documents and every other.
 LWImportKind LWImportKindOfType(const pf::String& type);
 inline LWImportKind LWImportKindOfFile(const std::filesystem::path& path) {
   return LWImportKindOfType(LWImportTypeOfFile(path));
@@ -57,8 +58,21 @@ pf::Ref<LWTavrenDocumentStorage> LWImportDocumentFromFile(const std::filesystem:
 pf::Ref<LWTavrenDocumentStorage> LWImportRTFData(const pf::Data& data, const LWImportOptions& options,
                                                  std::string* message);
 
-// Runs the office suite headless to convert the inputs into outFolder as files of the format (for example "rtf"
-// or "txt"), one run for all of them, with a private profile folder and a time limit; never through a shell.
-// False with a message when the suite is not installed, fails or runs out of time.
+// The office suite's command that converts the inputs into outFolder as files of the format (for example "rtf" or
+// "txt"), one run for all of them, headless, with a private profile folder made in outFolder: the program's path
+// first, then its arguments, to be run without a shell. Empty with a message when the suite is not installed.
+std::vector<std::string> LWOfficeSuiteConversionCommand(const std::vector<std::filesystem::path>& inputs,
+                                                        const char* format, const std::filesystem::path& outFolder,
+                                                        std::string* message);
+// The format the office suite converts imports to: RTF through the filter named (LibreOffice's web writer needs
+// the name for HTML).
+inline const char* const kOfficeSuiteRTFFormat = "rtf:Rich Text Format";
+// The messages of a conversion that failed or ran out of time.
+inline const char* const kOfficeSuiteConversionFailed = "LibreOffice could not convert the file";
+inline const char* const kOfficeSuiteConversionTooLong = "LibreOffice took too long to convert the file";
+
+// Runs that command and waits for it (a tool's conversion; the application runs it in a process it follows without
+// waiting), with a time limit that ends the suite's whole process group. False with a message when the suite is
+// not installed, fails or runs out of time.
 bool LWConvertWithOfficeSuite(const std::vector<std::filesystem::path>& inputs, const char* format,
                               const std::filesystem::path& outFolder, int32_t timeLimitSeconds, std::string* message);

@@ -49,6 +49,8 @@ pf::String postscriptNameOfPlatformFont(const pf::Object* font) {
 }  // namespace
 
 void LWTavrenLayoutStartup() {
+  // Every installation below writes a value that is constant- or zero-initialised, or a function-local static, so
+  // running it from a static initialiser before other files' initialisers is safe.
   static std::once_flag once;
   std::call_once(once, [] {
     LWUDB_Initialize();
@@ -62,3 +64,9 @@ void LWTavrenLayoutStartup() {
     LWInstallPre19PageLayout();
   });
 }
+
+extern "C" const char LWTavrenLayoutStartsItself = 1;
+
+namespace {
+[[maybe_unused]] const bool startedWhileLoading = (LWTavrenLayoutStartup(), true);
+}  // namespace

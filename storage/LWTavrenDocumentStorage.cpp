@@ -22,6 +22,7 @@
 #include "model/values/LWZoomMode.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/SequentialUnarchiver.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
@@ -465,6 +466,22 @@ bool LWTavrenDocumentStorage::readFromPath(const std::filesystem::path& path, co
                                            pf::Ref<pf::Error>* error) {
   if (error) *error = nullptr;
   bool openAsCopy = false;
+  pf::Ref<pf::Data> contents;
+  if (type == kBinaryDocumentType || type == kBinaryTemplateType) {
+    pf::Ref<pf::Error> readError;
+    contents = pf::readFile(path, &readError, uint64_t(512) << 20);
+    if (!contents) {
+      setError(error, readError);
+      return false;
+    }
+    // Only an old document is asked about: any other file is refused for what it is, before any question.
+    if (!pf::SequentialUnarchiver::hasSequentialForm(*contents)) {
+      pf::log("readFromPath: %s: not an old document", path.filename().c_str());
+      setError(error, errorWithErrorCode(0, pf::String::fromUTF8(path.filename().string() +
+                                                                 ": not a document of any version of Tavren")));
+      return false;
+    }
+  }
   if (type == kBinaryDocumentType) {
     auto choice = alertPresenter_ ? alertPresenter_->runOldFormatAlert()
                                   : LWTavrenDocumentAlertPresenter::OldFormatChoice::OpenAsCopy;
@@ -484,12 +501,6 @@ bool LWTavrenDocumentStorage::readFromPath(const std::filesystem::path& path, co
   originalFilePath_ = pf::String(path.string().c_str());
   if (isTemplateType(type)) openedFromTemplate_ = true;
   if (type == kBinaryDocumentType || type == kBinaryTemplateType) {
-    pf::Ref<pf::Error> readError;
-    pf::Ref<pf::Data> contents = pf::readFile(path, &readError, uint64_t(512) << 20);
-    if (!contents) {
-      setError(error, readError);
-      return false;
-    }
     if (!loadTavrenDocumentDataRepresentation(*contents, error)) return false;
     fileType_ = kPackageDocumentType;
     fileURL_.clear();
@@ -558,13 +569,16 @@ pf::Ref<pf::Dictionary> LWTavrenDocumentStorage::documentDictionaryFromPackageFi
     pf::Ref<pf::Error>* error) {
   if (formatVersionDelta) *formatVersionDelta = 0;
   int32_t parseError = 0;
+  std::string failure;
   pf::Ref<pf::Dictionary> dictionary = LWTavrenDocumentXMLUnarchiver::unarchivedRootObjectWithFileWrapper(
-      std::move(package), changedStylesMatchingMethod(), formatVersionDelta, environment, &parseError);
+      std::move(package), changedStylesMatchingMethod(), formatVersionDelta, environment, &parseError, &failure);
   if (!dictionary) {
     if (!parseError) parseError = LWXMLBadDocumentStructure;
+    // The reason is the unarchiver's when it has one (what the package lacks, or where the parse stopped).
+    const pf::String reason = failure.empty() ? LWXMLParser::errorCodeString(parseError) : pf::String::fromUTF8(failure);
     auto info = pf::make<pf::MutableDictionary>();
-    info->setObject(pf::box(LWXMLParser::errorCodeString(parseError)), pf::LocalizedDescriptionKey);
-    info->setObject(pf::box(LWXMLParser::errorCodeString(parseError)), "NSLocalizedFailureReason");
+    info->setObject(pf::box(reason), pf::LocalizedDescriptionKey);
+    info->setObject(pf::box(reason), "NSLocalizedFailureReason");
     setError(error, pf::make<pf::Error>(kParserErrorDomain, parseError, info));
     return nullptr;
   }

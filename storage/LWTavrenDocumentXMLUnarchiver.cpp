@@ -113,11 +113,12 @@ pf::Ref<pf::Dictionary> LWTavrenDocumentXMLUnarchiver::readOnce(int32_t* paresEr
 
 pf::Ref<pf::Dictionary> LWTavrenDocumentXMLUnarchiver::unarchivedRootObjectWithFileWrapper(
     pf::Ref<pf::FileWrapper> wrapper, int32_t matchingMethod, int32_t* formatVersionDelta,
-    pf::Ref<LWDocumentStyleEnvironment>* styleEnvironment, int32_t* paresError) {
+    pf::Ref<LWDocumentStyleEnvironment>* styleEnvironment, int32_t* paresError, std::string* failure) {
   int32_t error = 0;
   auto unarchiver = pf::make<LWTavrenDocumentXMLUnarchiver>(std::move(wrapper));
   unarchiver->setMatchingMethod(matchingMethod);
   pf::Ref<pf::Dictionary> dictionary = unarchiver->readOnce(&error);
+  if (!dictionary && failure) *failure = unarchiver->failureDescription();
   if (dictionary && !unarchiver->styleEnvironment_) {
     // No identifier in the archive: write it again with the identifier of its own style set and read that.
     pf::Ref<pf::FileWrapper> again = LWTavrenDocumentXMLArchiver::archivedFileWrapperWithDocumentDictionary(*dictionary);

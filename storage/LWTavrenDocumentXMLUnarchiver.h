@@ -5,6 +5,7 @@
 // the reading fails. An archive without an identifier is written again with the identifier of its own style set and
 // read a second time, so that its styles are matched too.
 
+#include <string>
 #include <cstdint>
 #include <functional>
 
@@ -29,14 +30,16 @@ class LWTavrenDocumentXMLUnarchiver final : public LWTavrenXMLUnarchiver {
   static LWXMLBuilderTable documentDictionaryBuildersDict();
   static pf::Ref<LWXMLObjectBuilding> documentDictionaryBuilder();
 
-  // The dictionary (null when the parse failed; the parser's code in paresError), the environment the styles were
-  // matched into, and the archive's writer version minus the reader's. Matching method 1 keeps the global styles
-  // (the context's method 0); anything else keeps the document's changed styles (method 1).
+  // The dictionary (null when the parse failed; the parser's code in paresError and, in failure, why in words a
+  // person understands: what the package lacks or the parser's error with its line), the environment the styles
+  // were matched into, and the archive's writer version minus the reader's. Matching method 1 keeps the global
+  // styles (the context's method 0); anything else keeps the document's changed styles (method 1).
   static pf::Ref<pf::Dictionary> unarchivedRootObjectWithFileWrapper(pf::Ref<pf::FileWrapper> wrapper,
                                                                     int32_t matchingMethod,
                                                                     int32_t* formatVersionDelta,
                                                                     pf::Ref<LWDocumentStyleEnvironment>* styleEnvironment,
-                                                                    int32_t* paresError);
+                                                                    int32_t* paresError,
+                                                                    std::string* failure = nullptr);
 
   void setMatchingMethod(int32_t method) { matchingMethod_ = method; }
   LWDocumentStyleEnvironment* styleEnvironment() const { return styleEnvironment_.get(); }

@@ -5,14 +5,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "editing/LWCellSpec.h"
 #include "foundation/text/LWTextLocation.h"
+#include "layout/render/LWAnnotationLocation.h"
 #include "layout/render/LWRenderDocumentPart.h"
+#include "model/parts/LWDocumentTextRange.h"
 #include "platform/foundation/Object.h"
 #include "model/objects/LWInlineImage.h"
 #include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
 
+class LWAnnotationLocation;
+class LWAnnotationsPaneDelegate;
 class LWPlannedPage;
 class LWRenderedPage;
 class LWDrawingDelegate;
@@ -29,6 +34,16 @@ class LWPageViewOwner {
   virtual LWRevisionMarksProvider* revisionMarksInfoProvider() const { return nullptr; }
   // The rendered page (render tree) of a planned page of the owner's last layout run.
   virtual pf::Ref<LWRenderedPage> makeRenderedPage(LWPlannedPage& plan) = 0;
+  // --- The annotations pane beside a page: the tracked changes a rendering of the page shows, each placed at its
+  // change (relative to the page's lower-left corner), in the order of the page's text; the delegate new panes get;
+  // and what the pane's bubbles and buttons do.
+  virtual std::vector<pf::Ref<LWAnnotationLocation>> annotationLocationsForRenderedPage(LWRenderedPage&) {
+    return {};
+  }
+  virtual LWAnnotationsPaneDelegate* annotationPaneDelegate() { return nullptr; }
+  virtual void selectAnnotationLocation(const LWAnnotationLocation&) {}
+  virtual void acceptAnnotationLocation(const LWAnnotationLocation&) {}
+  virtual void rejectAnnotationLocation(const LWAnnotationLocation&) {}
   // --- The header or footer being edited in its page (the page's editing overlay): the page and whether it is a
   // header; false when none is.
   virtual bool editedHooter(int32_t& /*pageIndex*/, bool& /*isHeader*/) const { return false; }
@@ -128,9 +143,29 @@ class LWDocumentViewOwner : public LWPageViewOwner {
                                 int32_t /*clickCount*/, uint32_t /*modifierFlags*/) {
     return false;
   }
-  // The pointer dragged after such a click, over a place in a cell: the selection in the cell being edited extends
-  // to it (a place in another cell changes nothing).
-  virtual void dragInTableCell(const LWTextLocationEdge& /*edge*/) {}
+  // The pointer dragged after such a click: over a place in the pressed cell the selection in its text extends to it;
+  // over another cell of the table a range of cells from the pressed one to it is selected; over no cell (part null,
+  // or no table location) the range stays as last reached. Then the release.
+  virtual void dragInTableCell(const LWRenderDocumentPart* /*part*/, const LWTextLocationEdge& /*edge*/) {}
+  virtual void mouseReleasedInTableCell() {}
+  // --- Tables: the range of cells the table editor has selected (the part that holds the table as partSelection
+  // names it, the cells as absolute specs); false when none is.
+  virtual bool tableRangeSelection(LWRenderDocumentPart::Kind& /*kind*/, int32_t& /*pageIndex*/,
+                                   const LWNote*& /*note*/, std::vector<pf::Ref<LWCellSpec>>& /*cells*/) const {
+    return false;
+  }
+  // The run of table characters of the table at an offset of a part's text, and the rows of each of its pieces
+  // (empty where no table stands).
+  virtual pf::Range tableRangeAtOffset(const LWRenderDocumentPart& /*part*/, uint32_t offset) { return {offset, 0}; }
+  virtual std::vector<int32_t> tablePieceRowCounts(const LWRenderDocumentPart& /*part*/, pf::Range /*tableRange*/) {
+    return {};
+  }
+  // A drag of a table's lines ended: its column widths and leading space, or one row's height (rows counted over the
+  // whole table), written as one undo step.
+  virtual void setTableColumns(const LWRenderDocumentPart& /*part*/, pf::Range /*tableRange*/,
+                               const std::vector<float>& /*widths*/, float /*leadingSpace*/) {}
+  virtual void setTableRowHeight(const LWRenderDocumentPart& /*part*/, pf::Range /*tableRange*/, int32_t /*row*/,
+                                 float /*height*/) {}
   // A click in a note, header or footer frame at an offset of its text: enters the part, or, once in it, goes to its
   // editor. False when the part is not entered.
   virtual bool clickInPart(const LWRenderDocumentPart& /*part*/, uint32_t /*offset*/, int32_t /*clickCount*/) {
@@ -192,10 +227,13 @@ class LWDocumentViewOwner : public LWPageViewOwner {
   virtual bool characterEdgeInsideSelection(LWCharacterEdge) const { return false; }
   // The selection written to a drag's pasteboard in every form.
   virtual void copySelectionToPasteboard(pf::Pasteboard&) {}
+  // The place in the model a hit part of a page shows (the main column, a note, a header or footer), which work
+  // deferred past the layout that was hit keeps instead of the part; null where the part shows nothing editable.
+  virtual pf::Ref<LWDocumentPart> documentPartOfRenderPart(const LWRenderDocumentPart&) { return nullptr; }
   // A drop from outside the view, and the selection dragged inside it (move, or copy). A drop on a part other than
   // the one being edited switches editing there and is refused (the user drops again); a refused drop leaves the
   // text as it was.
-  virtual bool dropPasteboard(pf::Pasteboard&, const LWRenderDocumentPart&, LWCharacterEdge) { return false; }
+  virtual bool dropPasteboard(pf::Pasteboard&, const LWDocumentPart&, LWCharacterEdge) { return false; }
   virtual bool dragSelectionToCharacterEdge(pf::Pasteboard&, const LWRenderDocumentPart&, LWCharacterEdge,
                                             bool /*move*/) {
     return false;

@@ -131,6 +131,8 @@ LWDocumentWindow::~LWDocumentWindow() {
     fullScreenController_->exitFullScreenMode();
     delete fullScreenController_.data();
   }
+  // The owner stops lending the views out.
+  if (owner_) owner_->windowWillGoAway();
   // The views below go after this; what they tell their owner while they go (focus lost) reaches nobody.
   documentView_->setOwner(nullptr);
   LWZoomManager::sharedManager()->resignFrontClient(this);
@@ -140,6 +142,14 @@ LWDocumentWindow::~LWDocumentWindow() {
   if (toolbar_) toolbar_->setDelegate(nullptr);
   split_->setDelegate(nullptr);
 }
+
+void LWDocumentWindow::setTrackChangesStrip(QWidget* strip) {
+  if (trackChangesStrip_ || !strip) return;
+  trackChangesStrip_ = strip;
+  split_->setTrackChangesStrip(strip);
+}
+
+void LWDocumentWindow::setTrackChangesStripVisible(bool visible) { split_->setTrackChangesStripVisible(visible); }
 
 void LWDocumentWindow::windowControllerDidLoadNib() {
   if (loaded_) return;

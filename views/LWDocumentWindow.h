@@ -72,6 +72,8 @@ class LWDocumentWindowOwner : public LWDocumentViewOwner, public LWNormalToolbar
   virtual void setEditorFocused(bool) {}
   // The document's window for sheets and dialogs may be the full-screen window: it is asked whether it may close.
   virtual void fullScreenWindowShouldClose() {}
+  // The window goes: from now on nothing may reach its views, which it destroys next.
+  virtual void windowWillGoAway() {}
 };
 
 class LWDocumentWindow final : public QMainWindow,
@@ -106,6 +108,11 @@ class LWDocumentWindow final : public QMainWindow,
   // here: its page at the top). False for a part the window cannot show.
   bool selectTextLocationRange(const LWTextLocationRange& range, pf::Ref<LWDocumentPart> part, int32_t scroll,
                                bool makeFirstResponder);
+
+  // The track-changes strip, above the pages (shown while track changes is on or paused).
+  void setTrackChangesStrip(QWidget* strip);
+  void setTrackChangesStripVisible(bool visible);
+  QWidget* trackChangesStrip() const { return trackChangesStrip_; }
 
   LWTextDocumentView* documentView() const { return documentView_; }
   LWDocumentScrollView* scrollView() const { return scrollView_; }
@@ -245,6 +252,7 @@ class LWDocumentWindow final : public QMainWindow,
   LWDocumentBottomBarButton* outlinePromoteDemoteBackground_;
   LWDocumentBottomBarButton* outlineMiddleBackground_;
   LWDocumentBottomBarButton* outlineResizeButton_;
+  QPointer<QWidget> trackChangesStrip_;
   float nominalZoomPercent_ = 100;
   LWSpreadMode* spreadMode_;
   bool loaded_ = false;

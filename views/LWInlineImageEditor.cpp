@@ -25,23 +25,11 @@
 #include "model/values/LWFrameType.h"
 #include "model/values/LWImageFittingType.h"
 #include "model/values/LWWrapAroundType.h"
+#include "views/LWColourWell.h"
 
 namespace {
 
 QString qt(const char* text) { return QString::fromUtf8(text); }
-
-QColor qColorOf(const LWXMLColor* color) {
-  if (!color) return Qt::black;
-  pf::Ref<LWXMLColor> rgb = color->colorUsingColorSpace(LWXMLColor::ColorSpace::DeviceRGB);
-  if (!rgb) return Qt::black;
-  return QColor::fromRgbF(rgb->component(0), rgb->component(1), rgb->component(2), rgb->alphaComponent());
-}
-
-void showColour(QPushButton* well, const QColor& color, bool enabled) {
-  well->setEnabled(enabled);
-  well->setStyleSheet(QStringLiteral("background-color: %1").arg(color.name()));
-  well->setProperty("colour", color);
-}
 
 QDoubleSpinBox* lengthField(QWidget* parent, double minimum, int decimals) {
   auto* field = new QDoubleSpinBox(parent);
@@ -208,13 +196,13 @@ LWInlineImageEditor::LWInlineImageEditor(const LWInlineImage& image, bool isFloa
   connect(frameColour, &QPushButton::clicked, this, [this] {
     QColor chosen = QColorDialog::getColor(frameColour->property("colour").value<QColor>(), this);
     if (chosen.isValid())
-      frameColourChosen(LWXMLColor::colorWithDeviceRed(chosen.redF(), chosen.greenF(), chosen.blueF(), chosen.alphaF()));
+      frameColourChosen(LWXMLColorOf(chosen));
   });
   connect(fillTypePopup, &QComboBox::activated, this, &LWInlineImageEditor::fillTypeChosen);
   connect(fillColor, &QPushButton::clicked, this, [this] {
     QColor chosen = QColorDialog::getColor(fillColor->property("colour").value<QColor>(), this);
     if (chosen.isValid())
-      fillColorChosen(LWXMLColor::colorWithDeviceRed(chosen.redF(), chosen.greenF(), chosen.blueF(), chosen.alphaF()));
+      fillColorChosen(LWXMLColorOf(chosen));
   });
   connect(constrainProportions, &QCheckBox::clicked, this, &LWInlineImageEditor::constrainProportionsToggled);
   connect(adjustLineToFit, &QCheckBox::clicked, this, &LWInlineImageEditor::adjustLineToFitToggled);
@@ -285,11 +273,11 @@ void LWInlineImageEditor::adjustToImage() {
   frameTypePopup->setCurrentIndex(framed ? 1 : 0);
   frameWeightPopup->setEnabled(framed);
   frameWeightPopup->setValue(framed ? image.frameLineWidth() : 1.0);
-  showColour(frameColour, framed ? qColorOf(image.frameLineColor()) : QColor(Qt::black), framed);
+  LWShowColourInWell(frameColour, framed ? LWQColorOf(image.frameLineColor()) : QColor(Qt::black), framed);
   const bool filled = image.fillType() && image.fillType()->value() == 1;
   fillTypePopup->setEnabled(true);
   fillTypePopup->setCurrentIndex(filled ? 1 : 0);
-  showColour(fillColor, filled ? qColorOf(image.fillColor()) : QColor(Qt::white), filled);
+  LWShowColourInWell(fillColor, filled ? LWQColorOf(image.fillColor()) : QColor(Qt::white), filled);
   alphaField->setEnabled(true);
   alphaSlider->setEnabled(true);
   alphaField->setValue(image.alpha() * 100);

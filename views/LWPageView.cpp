@@ -9,6 +9,7 @@
 
 #include "layout/layout/LWNewPageModel.h"
 #include "layout/layout/LWPlannedPage.h"
+#include "layout/render/LWAnnotationBubble.h"
 #include "layout/render/LWHooterColumn.h"
 #include "layout/render/LWRenderedPage.h"
 #include "layout/strikes/LWDrawingUtilities.h"
@@ -115,7 +116,97 @@ void LWPageView::setPagePlan(pf::Ref<LWPlannedPage> plan) {
   invalidatePage();
 }
 
-void LWPageView::dropRendering() { pageRendering_ = nullptr; }
+void LWPageView::dropRendering() {
+  pageRendering_ = nullptr;
+  clearAnnotationPane();
+}
+
+// --- The annotations pane.
+
+pf::Rect LWPageView::annotationsPaneFrame() {
+  LWRenderedPage* rendering = pageRendering();
+  if (!rendering) return {};
+  const pf::Rect pb = rendering->pageBounds();
+  if (!compactViewMode_) return {pb.minX() - kPaneWidth, pb.minY(), kPaneWidth, pb.height()};
+  const pf::Rect cb = rendering->contentBounds();
+  return {pb.minX() + cb.minX() - kPaneWidth - kCompactPaneGap, pb.minY() + cb.minY(), kPaneWidth, cb.height()};
+}
+
+LWAnnotationsPane* LWPageView::annotationsPane() {
+  if (!annotationsPaneVisible_ || !owner_) return nullptr;
+  if (annotationsPane_) return annotationsPane_.get();
+  LWRenderedPage* rendering = pageRendering();
+  if (!rendering) return nullptr;
+  paneView_.page = this;
+  annotationsPane_ = pf::make<LWAnnotationsPane>(annotationsPaneFrame(), &paneView_, owner_->annotationPaneDelegate());
+  const std::vector<pf::Ref<LWAnnotationLocation>> locations = owner_->annotationLocationsForRenderedPage(*rendering);
+  if (!locations.empty()) annotationsPane_->setAnnotationLocations(locations, rendering->pageBounds().origin);
+  annotationsPane_->refreshSelection(false);
+  return annotationsPane_.get();
+}
+
+void LWPageView::clearAnnotationPane() {
+  annotationsPane_ = nullptr;
+  panePicture_ = nullptr;
+  paneTracking_ = {};
+}
+
+void LWPageView::refreshAnnotationPane() {
+  clearAnnotationPane();
+  update();
+}
+
+void LWPageView::refreshAnnotationPaneSelection() {
+  if (!annotationsPane_) return;
+  annotationsPane_->refreshSelection(false);
+  panePictureChanged();
+}
+
+void LWPageView::panePictureChanged() {
+  panePicture_ = nullptr;
+  update();
+}
+
+void LWPageView::drawPanePicture(QPainter& painter) {
+  LWAnnotationsPane* pane = annotationsPane();
+  LWRenderedPage* rendering = pageRendering_.get();
+  if (!pane || !rendering) return;
+  const double ratio = devicePixelRatioF();
+  if (!panePicture_) {
+    // The pane and the lines from its bubbles to their changes, over the whole view, in the view's space (y up).
+    const pf::Point origin = rendering->pageBounds().origin;
+    const float contentX = rendering->contentBounds().origin.x;
+    const float height = frame_.size.height;
+    panePicture_ = pf::PageImage::draw(frame_.size, scale_ * ratio, [&](pf::GraphicsContext& context) {
+      context.translate(0, height);
+      context.scale(1, -1);
+      pane->drawInContext(context, true);
+      pane->drawConnectionsInContext(context, origin, contentX);
+    });
+  }
+  if (!panePicture_) return;
+  const QImage& image = panePicture_->image();
+  painter.drawImage(QRectF(0, 0, image.width() / ratio, image.height() / ratio), image);
+}
+
+bool LWPageView::pressOnAnnotationsPane(QMouseEvent* event) {
+  LWAnnotationsPane* pane = annotationsPane();
+  if (!pane || event->button() != Qt::LeftButton) return false;
+  const LWAnnotationsPaneElementSpec element = pane->hitTestPoint(localPointOf(event->position()));
+  switch (element.type) {
+    case kLWAnnotationElementNone:
+      return false;
+    case kLWAnnotationElementBubble:
+      if (LWAnnotationBubble* bubble = pane->getBubble(element.page, element.bubble))
+        if (owner_) owner_->selectAnnotationLocation(*bubble->location());
+      return true;
+    default:
+      // A button acts when the press is released over it.
+      paneTracking_ = element;
+      pane->setHilight(true, element);
+      return true;
+  }
+}
 
 void LWPageView::waitForPage(uint32_t index) {
   waiting_ = true;
@@ -321,6 +412,16 @@ void LWPageView::setSelectionRects(std::vector<pf::Rect> rects, bool caret) {
   update(old | repaintArea(selectionRects_, frame_, scale_));
 }
 
+void LWPageView::setCellVeilRects(std::vector<pf::Rect> rects) {
+  if (rects.size() == cellVeilRects_.size() &&
+      std::equal(rects.begin(), rects.end(), cellVeilRects_.begin(),
+                 [](const pf::Rect& a, const pf::Rect& b) { return a.origin == b.origin && a.size == b.size; }))
+    return;
+  const QRect old = repaintArea(cellVeilRects_, frame_, scale_);
+  cellVeilRects_ = std::move(rects);
+  update(old | repaintArea(cellVeilRects_, frame_, scale_));
+}
+
 void LWPageView::setCaretVisible(bool visible) {
   if (visible == caretVisible_) return;
   caretVisible_ = visible;
@@ -394,6 +495,8 @@ void LWPageView::paintEvent(QPaintEvent* event) {
                                : selectionRects_.size();
   for (size_t i = 0; i < ranges; ++i)
     painter.fillRect(toWidget(selectionRects_[i], frame_, s), QColor(40, 110, 220, 80));
+  // A range of cells: black at a quarter over each selected cell.
+  for (const pf::Rect& r : cellVeilRects_) painter.fillRect(toWidget(r, frame_, s), QColor(0, 0, 0, 64));
   if (caret_ && caretVisible_ && !selectionRects_.empty()) {
     QRectF bar = toWidget(selectionRects_.back(), frame_, s);
     bar.setWidth(std::max(1.0, std::round(s)));
@@ -412,6 +515,7 @@ void LWPageView::paintEvent(QPaintEvent* event) {
       painter.drawRect(knob.adjusted(0.5, 0.5, -0.5, -0.5));
     }
   }
+  if (annotationsPaneVisible_) drawPanePicture(painter);
   if (hooterOverlay_) hooterOverlay_->draw(painter, frame_.size.height, s);
   if (dropIndicator_) {
     // Opaque black without antialiasing, at least a pixel wide.
@@ -455,6 +559,7 @@ pf::Point LWPageView::localPointOf(const QPointF& widgetPoint) const {
 }
 
 void LWPageView::mousePressEvent(QMouseEvent* event) {
+  if (pressOnAnnotationsPane(event)) return;
   const pf::Point p = localPointOf(event->position());
   if (event->button() != Qt::LeftButton || !hooterOverlay_ || !hooterOverlay_->hitTest(p)) return event->ignore();
   overlayTracking_ = true;
@@ -469,11 +574,40 @@ void LWPageView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void LWPageView::mouseMoveEvent(QMouseEvent* event) {
+  if (paneTracking_.type != kLWAnnotationElementNone && annotationsPane_) {
+    const pf::Rect r = annotationsPane_->rectForElement(paneTracking_);
+    const pf::Point p = localPointOf(event->position());
+    const bool inside = p.x >= r.minX() && p.x < r.maxX() && p.y >= r.minY() && p.y < r.maxY();
+    if (inside != annotationsPane_->hilightForElement(paneTracking_)) annotationsPane_->setHilight(inside, paneTracking_);
+    return;
+  }
   if (!overlayTracking_ || !hooterOverlay_) return event->ignore();
   hooterOverlay_->mouseDragged(localPointOf(event->position()), event->modifiers() & Qt::ShiftModifier);
 }
 
 void LWPageView::mouseReleaseEvent(QMouseEvent* event) {
+  if (paneTracking_.type != kLWAnnotationElementNone) {
+    const LWAnnotationsPaneElementSpec element = paneTracking_;
+    paneTracking_ = {};
+    pf::Ref<LWAnnotationsPane> pane = annotationsPane_;
+    if (!pane || !pane->hilightForElement(element)) return;
+    pane->setHilight(false, element);
+    LWAnnotationBubble* bubble = pane->getBubble(element.page, element.bubble);
+    // The owner's answer may lay the document out again and take this pane with it: the bubble's location is held.
+    pf::Ref<LWAnnotationLocation> location = bubble ? pf::Ref<LWAnnotationLocation>(bubble->location()) : nullptr;
+    switch (element.type) {
+      case kLWAnnotationElementReject:
+        if (location && owner_) owner_->rejectAnnotationLocation(*location);
+        break;
+      case kLWAnnotationElementAccept:
+        if (location && owner_) owner_->acceptAnnotationLocation(*location);
+        break;
+      case kLWAnnotationElementPageUp: pane->pageUp(); break;
+      case kLWAnnotationElementPageDown: pane->pageDown(); break;
+      default: break;
+    }
+    return;
+  }
   if (!overlayTracking_) return event->ignore();
   overlayTracking_ = false;
   if (!hooterOverlay_) return;

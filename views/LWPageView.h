@@ -14,6 +14,7 @@
 
 #include "foundation/geometry/LWRGBColor.h"
 #include "foundation/text/LWTextLocation.h"
+#include "layout/render/LWAnnotationsPane.h"
 #include "layout/render/LWRenderDocumentPart.h"
 #include "layout/render/LWSuperContainer.h"
 #include "platform/foundation/Object.h"
@@ -115,6 +116,9 @@ class LWPageView final : public QWidget, public LWRenderView, public LWHooterEdi
   bool showsCaret() const { return caret_; }
   // The caret blinks: hidden phases draw the selection without it.
   void setCaretVisible(bool visible);
+  // The cells of a selected range of cells, in the document view's points: a grey veil over each.
+  void setCellVeilRects(std::vector<pf::Rect> rects);
+  const std::vector<pf::Rect>& cellVeilRects() const { return cellVeilRects_; }
   // The frame of a selected image and its four knobs, in the document view's points (frame first); empty: none.
   void setKnobRects(std::vector<pf::Rect> rects);
   const std::vector<pf::Rect>& knobRects() const { return knobRects_; }
@@ -127,6 +131,18 @@ class LWPageView final : public QWidget, public LWRenderView, public LWHooterEdi
   // A rect of the page (in this view's space, y up, as the render tree gives it) drawn again into the kept
   // picture; the whole page when no picture is kept.
   void setNeedsDisplayInRect(const pf::Rect& rect) override;
+
+  // --- The annotations pane beside the page while it is visible: made on first use with the page's tracked
+  // changes, kept until the rendering goes (a new plan, a mode change) or it is refreshed.
+  LWAnnotationsPane* annotationsPane();
+  void clearAnnotationPane();
+  // Made anew (the changes or their authors' visibility changed) and drawn again.
+  void refreshAnnotationPane();
+  // The bubble of the change at the selection is highlighted.
+  void refreshAnnotationPaneSelection();
+  // The pane's frame in the page view's space (y up); the point of the view's space (y up) of a widget point.
+  pf::Rect annotationsPaneFrame();
+  pf::Point localPointOf(const QPointF& widgetPoint) const;
 
   // --- The editing overlay over the header or footer being edited on this page: made, placed or removed as the
   // owner's edited header or footer and this page's rendering say (after every new rendering and scale, and when
@@ -179,12 +195,25 @@ class LWPageView final : public QWidget, public LWRenderView, public LWHooterEdi
   uint64_t pictureKey_;
   uint64_t partialRedraws_ = 0;
   std::vector<pf::Rect> selectionRects_;
+  std::vector<pf::Rect> cellVeilRects_;
   std::vector<pf::Rect> knobRects_;
   bool caret_ = false;
   bool caretVisible_ = true;
   std::optional<pf::Rect> dropIndicator_;
   std::unique_ptr<LWHooterEditingOverlay> hooterOverlay_;
   bool overlayTracking_ = false;
-  // A point of the widget in the page view's points (y up).
-  pf::Point localPointOf(const QPointF& widgetPoint) const;
+  // The annotations pane, its picture (the pane and its lines to the changes, over the whole view) and the button
+  // of it being pressed.
+  pf::Ref<LWAnnotationsPane> annotationsPane_;
+  pf::Ref<pf::PageImage> panePicture_;
+  // What the pane asks to be drawn again: only its own picture.
+  struct PaneView final : LWRenderView {
+    LWPageView* page = nullptr;
+    void setNeedsDisplay() override { page->panePictureChanged(); }
+    void setNeedsDisplayInRect(const pf::Rect&) override { page->panePictureChanged(); }
+  } paneView_;
+  void panePictureChanged();
+  LWAnnotationsPaneElementSpec paneTracking_{};
+  void drawPanePicture(QPainter& painter);
+  bool pressOnAnnotationsPane(QMouseEvent* event);
 };

@@ -95,11 +95,12 @@ QMenu* LWTavrenDocumentWindowController::menuForTextLocation(const LWRenderDocum
 
 bool LWTavrenDocumentWindowController::answersOwnAction(const QString& action) const {
   const QByteArray name = action.toUtf8();
-  return isTableCommand(action) || isImageCommand(action) || isDateCommand(action) ||
+  return isTableCommand(action) || isImageCommand(action) || isDateCommand(action) || isReviewAction(action) ||
          document_->respondsToDocumentCommand(name.constData()) || document_->respondsToTextCommand(name.constData());
 }
 
 bool LWTavrenDocumentWindowController::respondsToOwnAction(const QString& action) {
+  if (isReviewAction(action)) return reviewActionEnabled(action);
   if (isTableCommand(action)) return document_->canInsertTable();
   if (isImageCommand(action)) return document_->canInsertImage();
   if (isDateCommand(action)) return document_->canInsertDate();
@@ -118,6 +119,10 @@ bool LWTavrenDocumentWindowController::performAction(const QString& action, pf::
   }
   if (isDateCommand(action)) {
     runInsertDateSheet();
+    return true;
+  }
+  if (isReviewAction(action)) {
+    performReviewAction(action);
     return true;
   }
   const QByteArray name = action.toUtf8();

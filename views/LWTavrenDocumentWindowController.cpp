@@ -7,6 +7,7 @@
 #include "editors/elements/LWFloatingElementEditor.h"
 #include "editors/elements/LWInlineElementEditor.h"
 #include "editors/multipart/LWHooterAdaptor.h"
+#include "editors/tables/LWTableCellSteps.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/objects/LWInlineImage.h"
 #include "model/values/LWWrapAroundType.h"
@@ -14,15 +15,20 @@
 #include "views/LWMainTextContainers.h"
 #include "views/LWPageView.h"
 #include "views/LWTextDocumentView.h"
+#include "editors/text/LWTextEditor.h"
 
 LWTavrenDocumentWindowController::LWTavrenDocumentWindowController(pf::Ref<LWTavrenDocument> document)
     : document_(std::move(document)) {}
 
-LWTavrenDocumentWindowController::~LWTavrenDocumentWindowController() {
+LWTavrenDocumentWindowController::~LWTavrenDocumentWindowController() { windowWillGoAway(); }
+
+void LWTavrenDocumentWindowController::windowWillGoAway() {
+  // The document borrows the views' main-text containers and input client: it gives them back before they go.
   document_->removeClient(this);
   document_->setMainTextContainerProvider(nullptr);
   document_->setRenderedPageContainer(nullptr);
   document_->setInputManagerClient(nullptr);
+  window_ = nullptr;
 }
 
 LWDocumentWindow* LWTavrenDocumentWindowController::makeWindowForDocument(pf::Ref<LWTavrenDocument> document) {
@@ -37,7 +43,19 @@ LWDocumentWindow* LWTavrenDocumentWindowController::makeWindowForDocument(pf::Re
   controller->document_->setMainTextContainerProvider(window->documentView()->mainTextContainers());
   controller->document_->setRenderedPageContainer(window->documentView()->mainTextContainers());
   controller->document_->setInputManagerClient(window->documentView());
+  // The paragraph buttons act on the paragraph editor of the document's current text editor.
+  controller->paragraphToolbar_ = new LWParagraphToolbarController(
+      [controller]() -> LWParagraphAttributesUIClient* {
+        LWTextEditor* editor = controller->document_->currentEventResponderEditor();
+        return editor ? dynamic_cast<LWParagraphAttributesUIClient*>(
+                            editor->attributesEditorForKey(pf::String(LWParagraphAttributesEditorKey)))
+                      : nullptr;
+      },
+      controller);
+  window->addToolBar(Qt::TopToolBarArea, controller->paragraphToolbar_->toolbar());
   window->windowControllerDidLoadNib();
+  controller->paragraphToolbar_->adjust();
+  controller->makeTrackChangesStrip();
   // A document that comes edited (a recovered copy) says so from the start.
   window->setWindowModified(controller->document_->isDocumentEdited());
   return window;
@@ -60,10 +78,7 @@ std::vector<pf::Ref<LWPlannedPage>> LWTavrenDocumentWindowController::plannedPag
   return layout ? layout->pages : std::vector<pf::Ref<LWPlannedPage>>();
 }
 
-bool LWTavrenDocumentWindowController::layoutGoesOn() {
-  LWTextModelLayout* layout = document_->lastLayout();
-  return layout && layout->deferred;
-}
+bool LWTavrenDocumentWindowController::layoutGoesOn() { return document_->layoutLeavesPagesWaiting(); }
 
 void LWTavrenDocumentWindowController::triggerTextFlow() {
   // A document not laid out yet lays out its first pages now (the rest in the next pass of the run loop), which
@@ -185,6 +200,10 @@ pf::Ref<LWDocumentPart> LWTavrenDocumentWindowController::documentPartOfFrameHit
   }
 }
 
+pf::Ref<LWDocumentPart> LWTavrenDocumentWindowController::documentPartOfHit(const LWRenderDocumentPart& hit) {
+  return hit.kind == LWRenderDocumentPart::MainColumn ? LWDocumentPart::mainColumnPart() : documentPartOfFrameHit(hit);
+}
+
 bool LWTavrenDocumentWindowController::clickInPart(const LWRenderDocumentPart& hit, uint32_t offset,
                                                    int32_t clickCount) {
   const pf::Ref<LWDocumentPart> part = documentPartOfFrameHit(hit);
@@ -206,8 +225,7 @@ bool LWTavrenDocumentWindowController::clickInPart(const LWRenderDocumentPart& h
 bool LWTavrenDocumentWindowController::clickInTableCell(const LWRenderDocumentPart& hit, const LWTextLocationEdge& edge,
                                                         int32_t clickCount, uint32_t modifierFlags) {
   if (!LWTextLocationInTable(edge.location) || LWTextLocationIsInlineLocation(edge.location)) return false;
-  const pf::Ref<LWDocumentPart> part =
-      hit.kind == LWRenderDocumentPart::MainColumn ? LWDocumentPart::mainColumnPart() : documentPartOfFrameHit(hit);
+  const pf::Ref<LWDocumentPart> part = documentPartOfHit(hit);
   LWMultipartEditor* multipart = document_->multipartEditor();
   if (!part || !multipart) return false;
   const LWTableCellLocation cell = LWTextLocationGetTableCellLocation(edge.location);
@@ -222,20 +240,17 @@ bool LWTavrenDocumentWindowController::clickInTableCell(const LWRenderDocumentPa
   const LWCharacterEdge character = LWTextLocationEdgeGetCharacterEdge(edge);
   editor->userClicked(std::min(character.fOffset, editor->textLength()), character.fLeadingEdge, clickCount, false,
                       modifierFlags);
+  // The press is tracked from here: moving into another cell turns it into a range of cells.
+  pf::Ref<pf::AttributedString> text = multipart->stringForDocumentPart(*part);
+  pf::Ref<LWCellSpec> pressed = text ? LWCellSpecOfTableCellLocation(*text, cell) : nullptr;
+  cellTracker_.reset();
+  if (pressed) {
+    trackedPart_ = part;
+    trackedCell_ = LWTextLocationMakeTable(cell.tableOffset, cell.cellIndex, 0);
+    cellTracker_.emplace(static_cast<LWTableTrackerOwner&>(*this), pressed, character, clickCount, modifierFlags);
+  }
   documentSelectionChanged(*document_, false);
   return true;
-}
-
-void LWTavrenDocumentWindowController::dragInTableCell(const LWTextLocationEdge& edge) {
-  LWMultipartEditor* multipart = document_->multipartEditor();
-  LWTableCellEditor* editor = multipart ? multipart->tableCellEditor() : nullptr;
-  if (!editor || document_->currentEventResponderEditor() != editor || !multipart->currentTableCell() ||
-      !LWTableCellLocationsEqual(multipart->currentTableCell()->cellLocation(),
-                                 LWTextLocationGetTableCellLocation(edge.location)))
-    return;
-  const LWCharacterEdge character = LWTextLocationEdgeGetCharacterEdge(edge);
-  editor->userDragged(std::min(character.fOffset, editor->textLength()), character.fLeadingEdge);
-  documentSelectionChanged(*document_, true);
 }
 
 // --- Inline images in the main text.
@@ -484,23 +499,27 @@ void LWTavrenDocumentWindowController::copySelectionToPasteboard(pf::Pasteboard&
   if (LWTextEditor* editor = document_->currentEventResponderEditor()) editor->copyToPasteboard(pasteboard);
 }
 
-bool LWTavrenDocumentWindowController::enterPartForDrop(const LWRenderDocumentPart& hit, LWCharacterEdge edge) {
+bool LWTavrenDocumentWindowController::enterPartForDrop(const LWDocumentPart& target, LWCharacterEdge edge) {
   const pf::Ref<LWDocumentPart> current = document_->getCurrentEditorDocumentPart(nullptr);
-  if (hit.kind == LWRenderDocumentPart::MainColumn) {
+  if (target.isMainColumn()) {
     if (document_->currentEventResponderEditor() == document_->mainTextEditor()) return true;
     document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(edge.fOffset), 0),
                                        *LWDocumentPart::mainColumnPart(), 0);
     return false;
   }
-  auto* shown = hit.kind == LWRenderDocumentPart::Note ? dynamic_cast<const LWTextModelNote*>(hit.note) : nullptr;
-  if (!shown || !shown->modelNote()) return false;
-  if (current && current->type() == LWDocumentPart::kDPNote && current->note() == shown->modelNote()) return true;
-  const pf::Ref<LWDocumentPart> part = LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(shown->modelNote()));
-  document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(edge.fOffset), 0), *part, 0);
+  // Of the other parts only notes take drops.
+  LWNote* note = target.type() == LWDocumentPart::kDPNote ? target.note() : nullptr;
+  if (!note) return false;
+  if (current && current->type() == LWDocumentPart::kDPNote && current->note() == note) return true;
+  document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(edge.fOffset), 0), target, 0);
   return false;
 }
 
-bool LWTavrenDocumentWindowController::dropPasteboard(pf::Pasteboard& pasteboard, const LWRenderDocumentPart& part,
+pf::Ref<LWDocumentPart> LWTavrenDocumentWindowController::documentPartOfRenderPart(const LWRenderDocumentPart& hit) {
+  return hit.kind == LWRenderDocumentPart::MainColumn ? LWDocumentPart::mainColumnPart() : documentPartOfFrameHit(hit);
+}
+
+bool LWTavrenDocumentWindowController::dropPasteboard(pf::Pasteboard& pasteboard, const LWDocumentPart& part,
                                                       LWCharacterEdge edge) {
   return enterPartForDrop(part, edge) && document_->dropPasteboardAtCharacterEdge(pasteboard, edge);
 }
@@ -519,7 +538,7 @@ bool LWTavrenDocumentWindowController::dragSelectionToCharacterEdge(pf::Pasteboa
 bool LWTavrenDocumentWindowController::dropCitationIntoGroup(pf::Pasteboard& pasteboard, uint32_t citationOffset,
                                                              uint32_t groupIndex) {
   // Editing moves to the main text first; the drop is then refused and made again by the user.
-  return enterPartForDrop(LWRenderDocumentPart::mainColumnPart(), {citationOffset, true}) &&
+  return enterPartForDrop(*LWDocumentPart::mainColumnPart(), {citationOffset, true}) &&
          document_->dropCitationIntoGroup(pasteboard, citationOffset, groupIndex);
 }
 
@@ -537,10 +556,21 @@ void LWTavrenDocumentWindowController::documentShowAlert(LWTavrenDocument&, cons
   box->open();
 }
 
+void LWTavrenDocumentWindowController::documentStatusAdjust(LWTavrenDocument&) {
+  if (!paragraphToolbar_) return;
+  paragraphToolbar_->setEnabled(document_->editingEnabled());
+  paragraphToolbar_->adjust();
+}
+
 void LWTavrenDocumentWindowController::documentSelectionChanged(LWTavrenDocument&, bool scrollToShow) {
   if (window_) window_->documentView()->updateSelectionDrawing(scrollToShow);
   validateToolbarItems();
+  scheduleReviewAdjustment();
   emit selectionChanged();
+}
+
+void LWTavrenDocumentWindowController::documentRefreshTextMarkings(LWTavrenDocument&) {
+  if (window_) window_->documentView()->updateSelectionDrawing(false);
 }
 
 void LWTavrenDocumentWindowController::windowViewStateChanged() {

@@ -15,12 +15,27 @@
 #include "views/LWDocumentWindow.h"
 #include "views/LWInsertDateSheet.h"
 #include "views/LWInsertTableSheet.h"
+#include "ui/attributes/LWParagraphToolbarController.h"
+#include "views/LWTableTrackers.h"
+#include "views/LWDocumentBlockingSheet.h"
+#include "views/LWDocumentExporting.h"
+#include "views/LWDocumentPrinting.h"
+#include "views/LWDocumentSetupSheet.h"
+#include "views/LWExportPanels.h"
+#include "views/LWStyleReplaceSheet.h"
+#include "views/LWTrackChangesStrip.h"
 
+#include <QMessageBox>
+
+class LWOperationProgressNotifier;
 class QMenu;
 
 class LWTavrenDocumentWindowController final : public QObject,
                                                public LWDocumentWindowOwner,
-                                               public LWTavrenDocumentClient {
+                                               public LWTavrenDocumentClient,
+                                               public LWTrackChangesStripOwner,
+                                               public LWAnnotationsPaneDelegate,
+                                               private LWTableTrackerOwner {
   Q_OBJECT
 
  public:
@@ -32,6 +47,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   ~LWTavrenDocumentWindowController() override;
   LWTavrenDocument* document() const { return document_.get(); }
   LWDocumentWindow* window() const { return window_; }
+  LWParagraphToolbarController* paragraphToolbar() const { return paragraphToolbar_; }
 
   // LWDocumentWindowOwner
   LWTavrenDocumentStorage* documentStorage() override { return document_.get(); }
@@ -45,6 +61,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   pf::String pageIndicatorText() override { return document_->pageIndicatorText(); }
   void windowDidBecomeKey() override { document_->windowDidBecomeKey(); }
   void documentViewScrolled() override { document_->documentViewScrolled(); }
+  void windowWillGoAway() override;
   bool documentBindingRTL() const override { return document_->rtlBinding(); }
   void placeCaretAtStartOfPage(LWPlannedPage& plan) override;
   bool selectTextLocationRange(const LWTextLocationRange& range, const LWDocumentPart& part,
@@ -104,7 +121,15 @@ class LWTavrenDocumentWindowController final : public QObject,
                           LWTableCellLocation& cell, pf::Range& range, bool& leadingEdge) const override;
   bool clickInTableCell(const LWRenderDocumentPart& part, const LWTextLocationEdge& edge, int32_t clickCount,
                         uint32_t modifierFlags) override;
-  void dragInTableCell(const LWTextLocationEdge& edge) override;
+  void dragInTableCell(const LWRenderDocumentPart* part, const LWTextLocationEdge& edge) override;
+  void mouseReleasedInTableCell() override;
+  bool tableRangeSelection(LWRenderDocumentPart::Kind& kind, int32_t& pageIndex, const LWNote*& note,
+                           std::vector<pf::Ref<LWCellSpec>>& cells) const override;
+  pf::Range tableRangeAtOffset(const LWRenderDocumentPart& part, uint32_t offset) override;
+  std::vector<int32_t> tablePieceRowCounts(const LWRenderDocumentPart& part, pf::Range tableRange) override;
+  void setTableColumns(const LWRenderDocumentPart& part, pf::Range tableRange, const std::vector<float>& widths,
+                       float leadingSpace) override;
+  void setTableRowHeight(const LWRenderDocumentPart& part, pf::Range tableRange, int32_t row, float height) override;
   bool clickOnInlineElement(const LWTextLocation& location, int32_t clickCount) override;
   bool selectedInlineElementOffset(uint32_t& offset) const override;
   bool inlineImageWrapsAtOffset(uint32_t offset) const override;
@@ -132,7 +157,8 @@ class LWTavrenDocumentWindowController final : public QObject,
   void mouseReleasedInMainText() override { document_->mouseReleasedInMainText(); }
   bool characterEdgeInsideSelection(LWCharacterEdge edge) const override;
   void copySelectionToPasteboard(pf::Pasteboard& pasteboard) override;
-  bool dropPasteboard(pf::Pasteboard& pasteboard, const LWRenderDocumentPart& part, LWCharacterEdge edge) override;
+  pf::Ref<LWDocumentPart> documentPartOfRenderPart(const LWRenderDocumentPart& part) override;
+  bool dropPasteboard(pf::Pasteboard& pasteboard, const LWDocumentPart& part, LWCharacterEdge edge) override;
   bool dragSelectionToCharacterEdge(pf::Pasteboard& pasteboard, const LWRenderDocumentPart& part,
                                     LWCharacterEdge edge, bool move) override;
   bool citationDropSpot(const LWTextLocationEdge& edge, LWCharacterEdge* at, uint32_t* groupIndex) override {
@@ -198,12 +224,89 @@ class LWTavrenDocumentWindowController final : public QObject,
   // Inserts the image in the file (select: it ends selected); an unreadable image is refused with a message box.
   bool insertImageFile(const QString& path, bool select);
 
+  // --- Review, export and printing (LWTavrenDocumentWindowReview.cpp).
+  // LWPageViewOwner: the print options, the tracked changes' colours and revision marks, the annotations pane.
+  uint32_t printOptions() const override { return document_->documentPrintOptions; }
+  LWDrawingDelegate* strikeDrawingDelegate() const override;
+  LWRevisionMarksProvider* revisionMarksInfoProvider() const override;
+  bool annotationsPaneVisible() const override { return document_->annotationsPaneVisible(); }
+  bool revisionMarksVisible() const override { return document_->revisionMarksVisible(); }
+  std::vector<pf::Ref<LWAnnotationLocation>> annotationLocationsForRenderedPage(LWRenderedPage& page) override;
+  LWAnnotationsPaneDelegate* annotationPaneDelegate() override { return this; }
+  void selectAnnotationLocation(const LWAnnotationLocation& location) override;
+  void acceptAnnotationLocation(const LWAnnotationLocation& location) override;
+  void rejectAnnotationLocation(const LWAnnotationLocation& location) override;
+  // LWAnnotationsPaneDelegate
+  pf::Ref<LWDocumentTextRange> currentDocumentTextRange() override;
+  // LWTrackChangesStripOwner
+  int32_t trackChangesMode() const override { return document_->trackChangesMode; }
+  void setTrackChangesMode(int32_t mode) override;
+  int32_t trackChangesDisplayMode() const override { return document_->trackChangesDisplayMode; }
+  void setTrackChangesDisplayMode(int32_t value) override;
+  std::vector<pf::Ref<LWChangeAuthor>> changeAuthorsList(bool ensureCurrent) override {
+    return document_->changeAuthorsList(ensureCurrent);
+  }
+  void setMarkupVisibleForAuthor(LWChangeAuthor* author) override { document_->setMarkupVisibleForAuthor(author); }
+  int32_t trackChangesHilightingMode() const override { return document_->trackChangesHilightingMode; }
+  void setTrackChangesHilightingMode(int32_t mode) override { document_->setTrackChangesHilightingMode(mode); }
+  bool jumpToNextRevisionOfAuthor(LWChangeAuthor* author, bool forward) override;
+  bool acceptChangeAtSelection() override;
+  bool rejectChangeAtSelection() override;
+  bool hasChangeAtSelection() override { return bool(document_->currentAnnotationLocation()); }
+  LWTrackChangesStripController* trackChangesStrip() const { return strip_; }
+  // The alert asking to accept or reject every change before tracking goes off (null while none is up).
+  QMessageBox* trackChangesExitAlert() const { return exitAlert_; }
+
+  // The commands of this file, by action name: track changes, the exports, printing and page setup.
+  static bool isReviewAction(const QString& action);
+  bool reviewActionEnabled(const QString& action);
+  void performReviewAction(const QString& action);
+  // The menu item's title for the action as the document's state has it (null: the item keeps its own).
+  QString titleForAction(const QString& action) const;
+  // Where long work reports its phases (the application's progress panel); null: nowhere.
+  void setProgressNotifier(LWOperationProgressNotifier* notifier) { progress_ = notifier; }
+  // The exports: the save panel with the kind's options, then the export in slices. The export of a path chosen
+  // already (what the panel's OK runs).
+  void runExportPanel(LWDocumentExportKind kind);
+  void exportToPath(LWDocumentExportKind kind, const QString& path);
+  LWDocumentExportDriver* exportDriver() const { return exportDriver_; }
+  // Printing: the print panel, then the print of its settings; page setup.
+  void runPrintPanel();
+  void printWithSettings(const LWPrintSettings& settings);
+  LWPrintJobPanel* printJobPanel() const { return printJobPanel_; }
+  void runPageSetupPanel();
+  LWPageSetupPanel* pageSetupPanel() const { return pageSetupPanel_; }
+  // The document setup sheet (made on first use, kept), filled from the document; its Save applies it as one step.
+  void runDocumentSetupSheet();
+  LWDocumentSetupSheet* documentSetupSheet() const { return documentSetupSheet_; }
+  // The style replacement sheet, filled with the combinations the text uses; its OK replaces them.
+  void runStyleReplaceSheet();
+  LWStyleReplaceSheet* styleReplaceSheet() const { return styleReplaceSheet_; }
+  LWDocumentBlockingSheet* blockingSheet() const { return blockingSheet_; }
+  LWExportOptionsPanel* plainTextExportOptions();
+  LWRTFExportOptionsPanel* rtfExportOptions();
+  LWOPMLExportOptions* opmlExportOptions();
+  LWDocumentPrintPanel* printPanelAccessory();
+
   // LWTavrenDocumentClient
+  void documentRunTrackChangesExitAlert(LWTavrenDocument&) override;
+  void documentTrackChangesAdjust(LWTavrenDocument&) override;
+  void documentChangeAuthorListChanged(LWTavrenDocument&) override;
+  void documentSetTrackChangesStripVisible(LWTavrenDocument&, bool visible) override;
+  void documentAnnotationPaneVisibilityChanged(LWTavrenDocument&) override;
+  void documentRenderingChanged(LWTavrenDocument&) override;
+  void documentSetupChanged(LWTavrenDocument&) override;
+  void documentRefreshAnnotationPaneSelection(LWTavrenDocument&) override;
+  void documentBeginBlocking(LWTavrenDocument&, const pf::String& status) override;
+  void documentEndBlocking(LWTavrenDocument&) override;
   void documentPagesChanged(LWTavrenDocument&, const LWTavrenDocumentPageChange& change) override;
   void documentPageIndicatorChanged(LWTavrenDocument&, const pf::String& text) override;
   void documentEditedChanged(LWTavrenDocument&) override;
   uint32_t documentVisiblePageIndex(const LWTavrenDocument&) const override;
   void documentSelectionChanged(LWTavrenDocument&, bool scrollToShow) override;
+  // The paragraph toolbar follows the current paragraph and the document's editing permission.
+  void documentStatusAdjust(LWTavrenDocument&) override;
+  void documentRefreshTextMarkings(LWTavrenDocument&) override;
   // A sheet on the window (window-modal, not waited for), named "LWEditorAlert".
   void documentShowAlert(LWTavrenDocument&, const pf::String& message) override;
 
@@ -226,11 +329,44 @@ class LWTavrenDocumentWindowController final : public QObject,
   void performToolbarAction(const QString& action);
   // Whether the hit part is the one being edited; when not, editing switches to it (a note, or the main text at
   // the edge) and false is answered.
-  bool enterPartForDrop(const LWRenderDocumentPart& part, LWCharacterEdge edge);
+  bool enterPartForDrop(const LWDocumentPart& part, LWCharacterEdge edge);
+  // LWTableTrackerOwner
+  void tableTrackerSwitchToCellEditor(bool cellEditor) override;
+  LWTextEditor* tableTrackerCellEditor() override;
+  LWTableUIClient* tableTrackerTableEditor() override;
+  // The part a frame of the view shows, as the document names it (the main text, a note, a header or footer).
+  static pf::Ref<LWDocumentPart> documentPartOfHit(const LWRenderDocumentPart& hit);
 
   pf::Ref<LWTavrenDocument> document_;
+  // A press in a cell: its tracker, and the pressed cell's part and table location, until the release.
+  std::optional<LWTableTracker> cellTracker_;
+  pf::Ref<LWDocumentPart> trackedPart_;
+  LWTextLocation trackedCell_{};
   LWDocumentWindow* window_ = nullptr;  // owns this controller
+  QPointer<LWParagraphToolbarController> paragraphToolbar_;
   bool pagesHandedOver_ = false;
   QPointer<LWInsertTableSheet> insertTableSheet_;
   QPointer<LWInsertDateSheet> insertDateSheet_;
+  // Review, export and printing.
+  void makeTrackChangesStrip();
+  // The strip's accept and reject follow the selection, once a burst of changes is over.
+  void scheduleReviewAdjustment();
+  bool reviewAdjustmentPending_ = false;
+  // With the pane shown the window grows to show it beside the pages, as far as the screen allows.
+  void adjustWindowToAnnotationPaneVisibility();
+  QPointer<LWTrackChangesStripController> strip_;
+  QPointer<QMessageBox> exitAlert_;
+  LWOperationProgressNotifier* progress_ = nullptr;
+  QPointer<LWDocumentExportDriver> exportDriver_;
+  QPointer<LWPrintJobPanel> printJobPanel_;
+  QPointer<LWPageSetupPanel> pageSetupPanel_;
+  QPointer<LWExportOptionsPanel> plainTextExportOptions_;
+  QPointer<LWRTFExportOptionsPanel> rtfExportOptions_;
+  QPointer<LWOPMLExportOptions> opmlExportOptions_;
+  QPointer<LWDocumentPrintPanel> printPanelAccessory_;
+  QPointer<LWDocumentSetupSheet> documentSetupSheet_;
+  QPointer<LWStyleReplaceSheet> styleReplaceSheet_;
+  QPointer<LWDocumentBlockingSheet> blockingSheet_;
+  // The OPML export's hyperlink choice, kept for the document's window (not saved).
+  bool opmlIncludeURLWithHyperlinks_ = false;
 };

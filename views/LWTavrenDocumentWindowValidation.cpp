@@ -188,6 +188,11 @@ std::optional<bool> LWTavrenDocumentWindowController::validateMenuItem(const QSt
     return editing && editor && editor->canSort() && LWSortingOptions::lastSortingOptions() &&
            answersOwnAction(action);
   }
+  // The review items read as the document's state has them ("Turn Off Track Changes").
+  if (isReviewAction(action)) {
+    if (state) state->title = titleForAction(action);
+    return reviewActionEnabled(action);
+  }
   if (!answersOwnAction(action)) return std::nullopt;
   if (changesTheDocument(a) && !editing) return false;
   return respondsToOwnAction(action);
@@ -248,12 +253,12 @@ void LWTavrenDocumentWindowController::validateToolbarItems() {
 }
 
 void LWTavrenDocumentWindowController::applyMenuItemState(QAction& item, const MenuItemState& state) {
+  if (!state.title.isEmpty()) item.setText(state.title);
   if (!state.checkable) return;
   item.setCheckable(true);
   // A mixed state (some of the options on) is shown by a dash in place of the check mark.
   item.setChecked(state.state == 1);
   item.setIcon(state.state == -1 ? mixedStateIcon() : QIcon());
-  if (!state.title.isEmpty()) item.setText(state.title);
 }
 
 QIcon LWTavrenDocumentWindowController::mixedStateIcon() {

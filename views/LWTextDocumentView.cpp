@@ -252,9 +252,10 @@ void LWTextDocumentView::removeMarkedPages(size_t keepFrom) {
   std::erase_if(pageViews_, [](LWPageView* view) { return !view->validPage(); });
   std::erase_if(shownPages_, [](LWPageView* view) { return !view->validPage(); });
   std::erase_if(selectionPages_, [](LWPageView* view) { return !view->validPage(); });
-  if (caretPage_ && !caretPage_->validPage()) caretPage_ = nullptr;
-  if (knobPage_ && !knobPage_->validPage()) knobPage_ = nullptr;
-  if (hooterOverlayPage_ && !hooterOverlayPage_->validPage()) hooterOverlayPage_ = nullptr;
+  // The single page pointers are guarded (they clear themselves when their page goes) and cleared here with the rest,
+  // before the pages go, so that nothing is drawn on a page being removed.
+  for (QPointer<LWPageView>* single : {&caretPage_, &knobPage_, &hooterOverlayPage_, &dropSpotPage_})
+    if (*single && !(*single)->validPage()) *single = nullptr;
   for (LWPageView* view : gone) delete view;
   if (lastPageForOffset_ >= int32_t(pageViews_.size())) lastPageForOffset_ = 0;
 }
@@ -971,6 +972,7 @@ void LWTextDocumentView::updateSelectionDrawing(bool scrollToShow) {
   for (LWPageView* page : selectionPages_)
     if (std::find(pages.begin(), pages.end(), page) == pages.end()) page->setSelectionRects({}, false);
   selectionPages_ = std::move(pages);
+  updateTableRangeDrawing();
   updateKnobs();
   selectionIsRange_ = shown && range.length != 0;
   // A caret that moved (or came) is shown at once and blinks from there; one drawn again in place keeps its phase.
@@ -1294,9 +1296,14 @@ void LWTextDocumentView::mousePressEvent(QMouseEvent* event) {
     return;
   }
   LWTextLocationEdge edge;
-  std::optional<LWRenderDocumentPart> part = deepHitTest(point, &edge, nullptr, nullptr, true);
+  LWTableHitTestResult tableHit;
+  std::optional<LWRenderDocumentPart> part = deepHitTest(point, &edge, nullptr, &tableHit, true);
   // Any click cancels a hyperlink waiting to be opened, so that a double click never opens it.
   cancelFollowingHyperlink();
+  if (part && pressOnTableLine(*part, edge, tableHit, point, clicks, event->modifiers())) {
+    tracking_ = false;
+    return;
+  }
   if (part && part->kind == LWRenderDocumentPart::MainColumn &&
       (handleHyperlinkClick(edge, clicks, event->modifiers()) || handleInlineImageClick(edge, clicks))) {
     tracking_ = false;
@@ -1356,11 +1363,12 @@ void LWTextDocumentView::mouseMoveEvent(QMouseEvent* event) {
       startSelectionDrag();
     return;
   }
+  if (tableLineDrag_ && (event->buttons() & Qt::LeftButton) && dragTableLine(pointOf(event->position()))) return;
   if (cellTracking_ && owner_ && (event->buttons() & Qt::LeftButton)) {
+    // Over the pressed cell the text selection goes on; over another cell of its table a range of cells grows.
     LWTextLocationEdge edge;
-    deepHitTest(pointOf(event->position()), &edge, nullptr, nullptr, true);
-    if (LWTextLocationInTable(edge.location) && !LWTextLocationIsInlineLocation(edge.location))
-      owner_->dragInTableCell(edge);
+    std::optional<LWRenderDocumentPart> part = deepHitTest(pointOf(event->position()), &edge, nullptr, nullptr, true);
+    owner_->dragInTableCell(part ? &*part : nullptr, edge);
     return;
   }
   if (!tracking_ || !owner_ || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
@@ -1370,9 +1378,10 @@ void LWTextDocumentView::mouseMoveEvent(QMouseEvent* event) {
 void LWTextDocumentView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) autoscrollTimer_.stop();
   if (event->button() == Qt::LeftButton && (releaseKnob() || releaseFloatingElement())) return;
+  if (event->button() == Qt::LeftButton && releaseTableLine()) return;
   if (cellTracking_ && event->button() == Qt::LeftButton) {
     cellTracking_ = false;
-    if (owner_) owner_->mouseReleasedInMainText();
+    if (owner_) owner_->mouseReleasedInTableCell();
     return;
   }
   if (pendingImageDrag_ && event->button() == Qt::LeftButton) {
@@ -1510,7 +1519,10 @@ bool LWTextDocumentView::performDrop(pf::Point point, const QMimeData* data, boo
     const pf::String text = pasteboard->stringForType(stringType);
     const pf::String records = pasteboard->hasType(recordType) ? pasteboard->stringForType(recordType) : pf::String();
     ++pendingCitationDrops_;
-    QTimer::singleShot(kCitationDropDelayMs, this, [this, target = *part, edge, citation, text, records] {
+    // The drop keeps the place in the model, not the hit part, which points into a layout that may be gone by then.
+    pf::Ref<LWDocumentPart> target = owner_->documentPartOfRenderPart(*part);
+    if (!target) return false;
+    QTimer::singleShot(kCitationDropDelayMs, this, [this, target, edge, citation, text, records] {
       --pendingCitationDrops_;
       if (!owner_) return;
       pf::Pasteboard& replay = pf::Pasteboard::named(pf::String(LWPrivatePasteboardName));
@@ -1523,14 +1535,15 @@ bool LWTextDocumentView::performDrop(pf::Point point, const QMimeData* data, boo
       replay.setString(pf::String("hello"), pf::String(LWReferenceManagerCitationPasteboardType));
       const bool dropped = citation ? owner_->dropCitationIntoGroup(replay, citation->citationOffset,
                                                                     citation->groupIndex)
-                                    : owner_->dropPasteboard(replay, target, edge);
+                                    : owner_->dropPasteboard(replay, *target, edge);
       if (!dropped) QApplication::beep();
       updateSelectionDrawing(dropped);
     });
     return true;
   }
   if (citation) return owner_->dropCitationIntoGroup(*pasteboard, citation->citationOffset, citation->groupIndex);
-  return owner_->dropPasteboard(*pasteboard, *part, edge);
+  const pf::Ref<LWDocumentPart> target = owner_->documentPartOfRenderPart(*part);
+  return target && owner_->dropPasteboard(*pasteboard, *target, edge);
 }
 
 void LWTextDocumentView::startSelectionDrag() {

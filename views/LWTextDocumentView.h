@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <QPointer>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,16 +24,17 @@
 #include "foundation/text/LWTextLocation.h"
 #include "layout/render/LWRenderDocumentPart.h"
 #include "layout/render/LWTableHitTestResult.h"
+#include "views/LWTableTrackers.h"
 #include "platform/foundation/InputManager.h"
 
 #include "foundation/geometry/LWRGBColor.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "views/LWHeightsArray.h"
+#include "views/LWPageView.h"
 
 class LWNote;
 class LWPlannedPage;
-class LWPageView;
 class LWStrikeBox;
 class LWRenderedPage;
 class LWMainTextContainers;
@@ -212,6 +214,23 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
                                                                            int32_t pageIndex, const LWNote* note,
                                                                            uint32_t tableOffset);
 
+  // --- Tables (views/LWTextDocumentViewTables.cpp).
+  // The frames of a part that show the band of a table character (a table broken over columns or pages: several).
+  std::vector<std::pair<LWPageView*, LWStrikeBox*>> tableFrames(LWRenderDocumentPart::Kind kind, int32_t pageIndex,
+                                                                const LWNote* note, uint32_t offset);
+  // The range of cells the owner's table editor has selected, veiled on the pages that show it.
+  void updateTableRangeDrawing();
+  // A press on a column line, a row's bottom line or the leading edge of a table starts a drag of that line (false
+  // where the press is elsewhere); its moves change the guides drawn over the page, its release writes the widths
+  // or the height once. A release without a move is a click in the cell.
+  bool pressOnTableLine(const LWRenderDocumentPart& part, const LWTextLocationEdge& edge,
+                        const LWTableHitTestResult& hit, pf::Point point, int32_t clickCount,
+                        Qt::KeyboardModifiers modifiers);
+  bool dragTableLine(pf::Point point);
+  bool releaseTableLine();
+  // The guides of the grid being dragged (none while no line is), in this view's points.
+  std::optional<LWTableGuides> tableLineGuides() const;
+
   // --- Keyboard and text input.
   // The keys of one burst wait in a batch that is flushed when no further key comes within the wait, when it is as
   // old as its maximum age, or before a command key; one flush types its text once and deletes its Delete presses
@@ -379,12 +398,29 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   std::vector<LWPageView*> selectionPages_;
   bool selectionIsRange_ = false;  // the main text's selection is a range (drawn on the shown pages only)
   std::optional<pf::Rect> caretRect_;
-  LWPageView* caretPage_ = nullptr;
+  QPointer<LWPageView> caretPage_;
   QTimer blinkTimer_;
   bool blinkPhase_ = true;
   bool tracking_ = false;
   // A press entered or clicked in a table cell: moves with the button down select in that cell.
   bool cellTracking_ = false;
+  // A drag of a table's line (the press kept, for a release without a move), and the guides it draws.
+  struct TableLineDrag {
+    LWRenderDocumentPart part;
+    pf::Range tableRange{0, 0};
+    // The rows of the table's pieces shown before the frame of the drag (a row line is counted over the table).
+    int32_t rowsBefore = 0;
+    std::optional<LWTableGridTracker> grid;
+    std::optional<LWTableLeadingSpaceTracker> leading;
+    LWTextLocationEdge edge{};
+    int32_t clickCount = 1;
+    Qt::KeyboardModifiers modifiers;
+    pf::Point press;
+    bool moved = false;
+  };
+  std::optional<TableLineDrag> tableLineDrag_;
+  QPointer<QWidget> tableGuides_;
+  std::vector<LWPageView*> cellVeilPages_;
   // While the button is down, the pointer outside the visible area scrolls the document towards it (0.1 s after
   // the press, then every 0.01 s); a selection being made follows to what is then under the pointer.
   QTimer autoscrollTimer_;
@@ -428,9 +464,9 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
     bool started;         // the pointer went far enough for a drag
   };
   std::optional<FloatingDrag> floatingDrag_;
-  LWPageView* knobPage_ = nullptr;
+  QPointer<LWPageView> knobPage_;
   // The page whose header or footer is being edited (it shows the editing overlay).
-  LWPageView* hooterOverlayPage_ = nullptr;
+  QPointer<LWPageView> hooterOverlayPage_;
   // A press inside the selection: a drag of the selection once the pointer moves far enough, else a click there.
   bool pendingSelectionDrag_ = false;
   QPointF pressPosition_;
@@ -445,7 +481,7 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   Qt::DropAction runDrag(QDrag& drag, Qt::DropActions actions, Qt::DropAction defaultAction);
   DragRunner dragRunner_;
   void setDropSpot(LWPageView* page, std::optional<pf::Rect> indicator);
-  LWPageView* dropSpotPage_ = nullptr;
+  QPointer<LWPageView> dropSpotPage_;
   bool dragContainsGoodStuff_ = false;
   bool dragContainsCitation_ = false;
   int pendingCitationDrops_ = 0;

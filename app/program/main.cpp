@@ -17,8 +17,7 @@
 #include "app/LWTavrenApplicationDelegate.h"
 #include "app/LWTavrenDocumentController.h"
 #include "app/LWTavrenDocumentMaker.h"
-#include "foundation/unicode/LWUnicodeCharacterDatabase.h"
-#include "layout/LWTavrenLayoutStartup.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/LWMimeDataPasteboard.h"
 #include "platform/ui/RunLoopQt.h"
 #include "views/LWZoomManager.h"
@@ -65,11 +64,7 @@ class FirstPaintReporter final : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Before the application: the character database, the line-break table and the font class.
-  LWUDB_Initialize();
-  LWTavrenLayoutStartup();
-
-  QApplication application(argc, argv);
+  pf::Application application(argc, argv);
   QApplication::setApplicationName("Tavren");
   QApplication::setOrganizationName("Tavren");
   QApplication::setWindowIcon(QIcon(toQPath(LWAppResources::imagePath("AboutTavren"))));
@@ -123,7 +118,7 @@ int main(int argc, char** argv) {
     // Nothing could be opened and no window shows: there is nothing left to run.
     bool anyWindow = false;
     for (QWidget* w : QApplication::topLevelWidgets()) anyWindow = anyWindow || w->isVisible();
-    if (documents->documents().empty() && !anyWindow) QApplication::quit();
+    if (documents->documents().empty() && documents->conversions().empty() && !anyWindow) QApplication::quit();
   });
   return application.exec();
 }

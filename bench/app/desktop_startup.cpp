@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ double timeToLine(const std::vector<std::string>& args, const std::string& until
   fs::remove_all(home);
   fs::create_directories(home / "config");
   fs::create_directories(home / "data");
+  // New documents come from the default template without the template chooser.
+  fs::create_directories(home / "config" / "tavren");
+  std::ofstream(home / "config" / "tavren" / "com.brisko.tavren.plist")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+         "<key>LWTavrenDocumentControllerNewDocumentBehavior</key><integer>1</integer></dict></plist>\n";
   std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "HOME=" + home.string(),
                                   "XDG_CONFIG_HOME=" + (home / "config").string(),
                                   "XDG_DATA_HOME=" + (home / "data").string(), "TAVREN_RESOURCES=" TAVREN_RESOURCES};

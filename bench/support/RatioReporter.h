@@ -11,9 +11,22 @@
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // With `fastestProcessorTime`, each benchmark's figure is its least processor time over its repetitions, which a
+  // machine busy with other work disturbs least.
+  explicit RatioReporter(bool fastestProcessorTime = false) : fastestProcessorTime_(fastestProcessorTime) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.iterations <= 0) continue;
+      const std::string name = r.run_name.function_name;
+      if (!fastestProcessorTime_) {
+        times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        continue;
+      }
+      const double t = r.GetAdjustedCPUTime();
+      auto it = times_.find(name);
+      if (it == times_.end() || t < it->second) times_[name] = t;
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 
@@ -24,6 +37,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  bool fastestProcessorTime_;
   std::map<std::string, double> times_;
 };
 

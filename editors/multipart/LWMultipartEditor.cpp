@@ -6,8 +6,9 @@
 #include "editors/elements/LWAutotitleInlineEditorAdapter.h"
 #include "editors/elements/LWCitationEditorAdapter.h"
 #include "editors/elements/LWHyperlinkEditorAdapter.h"
-#include "editors/multipart/LWTableCellOrder.h"
+#include "editors/tables/LWTableCellSteps.h"
 #include "editors/text/LWCharacterEditorImp.h"
+#include "editors/text/LWParagraphEditorImp.h"
 #include "foundation/runtime/LWUndoManager.h"
 #include "foundation/geometry/LWGeometry.h"
 #include "model/text/LWObjectCharacters.h"
@@ -43,6 +44,7 @@ LWMultipartEditor::LWMultipartEditor(LWMultipartEditorOwner* owner) : owner_(own
   citationEditor_ = pf::make<LWTextEditor>(this);
   hyperlinkEditor_ = pf::make<LWTextEditor>(this);
   tableCellEditor_ = pf::make<LWTableCellEditor>(this);
+  tableEditor_ = pf::make<LWTableEditorImp>(this);
   floatingElementEditor_ = pf::make<LWFloatingElementEditor>(this);
   wrappableInlineEditor_ = pf::make<LWInlineElementEditor>(this, true);
   inlineEditor_ = pf::make<LWInlineElementEditor>(this, false);
@@ -52,6 +54,13 @@ LWMultipartEditor::LWMultipartEditor(LWMultipartEditorOwner* owner) : owner_(own
                                citationEditor_.get(), hyperlinkEditor_.get(),
                                static_cast<LWTextEditor*>(tableCellEditor_.get())})
     editor->setAttributeEditor(LWCharacterEditorImp::editorWithOwner(editor), pf::String(LWCharacterAttributesEditorKey));
+  // Texts of paragraphs have a paragraph editor; the one-line texts (an autotitle's title, a citation, a link) a
+  // blocker, which leaves the paragraph palette disabled while they are edited.
+  for (LWTextEditor* editor : {mainFlowEditor_.get(), hooterEditor_.get(), noteEditor_.get(),
+                               static_cast<LWTextEditor*>(tableCellEditor_.get())})
+    editor->setAttributeEditor(LWParagraphEditorImp::editorWithOwner(editor), pf::String(LWParagraphAttributesEditorKey));
+  for (LWTextEditor* editor : {autotitleEditor_.get(), citationEditor_.get(), hyperlinkEditor_.get()})
+    editor->setAttributeEditor(LWParagraphEditorImp::blockerEditor(), pf::String(LWParagraphAttributesEditorKey));
   current_ = SubEditor::kMainFlow;
   currentDocumentPart_ = LWDocumentPart::mainColumnPart();
   // The window replaces this with its alert panel.
@@ -150,6 +159,7 @@ void LWMultipartEditor::disableTriggers() {
     if (element) element->disableEditorTriggers();
     if (floating) floating->disableEditorTriggers();
   });
+  tableEditor_->disableEditorTriggers();
 }
 
 void LWMultipartEditor::enableTriggers() {
@@ -168,6 +178,7 @@ void LWMultipartEditor::enableTriggers() {
     if (element) element->enableEditorTriggers();
     if (floating) floating->enableEditorTriggers();
   });
+  tableEditor_->enableEditorTriggers();
 }
 
 // ---- Permission queries ----
@@ -258,6 +269,9 @@ LWTextLocationRange LWMultipartEditor::currentTextLocationRange() const {
                                                           : LWTextLocation{},
                                            kLWInlineLocationInlineElement, 0),
           0);
+    case SubEditor::kTable:
+      // A range of cells: the place of the table's first character.
+      return plainEmptyRange(tableModelAdapter_ ? tableModelAdapter_->tableOffset() : 0);
     case SubEditor::kNone:
       return plainEmptyRange(pf::NotFound);
     default:
@@ -301,6 +315,7 @@ pf::Range LWMultipartEditor::currentMainDocumentRange() const {
     case SubEditor::kMainFlow: return mainFlowEditor_->selection().asNSRange();
     case SubEditor::kTableCell:
       return pf::Range{currentTableCell_ ? currentTableCell_->cellLocation().tableOffset : 0, 0};
+    case SubEditor::kTable: return pf::Range{tableModelAdapter_ ? tableModelAdapter_->tableOffset() : 0, 0};
     case SubEditor::kAutotitle: return pf::Range{autotitleAdapter_ ? autotitleAdapter_->autotitleOffset() : 0, 0};
     case SubEditor::kCitation:
       return pf::Range{citationAdapter_ ? LWTextLocationRootOffset(citationAdapter_->citationTextLocation()) : 0, 0};
@@ -355,6 +370,11 @@ void LWMultipartEditor::stopCurrentEditor() {
   if (LWTextEditor* editor = textEditorOf(stopped)) editor->stopWorking();
   if (stopped == SubEditor::kWrappableInline) wrappableInlineEditor_->stopWorking();
   if (stopped == SubEditor::kInline) inlineEditor_->stopWorking();
+  if (stopped == SubEditor::kTable) {
+    tableEditor_->stopWorking();
+    tableEditor_->setModel(nullptr, nullptr);
+    tableModelAdapter_ = nullptr;
+  }
   if (stopped == SubEditor::kFloatingElement) {
     floatingElementEditor_->stopWorking();
     floatingElementEditor_->setPageRangeStart(pf::NotFound, pf::String());
@@ -496,6 +516,10 @@ void LWMultipartEditor::finishSwitch() {
   if (current_ == SubEditor::kFloatingElement) {
     floatingElementEditor_->startWorking();
     if (focus) floatingElementEditor_->setIsFocused(true);
+  }
+  if (current_ == SubEditor::kTable) {
+    tableEditor_->startWorking();
+    if (focus) tableEditor_->setIsFocused(true);
   }
   owner_->editorChangedForMultipartEditor(this);
 }
@@ -749,6 +773,10 @@ pf::Ref<LWEditingState> LWMultipartEditor::getEditingState() const {
       break;
     case SubEditor::kNote: type = LWEditingState::kNote; break;
     case SubEditor::kTableCell: type = LWEditingState::kTableCell; break;
+    case SubEditor::kTable:
+      return pf::make<LWEditingState>(LWEditingState::kTable, tableEditor_->snapshotDictionary(),
+                                      const_cast<LWMultipartEditor*>(this)->getLengthChangeReferencePointRange(),
+                                      hooterAdaptor_);
     case SubEditor::kAutotitle: type = LWEditingState::kAutotitle; break;
     case SubEditor::kCitation: type = LWEditingState::kCitation; break;
     case SubEditor::kHyperlink: type = LWEditingState::kHyperlink; break;
@@ -781,6 +809,11 @@ void LWMultipartEditor::setEditingState(const LWEditingState* state) {
         return;
       editor = tableCellEditor_.get();
       break;
+    case LWEditingState::kTable:
+      // The range as it was: the table's cells named relative to its first character.
+      if (!switchToTableWithACellAtOffset(LWTextLocationRootOffset(location), part)) return;
+      if (state->selectionState()) tableEditor_->setSnapshotDictionary(*state->selectionState());
+      return;
     case LWEditingState::kAutotitle:
       switchToAutotitleAtOffset(LWTextLocationGetAutotitleOffset(location));
       editor = autotitleEditor_.get();
@@ -901,6 +934,8 @@ void LWMultipartEditor::deleteTextForward(bool forward, bool smart, uint32_t cou
     element->clear();
   else if (current_ == SubEditor::kFloatingElement)
     floatingElementEditor_->clear();
+  else if (current_ == SubEditor::kTable)
+    tableEditor_->deleteSelectedCellsContent();
 }
 
 // ---- Length changes ----
@@ -954,6 +989,13 @@ void LWMultipartEditor::adjustAdaptorsToReferenceLocationRange(pf::Ref<LWDocumen
   currentDocumentPart_ = pf::Ref<LWDocumentPart>(newPart);
   const LWTextLocation now = newRange->range().location;
   const LWTextLocation before = oldRange->range().location;
+  if (current_ == SubEditor::kTable && tableModelAdapter_) {
+    if (LWTextLocationRootOffset(now) != tableModelAdapter_->tableOffset()) {
+      tableModelAdapter_->setTableOffset(LWTextLocationRootOffset(now));
+      tableEditor_->adjustToNewTableOffset();
+    }
+    return;
+  }
   if (current_ == SubEditor::kTableCell && currentTableCell_ && LWTextLocationInTable(now)) {
     const LWTableCellLocation cell = LWTextLocationGetTableCellLocation(now);
     if (!LWTableCellLocationsEqual(cell, currentTableCell_->cellLocation())) currentTableCell_->setCellLocation(cell);
@@ -1004,6 +1046,9 @@ void LWMultipartEditor::adjustToNewNoteObject(pf::Ref<LWNote> note) {
       break;
     case SubEditor::kTableCell:
       if (currentTableCell_) currentTableCell_->setOwnerString(pf::Ref<LWString>(wrapper));
+      break;
+    case SubEditor::kTable:
+      if (tableModelAdapter_) tableModelAdapter_->setOwnerString(pf::Ref<LWString>(wrapper));
       break;
     case SubEditor::kHyperlink:
       if (hyperlinkAdapter_)
@@ -1120,50 +1165,6 @@ void LWMultipartEditor::filterMutableAttributedStringForInsertion(pf::MutableAtt
       string.replaceCharacters(pf::Range{i - 1, 1}, pf::String(u""));
 }
 
-// ---- Table cells ----
-
-bool LWMultipartEditor::stepOutOfTextEditor(LWTextEditor* editor, int32_t direction, bool extend, bool selectAll) {
-  if (editor != tableCellEditor_.get() || current_ != SubEditor::kTableCell || !currentTableCell_) return false;
-  // A range of cells belongs to the table editor, which is not made yet: with Shift the selection stays in the cell.
-  if (extend) return true;
-  LWString* string = currentDocumentPartWrapper();
-  if (!string) return false;
-  const LWTableCellStep step = LWTableCellStepOut(*string->skankyGetMutableAttributedString(),
-                                                  currentTableCell_->cellLocation(), direction, selectAll);
-  if (step.inCell)
-    selectInTableCell(step.cell, step.offset, step.length, 0);
-  else
-    selectTextLocationRange(plainEmptyRange(step.offset), currentDocumentPart_, 3);
-  return true;
-}
-
-bool LWMultipartEditor::stepIntoTableLocation(LWTextLocationEdge location, LWTextEditor*) {
-  return selectTextLocationRange(LWTextLocationRangeMake(location.location, 0), currentDocumentPart_, 3);
-}
-
-void LWMultipartEditor::switchToCellInReadingOrder(const LWCellSpec& spec, bool next) {
-  LWString* string = currentDocumentPartWrapper();
-  if (!string || !currentTableCell_ || currentTableCell_->cellLocation().tableOffset != spec.tableOffset()) return;
-  // Back from the first cell rolls over to the last; on from the last adds a row.
-  const std::optional<LWTableCellLocation> target =
-      LWTableCellMoveInReadingOrder(*string, currentTableCell_->cellLocation(), next, true, [this] {
-        if (!editingEnabled()) return false;
-        willPerformEdit();
-        return true;
-      });
-  if (!target) return;
-  selectInTableCell(*target, 0, pf::NotFound, 0);
-  tableCellEditor_->scrollToShowCell();
-}
-
-void LWMultipartEditor::switchToNextCell(const LWCellSpec& cell, LWTableCellEditor*) {
-  switchToCellInReadingOrder(cell, true);
-}
-
-void LWMultipartEditor::switchToPreviousCell(const LWCellSpec& cell, LWTableCellEditor*) {
-  switchToCellInReadingOrder(cell, false);
-}
-
 // ---- Inline elements ----
 
 void LWMultipartEditor::switchToSelectedInlineForTextEditor(LWTextEditor*) {
@@ -1249,6 +1250,14 @@ void LWMultipartEditor::switchToEditNote(pf::Ref<LWNote> note) {
 }
 
 void LWMultipartEditor::collectStatisticsInSelection(LWTextStatistics& record, uint32_t options) {
+  if (current_ == SubEditor::kTable) {
+    LWTextStatistics selection;
+    tableEditor_->collectGeneralStatisticsInSelection(selection, autotitleSetup(), options | LWStatisticsSkipNotes);
+    record.selectionCharacterCount = selection.documentCharacterCount;
+    record.selectionWordCount = selection.documentWordCount;
+    record.selectionParagraphCount = selection.documentParagraphCount;
+    return;
+  }
   LWTextEditor* editor = currentEventResponderEditor();
   if (!editor || editor->selectedRange().length == 0) return;
   LWStringModel* model = editor->stringModel();

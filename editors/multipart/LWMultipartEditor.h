@@ -10,7 +10,10 @@
 // restores (part, editor, selection) is applied when the bracket closes.
 //
 // A place in a table cell is edited by the table-cell editor over the cell's own string (LWTableCellStringModel);
-// the table editor of ranges of cells is not made here yet.
+// a range of cells by the table editor (LWTableEditorImp) over the table's adapter (LWTableStringAdapter), both
+// answered here as their table owner: the cell editor's commands on its cell (split, add a row or column, borders,
+// direction, selecting its row, column or table, pasting copied cells) are carried out by rebuilding the table
+// around that cell, changing it and writing it back as one change.
 
 #include <cstdint>
 
@@ -26,6 +29,8 @@
 #include "editors/multipart/LWPartContainerProviders.h"
 #include "editors/multipart/LWRenderedPageContainer.h"
 #include "editors/multipart/LWTableCellEditor.h"
+#include "editors/tables/LWTableEditorImp.h"
+#include "editors/tables/LWTableStringAdapter.h"
 #include "editors/text/LWTextEditor.h"
 #include "editors/text/LWTextEditorOwner.h"
 #include "layout/render/LWXRefMap.h"
@@ -133,6 +138,10 @@ class LWMultipartEditor final : public pf::Object,
   LWTableCellEditor* tableCellEditor() const { return tableCellEditor_.get(); }
   // The cell being edited while the table-cell editor is current; null otherwise.
   LWTableCellStringModel* currentTableCell() const { return currentTableCell_.get(); }
+  // The editor of a range of cells, and the table it works on while it is current (null otherwise).
+  LWTableEditorImp* tableEditor() const { return tableEditor_.get(); }
+  LWTableStringAdapter* tableModelAdapter() const { return tableModelAdapter_.get(); }
+  bool isEditingTableRange() const { return current_ == SubEditor::kTable; }
   LWInlineElementEditor* wrappableInlineEditor() const { return wrappableInlineEditor_.get(); }
   LWInlineElementEditor* inlineEditor() const { return inlineEditor_.get(); }
   LWFloatingElementEditor* floatingElementEditor() const { return floatingElementEditor_.get(); }
@@ -200,6 +209,16 @@ class LWMultipartEditor final : public pf::Object,
   // Enters a cell of a table of the part (its piece's character and index) with the caret at its start; false when
   // the part's text holds no such cell.
   bool switchToTableCell(LWTableCellLocation cell, pf::Ref<LWDocumentPart> part);
+  // Makes the table editor current on the table around a character of the part's text (no range yet); false when
+  // no table stands there.
+  bool switchToTableWithACellAtOffset(uint32_t offset, pf::Ref<LWDocumentPart> part);
+  // The run of table characters around an offset of a part's text (empty when no table stands there).
+  pf::Range getTableRangeForOffset(uint32_t offset, const LWDocumentPart& part) const;
+  // A table's column widths and leading space, or one row's height (row counted over the whole table), set by a
+  // drag of its lines: one change of the part's text, one undo step. False when no table stands there.
+  bool setTableColumns(const std::vector<float>& widths, float leadingSpace, pf::Range tableRange,
+                       const LWDocumentPart& part);
+  bool setTableRowHeight(float height, int32_t rowIndex, pf::Range tableRange, const LWDocumentPart& part);
   // Selects a range of a part, switching to the editor that edits it; false when nothing was selected.
   bool selectTextLocationRange(LWTextLocationRange range, pf::Ref<LWDocumentPart> part, uint32_t scroll);
 
@@ -350,8 +369,40 @@ class LWMultipartEditor final : public pf::Object,
   bool stepIntoTableLocation(LWTextLocationEdge location, LWTextEditor* editor) override;
 
   // ---- LWTableEditorOwner ----
+  LWAutotitleSetup* autotitleSetupForTableEditor() override { return autotitleSetup(); }
+  int64_t spellDocumentTagForTableEditor() override { return owner_->spellDocumentTagForMultipartEditor(this); }
+  LWNoteStreamContainer* noteStreamContainerForTableEditor() override;
+  LWStyleEnvironment* styleEnvironmentForTableEditor() override {
+    return owner_->styleEnvironmentForMultipartEditor(this);
+  }
+  LWStyleSet* styleSetForTableEditor() override;
+  LWXRefMap* referenceResolverForTableEditor() override { return owner_->xrefMapForMultipartEditor(this); }
+  LWTrackChangesInfoProvider* trackChangesInfoProviderForTableEditor() override { return trackChangesInfoProvider(); }
+  void refreshTextMarkingsForTableEditor() override { refreshTextMarkings(); }
+  void willPerformEditForTableEditor() override { willPerformEdit(); }
+  bool editingEnabledForTableEditor() override { return editingEnabled(); }
+  void adjustForTableEditorStatus(LWTableEditorImp*) override { owner_->adjustToStatusForMultipartEditor(this); }
+  void showLockedStyleSetAlertForTableEditor(LWTableEditorImp*) override {
+    owner_->showLockedStyleSetAlertForMultipartEditor(this);
+  }
+  bool editStyle(LWStyle* style, LWStyleSet* styleSet, LWTableEditorImp*) override {
+    return owner_->editStyle(style, styleSet, this);
+  }
   void switchToNextCell(const LWCellSpec& cell, LWTableCellEditor* sender) override;
   void switchToPreviousCell(const LWCellSpec& cell, LWTableCellEditor* sender) override;
+  void splitCell(const LWCellSpec& cell, bool horizontally, LWTableCellEditor* sender) override;
+  void setDirection(LWParagraphDirection* direction, const LWCellSpec& cell, LWTableCellEditor* sender) override;
+  void addRowToTableWithCell(const LWCellSpec& cell, LWTableCellEditor* sender) override;
+  void addColumnToTableWithCell(const LWCellSpec& cell, LWTableCellEditor* sender) override;
+  void setCellBorderType(int32_t type, LWBorderSet borders, const LWCellSpec& cell) override;
+  void setCellBorderWidth(float width, LWBorderSet borders, const LWCellSpec& cell) override;
+  void setCellBorderColor(const pf::Ref<LWXMLColor>& color, LWBorderSet borders, const LWCellSpec& cell) override;
+  void selectRowForCell(const LWCellSpec& cell) override { selectBandForCell(cell, 0); }
+  void selectColumnForCell(const LWCellSpec& cell) override { selectBandForCell(cell, 1); }
+  void selectAllForCell(const LWCellSpec& cell) override { selectBandForCell(cell, 2); }
+  bool pasteFromPasteboard(pf::Pasteboard& pasteboard, const LWCellSpec& cell) override;
+  void deleteAllMyCells(LWTableEditorImp*) override;
+  void setSingleCell(const LWCellSpec& cell, LWAnchoredSelectionSpec selection, LWTableEditorImp*) override;
   // Selects the inline element at the caret, in the editor of its kind.
   void switchToSelectedInlineForTextEditor(LWTextEditor*) override;
   void filterMutableAttributedStringForInsertion(pf::MutableAttributedString& string, LWTextEditor*) override;
@@ -394,6 +445,11 @@ class LWMultipartEditor final : public pf::Object,
   // Into the cell with its text selected from offset for length (clamped to the cell's text), scrolled by mode.
   bool selectInTableCell(LWTableCellLocation cell, uint32_t offset, uint32_t length, uint32_t scroll);
   void switchToCellInReadingOrder(const LWCellSpec& cell, bool next);
+  // A command on the table of a cell of the current part: a short-lived adapter over the table, the change on its
+  // editable table (given the cell's spec relative to it), one write-back. False when no table stands there.
+  template <class Change>
+  bool changeTableOfCell(const LWCellSpec& cell, const Change& change);
+  void selectBandForCell(const LWCellSpec& cell, int32_t kind);
 
   LWMultipartEditorOwner* owner_;
   SubEditor current_ = SubEditor::kNone;
@@ -416,6 +472,8 @@ class LWMultipartEditor final : public pf::Object,
   pf::Ref<LWTableCellEditor> tableCellEditor_;
   pf::Ref<LWTableCellStringModel> currentTableCell_;
   pf::Ref<LWTableCellContainerProvider> tableCellContainerProvider_;
+  pf::Ref<LWTableEditorImp> tableEditor_;
+  pf::Ref<LWTableStringAdapter> tableModelAdapter_;
   pf::Ref<LWFloatingElementEditor> floatingElementEditor_;
   pf::Ref<LWInlineElementEditor> wrappableInlineEditor_;
   pf::Ref<LWInlineElementAdaptor> wrappableInlineAdaptor_;

@@ -1,10 +1,11 @@
 #include "editors/multipart/LWTextAreaEditor.h"
 
 #include "editors/text/LWCharacterEditorImp.h"
+#include "editors/text/LWParagraphEditorImp.h"
 
 #include "editing/LWStringEditing.h"
 #include "editors/multipart/LWHooterAdaptor.h"
-#include "editors/multipart/LWTableCellOrder.h"
+#include "editors/tables/LWTableCellSteps.h"
 #include "editors/text/LWTextEditorOwner.h"
 #include "foundation/runtime/LWUndoManager.h"
 #include "model/styles/LWStyle.h"
@@ -31,8 +32,10 @@ LWTextAreaEditor::LWTextAreaEditor(LWString* mainFlowString, LWTextAreaEditorOwn
   cellEditor_ = pf::make<LWTableCellEditor>(textOwner);
   wrappableInlineEditor_ = pf::make<LWInlineElementEditor>(this, true);
   inlineEditor_ = pf::make<LWInlineElementEditor>(this, false);
-  for (LWTextEditor* editor : {mainFlowEditor_.get(), static_cast<LWTextEditor*>(cellEditor_.get())})
+  for (LWTextEditor* editor : {mainFlowEditor_.get(), static_cast<LWTextEditor*>(cellEditor_.get())}) {
     editor->setAttributeEditor(LWCharacterEditorImp::editorWithOwner(editor), pf::String(LWCharacterAttributesEditorKey));
+    editor->setAttributeEditor(LWParagraphEditorImp::editorWithOwner(editor), pf::String(LWParagraphAttributesEditorKey));
+  }
   current_ = SubEditor::kMainFlow;
 }
 
@@ -218,9 +221,9 @@ void LWTextAreaEditor::selectTextLocationRange(LWTextLocationRange range) {
 
 bool LWTextAreaEditor::stepOutOfTextEditor(LWTextEditor* editor, int32_t direction, bool extend, bool selectAll) {
   if (editor != cellEditor_.get() || current_ != SubEditor::kTableCell || !currentTableCell_) return false;
-  // A range of cells belongs to the table editor, which is not made yet: with Shift the selection stays in the cell.
+  // Ranges of cells are a document's (its table editor): in a field, Shift keeps the selection in the cell.
   if (extend) return true;
-  const LWTableCellStep step = LWTableCellStepOut(*mainFlowString_->skankyGetMutableAttributedString(),
+  const LWTableCellStep step = LWTableCellStepOut(*mainFlowString_,
                                                   currentTableCell_->cellLocation(), direction, selectAll);
   if (step.inCell)
     selectTextLocationRange(LWTextLocationRangeMake(

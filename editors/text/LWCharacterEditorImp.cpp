@@ -27,32 +27,7 @@
 #include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/Values.h"
 
-// ---- The palettes of the application ------------------------------------------------------------------------------
-
 namespace {
-
-template <class T>
-T* currentUI(LWEditGlobalDelegate::UI which) {
-  LWEditGlobalDelegate* delegate = LWEditGlobalDelegateManager::delegateIfSet();
-  return delegate ? dynamic_cast<T*>(delegate->attributesUI(which)) : nullptr;
-}
-
-// While alive, the owner's triggers are held: no palette refresh until the outermost bracket closes.
-class TriggerBracket {
- public:
-  TriggerBracket(LWAttributesEditorOwner* owner, LWAttributesEditor* editor) : owner_(owner), editor_(editor) {
-    if (owner_) owner_->blockTriggersForAttributesEditor(editor_);
-  }
-  ~TriggerBracket() {
-    if (owner_) owner_->unblockTriggersForAttributesEditor(editor_);
-  }
-  TriggerBracket(const TriggerBracket&) = delete;
-  TriggerBracket& operator=(const TriggerBracket&) = delete;
-
- private:
-  LWAttributesEditorOwner* owner_;
-  LWAttributesEditor* editor_;
-};
 
 // Whether a dictionary edit changes any run of the range. Runs of tables (whose cells the string's operations
 // reach too) count as changed, so only plain text is looked at.
@@ -75,17 +50,25 @@ bool editChangesRange(const pf::AttributedString& text, pf::Range range,
 
 }  // namespace
 
+// ---- The palettes of the application ------------------------------------------------------------------------------
+
 LWCharacterAttributesUI* LWCurrentCharacterAttributesUI() {
-  return currentUI<LWCharacterAttributesUI>(LWEditGlobalDelegate::UI::characterAttributes);
+  return LWCurrentAttributesUI<LWCharacterAttributesUI>(LWEditGlobalDelegate::UI::characterAttributes);
 }
 LWCharacterStyleUI* LWCurrentCharacterStyleUI() {
-  return currentUI<LWCharacterStyleUI>(LWEditGlobalDelegate::UI::characterStyle);
+  return LWCurrentAttributesUI<LWCharacterStyleUI>(LWEditGlobalDelegate::UI::characterStyle);
 }
-LWTextLanguageUI* LWCurrentTextLanguageUI() { return currentUI<LWTextLanguageUI>(LWEditGlobalDelegate::UI::textLanguage); }
+LWTextLanguageUI* LWCurrentTextLanguageUI() {
+  return LWCurrentAttributesUI<LWTextLanguageUI>(LWEditGlobalDelegate::UI::textLanguage);
+}
+
+pf::String LWStyleCopyName(const pf::String& name) {
+  return pf::String::format(pf::localizedString("%@ copy"), name);
+}
 
 // ---- Construction ---------------------------------------------------------------------------------------------------
 
-LWCharacterEditorImp::LWCharacterEditorImp(LWAttributesEditorOwner* owner) : owner_(owner), isBlocker_(!owner) {}
+LWCharacterEditorImp::LWCharacterEditorImp(LWAttributesEditorOwner* owner) : LWOwnedAttributesEditor(owner) {}
 
 pf::Ref<LWCharacterEditorImp> LWCharacterEditorImp::editorWithOwner(LWAttributesEditorOwner* owner) {
   return pf::make<LWCharacterEditorImp>(owner);
@@ -103,31 +86,7 @@ void LWCharacterEditorImp::setIgnoredStyle(LWCharacterStyle* style, const pf::St
   ignoredStyleName_ = name;
 }
 
-// ---- The owner's selection ------------------------------------------------------------------------------------------
-
-pf::Range LWCharacterEditorImp::selectionRange() const {
-  return owner_ ? owner_->selectionRangeForAttributesEditor(const_cast<LWCharacterEditorImp*>(this)) : pf::NotFoundRange;
-}
-
-bool LWCharacterEditorImp::isRange() const {
-  const pf::Range range = selectionRange();
-  return range.location != pf::NotFound && range.length > 0;
-}
-
-LWStringModel* LWCharacterEditorImp::stringModel(bool willEdit) const {
-  return owner_ ? owner_->stringModelForAttributesEditor(willEdit, const_cast<LWCharacterEditorImp*>(this)) : nullptr;
-}
-
-pf::Ref<pf::Dictionary> LWCharacterEditorImp::attributesAtSelectionLocation() const {
-  const pf::Range range = selectionRange();
-  LWStringModel* model = stringModel(false);
-  if (!model || range.location == pf::NotFound || model->length() == 0) return nullptr;
-  return model->attributesAtIndex(std::min(range.location, model->length() - 1));
-}
-
-void LWCharacterEditorImp::clearTypingSequance() {
-  if (owner_) owner_->clearTypingSequanceForAttributesEditor(this);
-}
+// ---- The typing attributes -----------------------------------------------------------------------------------------
 
 void LWCharacterEditorImp::nullStyleChanged() {
   didModifyNullStyle();
@@ -144,16 +103,6 @@ void LWCharacterEditorImp::didModifyNullStyle() {
 }
 
 // ---- Changing attributes --------------------------------------------------------------------------------------------
-
-bool LWCharacterEditorImp::mayChange() {
-  if (isBlocker_ || !owner_) return false;
-  // A text that may not be edited keeps its look too (the palette's change is refused as a keystroke is).
-  if (!owner_->editingEnabledForAttributesEditor(this)) {
-    pf::beep();
-    return false;
-  }
-  return true;
-}
 
 void LWCharacterEditorImp::applyCharacterAttributeAtSelection(const pf::String& key, const pf::Ref<pf::Object>& value,
                                                               bool smart) {
@@ -452,7 +401,7 @@ void LWCharacterEditorImp::saveCharacterStyleChanges() {
   if (set && set->isLocked() && set->containsStyle(style.get()))
     return owner_->showLockedStyleSetAlertForAttributesEditor(this);
   {
-    TriggerBracket bracket(owner_, this);
+    TriggersBlocked bracket(*this);
     style->applyCharacterOverridesFromDictionary(attributes.get(), characterStyleVariationOf(*attributes));
     pf::NotificationCenter::defaultCenter().postNotification(pf::String(LWStylesHasBeenModifiedNotification), this);
     // Over a range the overrides stay in the text, now equal to the style's values.
@@ -482,7 +431,7 @@ pf::Ref<LWCharacterStyle> LWCharacterEditorImp::createNewCharacterStyle() {
     return nullptr;
   }
   pf::Ref<LWCharacterStyle> style = LWCharacterStyle::styleWithCharacterStyle(base, true);
-  style->setName(pf::String::format(pf::localizedString("%@ copy"), base->styleName()));
+  style->setName(LWStyleCopyName(base->styleName()));
   style->setShortcut(pf::String(""));
   style->applyCharacterOverridesFromDictionary(attributes.get(), characterStyleVariationOf(*attributes));
   if (!owner_->editStyle(style.get(), set, this)) return nullptr;

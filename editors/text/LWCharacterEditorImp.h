@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "editors/text/LWAttributesEditor.h"
 #include "editors/text/LWCharacterAttributesUI.h"
+#include "editors/text/LWOwnedAttributesEditor.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
@@ -21,7 +21,7 @@ class LWCharacterStyle;
 // Posted with the editor as object after overrides were saved into a character style.
 inline const char* const LWStylesHasBeenModifiedNotification = "LWStylesHasBeenModifiedNotification";
 
-class LWCharacterEditorImp final : public LWAttributesEditor, public LWCharacterEditor {
+class LWCharacterEditorImp final : public LWOwnedAttributesEditor, public LWCharacterEditor {
  public:
   // A blocker when owner is null.
   explicit LWCharacterEditorImp(LWAttributesEditorOwner* owner);
@@ -30,7 +30,6 @@ class LWCharacterEditorImp final : public LWAttributesEditor, public LWCharacter
   // Resigns from the palettes (a blocker registers too).
   ~LWCharacterEditorImp() override;
 
-  LWAttributesEditorOwner* owner() const { return owner_; }
   // A style the style popups and the palette treat as "no style", shown under name.
   void setIgnoredStyle(LWCharacterStyle* style, const pf::String& name);
   LWCharacterStyle* ignoredStyle() const { return ignoredStyle_.get(); }
@@ -87,25 +86,14 @@ class LWCharacterEditorImp final : public LWAttributesEditor, public LWCharacter
   void didModifyNullStyle();
   // The attributes at the selection when they carry character overrides, else null.
   pf::Ref<pf::Dictionary> getCharacterStyleAndOverridesToSave();
-  // Whether the selection may change now: not for a blocker, nor (with a beep) while the owner forbids editing.
-  bool mayChange();
   // The array itself when there is nothing to filter; else a copy without the ignored style (remove) or with the
   // null object in its places.
   pf::Ref<pf::Array> filterStyleArrayForIgnoredStyle(const pf::Ref<pf::Array>& styles, bool remove);
 
  private:
-  // The owner's selection: a range of a string or a caret (with the typing attributes).
-  bool isRange() const;
-  pf::Range selectionRange() const;
-  LWStringModel* stringModel(bool willEdit) const;
-  // The string's attributes at the selection's location (also at a caret); null without a string.
-  pf::Ref<pf::Dictionary> attributesAtSelectionLocation() const;
   // The caret's bookkeeping after a change of the typing attributes.
   void nullStyleChanged();
-  void clearTypingSequance();
 
-  LWAttributesEditorOwner* owner_;
-  bool isBlocker_;
   // The palettes it registered with: it resigns from those, even once the application no longer hands them out.
   LWCharacterAttributesUI* registeredAttributesUI_ = nullptr;
   LWCharacterStyleUI* registeredStyleUI_ = nullptr;

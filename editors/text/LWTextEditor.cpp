@@ -4,6 +4,7 @@
 
 #include "editing/LWEditDictionaryAdditions.h"
 #include "editing/LWString.h"
+#include "editors/tables/LWTableUIClient.h"
 #include "foundation/runtime/LWUndoManager.h"
 #include "foundation/text/LWTextLocation.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
@@ -297,6 +298,9 @@ void LWTextEditor::triggerPaletteRegistration() {
   if (triggerNestingLevel_ != 0) return;
   palettesRegistration_ = false;
   for (auto& [key, editor] : attributeEditors_) editor->registerWithManagers(key);
+  // Text outside a table cell: the table palette has nothing to serve.
+  if (disableTablePalette_)
+    if (LWTableUI* palette = LWTableUI::shared()) palette->registerFrontClient(nullptr);
 }
 
 void LWTextEditor::triggerStatusAdjust() {
@@ -310,7 +314,7 @@ void LWTextEditor::triggerStatusAdjust() {
 void LWTextEditor::triggerSpellingMarksUpdate() {
   spellingMarksUpdate_ = true;
   if (triggerNestingLevel_ != 0) return;
-  // The marks themselves are kept by the spelling pass of the document; the editor only asks for them here.
+  updateSpellingMarksAroundSelection();
   spellingMarksUpdate_ = false;
 }
 
@@ -342,6 +346,8 @@ void LWTextEditor::setIsFocused(bool focused) {
     triggerStatusAdjust();
     clearTypingSequance();
     triggerSpellingMarksUpdate();
+  } else {
+    updateSpellingMarksBeforeLeavingEditor();
   }
 }
 

@@ -108,7 +108,7 @@ class LWTextEditor : public pf::Object,
 
   // ---- Triggers ----
   void disableEditorTriggers();
-  void enableEditorTriggers();
+  virtual void enableEditorTriggers();
   using TriggersDisabled = LWBracket<LWTextEditor, &LWTextEditor::disableEditorTriggers,
                                      &LWTextEditor::enableEditorTriggers>;
   int32_t triggerNestingLevel() const { return triggerNestingLevel_; }
@@ -118,15 +118,15 @@ class LWTextEditor : public pf::Object,
   void scrollToShow(bool mustScroll, bool makeProminent);
   void triggerScrollToShowCharacterEdge(LWCharacterEdge edge);
   void triggerPaletteRegistration();
-  void triggerStatusAdjust();
+  virtual void triggerStatusAdjust();
   void triggerSpellingMarksUpdate();
 
   // ---- Focus and working state ----
   void startWorking();
-  void stopWorking();
+  virtual void stopWorking();
   bool isWorking() const { return working_; }
   bool isFocused() const { return focused_; }
-  void setIsFocused(bool focused);
+  virtual void setIsFocused(bool focused);
   void renderingWillBegin();
   void renderingFinished();
 
@@ -238,11 +238,13 @@ class LWTextEditor : public pf::Object,
   // Deletes the selection; answers the range by which later offsets move (length 0 when tracked deletions stay).
   pf::Range clear();
   // The best form the pasteboard offers; select: the pasted text or image is selected afterwards.
-  bool pasteFromPasteboard(pf::Pasteboard* pasteboard, bool select);
+  virtual bool pasteFromPasteboard(pf::Pasteboard* pasteboard, bool select);
   bool pasteTavrenStringFromPasteboard(pf::Pasteboard& pasteboard, bool select);
   bool pasteRTFFromPasteboard(pf::Pasteboard& pasteboard, bool select);
   bool pastePlainTextFromPasteboard(pf::Pasteboard& pasteboard, bool select);
   virtual void filterMutableAttributedStringForPaste(pf::MutableAttributedString& text);
+  // Each table of the text gets a new identification.
+  static void giveTablesNewIdentifications(pf::MutableAttributedString& text);
   static pf::String filterPastedStringForPlainTextEditor(const pf::String& string);
   // The menu actions, on the general pasteboard (the object copy stays reachable beside the menu's copy).
   using pf::Object::copy;
@@ -270,6 +272,11 @@ class LWTextEditor : public pf::Object,
   // in place on the laid-out lines; then the owner redraws.
   void rebuildSpellingMarksInRange(pf::Range range, bool render);
   void updateSpellingMarksForMoveFrom(uint32_t oldOffset, uint32_t newOffset);
+  // Focus leaving the editor: the words at the selection's ends are checked (mode 2: the whole paragraph at its
+  // start), so a word the caret was in is marked once the person works elsewhere.
+  void updateSpellingMarksBeforeLeavingEditor();
+  // Focus coming back: the words at the selection's ends are unmarked while the caret is at them.
+  void updateSpellingMarksAroundSelection();
   bool selectionIsSingleMissplelledWord();
   // The spelling commands of the contextual menu, and the check of the words of the selection.
   void tavrenCorrectSpelling(const pf::String& guess);

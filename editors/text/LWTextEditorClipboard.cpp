@@ -17,6 +17,7 @@
 #include "interchange/LWDocumentImport.h"
 #include "interchange/plaintext/LWPlainTextExporter.h"
 #include "interchange/rtf/LWRTFExporter.h"
+#include "model/tables/LWTable.h"
 #include "model/text/LWObjectCharacters.h"
 #include "features/bibliography/LWSABibliography.h"
 #include "model/citations/LWExternalCitation.h"
@@ -151,6 +152,33 @@ pf::Ref<LWImageData> LWImageDataWithPasteboard(const pf::Pasteboard& pasteboard,
   if (!image) return refuse("The pasted image cannot be read: it is damaged or of an unknown kind.");
   if (extension.isEmpty()) extension = pf::imageKindExtension(image->kind());
   return LWImageData::imageDataWithData(bytes, extension, name);
+}
+
+// ---- RTF ---------------------------------------------------------------------------------------------------------
+
+pf::Ref<pf::MutableAttributedString> LWPastedTextOfRTFData(const pf::Data& rtf, LWStyleEnvironment* environment,
+                                                           LWNoteStreamContainer* streams) {
+  if (rtf.length() == 0) return nullptr;
+  std::string message;
+  pf::Ref<LWTavrenDocumentStorage> document = LWImportRTFData(rtf, LWImportOptions{}, &message);
+  if (!document || !document->textModel() || !document->textModel()->text()) return nullptr;
+  // The text's styles are those of the document the reader made: carried over through the own form, they are
+  // matched in the pasting editor's style environment.
+  pf::Ref<pf::AttributedString> read;
+  {
+    // The reader's footnote and endnote streams join the document's, as pasted text of the own form does.
+    LWNoteStreamContextScope matching(streams);
+    read = LWTavrenXMLAttributedStringWrapper::stringWithData(
+        *LWTavrenXMLAttributedStringWrapper::dataWithString(*document->textModel()->text(), false, true),
+        environment);
+  }
+  if (!read) return nullptr;
+  pf::Ref<pf::MutableAttributedString> text = read->mutableCopy();
+  // The reader closes the text with a paragraph break (and its end-of-text character) that the copy did not have.
+  for (char16_t closing : {char16_t(0x0003), char16_t(0x000D)})
+    if (text->length() > 0 && text->characterAtIndex(text->length() - 1) == closing)
+      text->deleteCharacters(pf::Range{text->length() - 1, 1});
+  return text;
 }
 
 // ---- Copy --------------------------------------------------------------------------------------------------------
@@ -446,27 +474,10 @@ bool LWTextEditor::pasteTavrenStringFromPasteboard(pf::Pasteboard& pasteboard, b
 bool LWTextEditor::pasteRTFFromPasteboard(pf::Pasteboard& pasteboard, bool select) {
   pf::Ref<pf::Data> rtf = pasteboard.dataForType(str(pf::PasteboardTypeRTF));
   if (!rtf || rtf->length() == 0) return false;
-  std::string message;
-  pf::Ref<LWTavrenDocumentStorage> document = LWImportRTFData(*rtf, LWImportOptions{}, &message);
-  if (!document || !document->textModel() || !document->textModel()->text()) return false;
-  // The text's styles are those of the document the reader made: carried over through the own form, they are
-  // matched in this editor's style environment.
-  LWStyleEnvironment* environment = owner_ ? owner_->styleEnvironmentForTextEditor(this) : nullptr;
-  LWNoteStreamContainer* streams = owner_ ? owner_->noteStreamContainerForTextEditor(this) : nullptr;
-  pf::Ref<pf::AttributedString> read;
-  {
-    // The reader's footnote and endnote streams join the document's, as pasted text of the own form does.
-    LWNoteStreamContextScope matching(streams);
-    read = LWTavrenXMLAttributedStringWrapper::stringWithData(
-        *LWTavrenXMLAttributedStringWrapper::dataWithString(*document->textModel()->text(), false, true),
-        environment);
-  }
-  if (!read) return false;
-  pf::Ref<pf::MutableAttributedString> text = read->mutableCopy();
-  // The reader closes the text with a paragraph break (and its end-of-text character) that the copy did not have.
-  for (char16_t closing : {char16_t(0x0003), char16_t(0x000D)})
-    if (text->length() > 0 && text->characterAtIndex(text->length() - 1) == closing)
-      text->deleteCharacters(pf::Range{text->length() - 1, 1});
+  pf::Ref<pf::MutableAttributedString> text =
+      LWPastedTextOfRTFData(*rtf, owner_ ? owner_->styleEnvironmentForTextEditor(this) : nullptr,
+                            owner_ ? owner_->noteStreamContainerForTextEditor(this) : nullptr);
+  if (!text) return false;
   addSmartSpaces(pasteboard, *text, false);
   insertPastedText(*text, select);
   return true;
@@ -519,7 +530,28 @@ void LWTextEditor::filterMutableAttributedStringForPaste(pf::MutableAttributedSt
   if (!allowNormalInlines_) removeWhere([](char16_t c) { return c == kLWBookmarkCharacter; });
   if (!allowCustomInlines_) removeWhere([](char16_t c) { return c == kLWCustomInlineCharacter; });
   if (!allowParagraphs_) removeWhere([](char16_t c) { return LWUDBCharacterIsParagraphBreak(c); });
+  giveTablesNewIdentifications(text);
   if (owner_) owner_->filterMutableAttributedStringForInsertion(text, this);
+}
+
+void LWTextEditor::giveTablesNewIdentifications(pf::MutableAttributedString& text) {
+  // Every pasted table is a table of its own: pasted beside its source (or beside another copy) it never joins it.
+  const pf::String s = text.string();
+  uint32_t lastOld = 0, lastNew = 0;
+  bool inTable = false;
+  for (uint32_t i = 0; i < s.length(); ++i) {
+    auto* piece = s[i] == kLWTableCharacter ? pf::cast<LWTable>(text.borrowedAttributeAtIndex(kInlineTableKey, i)) : nullptr;
+    if (!piece) {
+      inTable = false;
+      continue;
+    }
+    if (!inTable || piece->identification() != lastOld) {
+      lastOld = piece->identification();
+      lastNew = LWTable::getUniqueIdentification();
+      inTable = true;
+    }
+    text.addAttribute(kInlineTableKey, piece->tableCopyWithIdentification(lastNew), pf::Range{i, 1});
+  }
 }
 
 pf::String LWTextEditor::filterPastedStringForPlainTextEditor(const pf::String& string) {

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
+#include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Pasteboard.h"
 
 class LWImageData;
 class LWStyleEnvironment;
+class LWNoteStreamContainer;
 
 // Text in the own rich-text archive form.
 inline const char* const LWTavrenAttributedStringPasteboardType = "LWTavrenAttributedStringXML";
@@ -15,6 +17,8 @@ inline const char* const LWTavrenAttributedStringPasteboardType = "LWTavrenAttri
 inline const char* const LWTavrenCharacterAttributesPasteboardType = "LWTavrenCharacterAttributesXML";
 inline const char* const LWTavrenParagraphAttributesPasteboardType = "LWTavrenParagraphAttributesXML";
 inline const char* const LWTavrenListAttributesPasteboardType = "LWTavrenListAttributesXML";
+// Copied table cells: rows of cell texts (editors/tables/LWTableCellArrayArchive.h).
+inline const char* const LWTavrenTableCellArrayPasteboardType = "LWTavrenTableCellArrayXML";
 // One citation ({"citation": the citation}), an inline image ({"image": ...}), image bytes ({"image-data": ...}).
 inline const char* const LWTavrenCitationPasteboardType = "LWTavrenCitationPasteboardType";
 // A citation as the outside reference manager writes it: its citation text; the records it cites (XML); the flavour
@@ -34,6 +38,11 @@ inline const char* const LWPrivatePasteboardName = "Tavren private pasteboard";
 // plain string, are put on the private pasteboard; null when the pasteboard holds nothing of the kind.
 pf::Pasteboard* LWConvertedPasteboardWithType(pf::Pasteboard& pasteboard, int32_t kind,
                                               LWStyleEnvironment* environment);
+
+// The text of RTF data as pasted text (its styles matched in the environment, its notes' streams joining those of
+// the container; no closing paragraph break); null when the data cannot be read.
+pf::Ref<pf::MutableAttributedString> LWPastedTextOfRTFData(const pf::Data& rtf, LWStyleEnvironment* environment,
+                                                           LWNoteStreamContainer* streams);
 
 // The image of a pasteboard's first image form or image file, checked to decode. Null when there is none, or with
 // *message set when the bytes or the file cannot be read as an image.

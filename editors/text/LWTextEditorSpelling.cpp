@@ -141,6 +141,34 @@ void LWTextEditor::updateSpellingMarksForMoveFrom(uint32_t oldOffset, uint32_t n
   setSpellingMarksForOffset(oldOffset);
 }
 
+void LWTextEditor::updateSpellingMarksBeforeLeavingEditor() {
+  LWStringModel* model = attributedStringModel();
+  const int32_t mode = spellAsYouTypeMode();
+  if (!model || !allowSpellingMarks_ || (mode != 1 && mode != 2)) return;
+  const uint32_t lower = selection_->lowerOffset();
+  if (selection_->isRange()) {
+    setSpellingMarksForOffset(lower);
+    setSpellingMarksForOffset(selection_->higherOffset());
+  }
+  if (mode == 2) {
+    const pf::Range paragraph = model->getParagraphRangeAtOffset(std::min(lower, model->length()));
+    if (paragraph.length == 0) return;
+    model->checkSpellingInRange(paragraph, owner_ ? owner_->spellDocumentTagForTextEditor(this) : 0, false, false,
+                                false);
+    model->flushChangesWithoutUndo();
+    rebuildSpellingMarksInRange(paragraph, true);
+  } else {
+    setSpellingMarksForOffset(lower);
+  }
+}
+
+void LWTextEditor::updateSpellingMarksAroundSelection() {
+  const int32_t mode = spellAsYouTypeMode();
+  if (!allowSpellingMarks_ || (mode != 1 && mode != 2)) return;
+  removeSpellingMarksForOffset(selection_->lowerOffset());
+  if (selection_->isRange()) removeSpellingMarksForOffset(selection_->higherOffset());
+}
+
 bool LWTextEditor::selectionIsSingleMissplelledWord() {
   if (!allowSpellingMarks_ || !selection_->isRange()) return false;
   const pf::Range word = getWordRelevantToOffset(selection_->lowerOffset());

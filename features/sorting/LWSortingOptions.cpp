@@ -14,12 +14,20 @@ const char* const kLastSortingOptionsKey = "LWSortingOptionsLastSortingOptions";
 const char* const kDelimiterTitles[] = {"Words",         "Paragraphs",   "Sections",      "Tab delimited items",
                                         "Comma delimited items", "Table rows", "Table columns", "Custom"};
 
-pf::String currentLanguageCode() {
+// The language part of a locale identifier; empty when there is none or it does not fit a language's capacity
+// (ICU fills the buffer to the brim without a terminating zero and says so by a warning, which is no failure).
+pf::String languageOfLocale(const char* identifier) {
   char language[ULOC_LANG_CAPACITY] = {};
   UErrorCode status = U_ZERO_ERROR;
-  uloc_getLanguage(uloc_getDefault(), language, sizeof language, &status);
-  if (U_FAILURE(status) || language[0] == 0) return pf::String("en");
-  return pf::String(language);
+  const int32_t length = uloc_getLanguage(identifier, language, ULOC_LANG_CAPACITY, &status);
+  if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING || length <= 0 || length >= ULOC_LANG_CAPACITY)
+    return pf::String("");
+  return pf::String::fromUTF8(std::string_view(language, size_t(length)));
+}
+
+pf::String currentLanguageCode() {
+  const pf::String language = languageOfLocale(uloc_getDefault());
+  return language.isEmpty() ? pf::String("en") : language;
 }
 
 bool flagFor(const pf::Dictionary& coder, const char* key) {
@@ -120,12 +128,7 @@ UCollator* LWSortingOptions::locale() const {
   return cache_locale->collator;
 }
 
-pf::String LWSortingOptions::languageCode() const {
-  char language[ULOC_LANG_CAPACITY] = {};
-  UErrorCode status = U_ZERO_ERROR;
-  uloc_getLanguage(languageIdentifier_.utf8().c_str(), language, sizeof language, &status);
-  return U_FAILURE(status) ? pf::String("") : pf::String(language);
-}
+pf::String LWSortingOptions::languageCode() const { return languageOfLocale(languageIdentifier_.utf8().c_str()); }
 
 pf::Ref<pf::Object> LWSortingOptions::copy() const { return clone(); }
 

@@ -53,25 +53,32 @@ std::vector<pf::String> LWFindActionManager::nameList() const {
   return names;
 }
 
-bool LWFindActionManager::saveArchive(const pf::Object* object, const std::filesystem::path& path) {
-  if (path.empty()) return false;
+pf::Ref<pf::Data> LWFindActionManager::archivedData(const pf::Object* object) {
   pf::Ref<pf::FileWrapper> wrapper =
       LWXMLArchiver::archivedSingleFileFileWrapperWithRootObject<LWTavrenXMLArchiver>(object);
-  const pf::Data* data = wrapper ? wrapper->regularFileContents() : nullptr;
+  return pf::Ref<pf::Data>(wrapper ? wrapper->regularFileContents() : nullptr);
+}
+
+bool LWFindActionManager::saveArchive(const pf::Object* object, const std::filesystem::path& path) {
+  if (path.empty()) return false;
+  pf::Ref<pf::Data> data = archivedData(object);
   if (!data) return false;
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
   return pf::writeFileAtomically(path, *data);
 }
 
+pf::Ref<pf::Object> LWFindActionManager::unarchive(pf::Ref<pf::Data> data, pf::Ref<LWXMLObjectBuilding> builder) {
+  if (!data) return nullptr;
+  auto unarchiver = pf::make<LWTavrenXMLUnarchiver>(pf::FileWrapper::regularFileWithContents(std::move(data)));
+  unarchiver->setRootBuilder(std::move(builder));
+  return unarchiver->unarchiveRootObject();
+}
+
 pf::Ref<pf::Object> LWFindActionManager::loadArchive(const std::filesystem::path& path,
                                                      pf::Ref<LWXMLObjectBuilding> builder) {
   if (path.empty()) return nullptr;
-  pf::Ref<pf::Data> data = pf::readFile(path);
-  if (!data) return nullptr;
-  auto unarchiver = pf::make<LWTavrenXMLUnarchiver>(pf::FileWrapper::regularFileWithContents(data));
-  unarchiver->setRootBuilder(std::move(builder));
-  return unarchiver->unarchiveRootObject();
+  return unarchive(pf::readFile(path), std::move(builder));
 }
 
 bool LWFindActionManager::save(const pf::Object* object, const pf::String& name) const {

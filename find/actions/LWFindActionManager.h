@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "find/actions/LWFindAction.h"
+#include "platform/foundation/Values.h"
 
 class LWFindActionManager final : public pf::Object {
  public:
@@ -53,6 +54,10 @@ class LWFindActionManager final : public pf::Object {
   // Reads an archive file with the builder; null when it is missing or unreadable.
   static pf::Ref<pf::Object> loadArchive(const std::filesystem::path& path, pf::Ref<LWXMLObjectBuilding> builder);
   static bool saveArchive(const pf::Object* object, const std::filesystem::path& path);
+  // The same archives as bytes (a file's contents, or a pattern tree on the clipboard): null when they hold no
+  // object of the builder's kind; null for an object that cannot be archived.
+  static pf::Ref<pf::Object> unarchive(pf::Ref<pf::Data> data, pf::Ref<LWXMLObjectBuilding> builder);
+  static pf::Ref<pf::Data> archivedData(const pf::Object* object);
 
  private:
   const char* folder_;

@@ -5,6 +5,8 @@
 #include "model/text/LWObjectCharacters.h"
 #include "platform/foundation/AttributedString.h"
 
+#include <algorithm>
+
 namespace {
 
 inline bool isHigh(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
@@ -22,8 +24,6 @@ LWNormalizingStringIterator::LWNormalizingStringIterator(const pf::String& strin
   if (range_.location > length_) range_.location = length_;
   if (range_.length > length_ - range_.location) range_.length = length_ - range_.location;
   rangeEnd_ = range_.location + range_.length;
-  buffer_.reserve(6);
-  scratch_.reserve(6);
 }
 
 const uint32_t* LWNormalizingStringIterator::getUnilongStringForStringRef(uint32_t ref) {
@@ -33,58 +33,91 @@ const uint32_t* LWNormalizingStringIterator::getUnilongStringForStringRef(uint32
   return tempBuffer_;
 }
 
-void LWNormalizingStringIterator::loadUnit(uint32_t c) {
-  buffer_.clear();
+void LWNormalizingStringIterator::bufferAssign(const uint32_t* codes, uint32_t count) {
+  if (count <= kInlineBuffer) {
+    buffer_.clear();
+    std::copy(codes, codes + count, inlineBuffer_);
+  } else {
+    buffer_.assign(codes, codes + count);
+  }
+  bufferLogicalSize_ = count;
   positionInBuffer_ = 0;
-  buffer_.push_back(c);
+}
+
+void LWNormalizingStringIterator::loadUnit(uint32_t c) {
+  // The unit is worked on in a local block, which only characters of very long decompositions outgrow.
+  uint32_t local[64];
+  std::vector<uint32_t> large;
+  uint32_t* work = local;
+  uint32_t count = 1, capacity = 64;
+  work[0] = c;
+  // Puts parts[0..n) in place of the code point at i.
+  auto replaceAt = [&](uint32_t i, const uint32_t* parts, uint32_t n) {
+    if (count - 1 + n > capacity) {
+      large.assign(work, work + count);
+      capacity = (count + n) * 2;
+      large.resize(capacity);
+      work = large.data();
+    }
+    std::copy_backward(work + i + 1, work + count, work + count - 1 + n);
+    std::copy(parts, parts + n, work + i);
+    count = count - 1 + n;
+  };
+  uint32_t parts[64];
   if (stripMarks_) {
     // Decompose again and again at one position, keeping only the non-mark parts.
-    size_t i = 0;
-    while (i < buffer_.size()) {
-      uint32_t d = LWUDBGetCanonicalDecomposition(buffer_[i]);
-      if (d == 0 || d == buffer_[i]) {
+    uint32_t i = 0;
+    while (i < count) {
+      uint32_t d = LWUDBGetCanonicalDecomposition(work[i]);
+      if (d == 0 || d == work[i]) {
         ++i;
         continue;
       }
-      const uint32_t* parts = getUnilongStringForStringRef(d);
-      scratch_.clear();
-      for (const uint32_t* p = parts; *p; ++p)
-        if (!LWUDB_ISNonSpacingMark(*p)) scratch_.push_back(*p);
-      buffer_.erase(buffer_.begin() + static_cast<std::ptrdiff_t>(i));
-      buffer_.insert(buffer_.begin() + static_cast<std::ptrdiff_t>(i), scratch_.begin(), scratch_.end());
+      uint32_t n = 0;
+      for (const uint32_t* p = getUnilongStringForStringRef(d); *p && n < 64; ++p)
+        if (!LWUDB_ISNonSpacingMark(*p)) parts[n++] = *p;
+      replaceAt(i, parts, n);
     }
   }
   if (foldCase_) {
-    size_t i = 0;
-    while (i < buffer_.size()) {
-      uint32_t f = LWUDBGetCaseFolding(buffer_[i]);
-      if (f == 0 || f == buffer_[i]) {
+    uint32_t i = 0;
+    while (i < count) {
+      uint32_t f = LWUDBGetCaseFolding(work[i]);
+      if (f == 0 || f == work[i]) {
         ++i;
         continue;
       }
-      const uint32_t* parts = getUnilongStringForStringRef(f);
-      scratch_.clear();
-      for (const uint32_t* p = parts; *p; ++p) scratch_.push_back(*p);
-      buffer_.erase(buffer_.begin() + static_cast<std::ptrdiff_t>(i));
-      buffer_.insert(buffer_.begin() + static_cast<std::ptrdiff_t>(i), scratch_.begin(), scratch_.end());
-      i += scratch_.size();
+      uint32_t n = 0;
+      for (const uint32_t* p = getUnilongStringForStringRef(f); *p && n < 64; ++p) parts[n++] = *p;
+      replaceAt(i, parts, n);
+      i += n;
     }
   }
-  bufferLogicalSize_ = static_cast<uint32_t>(buffer_.size());
+  bufferAssign(work, count);
 }
 
 uint32_t LWNormalizingStringIterator::nextUnilong() {
+  if (positionInBuffer_ < bufferLogicalSize_) return bufferData()[positionInBuffer_++];
   while (true) {
-    if (positionInBuffer_ < bufferLogicalSize_) return buffer_[positionInBuffer_++];
     if (characterOffset_ >= rangeEnd_) return 0;
-    uint32_t c = units_[characterOffset_++];
-    if (isHigh(c) && characterOffset_ < rangeEnd_ && isLow(units_[characterOffset_])) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (units_[characterOffset_] - 0xDC00);
-      ++characterOffset_;
+    uint32_t c = readCodePoint(characterOffset_, &characterOffset_);
+    if (!stripMarks_) {
+      if (!foldCase_) return c;
+      // One code point folds to at most a short string; a single one needs no buffer.
+      uint32_t f = LWUDBGetCaseFolding(c);
+      if (f == 0 || f == c) return c;
+      if (!LWUDBIsPoolIndex(f)) return f;
+      const uint32_t* p = LWUDBCharacterPoolGetStringAtOffset(f);
+      uint32_t n = 0;
+      while (p[n]) ++n;
+      if (n == 0) continue;
+      bufferAssign(p, n);
+      return bufferData()[positionInBuffer_++];
     }
-    if (stripMarks_ && LWUDB_ISNonSpacingMark(c)) continue;
+    if (LWUDB_ISNonSpacingMark(c)) continue;
     loadUnit(c);
     if (bufferLogicalSize_ == 0) return 0;
+    return bufferData()[positionInBuffer_++];
   }
 }
 
@@ -96,14 +129,9 @@ uint32_t LWNormalizingStringIterator::finishIterating(bool* complete) {
   if (complete) *complete = true;
   if (stripMarks_) {
     while (characterOffset_ < rangeEnd_) {
-      uint32_t c = units_[characterOffset_];
-      uint32_t n = 1;
-      if (isHigh(c) && characterOffset_ + 1 < rangeEnd_ && isLow(units_[characterOffset_ + 1])) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (units_[characterOffset_ + 1] - 0xDC00);
-        n = 2;
-      }
-      if (!LWUDB_ISNonSpacingMark(c)) break;
-      characterOffset_ += n;
+      uint32_t next;
+      if (!LWUDB_ISNonSpacingMark(readCodePoint(characterOffset_, &next))) break;
+      characterOffset_ = next;
     }
   }
   return characterOffset_;
@@ -111,9 +139,24 @@ uint32_t LWNormalizingStringIterator::finishIterating(bool* complete) {
 
 uint32_t LWNormalizingStringIterator::quickIterationAtOffset(uint32_t offset, uint32_t* charactersConsumed) {
   startIteratingAtOffset(offset);
+  if (!stripMarks_) {
+    // One unit is one code point: its first normalised code point without going through the buffer.
+    if (offset >= rangeEnd_) {
+      if (charactersConsumed) *charactersConsumed = 0;
+      return 0;
+    }
+    uint32_t c = readCodePoint(offset, &characterOffset_);
+    if (charactersConsumed) *charactersConsumed = characterOffset_ - offset;
+    if (!foldCase_) return c;
+    uint32_t f = LWUDBGetCaseFolding(c);
+    if (f == 0 || f == c) return c;
+    return LWUDBIsPoolIndex(f) ? *LWUDBCharacterPoolGetStringAtOffset(f) : f;
+  }
   uint32_t c = nextUnilong();
   bool complete;
   uint32_t end = finishIterating(&complete);
+  // The rest of the unit is not read by anyone.
+  bufferLogicalSize_ = positionInBuffer_ = 0;
   if (charactersConsumed) *charactersConsumed = end - offset;
   return c;
 }

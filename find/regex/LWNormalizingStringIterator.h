@@ -27,6 +27,9 @@ class LWNormalizingStringIterator final : public pf::Object {
     bufferLogicalSize_ = 0;
     positionInBuffer_ = 0;
   }
+  // The code units of the whole string.
+  const char16_t* units() const { return units_; }
+  uint32_t length() const { return length_; }
   // The next normalised code point, or 0 when the range is exhausted.
   uint32_t nextUnilong();
   // Where the units read so far end; *complete tells whether every code point of the last unit was handed out.
@@ -55,6 +58,20 @@ class LWNormalizingStringIterator final : public pf::Object {
 
  private:
   void loadUnit(uint32_t c);
+  // The code point at offset, a surrogate pair combined inside the range; *next is where the next one begins.
+  uint32_t readCodePoint(uint32_t offset, uint32_t* next) const {
+    uint32_t c = units_[offset];
+    if (c >= 0xD800 && c <= 0xDBFF && offset + 1 < rangeEnd_ && units_[offset + 1] >= 0xDC00 &&
+        units_[offset + 1] <= 0xDFFF) {
+      *next = offset + 2;
+      return 0x10000 + ((c - 0xD800) << 10) + (units_[offset + 1] - 0xDC00);
+    }
+    *next = offset + 1;
+    return c;
+  }
+  // The buffer holding the normalised unit: kept inside the iterator up to a size that only rare characters pass.
+  uint32_t* bufferData() { return buffer_.empty() ? inlineBuffer_ : buffer_.data(); }
+  void bufferAssign(const uint32_t* codes, uint32_t count);
 
   pf::String string_;
   const pf::AttributedString* attributedStringBorrowed_;
@@ -65,9 +82,10 @@ class LWNormalizingStringIterator final : public pf::Object {
   bool foldCase_;
   bool stripMarks_;
   uint32_t characterOffset_ = 0;
-  std::vector<uint32_t> buffer_;
+  static constexpr uint32_t kInlineBuffer = 24;
+  uint32_t inlineBuffer_[kInlineBuffer];
+  std::vector<uint32_t> buffer_;  // used instead of the inline buffer when a unit expands past it
   uint32_t bufferLogicalSize_ = 0;
   uint32_t positionInBuffer_ = 0;
-  std::vector<uint32_t> scratch_;
   uint32_t tempBuffer_[2] = {0, 0};
 };

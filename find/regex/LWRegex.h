@@ -3,10 +3,13 @@
 // answers, and the capture record of one search.
 //
 // An element answers its first match at an offset when given no previous match, and its next alternative when given
-// the match it answered before; the previous match carries all the state, so there is no backtracking stack.
+// the match it answered before; the previous match stands for all the state (the matcher, LWRegexMatcher.h, keeps
+// that state in frames it changes in place, since a previous match is never used again once asked for its next).
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/foundation/Collections.h"
@@ -32,15 +35,25 @@ enum : uint16_t {
 // Raises "LWRegexError" with a fixed reason.
 [[noreturn]] void LWRegexRaise(const char* reason);
 
-// How much work one search may do before it stops and hands control back, so a person can cancel it. One step is one
-// element's match attempt, or one repetition carried over when a repetition backtracks. A search that runs out answers no match, sets `exhausted` and leaves in `resumeOffset`
-// the start it was trying; calling again from there with a fresh budget continues it.
+// How much work a search may do. One step is one element's match attempt, one repetition taken, or one element asked
+// again. A search that runs out answers no match, sets `exhausted` and leaves in `resumeOffset` the start it was
+// trying. Every search given the same budget draws on it, so a budget bounds a whole find all. While a search runs,
+// `keepGoing` (when set) is asked every `checkSteps` steps whether to go on (a window answers its events there); when
+// it answers false the search stops as exhausted, with `stopped` set.
 struct LWRegexWorkBudget {
   uint64_t maxSteps = 1u << 24;
   uint64_t stepsUsed = 0;
   bool exhausted = false;
   uint32_t resumeOffset = 0;
+  std::function<bool()> keepGoing;
+  uint64_t checkSteps = 1u << 18;
+  bool stopped = false;
 };
+
+// Thrown through the matcher when the budget is spent; caught by the search entry.
+struct LWRegexOutOfWork {};
+
+struct LWRegexMatchState;
 
 class LWRegexMatch final : public pf::Object {
  public:
@@ -48,6 +61,9 @@ class LWRegexMatch final : public pf::Object {
   LWRegexMatch(uint32_t charactersConsumed, std::vector<pf::Ref<LWRegexMatch>> submatches, uint32_t option)
       : charactersConsumed_(charactersConsumed), option_(option), submatches_(std::move(submatches)),
         hasSubmatches_(true) {}
+  // A match of the matcher, which keeps in `state` what it needs to answer the next alternative.
+  LWRegexMatch(uint32_t charactersConsumed, std::shared_ptr<LWRegexMatchState> state)
+      : charactersConsumed_(charactersConsumed), state_(std::move(state)) {}
   static pf::Ref<LWRegexMatch> matchWithCharacterCount(uint32_t count) { return pf::make<LWRegexMatch>(count); }
 
   uint32_t charactersConsumed() const { return charactersConsumed_; }
@@ -55,12 +71,14 @@ class LWRegexMatch final : public pf::Object {
   // Empty for leaf matches; see hasSubmatches().
   const std::vector<pf::Ref<LWRegexMatch>>& submatches() const { return submatches_; }
   bool hasSubmatches() const { return hasSubmatches_; }
+  const std::shared_ptr<LWRegexMatchState>& state() const { return state_; }
 
  private:
   uint32_t charactersConsumed_;
   uint32_t option_ = 0;
   std::vector<pf::Ref<LWRegexMatch>> submatches_;
   bool hasSubmatches_ = false;
+  std::shared_ptr<LWRegexMatchState> state_;
 };
 
 class LWRegexLiteral;
@@ -79,23 +97,28 @@ class LWBackreferenceContext final : public pf::Object {
   pf::Ref<LWRegexLiteral> backreferenceForIndex(uint32_t index) const;
   const std::array<pf::Range, kSlots>& backreferences() const { return backreferences_; }
   void setBackreferences(const std::array<pf::Range, kSlots>& ranges) { backreferences_ = ranges; }
+  // Records a range in slot 1 to 9.
+  void setBackreferenceSlot(int32_t slot, pf::Range range) { backreferences_[slot - 1] = range; }
   const pf::String& string() const { return string_; }
   bool hasGroups() const { return groupCount_ > 0; }
 
-  // Counts one step of work; unwinds the search when the budget is spent.
+  // Counts one step of work; unwinds the search (LWRegexOutOfWork) when the budget is spent or its check says stop.
   void spend(uint64_t steps = 1) {
-    if (budget_ && (budget_->stepsUsed += steps) > budget_->maxSteps) budgetExhausted();
+    if (budget_ && (budget_->stepsUsed += steps) > nextStop_) overLimit();
   }
-  void setBudget(LWRegexWorkBudget* budget) { budget_ = budget; }
+  // Looks at the budget without spending: unwinds as spend would when its steps, counted elsewhere, passed it.
+  void checkBudget() { spend(0); }
+  void setBudget(LWRegexWorkBudget* budget);
 
  private:
-  [[noreturn]] void budgetExhausted();
+  void overLimit();
 
   pf::String string_;
   std::array<pf::Range, kSlots> backreferences_;
   std::array<const LWRegexGroup*, kSlots> capturingGroups_{};
   uint32_t groupCount_ = 0;
   LWRegexWorkBudget* budget_ = nullptr;
+  uint64_t nextStop_ = 0;  // the step count at which the budget is looked at again
 };
 
 class LWRegex : public pf::Object {
@@ -110,7 +133,7 @@ class LWRegex : public pf::Object {
 
   // The search entry, sent to a root group: the first match from offset (forward) or before it (backward) inside
   // limits. Answers the whole match followed by the 9 capture ranges (unset ones are (0x7FFFFFFF, 0)), or an empty
-  // array. Without a budget a default one bounds the work.
+  // array. Without a budget a default one bounds the work. A group keeps its compiled form for each set of options.
   std::vector<pf::Range> matchInString(const pf::String& string, const pf::AttributedString* attributedString,
                                        uint32_t offset, pf::Range limits, uint16_t options, bool backwards,
                                        LWRegexWorkBudget* budget = nullptr) const;
@@ -129,9 +152,24 @@ class LWRegex : public pf::Object {
   // The plain text form, as given to other applications.
   virtual pf::String plainTextRepresentation(bool externalGroup) const;
   pf::String description() const override { return plainTextRepresentation(true); }
+};
 
-  // Walks a finished match and records the ranges of the capturing groups that took part in it.
-  virtual void recordCaptures(const LWRegexMatch* match, uint32_t offset, LWBackreferenceContext* context) const;
+// The search entry set up once for one text, limits and options, and asked again and again (every match of a find
+// all, each search going on where the last ended) without setting up each time. The attributed string and the
+// budget are borrowed for the searcher's life, and the root is kept by its caller.
+class LWRegexSearcher {
+ public:
+  LWRegexSearcher(const LWRegex& root, const pf::String& string, const pf::AttributedString* attributedString,
+                  pf::Range limits, uint16_t options, LWRegexWorkBudget* budget = nullptr);
+  ~LWRegexSearcher();
+  LWRegexSearcher(const LWRegexSearcher&) = delete;
+  LWRegexSearcher& operator=(const LWRegexSearcher&) = delete;
+  // The first match from offset (forward) or before it (backward), as LWRegex::matchInString answers it.
+  std::vector<pf::Range> find(uint32_t offset, bool backwards);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 // Elements that repeat: groups, any character and the character classes.
@@ -145,9 +183,9 @@ class LWRegexRepeater : public LWRegex {
                                       LWBackreferenceContext* context, uint16_t options,
                                       LWRegexMatch* lastMatch) const override;
   // One repetition.
-  virtual pf::Ref<LWRegexMatch> doSingleMatchInString(LWNormalizingStringIterator* iterator, uint32_t offset,
-                                                      pf::Range limits, LWBackreferenceContext* context,
-                                                      uint16_t options, LWRegexMatch* lastMatch) const;
+  pf::Ref<LWRegexMatch> doSingleMatchInString(LWNormalizingStringIterator* iterator, uint32_t offset, pf::Range limits,
+                                              LWBackreferenceContext* context, uint16_t options,
+                                              LWRegexMatch* lastMatch) const;
 
   uint32_t minRepeats() const { return minRepeats_; }
   uint32_t maxRepeats() const { return maxRepeats_; }
@@ -156,15 +194,11 @@ class LWRegexRepeater : public LWRegex {
   bool isEqual(const pf::Object* other) const override;
   size_t hash() const override;
   pf::Ref<pf::Dictionary> attributesDictionary() const override;
-  void recordCaptures(const LWRegexMatch* match, uint32_t offset, LWBackreferenceContext* context) const override;
 
   // The repeat suffix of the plain form ("", "?", "*", "+", "{n}", "{n,}", "{n,m}", lazy ones with "?").
   pf::String repeatSuffix() const;
 
  protected:
-  // Captures inside one repetition.
-  virtual void recordSingleCaptures(const LWRegexMatch*, uint32_t, LWBackreferenceContext*) const {}
-
   uint32_t minRepeats_;
   uint32_t maxRepeats_;  // 0: unbounded
   bool greedy_;

@@ -4,6 +4,7 @@
 
 #include "find/regex/LWNormalizingStringIterator.h"
 #include "find/regex/LWRegexLiteral.h"
+#include "find/regex/LWRegexMatcher.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Values.h"
@@ -39,18 +40,6 @@ pf::Ref<pf::MutableDictionary> mutableOf(pf::Ref<pf::Dictionary> d) { return pf:
 // Any character
 // ---------------------------------------------------------------------------------------------------------------
 
-pf::Ref<LWRegexMatch> LWRegexAnyCharacter::doSingleMatchInString(LWNormalizingStringIterator* iterator,
-                                                                 uint32_t offset, pf::Range,
-                                                                 LWBackreferenceContext* context, uint16_t,
-                                                                 LWRegexMatch* lastMatch) const {
-  context->spend();
-  if (lastMatch) return nullptr;
-  uint32_t length = 0;
-  uint32_t c = iterator->quickIterationAtOffset(offset, &length);
-  if (c == 0 || LWUDBCharacterIsParagraphBreak(c)) return nullptr;
-  return LWRegexMatch::matchWithCharacterCount(length);
-}
-
 pf::Ref<LWRegex> LWRegexAnyCharacter::copyWithAttributesDictionary(const pf::Dictionary* attributes) const {
   uint32_t minRepeats, maxRepeats;
   bool greedy;
@@ -63,27 +52,6 @@ pf::String LWRegexAnyCharacter::plainTextRepresentation(bool) const { return pf:
 // ---------------------------------------------------------------------------------------------------------------
 // Character classes
 // ---------------------------------------------------------------------------------------------------------------
-
-bool LWRegexCharacterClass::test(uint32_t, LWNormalizingStringIterator*, uint32_t) const { return false; }
-
-pf::Ref<LWRegexMatch> LWRegexCharacterClass::oneUnit(LWNormalizingStringIterator* iterator, uint32_t offset) const {
-  uint32_t length = 0;
-  if (!iterator->quickIterationAtOffset(offset, &length)) return nullptr;
-  return LWRegexMatch::matchWithCharacterCount(length);
-}
-
-pf::Ref<LWRegexMatch> LWRegexCharacterClass::doSingleMatchInString(LWNormalizingStringIterator* iterator,
-                                                                   uint32_t offset, pf::Range,
-                                                                   LWBackreferenceContext* context, uint16_t,
-                                                                   LWRegexMatch* lastMatch) const {
-  context->spend();
-  if (lastMatch) return nullptr;
-  uint32_t length = 0;
-  uint32_t c = iterator->quickIterationAtOffset(offset, &length);
-  if (c == 0) return nullptr;
-  if (test(c, iterator, offset) == negated_) return nullptr;
-  return LWRegexMatch::matchWithCharacterCount(length);
-}
 
 bool LWRegexCharacterClass::isEqual(const pf::Object* other) const {
   return LWRegexRepeater::isEqual(other) && static_cast<const LWRegexCharacterClass*>(other)->negated_ == negated_;
@@ -106,14 +74,6 @@ pf::Ref<LWRegex> LWRegexCharacterClass::copyWithAttributesDictionary(const pf::D
 
 pf::String LWRegexCharacterClass::plainTextRepresentation(bool) const { return plainClassText() + repeatSuffix(); }
 
-bool LWRegexDigit::test(uint32_t c, LWNormalizingStringIterator*, uint32_t) const { return LWUDBIsDigit(c); }
-bool LWRegexWhitespace::test(uint32_t c, LWNormalizingStringIterator*, uint32_t) const {
-  return LWUDBIsWhitespace(c);
-}
-bool LWRegexLetter::test(uint32_t c, LWNormalizingStringIterator*, uint32_t) const { return LWUDBIsLetter(c); }
-bool LWRegexAlphanumeric::test(uint32_t c, LWNormalizingStringIterator*, uint32_t) const {
-  return LWUDBIsAlphanumeric(c);
-}
 pf::String LWRegexDigit::plainClassText() const { return negated_ ? "\\D" : "\\d"; }
 pf::String LWRegexWhitespace::plainClassText() const { return negated_ ? "\\S" : "\\s"; }
 // Letters of every script, as the letter test reads them.
@@ -126,16 +86,6 @@ LWRegexCharacterRange::LWRegexCharacterRange(uint32_t start, uint32_t end, bool 
                                              uint32_t maxRepeats, bool greedy)
     : LWRegexCharacterClass(negated, minRepeats, maxRepeats, greedy), rangeStart_(std::min(start, end)),
       rangeEnd_(std::max(start, end)) {}
-
-bool LWRegexCharacterRange::test(uint32_t c, LWNormalizingStringIterator* iterator, uint32_t) const {
-  if (c >= rangeStart_ && c <= rangeEnd_) return true;
-  // Under ignore case the text reads folded (small) letters: a range of capitals matches their small forms too.
-  if (iterator->foldCase()) {
-    uint32_t upper = LWUDBGetUppercase(c);
-    if (upper != 0 && !LWUDBIsPoolIndex(upper) && upper >= rangeStart_ && upper <= rangeEnd_) return true;
-  }
-  return false;
-}
 
 bool LWRegexCharacterRange::isEqual(const pf::Object* other) const {
   if (!LWRegexCharacterClass::isEqual(other)) return false;
@@ -219,41 +169,6 @@ const std::vector<std::vector<uint32_t>>& LWRegexCharacterSet::normalizedMembers
   return cacheNormalized_;
 }
 
-pf::Ref<LWRegexMatch> LWRegexCharacterSet::doSingleMatchInString(LWNormalizingStringIterator* iterator,
-                                                                 uint32_t offset, pf::Range,
-                                                                 LWBackreferenceContext* context, uint16_t options,
-                                                                 LWRegexMatch* lastMatch) const {
-  context->spend();
-  if (lastMatch) return nullptr;
-  if (!(options & (LWRegexIgnoreCase | LWRegexIgnoreDiacritics))) {
-    uint32_t length = 0;
-    uint32_t c = iterator->quickIterationAtOffset(offset, &length);
-    if (c == 0) return nullptr;
-    bool member = std::find(members_.begin(), members_.end(), c) != members_.end();
-    if (member == negated_) return nullptr;
-    return LWRegexMatch::matchWithCharacterCount(length);
-  }
-  // Members are read in the text's normalised form, so "ß" matches "ss" under ignore case and "é" matches "e"
-  // under ignore diacritics.
-  for (const std::vector<uint32_t>& codes : normalizedMembers(options)) {
-    if (codes.empty()) continue;
-    iterator->startIteratingAtOffset(offset);
-    bool same = true;
-    for (uint32_t c : codes)
-      if (iterator->nextUnilong() != c) {
-        same = false;
-        break;
-      }
-    if (!same) continue;
-    bool complete = false;
-    uint32_t end = iterator->finishIterating(&complete);
-    if (!complete) continue;
-    if (negated_) return nullptr;
-    return LWRegexMatch::matchWithCharacterCount(end - offset);
-  }
-  return negated_ ? oneUnit(iterator, offset) : nullptr;
-}
-
 bool LWRegexCharacterSet::isEqual(const pf::Object* other) const {
   return LWRegexCharacterClass::isEqual(other) && static_cast<const LWRegexCharacterSet*>(other)->members_ == members_;
 }
@@ -296,10 +211,6 @@ pf::Ref<LWRegexCharacterClass> LWRegexCharacterSet::copyWithSettings(bool negate
 
 // Special character ---------------------------------------------------------------------------------------------
 
-bool LWRegexSpecialCharacter::test(uint32_t c, LWNormalizingStringIterator*, uint32_t) const {
-  return hasCharacter_ && c == character_;
-}
-
 bool LWRegexSpecialCharacter::isEqual(const pf::Object* other) const {
   if (!LWRegexCharacterClass::isEqual(other)) return false;
   auto o = static_cast<const LWRegexSpecialCharacter*>(other);
@@ -341,16 +252,6 @@ pf::Ref<LWRegexCharacterClass> LWRegexSpecialCharacter::copyWithSettings(bool ne
 
 // Bookmarks and inline elements ---------------------------------------------------------------------------------
 
-pf::Ref<LWRegexMatch> LWRegexBookmark::doSingleMatchInString(LWNormalizingStringIterator* iterator, uint32_t offset,
-                                                             pf::Range, LWBackreferenceContext* context, uint16_t,
-                                                             LWRegexMatch* lastMatch) const {
-  context->spend();
-  if (lastMatch) return nullptr;
-  if (iterator->matchBookmarkAtOffset(offset) == 1)
-    return negated_ ? nullptr : LWRegexMatch::matchWithCharacterCount(1);
-  return negated_ ? oneUnit(iterator, offset) : nullptr;
-}
-
 int32_t LWRegexVariableLengthInlineClass::variableLengthInlineType() const {
   pf::log("LWRegexVariableLengthInlineClass: variableLengthInlineType - unimplemented");
   return 0;
@@ -359,18 +260,6 @@ int32_t LWRegexVariableLengthInlineClass::variableLengthInlineType() const {
 int32_t LWRegexVariableLengthInlineClass::regexInlineType() const {
   pf::log("LWRegexVariableLengthInlineClass: regexInlineType - unimplemented");
   return -1;
-}
-
-pf::Ref<LWRegexMatch> LWRegexVariableLengthInlineClass::doSingleMatchInString(LWNormalizingStringIterator* iterator,
-                                                                              uint32_t offset, pf::Range,
-                                                                              LWBackreferenceContext* context,
-                                                                              uint16_t,
-                                                                              LWRegexMatch* lastMatch) const {
-  context->spend();
-  if (lastMatch) return nullptr;
-  uint32_t n = iterator->matchVariableLengthInlineOfType(variableLengthInlineType(), offset);
-  if (n > 0) return negated_ ? nullptr : LWRegexMatch::matchWithCharacterCount(n);
-  return negated_ ? oneUnit(iterator, offset) : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -383,34 +272,22 @@ bool LWRegexMarker::isEqual(const pf::Object* other) const {
 
 size_t LWRegexMarker::hash() const { return typeid(*this).hash_code(); }
 
-#define LWREGEX_ZERO_WIDTH(Name, condition)                                                                     \
-  pf::Ref<LWRegexMatch> Name::matchInString(LWNormalizingStringIterator* iterator, uint32_t offset, pf::Range,  \
-                                            LWBackreferenceContext* context, uint16_t,                         \
-                                            LWRegexMatch* lastMatch) const {                                   \
-    context->spend();                                                                                          \
-    if (lastMatch) return nullptr;                                                                             \
-    (void)iterator;                                                                                            \
-    (void)offset;                                                                                              \
-    return (condition) ? LWRegexMatch::matchWithCharacterCount(0) : nullptr;                                   \
+// The anchors and the backreference match through the matcher, as every element does.
+#define LWREGEX_THROUGH_MATCHER(Name)                                                                           \
+  pf::Ref<LWRegexMatch> Name::matchInString(LWNormalizingStringIterator* iterator, uint32_t offset,             \
+                                            pf::Range limits, LWBackreferenceContext* context,                 \
+                                            uint16_t options, LWRegexMatch* lastMatch) const {                 \
+    return LWRegexMatchElement(*this, false, iterator, offset, limits, context, options, lastMatch);           \
   }
 
-LWREGEX_ZERO_WIDTH(LWRegexWordBoundary, iterator->offsetIsOnWordBoundary(offset))
-LWREGEX_ZERO_WIDTH(LWRegexNegatedWordBoundary, !iterator->offsetIsOnWordBoundary(offset))
-LWREGEX_ZERO_WIDTH(LWRegexParagraphBoundary, iterator->offsetIsOnParagraphBoundary(offset))
-LWREGEX_ZERO_WIDTH(LWRegexNegatedParagraphBoundary, !iterator->offsetIsOnParagraphBoundary(offset))
-LWREGEX_ZERO_WIDTH(LWRegexTextStart, offset == 0)
-LWREGEX_ZERO_WIDTH(LWRegexTextEnd, iterator->offsetIsOnTextEnd(offset))
-LWREGEX_ZERO_WIDTH(LWRegexAnything, false)
-
-pf::Ref<LWRegexMatch> LWRegexBackreference::matchInString(LWNormalizingStringIterator* iterator, uint32_t offset,
-                                                          pf::Range limits, LWBackreferenceContext* context,
-                                                          uint16_t options, LWRegexMatch* lastMatch) const {
-  context->spend();
-  if (lastMatch || backreferenceIndex_ < 1) return nullptr;
-  pf::Ref<LWRegexLiteral> literal = context->backreferenceForIndex(static_cast<uint32_t>(backreferenceIndex_));
-  if (!literal) return nullptr;
-  return literal->matchInString(iterator, offset, limits, context, options, nullptr);
-}
+LWREGEX_THROUGH_MATCHER(LWRegexWordBoundary)
+LWREGEX_THROUGH_MATCHER(LWRegexNegatedWordBoundary)
+LWREGEX_THROUGH_MATCHER(LWRegexParagraphBoundary)
+LWREGEX_THROUGH_MATCHER(LWRegexNegatedParagraphBoundary)
+LWREGEX_THROUGH_MATCHER(LWRegexTextStart)
+LWREGEX_THROUGH_MATCHER(LWRegexTextEnd)
+LWREGEX_THROUGH_MATCHER(LWRegexAnything)
+LWREGEX_THROUGH_MATCHER(LWRegexBackreference)
 
 bool LWRegexBackreference::isEqual(const pf::Object* other) const {
   return other && typeid(*other) == typeid(*this) &&

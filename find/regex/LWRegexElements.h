@@ -14,9 +14,6 @@ class LWRegexAnyCharacter final : public LWRegexRepeater {
   LWRegexAnyCharacter(uint32_t minRepeats = 1, uint32_t maxRepeats = 1, bool greedy = false)
       : LWRegexRepeater(minRepeats, maxRepeats, greedy) {}
   static pf::Ref<LWRegexAnyCharacter> anyCharacter() { return pf::make<LWRegexAnyCharacter>(); }
-  pf::Ref<LWRegexMatch> doSingleMatchInString(LWNormalizingStringIterator* iterator, uint32_t offset, pf::Range limits,
-                                              LWBackreferenceContext* context, uint16_t options,
-                                              LWRegexMatch* lastMatch) const override;
   pf::Ref<LWRegex> copyWithAttributesDictionary(const pf::Dictionary* attributes) const override;
   pf::String plainTextRepresentation(bool externalGroup) const override;
 };
@@ -27,10 +24,6 @@ class LWRegexCharacterClass : public LWRegexRepeater {
       : LWRegexRepeater(minRepeats, maxRepeats, greedy), negated_(negated) {}
   bool negated() const { return negated_; }
 
-  // One unit whose normalised first code point passes test() (or fails it, when negated).
-  pf::Ref<LWRegexMatch> doSingleMatchInString(LWNormalizingStringIterator* iterator, uint32_t offset, pf::Range limits,
-                                              LWBackreferenceContext* context, uint16_t options,
-                                              LWRegexMatch* lastMatch) const override;
   bool isEqual(const pf::Object* other) const override;
   size_t hash() const override;
   pf::Ref<pf::Dictionary> attributesDictionary() const override;
@@ -44,10 +37,6 @@ class LWRegexCharacterClass : public LWRegexRepeater {
                                                           bool greedy) const = 0;
 
  protected:
-  virtual bool test(uint32_t c, LWNormalizingStringIterator* iterator, uint32_t offset) const;
-  // One unit, when the element's own test failed and it is negated; null at the end of the range.
-  pf::Ref<LWRegexMatch> oneUnit(LWNormalizingStringIterator* iterator, uint32_t offset) const;
-
   bool negated_;
 };
 
@@ -62,9 +51,6 @@ class LWRegexCharacterClass : public LWRegexRepeater {
                                                     bool greedy) const override {                              \
       return pf::make<Name>(negated, minRepeats, maxRepeats, greedy);                                          \
     }                                                                                                          \
-                                                                                                               \
-   protected:                                                                                                  \
-    bool test(uint32_t c, LWNormalizingStringIterator* iterator, uint32_t offset) const override;              \
   };
 
 LWREGEX_SIMPLE_CLASS(LWRegexDigit, digit)
@@ -90,9 +76,6 @@ class LWRegexCharacterRange final : public LWRegexCharacterClass {
   pf::Ref<LWRegexCharacterClass> copyWithSettings(bool negated, uint32_t minRepeats, uint32_t maxRepeats,
                                                   bool greedy) const override;
 
- protected:
-  bool test(uint32_t c, LWNormalizingStringIterator* iterator, uint32_t offset) const override;
-
  private:
   uint32_t rangeStart_;
   uint32_t rangeEnd_;
@@ -110,9 +93,6 @@ class LWRegexCharacterSet final : public LWRegexCharacterClass {
   const std::vector<uint32_t>& members() const { return members_; }
   pf::String membersString() const;
 
-  pf::Ref<LWRegexMatch> doSingleMatchInString(LWNormalizingStringIterator* iterator, uint32_t offset, pf::Range limits,
-                                              LWBackreferenceContext* context, uint16_t options,
-                                              LWRegexMatch* lastMatch) const override;
   bool isEqual(const pf::Object* other) const override;
   size_t hash() const override;
   pf::Ref<pf::Dictionary> attributesDictionary() const override;
@@ -121,10 +101,10 @@ class LWRegexCharacterSet final : public LWRegexCharacterClass {
   pf::Ref<LWRegexCharacterClass> copyWithSettings(bool negated, uint32_t minRepeats, uint32_t maxRepeats,
                                                   bool greedy) const override;
 
- private:
   // The members read through a normalising iterator with the options, one code-point string per member.
   const std::vector<std::vector<uint32_t>>& normalizedMembers(uint16_t options) const;
 
+ private:
   std::vector<uint32_t> members_;
   mutable std::vector<std::vector<uint32_t>> cacheNormalized_;
   mutable uint16_t cacheNormalizedMatchOptions_ = 0xFFFF;
@@ -150,9 +130,6 @@ class LWRegexSpecialCharacter final : public LWRegexCharacterClass {
   pf::Ref<LWRegexCharacterClass> copyWithSettings(bool negated, uint32_t minRepeats, uint32_t maxRepeats,
                                                   bool greedy) const override;
 
- protected:
-  bool test(uint32_t c, LWNormalizingStringIterator* iterator, uint32_t offset) const override;
-
  private:
   uint32_t character_;
   bool hasCharacter_;
@@ -163,9 +140,6 @@ class LWRegexBookmark final : public LWRegexCharacterClass {
   LWRegexBookmark(bool negated = false, uint32_t minRepeats = 1, uint32_t maxRepeats = 1, bool greedy = false)
       : LWRegexCharacterClass(negated, minRepeats, maxRepeats, greedy) {}
   static pf::Ref<LWRegexBookmark> bookmark() { return pf::make<LWRegexBookmark>(); }
-  pf::Ref<LWRegexMatch> doSingleMatchInString(LWNormalizingStringIterator* iterator, uint32_t offset, pf::Range limits,
-                                              LWBackreferenceContext* context, uint16_t options,
-                                              LWRegexMatch* lastMatch) const override;
   pf::String plainClassText() const override { return negated_ ? "\\B" : "\\b"; }
   pf::Ref<LWRegexCharacterClass> copyWithSettings(bool negated, uint32_t minRepeats, uint32_t maxRepeats,
                                                   bool greedy) const override {
@@ -181,9 +155,6 @@ class LWRegexVariableLengthInlineClass : public LWRegexCharacterClass {
   virtual int32_t variableLengthInlineType() const;
   // The element glyph type (citation 26, hyperlink 27, autotitle 28, reference 30).
   virtual int32_t regexInlineType() const;
-  pf::Ref<LWRegexMatch> doSingleMatchInString(LWNormalizingStringIterator* iterator, uint32_t offset, pf::Range limits,
-                                              LWBackreferenceContext* context, uint16_t options,
-                                              LWRegexMatch* lastMatch) const override;
 };
 
 #define LWREGEX_INLINE_CLASS(Name, factory, inlineType, glyphType, lower, upper)                                \

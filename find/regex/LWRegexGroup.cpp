@@ -5,6 +5,7 @@
 #include "find/regex/LWNormalizingStringIterator.h"
 #include "find/regex/LWRegexElements.h"
 #include "find/regex/LWRegexLiteral.h"
+#include "find/regex/LWRegexMatcher.h"
 #include "platform/foundation/Values.h"
 
 LWRegexGroup::LWRegexGroup(std::vector<pf::Ref<LWRegex>> elements, const pf::String& name, bool displayAsName,
@@ -82,11 +83,6 @@ void LWRegexGroup::scanOptions() {
   if (alternatives.size() >= 2) options_ = std::move(alternatives);
 }
 
-const LWRegexLiteral* LWRegexGroup::leadingLiteral() const {
-  if (negated_ || !options_.empty() || minRepeats_ < 1 || elements_.empty()) return nullptr;
-  return elements_.front()->isLiteral() ? static_cast<const LWRegexLiteral*>(elements_.front().get()) : nullptr;
-}
-
 void LWRegexGroup::computeGroupIndexs(LWBackreferenceContext* context, int32_t* capturingGroupIndex,
                                       bool externalGroup) const {
   if (capturing_ && !externalGroup) {
@@ -96,104 +92,15 @@ void LWRegexGroup::computeGroupIndexs(LWBackreferenceContext* context, int32_t* 
   for (const pf::Ref<LWRegex>& e : elements_) e->computeGroupIndexs(context, capturingGroupIndex, false);
 }
 
-pf::Ref<LWRegexMatch> LWRegexGroup::doSingleMatchInString(LWNormalizingStringIterator* iterator, uint32_t offset,
-                                                          pf::Range limits, LWBackreferenceContext* context,
-                                                          uint16_t options, LWRegexMatch* lastMatch) const {
-  if (negated_ && lastMatch) return nullptr;
-  pf::Ref<LWRegexMatch> match = options_.empty()
-                                    ? groupMatchInString(iterator, offset, limits, context, options, lastMatch)
-                                    : optionsMatchInString(iterator, offset, limits, context, options, lastMatch);
-  if (negated_) {
-    if (match || offset >= limits.location + limits.length) return nullptr;
-    uint32_t length = 0;
-    if (!iterator->quickIterationAtOffset(offset, &length)) return nullptr;
-    match = LWRegexMatch::matchWithCharacterCount(length);
+const LWRegexProgram& LWRegexGroup::compiled(uint16_t options) const {
+  const int which = options & (LWRegexIgnoreCase | LWRegexIgnoreDiacritics);
+  if (const LWRegexProgram* program = compiled_[which].load(std::memory_order_acquire)) return *program;
+  std::lock_guard<std::mutex> lock(compiledMutex_);
+  if (!compiledOwners_[which]) {
+    compiledOwners_[which] = LWRegexCompile(*this, options, true);
+    compiled_[which].store(compiledOwners_[which].get(), std::memory_order_release);
   }
-  if (match && capturing_) context->setBackReference(pf::Range{offset, match->charactersConsumed()}, this);
-  return match;
-}
-
-pf::Ref<LWRegexMatch> LWRegexGroup::groupMatchInString(LWNormalizingStringIterator* iterator, uint32_t offset,
-                                                       pf::Range limits, LWBackreferenceContext* context,
-                                                       uint16_t options, LWRegexMatch* lastMatch) const {
-  const size_t count = elements_.size();
-  std::vector<pf::Ref<LWRegexMatch>> list;
-  uint32_t sum = 0;
-  bool forward = true;
-  if (lastMatch) {
-    if (lastMatch->submatches().size() != count) LWRegexRaise("LWRegexGroup groupMatchInString numOfMatches!=elementCount");
-    list = lastMatch->submatches();
-    sum = lastMatch->charactersConsumed();
-    forward = false;
-  } else {
-    list.reserve(count);
-  }
-  while (true) {
-    context->spend();
-    if (forward) {
-      size_t i = list.size();
-      if (i == count) return pf::make<LWRegexMatch>(sum, std::move(list), 0);
-      pf::Ref<LWRegexMatch> m = elements_[i]->matchInString(iterator, offset + sum, limits, context, options, nullptr);
-      if (m) {
-        sum += m->charactersConsumed();
-        list.push_back(std::move(m));
-      } else {
-        forward = false;
-      }
-      continue;
-    }
-    // Backward: ask the last matched element for its next alternative. A group with no elements has none.
-    if (list.empty()) return nullptr;
-    size_t i = list.size() - 1;
-    pf::Ref<LWRegexMatch> previous = std::move(list.back());
-    list.pop_back();
-    sum -= previous->charactersConsumed();
-    pf::Ref<LWRegexMatch> next = elements_[i]->matchInString(iterator, offset + sum, limits, context, options,
-                                                             previous.get());
-    if (next) {
-      sum += next->charactersConsumed();
-      list.push_back(std::move(next));
-      forward = true;
-    }
-  }
-}
-
-pf::Ref<LWRegexMatch> LWRegexGroup::optionsMatchInString(LWNormalizingStringIterator* iterator, uint32_t offset,
-                                                         pf::Range limits, LWBackreferenceContext* context,
-                                                         uint16_t options, LWRegexMatch* lastMatch) const {
-  size_t first = 0;
-  LWRegexMatch* previous = nullptr;
-  if (lastMatch) {
-    first = lastMatch->option();
-    if (first >= options_.size() || lastMatch->submatches().size() != 1) return nullptr;
-    previous = lastMatch->submatches().front().get();
-  }
-  for (size_t k = first; k < options_.size(); ++k) {
-    pf::Ref<LWRegexMatch> m = options_[k]->matchInString(iterator, offset, limits, context, options,
-                                                         k == first ? previous : nullptr);
-    if (m) {
-      uint32_t consumed = m->charactersConsumed();
-      return pf::make<LWRegexMatch>(consumed, std::vector<pf::Ref<LWRegexMatch>>{std::move(m)},
-                                    static_cast<uint32_t>(k));
-    }
-  }
-  return nullptr;
-}
-
-void LWRegexGroup::recordSingleCaptures(const LWRegexMatch* repetition, uint32_t offset,
-                                        LWBackreferenceContext* context) const {
-  if (capturing_) context->setBackReference(pf::Range{offset, repetition->charactersConsumed()}, this);
-  if (negated_ || !repetition->hasSubmatches()) return;
-  const auto& subs = repetition->submatches();
-  if (!options_.empty()) {
-    if (subs.size() == 1 && repetition->option() < options_.size())
-      options_[repetition->option()]->recordCaptures(subs.front().get(), offset, context);
-    return;
-  }
-  for (size_t i = 0; i < subs.size() && i < elements_.size(); ++i) {
-    elements_[i]->recordCaptures(subs[i].get(), offset, context);
-    offset += subs[i]->charactersConsumed();
-  }
+  return *compiledOwners_[which];
 }
 
 bool LWRegexGroup::isEmpty() const {

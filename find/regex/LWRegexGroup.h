@@ -2,10 +2,14 @@
 // A group: a sequence of elements, split into alternatives by or-elements, optionally capturing, negated or shown
 // under a name. The root of every tree is a group (the external group), treated as a bare sequence.
 
+#include <atomic>
+#include <mutex>
+
 #include "find/regex/LWRegex.h"
 #include "foundation/xml/LWXMLCoding.h"
 
 class LWRegexLiteral;
+struct LWRegexProgram;
 
 class LWRegexGroup final : public LWRegexRepeater, public LWXMLCoding {
  public:
@@ -30,20 +34,12 @@ class LWRegexGroup final : public LWRegexRepeater, public LWXMLCoding {
   bool capturing() const { return capturing_; }
   bool negated() const { return negated_; }
 
-  pf::Ref<LWRegexMatch> doSingleMatchInString(LWNormalizingStringIterator* iterator, uint32_t offset,
-                                              pf::Range limits, LWBackreferenceContext* context, uint16_t options,
-                                              LWRegexMatch* lastMatch) const override;
-  pf::Ref<LWRegexMatch> groupMatchInString(LWNormalizingStringIterator* iterator, uint32_t offset, pf::Range limits,
-                                           LWBackreferenceContext* context, uint16_t options,
-                                           LWRegexMatch* lastMatch) const;
-  pf::Ref<LWRegexMatch> optionsMatchInString(LWNormalizingStringIterator* iterator, uint32_t offset,
-                                             pf::Range limits, LWBackreferenceContext* context, uint16_t options,
-                                             LWRegexMatch* lastMatch) const;
   void computeGroupIndexs(LWBackreferenceContext* context, int32_t* capturingGroupIndex,
                           bool externalGroup) const override;
 
-  // The literal every match must begin with, when the group is one plain sequence that starts with one.
-  const LWRegexLiteral* leadingLiteral() const;
+  // The group compiled as the root of a search for the normalising options of `options`, made on first use and
+  // kept as long as the group.
+  const LWRegexProgram& compiled(uint16_t options) const;
 
   bool isEmpty() const override;
   bool isLeafNode() const override { return displayAsName_; }
@@ -58,10 +54,6 @@ class LWRegexGroup final : public LWRegexRepeater, public LWXMLCoding {
   // Writes the group as the root "regex" element.
   void encodeWithLWXMLCoder(LWXMLEncoder& coder) const override;
 
- protected:
-  void recordSingleCaptures(const LWRegexMatch* repetition, uint32_t offset,
-                            LWBackreferenceContext* context) const override;
-
  private:
   void unifyLiterals();
   void scanOptions();
@@ -72,4 +64,7 @@ class LWRegexGroup final : public LWRegexRepeater, public LWXMLCoding {
   bool negated_;
   bool displayAsName_;
   pf::String name_;
+  mutable std::mutex compiledMutex_;
+  mutable std::shared_ptr<const LWRegexProgram> compiledOwners_[4];
+  mutable std::atomic<const LWRegexProgram*> compiled_[4] = {};
 };

@@ -1,6 +1,7 @@
 #include "find/regex/LWRegexLiteral.h"
 
 #include "find/regex/LWNormalizingStringIterator.h"
+#include "find/regex/LWRegexMatcher.h"
 #include "platform/foundation/Values.h"
 
 void LWRegexLiteral::normalize(uint16_t options) const {
@@ -16,24 +17,10 @@ void LWRegexLiteral::normalize(uint16_t options) const {
   ++cacheBuilds_;
 }
 
-uint32_t LWRegexLiteral::firstNormalizedCodePoint(uint16_t options) const {
-  normalize(options);
-  return cacheNormalized_.empty() ? 0 : cacheNormalized_.front();
-}
-
 pf::Ref<LWRegexMatch> LWRegexLiteral::matchInString(LWNormalizingStringIterator* iterator, uint32_t offset,
-                                                    pf::Range, LWBackreferenceContext* context, uint16_t options,
-                                                    LWRegexMatch* lastMatch) const {
-  context->spend();
-  if (lastMatch) return nullptr;
-  normalize(options);
-  iterator->startIteratingAtOffset(offset);
-  for (uint32_t c : cacheNormalized_)
-    if (iterator->nextUnilong() != c) return nullptr;
-  bool complete = false;
-  uint32_t end = iterator->finishIterating(&complete);
-  if (!complete) return nullptr;
-  return LWRegexMatch::matchWithCharacterCount(end - offset);
+                                                    pf::Range limits, LWBackreferenceContext* context,
+                                                    uint16_t options, LWRegexMatch* lastMatch) const {
+  return LWRegexMatchElement(*this, false, iterator, offset, limits, context, options, lastMatch);
 }
 
 pf::Ref<LWRegexLiteral> LWRegexLiteral::literalBySplittingAtPosition(const std::vector<uint32_t>& position,

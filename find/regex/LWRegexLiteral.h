@@ -22,8 +22,11 @@ class LWRegexLiteral final : public LWRegex {
                                       LWRegexMatch* lastMatch) const override;
   // Fills the cache for the options; does nothing when it already holds them.
   void normalize(uint16_t options) const;
-  // The first code point every match reads, 0 when the literal reads as nothing.
-  uint32_t firstNormalizedCodePoint(uint16_t options) const;
+  // The characters as they read under the normalising options of `options` (the cache, filled when needed).
+  const std::vector<uint32_t>& normalizedCodePoints(uint16_t options) const {
+    normalize(options);
+    return cacheNormalized_;
+  }
   // How many times the cache was (re)built.
   uint32_t cacheBuildCount() const { return cacheBuilds_; }
 

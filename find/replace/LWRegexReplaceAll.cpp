@@ -25,6 +25,7 @@ struct Replacement {
   pf::Ref<pf::MutableAttributedString> text;
 };
 
+// Every match, or none when the scan ran out of work before the end (the budget says so).
 std::vector<Replacement> collect(const pf::AttributedString& text, const LWRegexGroup* findExpression,
                                  const LWRegexGroup* replaceExpression, const pf::Dictionary* attributes,
                                  uint16_t options, LWRegexWorkBudget* budget) {
@@ -33,7 +34,8 @@ std::vector<Replacement> collect(const pf::AttributedString& text, const LWRegex
   uint32_t length = text.length();
   while (offset < length) {
     std::vector<pf::Range> match = LWRegexFindNext(text, findExpression, attributes, options, offset, false, budget);
-    if (match.empty() || (budget && budget->exhausted)) break;
+    if (budget->exhausted) return {};
+    if (match.empty()) break;
     replacements.push_back({match[0], LWRegexCompileReplacement(replaceExpression, text, match)});
     offset = match[0].location + std::max<uint32_t>(match[0].length, 1);
   }
@@ -46,6 +48,8 @@ uint32_t LWRegexReplaceAll(LWString* string, const LWRegexGroup* findExpression,
                            const LWRegexGroup* replaceExpression, const pf::Dictionary* attributes, uint16_t options,
                            LWRegexWorkBudget* budget) {
   if (!string || !string->skankyGetMutableAttributedString()) return 0;
+  LWRegexWorkBudget own;
+  if (!budget) budget = &own;
   std::vector<Replacement> replacements = collect(*string->skankyGetMutableAttributedString(), findExpression,
                                                   replaceExpression, attributes, options, budget);
   if (replacements.empty()) return 0;

@@ -20,7 +20,8 @@ std::vector<pf::Range> LWRegexFindNext(const pf::AttributedString& text, const L
                                        bool backwards, LWRegexWorkBudget* budget = nullptr);
 
 // Replaces every match of findExpression in the string's text by the compiled replaceExpression; answers how many
-// were replaced. The edits go through the string, with its undo and damage.
+// were replaced. The edits go through the string, with its undo and damage. A scan that runs out of work (the
+// budget says so; without one a default budget bounds the whole scan) replaces nothing.
 uint32_t LWRegexReplaceAll(LWString* string, const LWRegexGroup* findExpression, const LWRegexGroup* replaceExpression,
                            const pf::Dictionary* attributes, uint16_t options, LWRegexWorkBudget* budget = nullptr);
 // The same over a bare attributed string (no undo): its plain text and the texts of its table cells.

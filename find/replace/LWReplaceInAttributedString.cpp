@@ -226,7 +226,7 @@ int32_t LWReplaceCharactersInLocation(pf::MutableAttributedString& root, LWTextL
 std::vector<LWFoundMatch> LWFindAllToReplace(const pf::AttributedString& root, const LWRegexGroup* findExpression,
                                             const pf::Dictionary* findAttributes, uint16_t options,
                                             uint16_t matchLocation, const LWAutotitleSetup* autotitleFlow,
-                                            LWRegexWorkBudget* budget) {
+                                            LWRegexWorkBudget* budget, LWTextLocation* stoppedAt) {
   std::vector<LWFoundMatch> found;
   LWSearchAllForRegex(
       root, findExpression, findAttributes, options, matchLocation, autotitleFlow,
@@ -234,7 +234,7 @@ std::vector<LWFoundMatch> LWFindAllToReplace(const pf::AttributedString& root, c
         // An empty match would replace nothing found: the scan passes over it.
         if (match[0].length) found.push_back({location, std::move(match)});
       },
-      budget);
+      budget, stoppedAt);
   return found;
 }
 
@@ -275,8 +275,13 @@ uint32_t LWReplaceAllInAttributedString(pf::MutableAttributedString& root, const
                                         LWChangeAuthor* author, double timeStamp, bool hideDeletions,
                                         LWRegexWorkBudget* budget, LWTextLocationRange* firstReplaced,
                                         LWTextLocationRange* lastReplaced) {
-  return LWReplaceFoundInAttributedString(
-      root, LWFindAllToReplace(root, findExpression, findAttributes, options, matchLocation, autotitleFlow, budget),
-      replaceExpression, replaceAttributes, patchPagesAndSections, autotitleFlow, onXRefTarget, author, timeStamp,
-      hideDeletions, firstReplaced, lastReplaced);
+  // One budget for the whole scan; a scan cut short replaces nothing, so no part of the text is left half done.
+  LWRegexWorkBudget own;
+  if (!budget) budget = &own;
+  const std::vector<LWFoundMatch> found =
+      LWFindAllToReplace(root, findExpression, findAttributes, options, matchLocation, autotitleFlow, budget);
+  if (budget->exhausted) return 0;
+  return LWReplaceFoundInAttributedString(root, found, replaceExpression, replaceAttributes, patchPagesAndSections,
+                                          autotitleFlow, onXRefTarget, author, timeStamp, hideDeletions,
+                                          firstReplaced, lastReplaced);
 }

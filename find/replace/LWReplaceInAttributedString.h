@@ -63,11 +63,13 @@ struct LWFoundMatch {
   std::vector<pf::Range> match;
 };
 
-// Every non-empty match of `findExpression` in the parts of the string `matchLocation` asks for, in order.
+// Every non-empty match of `findExpression` in the parts of the string `matchLocation` asks for, in order. When
+// the budget runs out the matches are only those found before (the budget says so; `stoppedAt`, when given, is
+// where the search stopped): a caller replaces none of them.
 std::vector<LWFoundMatch> LWFindAllToReplace(const pf::AttributedString& root, const LWRegexGroup* findExpression,
                                             const pf::Dictionary* findAttributes, uint16_t options,
                                             uint16_t matchLocation, const LWAutotitleSetup* autotitleFlow,
-                                            LWRegexWorkBudget* budget = nullptr);
+                                            LWRegexWorkBudget* budget = nullptr, LWTextLocation* stoppedAt = nullptr);
 
 // Replaces matches found by LWFindAllToReplace in a string with the same text as the one searched (the string
 // itself or a copy of it), from the last back, so each replacement costs what it changes. Answers how many were
@@ -82,7 +84,8 @@ uint32_t LWReplaceFoundInAttributedString(pf::MutableAttributedString& root, con
                                           LWTextLocationRange* firstReplaced = nullptr,
                                           LWTextLocationRange* lastReplaced = nullptr);
 
-// Both in one: every match is found on the unedited text first, then replaced from the last back.
+// Both in one: every match is found on the unedited text first, then replaced from the last back. A scan that runs
+// out of work (the budget says so) replaces nothing and answers 0.
 uint32_t LWReplaceAllInAttributedString(pf::MutableAttributedString& root, const LWRegexGroup* findExpression,
                                         const pf::Dictionary* findAttributes, uint16_t options, uint16_t matchLocation,
                                         const LWRegexGroup* replaceExpression, const pf::Dictionary* replaceAttributes,

@@ -30,6 +30,7 @@ struct Walk {
   const LWDocumentSearchHooterOverride& hooter;
   LWRegexWorkBudget* budget;
   const std::function<void(const LWDocumentSearchFound&)>* each = nullptr;  // listing every match
+  LWDocumentSearchFound* stoppedAt = nullptr;  // where the search was when the budget ran out
 
   const pf::AttributedString& main() const { return *model.text(); }
   bool exhausted() const { return budget && budget->exhausted; }
@@ -41,6 +42,7 @@ struct Walk {
               LWDocumentSearchFound part) {
     part.text = pf::Ref<pf::AttributedString>(const_cast<pf::AttributedString*>(&text));
     if (each) {
+      LWTextLocation stopped = LWTextLocationMakePlain(0);
       LWSearchAllForRegex(
           text, regex, attributes, options, where, setup,
           [&](LWTextLocation location, std::vector<pf::Range>&& match) {
@@ -49,7 +51,8 @@ struct Walk {
             part.match = std::move(match);
             (*each)(part);
           },
-          budget);
+          budget, &stopped);
+      if (exhausted()) noteStop(part, stopped);
       return false;
     }
     LWTextLocation location = state.location;
@@ -58,8 +61,9 @@ struct Walk {
     std::vector<pf::Range> match =
         LWSearchForRegex(text, regex, attributes, options, &location, backwards, where, setup, budget);
     if (exhausted()) {
-      // Out of work for this slice: the state stays in this part, at the start the search was trying.
+      // Out of work: the state stays in this part, at the start the search was trying.
       state.location = location;
+      noteStop(part, location);
       return false;
     }
     if (match.empty() || match[0].length == 0) return false;
@@ -71,6 +75,14 @@ struct Walk {
       *found = std::move(part);
     }
     return true;
+  }
+
+  // Where the search stopped: the part and the place in it (the start it was trying).
+  void noteStop(const LWDocumentSearchFound& part, LWTextLocation location) const {
+    if (!stoppedAt) return;
+    *stoppedAt = part;
+    stoppedAt->range = LWTextLocationRangeMake(location, 0);
+    stoppedAt->match.clear();
   }
 
   bool mainPhase() {
@@ -294,16 +306,24 @@ LWDocumentSearchState LWDocumentSearchTopState(bool backwards, uint32_t mainText
 bool LWDocumentSearchRun(const LWTextModel& model, const LWRegexGroup* regex, const pf::Dictionary* attributes,
                          uint16_t options, uint16_t matchLocation, bool backwards, LWDocumentSearchState& state,
                          LWDocumentSearchFound* found, const LWDocumentSearchPageLookup& pages,
-                         const LWDocumentSearchHooterOverride& hooter, LWRegexWorkBudget* budget) {
+                         const LWDocumentSearchHooterOverride& hooter, LWRegexWorkBudget* budget,
+                         LWDocumentSearchFound* stoppedAt) {
   Walk walk{model, regex, attributes, options, matchLocation, backwards, state, found, pages, hooter, budget};
+  walk.stoppedAt = stoppedAt;
   return walk.run();
 }
 
-void LWDocumentSearchAll(const LWTextModel& model, const LWRegexGroup* regex, const pf::Dictionary* attributes,
+bool LWDocumentSearchAll(const LWTextModel& model, const LWRegexGroup* regex, const pf::Dictionary* attributes,
                          uint16_t options, uint16_t matchLocation,
                          const std::function<void(const LWDocumentSearchFound&)>& each,
-                         const LWDocumentSearchPageLookup& pages, LWRegexWorkBudget* budget) {
+                         const LWDocumentSearchPageLookup& pages, LWRegexWorkBudget* budget,
+                         LWDocumentSearchFound* stoppedAt) {
   LWDocumentSearchState state = LWDocumentSearchTopState(false, model.text() ? model.text()->length() : 0);
+  // One budget for the whole walk, so that it can tell where the work ran out.
+  LWRegexWorkBudget own;
+  if (!budget) budget = &own;
   Walk walk{model, regex, attributes, options, matchLocation, false, state, nullptr, pages, nullptr, budget, &each};
+  walk.stoppedAt = stoppedAt;
   walk.run();
+  return !budget->exhausted;
 }

@@ -59,14 +59,19 @@ using LWDocumentSearchHooterOverride =
 
 // Runs the phases from the state until a match of non-zero length is found (true, with `found` filled and the state
 // at the match) or the walk ends (false). Does not wrap around. When the budget runs out the answer is false with
-// the budget exhausted and the state where the walk goes on: run again with a fresh budget to continue.
+// the budget exhausted, the state where the walk goes on (run again with a fresh budget to continue) and
+// `stoppedAt` (when given) naming the part and the place (`range.location`) where the search stopped.
 bool LWDocumentSearchRun(const LWTextModel& model, const LWRegexGroup* regex, const pf::Dictionary* attributes,
                          uint16_t options, uint16_t matchLocation, bool backwards, LWDocumentSearchState& state,
                          LWDocumentSearchFound* found, const LWDocumentSearchPageLookup& pages = nullptr,
-                         const LWDocumentSearchHooterOverride& hooter = nullptr, LWRegexWorkBudget* budget = nullptr);
+                         const LWDocumentSearchHooterOverride& hooter = nullptr, LWRegexWorkBudget* budget = nullptr,
+                         LWDocumentSearchFound* stoppedAt = nullptr);
 
-// Every match of the document forwards, in search order (each search goes on after the last match).
-void LWDocumentSearchAll(const LWTextModel& model, const LWRegexGroup* regex, const pf::Dictionary* attributes,
+// Every match of the document forwards, in search order (each search goes on after the last match), every search
+// drawing on the one budget. Answers false when the budget ran out before the end: the matches after `stoppedAt`
+// (the part and the place where the search stopped) were not looked for.
+bool LWDocumentSearchAll(const LWTextModel& model, const LWRegexGroup* regex, const pf::Dictionary* attributes,
                          uint16_t options, uint16_t matchLocation,
                          const std::function<void(const LWDocumentSearchFound&)>& each,
-                         const LWDocumentSearchPageLookup& pages = nullptr, LWRegexWorkBudget* budget = nullptr);
+                         const LWDocumentSearchPageLookup& pages = nullptr, LWRegexWorkBudget* budget = nullptr,
+                         LWDocumentSearchFound* stoppedAt = nullptr);

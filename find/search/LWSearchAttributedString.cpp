@@ -1,6 +1,7 @@
 #include "find/search/LWSearchAttributedString.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "editing/LWEditAttributedStringAdditions.h"
 #include "find/actions/LWFindAction.h"
@@ -144,41 +145,66 @@ std::vector<pf::Range> findFormatting(const pf::AttributedString& text, const pf
 
 namespace {
 
-// The next match inside `limits` from `offset` (forwards) or before it (backwards) with the searched formatting.
-std::vector<pf::Range> searchInSegment(const pf::AttributedString& text, const LWRegexGroup* regex, uint16_t options,
-                                       const pf::Dictionary* searched, pf::Range limits, uint32_t offset,
-                                       bool backwards, LWRegexWorkBudget* budget) {
-  const uint32_t end = std::min(limits.location + limits.length, text.length());
-  limits = pf::Range{std::min(limits.location, end), end - std::min(limits.location, end)};
-  offset = std::clamp(offset, limits.location, end);
-  if (regex->isAnything())
-    return findFormatting(text, searched,
-                          backwards ? pf::Range{limits.location, offset - limits.location}
-                                    : pf::Range{offset, end - offset},
-                          backwards);
-  const pf::String plain = text.string();
-  while (true) {
-    std::vector<pf::Range> match = regex->matchInString(plain, &text, offset, limits, options, backwards, budget);
-    if (match.empty() || LWMatchSearchedAttributesAtRange(text, searched, match[0])) return match;
-    // A match without the searched formatting is passed over.
-    if (backwards) {
-      if (match[0].location >= offset) return {};
-      offset = match[0].location;
-      if (offset <= limits.location) return {};
-    } else {
-      offset = match[0].location + 1;
-      if (offset >= end) return {};
+// The searches inside one segment: the text's characters and the pattern set up once, then every match asked for in
+// turn.
+class SegmentSearch {
+ public:
+  SegmentSearch(const pf::AttributedString& text, const LWRegexGroup* regex, uint16_t options,
+                const pf::Dictionary* searched, pf::Range limits, LWRegexWorkBudget* budget)
+      : text_(text), regex_(regex), options_(options), searched_(searched), budget_(budget),
+        formattingAlone_(regex->isAnything()) {
+    const uint32_t end = std::min(limits.location + limits.length, text.length());
+    limits_ = pf::Range{std::min(limits.location, end), end - std::min(limits.location, end)};
+  }
+
+  // The next match inside the limits from `offset` (forwards) or before it (backwards) with the searched
+  // formatting.
+  std::vector<pf::Range> find(uint32_t offset, bool backwards) {
+    const uint32_t end = limits_.location + limits_.length;
+    offset = std::clamp(offset, limits_.location, end);
+    if (formattingAlone_)
+      return findFormatting(text_, searched_,
+                            backwards ? pf::Range{limits_.location, offset - limits_.location}
+                                      : pf::Range{offset, end - offset},
+                            backwards);
+    if (!searcher_) {
+      plain_ = text_.string();
+      searcher_ = std::make_unique<LWRegexSearcher>(*regex_, plain_, &text_, limits_, options_, budget_);
+    }
+    while (true) {
+      std::vector<pf::Range> match = searcher_->find(offset, backwards);
+      if (match.empty() || LWMatchSearchedAttributesAtRange(text_, searched_, match[0])) return match;
+      // A match without the searched formatting is passed over.
+      if (backwards) {
+        if (match[0].location >= offset) return {};
+        offset = match[0].location;
+        if (offset <= limits_.location) return {};
+      } else {
+        offset = match[0].location + 1;
+        if (offset >= end) return {};
+      }
     }
   }
-}
+
+ private:
+  const pf::AttributedString& text_;
+  const LWRegexGroup* regex_;
+  uint16_t options_;
+  const pf::Dictionary* searched_;
+  LWRegexWorkBudget* budget_;
+  bool formattingAlone_;
+  pf::Range limits_;
+  pf::String plain_;
+  std::unique_ptr<LWRegexSearcher> searcher_;
+};
 
 }  // namespace
 
 std::vector<pf::Range> LWSearchForRegexInRange(const pf::AttributedString& text, const LWRegexGroup* regex,
                                                uint16_t options, const pf::Dictionary* searched, pf::Range range,
                                                bool backwards, LWRegexWorkBudget* budget) {
-  return searchInSegment(text, regex, options, searched, range,
-                         backwards ? range.location + range.length : range.location, backwards, budget);
+  return SegmentSearch(text, regex, options, searched, range, budget)
+      .find(backwards ? range.location + range.length : range.location, backwards);
 }
 
 namespace {
@@ -227,7 +253,7 @@ std::vector<pf::Range> LWSearchForRegex(const pf::AttributedString& root, const 
 void LWSearchAllForRegex(const pf::AttributedString& root, const LWRegexGroup* regex, const pf::Dictionary* searched,
                          uint16_t options, uint16_t matchLocation, const LWAutotitleSetup* autotitleSetup,
                          const std::function<void(LWTextLocation, std::vector<pf::Range>&&)>& found,
-                         LWRegexWorkBudget* budget) {
+                         LWRegexWorkBudget* budget, LWTextLocation* stoppedAt) {
   LWTextLocation at = LWTextLocationMakePlain(0);
   pf::Range range;
   while (const pf::AttributedString* segment = nextSegmentWithTextLocation(
@@ -236,14 +262,17 @@ void LWSearchAllForRegex(const pf::AttributedString& root, const LWRegexGroup* r
     if (segmentSearched(at, matchLocation)) {
       // Every match of this segment, each search going on after the last match.
       const uint32_t end = range.location + range.length;
+      SegmentSearch search(*segment, regex, options, searched, range, budget);
       for (uint32_t offset = range.location; offset < end;) {
-        std::vector<pf::Range> match =
-            searchInSegment(*segment, regex, options, searched, range, offset, false, budget);
+        std::vector<pf::Range> match = search.find(offset, false);
         if (match.empty()) break;
         offset = std::max(match[0].location + match[0].length, match[0].location + 1);
         found(LWTextLocationMakeByChangingFineOffset(at, match[0].location), std::move(match));
       }
-      if (budget && budget->exhausted) return;
+      if (budget && budget->exhausted) {
+        if (stoppedAt) *stoppedAt = LWTextLocationMakeByChangingFineOffset(at, budget->resumeOffset);
+        return;
+      }
     }
     at = LWTextLocationStepCharacters(at, int32_t(range.length));
   }

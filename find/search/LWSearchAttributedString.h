@@ -46,10 +46,12 @@ std::vector<pf::Range> LWSearchForRegex(const pf::AttributedString& root, const 
 
 // Every match from the start of the string to its end, in text order, handed to `found` with its location (at the
 // start of the match) and ranges. Each segment is walked once, so finding every match costs one pass over the text.
+// All the searches draw on the one budget; when it runs out the walk stops (the budget says so) and `stoppedAt`,
+// when given, is where the search was when it stopped.
 void LWSearchAllForRegex(const pf::AttributedString& root, const LWRegexGroup* regex, const pf::Dictionary* searched,
                          uint16_t options, uint16_t matchLocation, const LWAutotitleSetup* autotitleSetup,
                          const std::function<void(LWTextLocation, std::vector<pf::Range>&&)>& found,
-                         LWRegexWorkBudget* budget = nullptr);
+                         LWRegexWorkBudget* budget = nullptr, LWTextLocation* stoppedAt = nullptr);
 
 // The next plain occurrence of a string (in plain text and cells), or the not-found location.
 LWTextLocation LWSearchForString(const pf::AttributedString& root, const pf::String& string, LWTextLocation from,

@@ -1,8 +1,9 @@
 // Pasteboard data from outside: the first byte picks the form the rest claims to be (the own rich-text archive,
 // RTF, a string, an image, an image file list, an archived inline image or image data, a smart string, the citation
 // forms, copied character attributes), and the bytes are pasted into a styled and into a plain text editor, each
-// with its character editor. After each paste the end-of-text character is last
-// and the selection lies before it; anything else stops the run.
+// with its character editor; the own rich text and a string are also pasted as one kind of attributes, or as plain
+// text (the kind in the first byte's two high bits). After each paste the end-of-text character is last and the
+// selection lies before it; anything else stops the run.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,10 @@
 #include "model/styles/LWStyleSet.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Pasteboard.h"
+
+// Pasted text may name fonts, whose first lookup reads the font configuration, where fontconfig keeps a few blocks
+// for the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace {
 
@@ -74,6 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     editor->startWorking();
     editor->setSelectedRange({4, uint32_t(data[0] >> 7)});
     editor->pasteFromPasteboard(&pasteboard, data[0] & 0x40);
+    // Paste Character, Paragraph and List Attributes and Paste as Plain Text take the same bytes through the
+    // pasteboard of one kind of attributes.
+    if (index == 0 || index == 2) {
+      pf::Pasteboard* converted = LWConvertedPasteboardWithType(pasteboard, data[0] >> 6, nullptr);
+      if (converted) editor->pasteFromPasteboard(converted, false);
+    }
     const uint32_t length = model->length();
     check(length > 0 && model->getCharacterAtIndex(length - 1) == 0x0003, "the end-of-text character is not last");
     check(editor->selection().higherOffset() < length, "the selection passes the end of the text");

@@ -1,7 +1,10 @@
 // Matches a pattern tree read from the input against a text from the input, under a small work budget: the search
-// must end, forwards and backwards, with every answer inside the text. The first byte holds the match options; the
-// XML of the pattern runs up to the first zero byte; the rest is the text (UTF-16, little-endian).
+// must end, forwards and backwards, with every answer inside the text, and a find all inside part of the text (one
+// searcher asked again and again, as the document's find all does) must answer matches inside that part, each after
+// the last. The first byte holds the match options; the XML of the pattern runs up to the first zero byte; the rest
+// is the text (UTF-16, little-endian).
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +38,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (r.location != pf::NotFound && (r.location > length || r.length > length - r.location)) std::abort();
     } catch (const pf::Exception& e) {
       // Misplaced or-elements and found expressions end the search with LWRegexError.
+      if (!(e.name() == "LWRegexError")) std::abort();
+    }
+  }
+  // Every match inside the text less its first and last units.
+  if (length >= 2) {
+    const pf::Range part{1, length - 2};
+    LWRegexWorkBudget budget;
+    budget.maxSteps = 20000;
+    try {
+      LWRegexSearcher searcher(*tree, string, nullptr, part, options, &budget);
+      uint32_t offset = part.location, lastEnd = part.location;
+      while (offset < part.location + part.length) {
+        auto match = searcher.find(offset, false);
+        if (match.empty()) break;
+        const pf::Range m = match[0];
+        if (m.location < offset || m.location < lastEnd || m.location + m.length > part.location + part.length)
+          std::abort();
+        lastEnd = m.location + m.length;
+        offset = std::max(lastEnd, m.location + 1);
+      }
+    } catch (const pf::Exception& e) {
       if (!(e.name() == "LWRegexError")) std::abort();
     }
   }

@@ -320,9 +320,11 @@ pf::Ref<LWRenderedTable> LWTextModelTablePiece::renderedTable() const {
                                                                 rendered->insetLeft(), rendered->insetTop()));
     cells.push_back(std::move(rendered));
   }
-  return pf::make<LWRenderedTable>(std::move(cells), planned_->grid, planned_->size, planned_->gridOrigin,
-                                   planned_->firstInTable, planned_->lastInTable, planned_->hasXRef,
-                                   planned_->hasHyperlinks, planned_->hasCitations, planned_->identification);
+  auto table = pf::make<LWRenderedTable>(std::move(cells), planned_->grid, planned_->size, planned_->gridOrigin,
+                                         planned_->firstInTable, planned_->lastInTable, planned_->hasXRef,
+                                         planned_->hasHyperlinks, planned_->hasCitations, planned_->identification);
+  table->setBleeds(planned_->leadingBleed, planned_->trailingBleed);
+  return table;
 }
 
 // --- The document's line provider ---
@@ -1015,6 +1017,13 @@ LWLayoutNote* LWTextModelLayoutContext::layoutNoteFor(pf::Object* object) {
 LWLayoutTablePiece* LWTextModelLayoutContext::tablePieceFor(pf::Object* object) {
   auto* table = dynamic_cast<LWTable*>(object);
   if (!table) return nullptr;
+  if (tables_.size() >= tablesSweepAt_) {
+    // A model table only its layout piece holds is gone from the text and from the undo history.
+    std::erase_if(tables_, [table](const auto& entry) {
+      return entry.first != table && entry.second->modelTable()->retainCount() == 1;
+    });
+    tablesSweepAt_ = std::max<size_t>(64, 2 * tables_.size());
+  }
   pf::Ref<LWTextModelTablePiece>& slot = tables_[table];
   if (!slot) slot = pf::make<LWTextModelTablePiece>(pf::Ref<LWTable>(table), this);
   return slot.get();
@@ -2120,11 +2129,12 @@ void carryPageNumberFields(const LWTextModelLayout& previous, LWTextModelLayout&
 
 pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Size paperSize,
                                              LWGlyphGenerationResolver* resolver, bool setEveryLineAgain,
-                                             pf::Ref<LWPageMap> pageMap) {
+                                             pf::Ref<LWPageMap> pageMap, const LWTextModelMarkupModes* markup) {
   auto layout = pf::make<LWTextModelLayout>();
   layout->context = pf::make<LWTextModelLayoutContext>(std::move(model), paperSize);
   layout->context->setResolver(resolver);
   layout->pageMap = std::move(pageMap);
+  if (markup) LWSetTextModelMarkup(*layout, markup->hilightingMode, markup->displayMode);
   if (!layout->context->model() || !layout->context->model()->text()) return layout;
   runLayout(*layout);
   layout->passes = 1;
@@ -2143,11 +2153,13 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Siz
 
 pf::Ref<LWTextModelLayout> LWLayOutTextModelFirstPages(pf::Ref<LWTextModel> model, pf::Size paperSize,
                                                        uint32_t pageCount, LWGlyphGenerationResolver* resolver,
-                                                       pf::Ref<LWPageMap> pageMap) {
+                                                       pf::Ref<LWPageMap> pageMap,
+                                                       const LWTextModelMarkupModes* markup) {
   auto layout = pf::make<LWTextModelLayout>();
   layout->context = pf::make<LWTextModelLayoutContext>(std::move(model), paperSize);
   layout->context->setResolver(resolver);
   layout->pageMap = std::move(pageMap);
+  if (markup) LWSetTextModelMarkup(*layout, markup->hilightingMode, markup->displayMode);
   if (!layout->context->model() || !layout->context->model()->text()) return layout;
   runLayout(*layout, nullptr, nullptr, nullptr, std::max<uint32_t>(pageCount, 1));
   layout->passes = 1;

@@ -239,6 +239,8 @@ class LWTextModelNote final : public LWLayoutNote {
 class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
  public:
   LWTextModelLayoutContext(pf::Ref<LWTextModel> model, pf::Size paperSize);
+  // The paper the pages are laid out on.
+  pf::Size paperSize() const { return paper_; }
   ~LWTextModelLayoutContext() override;
 
   LWTextModel* model() const { return model_.get(); }
@@ -333,7 +335,10 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   std::unordered_map<const LWNote*, uint32_t> symbolIndexes_;
   std::unordered_map<const LWNoteStream*, pf::Ref<LWTextModelNoteStream>> streams_;
   std::unordered_map<const LWNote*, pf::Ref<LWTextModelNote>> notes_;
+  // Every table piece laid out, by its model table; the pieces the model has let go are dropped once the map has
+  // doubled since the last sweep (each edit of a table sets a new piece in the text).
   std::unordered_map<const LWTable*, pf::Ref<LWTextModelTablePiece>> tables_;
+  size_t tablesSweepAt_ = 64;
   std::unique_ptr<LWTableLayoutContext> tableContext_;
   pf::Ref<LWXRefMap> xrefMap_;
   pf::Ref<LWAutotitleMap> autotitleMap_;
@@ -461,9 +466,16 @@ class LWTextModelLayout final : public pf::Object {
 // them, for comparison). resolver (may be null) answers variables, dates and references.
 // pageMap: the document's page map, which also tells the binding side by which facing pages mirror their margins
 // (null: a new one, bound on the left).
+// markup: the tracked changes shown (LWSetTextModelMarkup) from the first pass on, so that autotitles are counted in
+// the display mode shown; null: none.
+struct LWTextModelMarkupModes {
+  int32_t hilightingMode = 0;
+  int32_t displayMode = 1;
+};
 pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Size paperSize,
                                              LWGlyphGenerationResolver* resolver = nullptr,
-                                             bool setEveryLineAgain = false, pf::Ref<LWPageMap> pageMap = nullptr);
+                                             bool setEveryLineAgain = false, pf::Ref<LWPageMap> pageMap = nullptr,
+                                             const LWTextModelMarkupModes* markup = nullptr);
 
 // Lays out only the first pages (at least one) of the text model, as LWLayOutTextModel lays them out, for a window
 // that shows them before the whole document is laid out: `complete` is false when the text goes on after them (their
@@ -471,7 +483,8 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Siz
 // limit over an empty change at their end (LWRelayOutTextModel) takes such a layout as its previous plan.
 pf::Ref<LWTextModelLayout> LWLayOutTextModelFirstPages(pf::Ref<LWTextModel> model, pf::Size paperSize,
                                                        uint32_t pageCount, LWGlyphGenerationResolver* resolver = nullptr,
-                                                       pf::Ref<LWPageMap> pageMap = nullptr);
+                                                       pf::Ref<LWPageMap> pageMap = nullptr,
+                                                       const LWTextModelMarkupModes* markup = nullptr);
 
 // Lays the text model out again after a change of its text (demage: the change in the previous layout's offsets,
 // the length changed by its delta; it covers whole paragraphs, as the editors report changes, since a kept line

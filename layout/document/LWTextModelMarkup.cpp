@@ -57,7 +57,7 @@ LWLineStrike* strikeOf(LWLayoutLine* line) {
 
 // Where the change at a text offset lies in a box: the bottom of its line at the caret before it, in page
 // coordinates, and the height of the line's baseline. A change past the box's last line sits on that line's end.
-bool placeInBox(const PageBox& b, uint32_t offset, pf::Point& point, float& tick) {
+bool placeInBox(const PageBox& b, uint32_t offset, pf::Point& point, float& tick, bool lineTop = false) {
   const LWStrikeBox& box = *b.box;
   const auto& lines = box.lines();
   if (lines.empty()) return false;
@@ -81,8 +81,8 @@ bool placeInBox(const PageBox& b, uint32_t offset, pf::Point& point, float& tick
     x = strike->caretForOffset(strike->location() + inLine).primary;
     tick = strike->lineBaseline();
   }
-  point = {b.ownerOrigin.x + box.box().origin.x + box.insetLeft() + x,
-           b.ownerOrigin.y + box.box().origin.y + box.lineBottom(index)};
+  const float y = lineTop ? box.lineBottom(index) + lines[index]->lineHeight() : box.lineBottom(index);
+  point = {b.ownerOrigin.x + box.box().origin.x + box.insetLeft() + x, b.ownerOrigin.y + box.box().origin.y + y};
   return true;
 }
 
@@ -161,9 +161,11 @@ std::vector<pf::Ref<LWAnnotationLocation>> LWTextModelMarkup::annotationLocation
 }
 
 std::vector<pf::Ref<LWAnnotationLocation>> LWTextModelMarkup::annotationLocationsForPage(
-    LWRenderedPage& page, LWShownHooters* shownHooters) {
+    LWRenderedPage& page, LWShownHooters* shownHooters, std::vector<pf::Ref<LWDocumentTextRange>>* ranges,
+    std::vector<uint32_t>* rangeIndexes) {
   std::vector<pf::Ref<LWAnnotationLocation>> out;
   for (const PageBox& b : pageBoxes(page, *this)) {
+    if (ranges) ranges->push_back(b.range);
     if (shownHooters && b.range->documentPart()->isHooterType()) {
       const pf::AttributedString* text = textOfPart(*b.range->documentPart());
       if (!text || !shownHooters->insert({text, b.range->documentPart()->pageRangeStart()}).second) continue;
@@ -174,9 +176,22 @@ std::vector<pf::Ref<LWAnnotationLocation>> LWTextModelMarkup::annotationLocation
       if (!placeInBox(b, location->documentTextRange()->range().location.rootOffset, point, tick)) continue;
       location->setLocationInPage(point, tick);
       out.push_back(std::move(location));
+      if (rangeIndexes && ranges) rangeIndexes->push_back(uint32_t(ranges->size() - 1));
     }
   }
   return out;
+}
+
+bool LWTextModelMarkup::placeOffsetOnPage(LWRenderedPage& page, const LWDocumentPart& part, uint32_t offset,
+                                          pf::Point& point) {
+  for (const PageBox& b : pageBoxes(page, *this)) {
+    if (!b.range || !b.range->documentPart()->isEqualToDocumentPart(&part)) continue;
+    const pf::Range r = LWTextLocationRangeGetRange(b.range->range());
+    if (offset < r.location || offset > r.location + r.length) continue;
+    float tick = 0;
+    return placeInBox(b, offset, point, tick, true);
+  }
+  return false;
 }
 
 void LWTextModelMarkup::addAuthor(pf::Ref<LWChangeAuthor> author) {

@@ -75,8 +75,13 @@ class LWTextModelMarkup final : public pf::Object, public LWRevisionMarksProvide
   // caret before the change, relative to the page's lower-left corner, with the height of the line's baseline as
   // its tick. A header's or footer's changes are listed only beside the first page that shows that header or footer
   // (shownHooters remembers which did; null: every page lists them).
+  // With ranges, the page's text ranges (in their order) and, for each annotation, the index of its range.
   std::vector<pf::Ref<LWAnnotationLocation>> annotationLocationsForPage(
-      LWRenderedPage& page, LWShownHooters* shownHooters = nullptr);
+      LWRenderedPage& page, LWShownHooters* shownHooters = nullptr,
+      std::vector<pf::Ref<LWDocumentTextRange>>* ranges = nullptr, std::vector<uint32_t>* rangeIndexes = nullptr);
+  // Where an offset of a part's text stands on the page: the top-left corner of its line at the caret before it,
+  // relative to the page's lower-left corner (y up); false when the page does not show that place.
+  bool placeOffsetOnPage(LWRenderedPage& page, const LWDocumentPart& part, uint32_t offset, pf::Point& point);
 
   // LWDrawingDelegate: the canonical colour of the author with the number, when the display mode shows markup and
   // the author's markup is visible.

@@ -93,6 +93,7 @@ struct GGGlyph {
   uint16_t fGlyphMarkedForStretch : 1;
   uint16_t fGlyphMarkedForKashida : 1;
   uint16_t fGlyphUsingSubstituteFont : 1;
+  uint16_t fGlyphAttachedToBase : 1;  // while positioning runs: a mark placed on its base (or mark) by anchors
 };
 
 static_assert(std::is_trivially_copyable_v<GGGlyph>, "glyph arrays are moved as raw memory");

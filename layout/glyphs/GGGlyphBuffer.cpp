@@ -583,8 +583,9 @@ void GG_AdjustPositionAndAdvance(GGGlyphBuffer* buffer, uint32_t i, uint16_t val
   g.fGlyphX.fInt += xPlacement;
   g.fGlyphY.fInt += yPlacement;
   if ((xPlacement || yPlacement) && !(g.fGlyphDefinition & GGDefinitionMark)) {
-    // The marks on a base move with it.
+    // The marks anchored on a base move with it; a mark the font does not anchor there keeps its own place.
     for (uint32_t k = i + 1; k < buffer->positionEnd && (buffer->glyphs[k].fGlyphDefinition & GGDefinitionMark); k++) {
+      if (!buffer->glyphs[k].fGlyphAttachedToBase) continue;
       buffer->glyphs[k].fGlyphX.fInt += xPlacement;
       buffer->glyphs[k].fGlyphY.fInt += yPlacement;
     }
@@ -621,6 +622,7 @@ void GG_AlignAnchorPoints(GGGlyphBuffer* buffer, uint32_t base, uint32_t mark, G
   GGGlyph* g = buffer->glyphs;
   g[mark].fGlyphX.fInt = g[base].fGlyphX.fInt + baseAnchor.x - markAnchor.x;
   g[mark].fGlyphY.fInt = g[base].fGlyphY.fInt + baseAnchor.y - markAnchor.y;
+  g[mark].fGlyphAttachedToBase = 1;
 }
 
 // ----- Measuring -----

@@ -52,6 +52,8 @@ class LWAutotitleMap final : public pf::Object, public LWAutotitleResolver {
   // the next run numbers the text afresh.
   void setTrackChangesDisplayMode(int32_t mode);
   int32_t trackChangesDisplayMode() const { return trackChangesDisplayMode_; }
+  // The mode changes but the numbers stay: for a text without tracked changes, which every mode counts alike.
+  void adoptTrackChangesDisplayModeKeepingNumbers(int32_t mode) { trackChangesDisplayMode_ = mode; }
   // [start, end) in old offsets replaced, the text now [start, end + delta); entries inside are dropped, later ones
   // move. A cosmetic change (flag set) changes nothing.
   void applyDemage(const LWTextModelDemage& demage);

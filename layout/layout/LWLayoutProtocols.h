@@ -136,6 +136,9 @@ inline int32_t LWNoteNumberShiftOfModel(const LWNoteNumberShifts& shifts, const 
 class LWLineChunk : public virtual pf::Object {
  public:
   virtual float calcChunkHeight(bool firstInFrame, float previousSpaceAfter) = 0;
+  // The height where the chunk is placed, its first line set to it (the spacing before it as it lands there), so
+  // that its lines draw as they were planned.
+  virtual float calcAndSetChunkHeight(bool firstInFrame, float previousSpaceAfter) = 0;
   virtual uint32_t logicalLength() const = 0;
   virtual uint32_t lineChunkFlags() const = 0;
   virtual bool lastChunkOfParagraph() const = 0;

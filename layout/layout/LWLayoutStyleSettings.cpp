@@ -1,5 +1,8 @@
 #include "layout/layout/LWLayoutStyleSettings.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "layout/text/LWColumnFitting.h"
 #include "layout/text/LWEffectivePageAttributes.h"
 #include "layout/text/LWEffectiveSectionAttributes.h"
@@ -23,6 +26,26 @@ LWSectionSettings LWSectionSettingsFromAttributes(const LWEffectiveSectionAttrib
 
 namespace {
 
+// The least length of a page's side that its margins leave to the text.
+constexpr float kLeastTextExtent = 72;
+
+// The two margins of one side of a page as the layout takes them: one that is not a finite number is the default
+// margin, a negative one 0, and together they leave the text at least kLeastTextExtent of the side (both shrunk in
+// proportion when they would not).
+void clampMargins(float& a, float& b, float defaultA, float defaultB, float side) {
+  if (!std::isfinite(a)) a = defaultA;
+  if (!std::isfinite(b)) b = defaultB;
+  a = std::max(a, 0.0f);
+  b = std::max(b, 0.0f);
+  const float room = std::isfinite(side) && side > kLeastTextExtent ? side - kLeastTextExtent : 0;
+  const double sum = double(a) + double(b);
+  if (sum > room) {
+    const double share = sum > 0 ? room / sum : 0;
+    a = float(a * share);
+    b = float(b * share);
+  }
+}
+
 LWSpreadPartSettings spreadPartSettings(const LWSpreadPartAttributes* a) {
   LWSpreadPartSettings p;
   if (!a) return p;
@@ -30,6 +53,8 @@ LWSpreadPartSettings spreadPartSettings(const LWSpreadPartAttributes* a) {
   p.hasFooter = a->hasFooter() && a->hasFooter()->value() != 0;
   if (a->headerHeight()) p.headerHeight = a->headerHeight()->floatValue();
   if (a->footerHeight()) p.footerHeight = a->footerHeight()->floatValue();
+  if (!std::isfinite(p.headerHeight) || p.headerHeight < 0) p.headerHeight = 0;
+  if (!std::isfinite(p.footerHeight) || p.footerHeight < 0) p.footerHeight = 0;
   if (pf::AttributedString* h = a->headerText()) p.headerText = pf::Ref<pf::AttributedString>(h);
   if (pf::AttributedString* f = a->footerText()) p.footerText = pf::Ref<pf::AttributedString>(f);
   p.attributes = pf::Ref<LWSpreadPartAttributes>(const_cast<LWSpreadPartAttributes*>(a));
@@ -45,6 +70,10 @@ LWPageSettings LWPageSettingsFromAttributes(const LWEffectivePageAttributes& a, 
     s.margins = m->pageMargins();
     bool wide = paper.width > paper.height;
     if (m->landscapeOrientation() != wide) s.pageSize = pf::Size{paper.height, paper.width};
+    // Margins that would put the text off the page, or leave it no room, are brought back onto it.
+    const LWPageMargins d = LWPageMarginsAndOrientation::defaultMarginsAndOrientation()->pageMargins();
+    clampMargins(s.margins.top, s.margins.bottom, d.top, d.bottom, s.pageSize.height);
+    clampMargins(s.margins.innerOrLeft, s.margins.outerOrRight, d.innerOrLeft, d.outerOrRight, s.pageSize.width);
   }
   s.numberType = a.numberType();
   s.restartNumbering = a.pageNumberingRestartOn();

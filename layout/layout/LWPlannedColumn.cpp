@@ -78,17 +78,19 @@ bool LWPlannedColumn::pushNoteChunk(LWLineChunk* chunk, LWLayoutNote* note, bool
                                     int32_t position, bool firstEndnoteChunk, uint32_t offset, uint32_t noteIndex) {
   uint32_t flags = chunk->lineChunkFlags();
   float p = (flags & kLWLineFirstOfParagraph) ? getPreviousSpaceAfterForNote(note) : 0;
+  // The chunk's first line takes the height it has where it lands (at the top of the notes, or after the note
+  // before it), so that the frame draws its lines as they are planned here.
   float h;
   if (firstEndnoteChunk) {
-    h = chunk->calcChunkHeight(true, 0) + status_.fEndnoteDeviderHeight;
+    h = chunk->calcAndSetChunkHeight(true, 0) + status_.fEndnoteDeviderHeight;
   } else if (position == kLWNotePositionEndnote) {
-    h = chunk->calcChunkHeight(false, p);
+    h = chunk->calcAndSetChunkHeight(false, p);
   } else if (position == kLWNotePositionBottomNote) {
-    h = status_.fHasBottomNotes ? chunk->calcChunkHeight(false, p)
-                                : chunk->calcChunkHeight(true, 0) + status_.fFirstBottomNoteHeightAddition;
+    h = status_.fHasBottomNotes ? chunk->calcAndSetChunkHeight(false, p)
+                                : chunk->calcAndSetChunkHeight(true, 0) + status_.fFirstBottomNoteHeightAddition;
   } else {
-    h = status_.fHasFootnotes ? chunk->calcChunkHeight(false, p)
-                              : chunk->calcChunkHeight(true, 0) + status_.fFirstFootnoteHeightAddition;
+    h = status_.fHasFootnotes ? chunk->calcAndSetChunkHeight(false, p)
+                              : chunk->calcAndSetChunkHeight(true, 0) + status_.fFirstFootnoteHeightAddition;
   }
   bool fitsColumn = status_.fHeight - status_.fAdvance >= h;
   bool fitsLimit = ignoreLimitationFit_ ? fitsColumn

@@ -21,7 +21,8 @@ pf::Ref<LWPlannedTableCell> LWTableCellGenerateRendering(LWTableCell* cell, floa
   if (hasNotes) *hasNotes = false;
   if (auto* cached = dynamic_cast<LWPlannedTableCell*>(cell->renderingCache()))
     if (cached->width == w && cached->variablesChangeCount == changeCount && cached->pageNumberString == P &&
-        cached->totalPageNumberString == T && cached->backgroundDrawer == ctx.backgroundDrawer)
+        cached->totalPageNumberString == T && cached->backgroundDrawer == ctx.backgroundDrawer &&
+        LWGridRectsEqual(cached->gridRect, cell->gridRect()) && cached->cellIndex == i && cached->rtl == r)
       return pf::Ref<LWPlannedTableCell>(cached);
 
   float p = cell->cellPadding();
@@ -49,6 +50,7 @@ pf::Ref<LWPlannedTableCell> LWTableCellGenerateRendering(LWTableCell* cell, floa
   }
   planned->gridRect = cell->gridRect();
   planned->cellIndex = i;
+  planned->rtl = r;
   planned->topPadding = top;
   planned->bottomPadding = bottom;
   planned->leftPadding = left;

@@ -42,7 +42,8 @@ class LWPlannedTableCell final : public pf::Object {
   LWWrapableInlineList wrappableInlines;
   // Where the table placed the cell.
   pf::Rect frame;
-  // What the layout was made with (the cache key).
+  // What the layout was made with (the cache key, with the grid rectangle, the cell index and the direction).
+  bool rtl = false;
   float width = -1;
   uint32_t variablesChangeCount = 0xFFFFFFFF;
   pf::String pageNumberString, totalPageNumberString;

@@ -55,12 +55,6 @@ float LWLineChunkImp::calcAndSetChunkHeight(bool atTop, LWDivider* divider, floa
   return chunkHeight();
 }
 
-void LWLineChunkImp::setChunkHeight(float height) {
-  if (lines_.empty()) return;
-  lines_.front()->setLineHeight(height - (linesHeight_ - firstLineHeight_));
-  LWCalculateChunkParams(linesHeight_, firstLineHeight_, position_, lines_.front()->lineHeight());
-}
-
 uint32_t LWLineChunkImp::setLogicalOffset(uint32_t offset) {
   nominalLineOffset_.logical = offset;
   for (const pf::Ref<LWLineStrike>& line : lines_) offset += line->setLogicalOffset(offset);

@@ -36,7 +36,9 @@ class LWLineChunkImp final : public LWLineChunk, public LWRenderableChunk {
   float chunkHeight() const { return LWResolveChunkHeight(position_, inlinesBottom_, linesHeight_); }
   float calcChunkHeight(bool atTop, float previousSpaceAfter) override;
   float calcAndSetChunkHeight(bool atTop, LWDivider* divider, float previousSpaceAfter);
-  void setChunkHeight(float height);
+  float calcAndSetChunkHeight(bool atTop, float previousSpaceAfter) override {
+    return calcAndSetChunkHeight(atTop, nullptr, previousSpaceAfter);
+  }
   float spaceAfter() const override { return lines_.empty() ? 0 : lines_.back()->spaceAfter(); }
   float lastLineHeight() const override { return lines_.empty() ? 0 : lines_.back()->lineHeight(); }
   uint32_t setLogicalOffset(uint32_t offset) override;

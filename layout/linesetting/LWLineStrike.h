@@ -367,6 +367,9 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
   float calcChunkHeight(bool firstInFrame, float previousSpaceAfter) override {
     return calcLineHeight(firstInFrame, previousSpaceAfter, false);
   }
+  float calcAndSetChunkHeight(bool firstInFrame, float previousSpaceAfter) override {
+    return calcAndSetLineHeight(firstInFrame, 0, previousSpaceAfter, false);
+  }
   uint32_t lineChunkFlags() const override { return parameters_.lineFlags & (0x1 | 0x800 | 0x1000 | 0x10000); }
   bool lastChunkOfParagraph() const override { return parameters_.lineFlags & LWLineFlagLastOfParagraph; }
   float lastLineHeight() const override { return height_; }

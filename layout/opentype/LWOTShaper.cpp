@@ -71,6 +71,7 @@ int32_t LWOTPositionGlyphs(LWFont* font, GGGlyph* glyphs, uint32_t count, bool r
     if (rtl) pen -= width;
     glyphs[i].fGlyphX.fInt = pen;
     glyphs[i].fGlyphY.fInt = 0;
+    glyphs[i].fGlyphAttachedToBase = 0;
     if (!rtl) pen += width;
   }
   return pen;

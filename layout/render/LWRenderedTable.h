@@ -24,6 +24,14 @@ class LWRenderedTable final : public pf::Object {
   bool hasHyperlinks() const { return hasHyperlinks_; }
   bool hasCitations() const { return hasCitations_; }
   uint32_t identification() const { return identification_; }
+  // How far the table's outer borders reach beyond its first and last column lines; the table's grid may be as wide
+  // as its width less both.
+  float leadingBleed() const { return leadingBleed_; }
+  float trailingBleed() const { return trailingBleed_; }
+  void setBleeds(float leading, float trailing) {
+    leadingBleed_ = leading;
+    trailingBleed_ = trailing;
+  }
 
   // The first cell holding the grid point, or null.
   LWRenderedTableCell* getCellAtGridPoint(LWGridPoint point) const;
@@ -44,4 +52,5 @@ class LWRenderedTable final : public pf::Object {
   pf::Point gridOrigin_;
   bool firstInTable_, lastInTable_, hasXREF_, hasHyperlinks_, hasCitations_;
   uint32_t identification_;
+  float leadingBleed_ = 0, trailingBleed_ = 0;
 };

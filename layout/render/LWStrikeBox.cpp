@@ -340,18 +340,24 @@ LWRenderView* LWStrikeBox::getViewTranslation(pf::Point& point) const {
   return superContainer_ ? superContainer_->getViewAndTranslateOrigin(point) : nullptr;
 }
 
-LWRenderedTableCell* LWStrikeBox::tableCellAtOffset(uint32_t offset, uint32_t cellIndex, pf::Point* originInBox) const {
+LWRenderedTable* LWStrikeBox::renderedTableAtOffset(uint32_t offset, pf::Point* gridOriginInBox) const {
   uint32_t offsetCorrection = 0;
   int32_t lengthCorrection = 0;
   const LWContainerLine found = lineStrikeAtOffset(offset, offsetCorrection, lengthCorrection);
   auto* band = found ? dynamic_cast<const LWTableRenderLine*>(found.line) : nullptr;
-  if (!band || !band->renderedTable() || cellIndex >= band->renderedTable()->cells().size()) return nullptr;
-  const LWRenderedTable& table = *band->renderedTable();
+  if (!band || !band->renderedTable()) return nullptr;
+  LWRenderedTable* table = band->renderedTable();
   // As a click finds the cell: the table's glyph origin at the band's bottom, then the grid origin.
-  if (originInBox)
-    *originInBox = {insetLeft_ + table.gridOrigin().x,
-                    lineBottom(found.index) + band->heightRoundingExtra() + table.gridOrigin().y};
-  return table.cells()[cellIndex].get();
+  if (gridOriginInBox)
+    *gridOriginInBox = {insetLeft_ + table->gridOrigin().x,
+                        lineBottom(found.index) + band->heightRoundingExtra() + table->gridOrigin().y};
+  return table;
+}
+
+LWRenderedTableCell* LWStrikeBox::tableCellAtOffset(uint32_t offset, uint32_t cellIndex, pf::Point* originInBox) const {
+  LWRenderedTable* table = renderedTableAtOffset(offset, originInBox);
+  if (!table || cellIndex >= table->cells().size()) return nullptr;
+  return table->cells()[cellIndex].get();
 }
 
 LWTextLocationEdge LWStrikeBox::deepHitTestContainer(pf::Point point, LWTableHitTestResult* tableResult,

@@ -24,6 +24,7 @@ class LWRenderView;
 class LWRefreshRegion;
 class LWStrikeBox;
 class LWRenderedTableCell;
+class LWRenderedTable;
 
 // The line strike a laid-out line is drawn with (a segmented line's own strike); null for a table band or a line
 // that draws nothing.
@@ -130,6 +131,8 @@ class LWStrikeBox : public pf::Object {
   // logicalOffset()); null when the box holds no band there. originInBox: where the cell's own coordinates (those
   // of its box) have their origin in this box's coordinates.
   LWRenderedTableCell* tableCellAtOffset(uint32_t offset, uint32_t cellIndex, pf::Point* originInBox) const;
+  // The rendered table of that band; gridOriginInBox: where its grid's origin is in this box's coordinates.
+  LWRenderedTable* renderedTableAtOffset(uint32_t offset, pf::Point* gridOriginInBox) const;
   // The line under a point in owner coordinates, or none.
   std::optional<size_t> lineIndexAtPoint(pf::Point point) const;
   // The PDF anchors and links of every line; translation is the owner's origin in the context.

@@ -1,6 +1,7 @@
 #include "layout/text/LWEffectiveCharacterAttributes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "layout/fonts/LWFont.h"
@@ -29,12 +30,14 @@ int32_t enumValue(const LWAppliedCharacterAttributes& a, Index index) {
   return e ? e->value() : 0;
 }
 
+// A stored number as layout reads it; one that is not a finite number reads as absent.
 float numberValue(const LWAppliedCharacterAttributes& a, Index index, float absent) {
   const pf::Object* o = a.value(index);
-  if (const auto* n = dynamic_cast<const pf::Number*>(o)) return n->floatValue();
-  if (const auto* f = dynamic_cast<const LWFloat*>(o)) return f->floatValue();
-  if (const auto* r = dynamic_cast<const LWAbsorelativeFloat*>(o)) return r->encodedFloatValue();
-  return absent;
+  float value = absent;
+  if (const auto* n = dynamic_cast<const pf::Number*>(o)) value = n->floatValue();
+  else if (const auto* f = dynamic_cast<const LWFloat*>(o)) value = f->floatValue();
+  else if (const auto* r = dynamic_cast<const LWAbsorelativeFloat*>(o)) value = r->encodedFloatValue();
+  return std::isfinite(value) ? value : absent;
 }
 
 LWRGBColor colorValue(const LWAppliedCharacterAttributes& a, Index index) {
@@ -70,6 +73,8 @@ LWEffectiveCharacterAttributes::LWEffectiveCharacterAttributes(const pf::Diction
   secondaryFontScript = enumValue(a, LWCharacterStyle::kSecondaryFontScript);
   mainFontSize = numberValue(a, LWCharacterStyle::kMainFontSize, 0);
   if (mainFontSize < 0.1f) mainFontSize = 1.0f;
+  // A size no page can show (1e30 would draw every glyph off the page) is the largest size text is set in.
+  mainFontSize = std::min(mainFontSize, kLWMaximumFontSize);
   if (additionalScale != 1.0f) mainFontSize *= additionalScale;
   secondaryFontScale = numberValue(a, LWCharacterStyle::kSecondaryFontScale, 0);
   direction = enumValue(a, LWCharacterStyle::kDirection);

@@ -21,6 +21,10 @@ class LWFont;
 class LWCharacterStyle;
 struct LWUnicodeTable;
 
+// The largest main font size a run is set in (before the additional scale): a line of it still fits a page of
+// the smaller paper sizes. Larger stored sizes are taken as it.
+inline constexpr float kLWMaximumFontSize = 500.0f;
+
 class LWEffectiveCharacterAttributes final : public pf::Object {
  public:
   // additionalScale multiplies the main font size; 1.0 leaves it.

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "foundation/runtime/LWBracket.h"
 #include "foundation/xml/LWXMLCoding.h"
 #include "foundation/xml/LWXMLObjectBuilding.h"
 #include "model/styles/LWCharacterStyle.h"
@@ -88,6 +89,7 @@ class LWStyleSet final : public LWStyleSetBase, public LWXMLCoding, public LWDee
 
   void startModification();
   void endModification();
+  using Modification = LWBracket<LWStyleSet, &LWStyleSet::startModification, &LWStyleSet::endModification>;
 
   // A new set holding every style of this one and every style these refer to.
   pf::Ref<LWStyleSet> allRelatedStyles() const;

@@ -341,9 +341,8 @@ pf::Ref<LWTableCell> LWTableCell::cellCopy() const {
 }
 
 void LWTableCell::setGridRect(LWGridRect rect) {
-  if (LWGridRectsEqual(rect, gridRect_)) return;
+  // The rendering stays: layout takes it only for the rectangle it was made for.
   gridRect_ = rect;
-  clearCache();
 }
 
 pf::MutableAttributedString* LWTableCell::willChangeContents() {

@@ -10,6 +10,7 @@
 #include "platform/foundation/ManualRunLoop.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
+#include "platform/foundation/UncaughtException.h"
 
 namespace pf {
 
@@ -171,12 +172,8 @@ bool RunLoop::hasPendingPerforms(const String& mode) const {
 void RunLoop::guarded(const std::function<void()>& f) {
   try {
     f();
-  } catch (const Exception& e) {
-    log("*** Run loop: exception %@ (%@) raised by a scheduled call; going on", e.name(), e.reason());
-  } catch (const std::exception& e) {
-    log("*** Run loop: exception (%s) raised by a scheduled call; going on", e.what());
   } catch (...) {
-    log("*** Run loop: unknown exception raised by a scheduled call; going on");
+    reportUncaughtException("a scheduled call");
   }
 }
 

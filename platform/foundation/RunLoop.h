@@ -121,7 +121,8 @@ class RunLoop {
   void addCommonMode(const String& mode);
 
   // One pass in mode: fires the due timers, then performs the once-per-pass calls of that mode. A backend calls this
-  // once per turn of its loop. An exception thrown by a callback is logged and the pass goes on.
+  // once per turn of its loop. An exception thrown by a callback is reported (pf::reportUncaughtException) and the
+  // pass goes on.
   void runPass(const String& mode);
   // The earliest fire date of a valid timer that runs in mode, or infinity when there is none.
   double nextFireDate(const String& mode) const;

@@ -272,12 +272,31 @@ bool PDFDocument::fail(Ref<Error>* error, PDFErrorCode code, const String& descr
   return false;
 }
 
-bool PDFDocument::close(Ref<Error>* error) {
+bool PDFDocument::close(Ref<Error>* error) { return finishDrawing(error) && writeFinished(error); }
+
+bool PDFDocument::writeFinished(Ref<Error>* error) {
+  if (!drawingFinished_) return fail(error, PDFErrorDrawing, "The PDF document's drawing was not finished.");
+  drawingFinished_ = false;
+  std::vector<std::string> parts = std::move(finishedParts_);
+  std::vector<std::pair<size_t, size_t>> order = std::move(finishedOrder_);
+  finishedParts_.clear();
+  finishedOrder_.clear();
+  return addLinksAndWrite(parts, order, error);
+}
+
+void PDFDocument::addOutlineItem(int32_t level, const String& title, Point point) {
+  if (!page_) return;
+  outline_.push_back(OutlineItem{std::max(level, 0), title.utf8(), pageSizes_.size() - 1, point});
+}
+
+bool PDFDocument::finishDrawing(Ref<Error>* error) {
   if (closed_) return fail(error, PDFErrorDrawing, "The PDF document was already closed.");
   if (page_) endPage();
   closed_ = true;
-  std::vector<std::string> parts;
-  std::vector<std::pair<size_t, size_t>> order;
+  std::vector<std::string>& parts = finishedParts_;
+  std::vector<std::pair<size_t, size_t>>& order = finishedOrder_;
+  parts.clear();
+  order.clear();
   if (writesInParts_) {
     if (recordings_.empty()) return fail(error, PDFErrorNoPages, "The PDF document has no pages.");
     if (!writeParts(parts, order, error)) return false;
@@ -292,7 +311,8 @@ bool PDFDocument::close(Ref<Error>* error) {
     bytes_ = std::string();
     for (size_t i = 0; i < pageSizes_.size(); ++i) order.emplace_back(0, i);
   }
-  return addLinksAndWrite(parts, order, error);
+  drawingFinished_ = true;
+  return true;
 }
 
 namespace {
@@ -446,8 +466,10 @@ bool PDFDocument::addLinksAndWrite(const std::vector<std::string>& parts,
     links.push_back({link.page, link.rect.minX(), link.rect.minY(), link.rect.maxX(), link.rect.maxY(),
                      link.destination, link.url});
   }
+  std::vector<pdflinks::OutlineItem> outline;
+  for (const OutlineItem& item : outline_) outline.push_back({item.level, item.title, item.page, item.point.x, item.point.y});
   std::string output;
-  std::string problem = pdflinks::addDestinationsAndLinks(parts, order, pages, destinations, links, output);
+  std::string problem = pdflinks::addDestinationsAndLinks(parts, order, pages, destinations, links, output, outline);
   if (!problem.empty()) return fail(error, PDFErrorLinks, String::fromUTF8(problem));
   return writeFileAtomically(path_, output.data(), output.size(), error);
 }

@@ -69,6 +69,11 @@ class PDFDocument final : public Object {
   // two destinations of one name the first counts (silently: a title over two lines adds one per line). False with *error when nothing could be written; the old file
   // is then left as it was.
   bool close(Ref<Error>* error = nullptr);
+  // close in two steps: the drawing is finished (Cairo, on the thread that drew), then the destinations, links
+  // and outline are added and the file written (no Cairo: any one thread may do it, while the first goes on with
+  // other drawing). False with *error as close says.
+  bool finishDrawing(Ref<Error>* error = nullptr);
+  bool writeFinished(Ref<Error>* error = nullptr);
 
   // The form of url that a link may carry: a well-formed http, https or mailto URL, scheme in lower case, other
   // characters beyond ASCII percent-encoded as UTF-8. False for anything else.
@@ -80,6 +85,10 @@ class PDFDocument final : public Object {
   // From the open page's context, in page space (points from the page's top-left corner, y downward).
   void addDestination(const String& name, Point point);
   void addLink(const Rect& rect, const String& destination, const String& url);
+  // An entry of the document outline (the reader's bookmarks) that shows this point of the open page; level 0 is
+  // the top, and an entry goes under the last one of a lower level before it.
+  void addOutlineItem(int32_t level, const String& title, Point point);
+  size_t outlineItemCount() const { return outline_.size(); }
 
   // Whether glyphs drawn must be noted (the document is written in parts).
   bool notesGlyphs() const { return writesInParts_; }
@@ -125,6 +134,17 @@ class PDFDocument final : public Object {
   std::vector<Destination> destinations_;
   std::unordered_map<std::string, size_t> destinationIndex_;
   std::vector<Link> links_;
+  struct OutlineItem {
+    int32_t level;
+    std::string title;  // UTF-8
+    size_t page;
+    Point point;
+  };
+  std::vector<OutlineItem> outline_;
+  // What finishDrawing leaves for writeFinished.
+  std::vector<std::string> finishedParts_;
+  std::vector<std::pair<size_t, size_t>> finishedOrder_;
+  bool drawingFinished_ = false;
   struct NotedFace {
     cairo_font_face_t* face;  // referenced
     std::vector<bool> seen;   // by glyph

@@ -102,10 +102,66 @@ class ResourceMerger {
   std::set<QPDFObjGen> visited_;
 };
 
-// Adds the destinations and links to the pages of pdf and writes it to output.
+// The outline entries as a tree of outline item dictionaries under the catalogue's /Outlines; an entry goes under
+// the last entry before it whose level is lower.
+void addOutline(QPDF& pdf, const std::vector<QPDFPageObjectHelper>& pages, const std::vector<PageSize>& pageSizes,
+                const std::vector<OutlineItem>& outline) {
+  struct Node {
+    QPDFObjectHandle item;
+    int level;
+    std::vector<size_t> children;
+    int descendants = 0;
+  };
+  std::vector<Node> nodes;
+  std::vector<size_t> top;
+  std::vector<size_t> open;  // the path of the last entry added
+  auto number = [](double value) { return QPDFObjectHandle::newReal(value, 2); };
+  for (const OutlineItem& entry : outline) {
+    if (entry.page >= pages.size()) continue;
+    QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    item.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(entry.title));
+    item.replaceKey("/Dest", QPDFObjectHandle::newArray({pages[entry.page].getObjectHandle(),
+                                                        QPDFObjectHandle::newName("/XYZ"), number(entry.x),
+                                                        number(pageSizes[entry.page].height - entry.y),
+                                                        QPDFObjectHandle::newNull()}));
+    while (!open.empty() && nodes[open.back()].level >= entry.level) open.pop_back();
+    const size_t index = nodes.size();
+    nodes.push_back(Node{item, entry.level, {}, 0});
+    if (open.empty())
+      top.push_back(index);
+    else
+      nodes[open.back()].children.push_back(index);
+    for (size_t ancestor : open) nodes[ancestor].descendants++;
+    open.push_back(index);
+  }
+  if (top.empty()) return;
+  QPDFObjectHandle root = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+  root.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
+  auto link = [&](QPDFObjectHandle parent, const std::vector<size_t>& children) {
+    for (size_t i = 0; i < children.size(); ++i) {
+      QPDFObjectHandle item = nodes[children[i]].item;
+      item.replaceKey("/Parent", parent);
+      if (i > 0) item.replaceKey("/Prev", nodes[children[i - 1]].item);
+      if (i + 1 < children.size()) item.replaceKey("/Next", nodes[children[i + 1]].item);
+    }
+    parent.replaceKey("/First", nodes[children.front()].item);
+    parent.replaceKey("/Last", nodes[children.back()].item);
+  };
+  link(root, top);
+  root.replaceKey("/Count", QPDFObjectHandle::newInteger(int64_t(nodes.size())));
+  for (Node& node : nodes) {
+    if (node.children.empty()) continue;
+    link(node.item, node.children);
+    node.item.replaceKey("/Count", QPDFObjectHandle::newInteger(node.descendants));
+  }
+  pdf.getRoot().replaceKey("/Outlines", root);
+  pdf.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+}
+
+// Adds the destinations, links and outline to the pages of pdf and writes it to output.
 std::string writeWithLinks(QPDF& pdf, const std::vector<PageSize>& pageSizes,
                            const std::vector<Destination>& destinations, const std::vector<Link>& links,
-                           std::string& output) {
+                           const std::vector<OutlineItem>& outline, std::string& output) {
   std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
   if (pages.size() != pageSizes.size()) return "The PDF pages do not match the pages drawn.";
   // Page space has y downward from the page's top; PDF space upward from its bottom.
@@ -162,6 +218,8 @@ std::string writeWithLinks(QPDF& pdf, const std::vector<PageSize>& pageSizes,
     annotations.appendItem(pdf.makeIndirectObject(annotation));
   }
 
+  addOutline(pdf, pages, pageSizes, outline);
+
   QPDFWriter writer(pdf);
   writer.setOutputMemory();
   // The drawn streams are already compressed: copy them as they are rather than inflate and deflate each again.
@@ -178,7 +236,7 @@ std::string addDestinationsAndLinks(const std::vector<std::string>& parts,
                                     const std::vector<std::pair<size_t, size_t>>& order,
                                     const std::vector<PageSize>& pageSizes,
                                     const std::vector<Destination>& destinations, const std::vector<Link>& links,
-                                    std::string& output) {
+                                    std::string& output, const std::vector<OutlineItem>& outline) {
   try {
     if (parts.empty()) return "The PDF has no pages.";
     QPDF pdf;
@@ -203,7 +261,7 @@ std::string addDestinationsAndLinks(const std::vector<std::string>& parts,
       ResourceMerger merger;
       for (QPDFPageObjectHelper& page : document.getAllPages()) merger.mergePage(page.getObjectHandle());
     }
-    return writeWithLinks(pdf, pageSizes, destinations, links, output);
+    return writeWithLinks(pdf, pageSizes, destinations, links, outline, output);
   } catch (const std::exception& e) {
     std::string what = e.what();
     return what.empty() ? std::string("The PDF library failed.") : what;

@@ -98,11 +98,17 @@ bool lookupForm(const char16_t* word, int32_t length, std::u16string& out) {
     const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
     if (U_SUCCESS(status) && !unorm2_isNormalized(nfc, out.data(), static_cast<int32_t>(out.size()), &status) &&
         U_SUCCESS(status)) {
+      // The composed form may be longer than the text (a few characters compose to two): ICU says how long.
       std::u16string composed(out.size() + 8, u'\0');
       status = U_ZERO_ERROR;
       int32_t n = unorm2_normalize(nfc, out.data(), static_cast<int32_t>(out.size()), composed.data(),
                                    static_cast<int32_t>(composed.size()), &status);
-      if (U_SUCCESS(status)) {
+      if (status == U_BUFFER_OVERFLOW_ERROR && n > 0) {
+        composed.assign(static_cast<size_t>(n), u'\0');
+        status = U_ZERO_ERROR;
+        n = unorm2_normalize(nfc, out.data(), static_cast<int32_t>(out.size()), composed.data(), n, &status);
+      }
+      if (U_SUCCESS(status) && n >= 0 && size_t(n) <= composed.size()) {
         composed.resize(static_cast<size_t>(n));
         out.swap(composed);
       }

@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "layout/LWTavrenLayoutStartup.h"
 #include "layout/document/LWTextModelLayout.h"
 #include "layout/layout/LWNewPageModel.h"
 #include "layout/layout/LWPageMap.h"
@@ -23,6 +22,7 @@
 #include "model/styles/LWPageStyle.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/textmodel/LWTextModel.h"
+#include "storage/LWSelectionSentinels.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/FileUtilities.h"
@@ -57,7 +57,6 @@ LWTavrenDocumentLoaderAndRenderer::~LWTavrenDocumentLoaderAndRenderer() = defaul
 
 pf::Ref<LWTavrenDocumentLoaderAndRenderer> LWTavrenDocumentLoaderAndRenderer::initWithFilePath(
     const std::filesystem::path& path, const pf::String& contentTypeUTI) {
-  LWTavrenLayoutStartup();
   auto loader = pf::make<LWTavrenDocumentLoaderAndRenderer>();
   loader->loadDocumentFromFile(path, contentTypeUTI);
   return loader;
@@ -96,6 +95,8 @@ void LWTavrenDocumentLoaderAndRenderer::loadDocumentFromFile(const std::filesyst
 void LWTavrenDocumentLoaderAndRenderer::takeDocumentDictionary(const pf::Dictionary* dictionary) {
   if (!dictionary) return;
   textModel_ = pf::Ref<LWTextModel>(pf::cast<LWTextModel>(dictionary->objectForKey("text-model")));
+  // The saved selection's marks are no text of the document: shown, a caret mark before a table set it a line lower.
+  if (textModel_ && textModel_->text()) removeAllSelectionSentinels(*textModel_->text(), true);
   printInfo_ = pf::Ref<LWXMLPrintInfo>(pf::cast<LWXMLPrintInfo>(dictionary->objectForKey("print-info")));
   documentSetup_ =
       pf::Ref<LWTavrenDocumentSetup>(pf::cast<LWTavrenDocumentSetup>(dictionary->objectForKey("document-setup")));

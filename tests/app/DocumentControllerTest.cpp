@@ -1,11 +1,16 @@
 // The document controller: new documents from the default template, opening (once per file, with an alert naming
 // the file and the reason when it fails, and nothing opened), the recent-documents list and reopening at launch.
+#include <QPushButton>
 #include <QtTest>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
 #include "AppTestSupport.h"
+#include "app/LWProgressPanel.h"
 #include "app/LWTavrenDocumentController.h"
+#include "platform/ui/RunLoopQt.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -19,6 +24,36 @@ fs::path write(const fs::path& p, const std::string& content = "document") {
   std::ofstream(p) << content;
   return p;
 }
+
+// An office suite standing in for LibreOffice, found first on the search path: given "--outdir D ... F", it writes
+// D/<F's stem>.rtf, after a while for a file named Slow*, where it first starts a child that would outlive it and
+// notes both process numbers in D/pids; a file named Broken* fails.
+struct FakeOfficeSuite {
+  QTemporaryDir bin;
+  std::string savedPath;
+  FakeOfficeSuite() {
+    const fs::path script = fs::path(bin.path().toStdString()) / "soffice";
+    std::ofstream(script) << R"(#!/bin/sh
+out=""; file=""
+while [ $# -gt 0 ]; do
+  case "$1" in --outdir) out="$2"; shift ;; *) file="$1" ;; esac
+  shift
+done
+name=$(basename "$file"); stem="${name%.*}"
+case "$name" in
+  Slow*) sleep 60 & echo "$$ $!" > "$out/pids"; wait ;;
+  Broken*) exit 1 ;;
+esac
+printf '{\\rtf1 converted}' > "$out/$stem.rtf"
+)";
+    fs::permissions(script, fs::perms::owner_all);
+    savedPath = std::getenv("PATH");
+    setenv("PATH", (bin.path().toStdString() + ":" + savedPath).c_str(), 1);
+  }
+  ~FakeOfficeSuite() { setenv("PATH", savedPath.c_str(), 1); }
+};
+
+bool processGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 struct Alerts {
   QStringList texts;
@@ -41,6 +76,9 @@ class DocumentControllerTest : public QObject {
     account = std::make_unique<apptest::FreshAccount>();
     // Factory templates from a resources folder of the test's own.
     setenv("TAVREN_RESOURCES", (account->root() / "resources").c_str(), 1);
+    fs::create_directories(account->root() / "resources" / "factory_templates");
+    fs::copy_file(fs::path(std::getenv("TAVREN_SOURCE_DIR")) / "resources" / "factory_templates" / "info.xml",
+                  account->root() / "resources" / "factory_templates" / "info.xml");
     Controller::registerDefaults();
     controller = pf::make<Controller>();
     maker = {};
@@ -130,6 +168,82 @@ class DocumentControllerTest : public QObject {
     QVERIFY(!controller->openDocumentPresentingErrors(account->root() / "Missing.tavren"));
     QCOMPARE(alerts.texts.size(), 2);
     QVERIFY(alerts.texts[1].contains("Missing.tavren"));
+  }
+
+  // A Word file is converted by the office suite in a process of its own: the open answers at once, the event loop
+  // goes on, and the document opens when the suite is done.
+  void aWordFileIsConvertedInTheBackgroundAndOpensWhenDone() {
+    FakeOfficeSuite suite;
+    const fs::path word = write(account->root() / "Letter.docx", "PK");
+    pf::Ref<pf::Error> error;
+    QVERIFY(!controller->openDocumentWithContentsOfFile(word, true, &error));
+    QVERIFY(!error);
+    QCOMPARE(controller->conversions().size(), size_t(1));
+    QVERIFY(maker.requests.empty());
+    bool answered = false;
+    QTimer::singleShot(0, [&] { answered = true; });
+    QTRY_VERIFY(controller->conversions().empty());
+    QVERIFY(answered);
+    QCOMPARE(maker.requests.size(), size_t(1));
+    QCOMPARE(maker.requests[0].path.filename(), fs::path("Letter.rtf"));
+    QCOMPARE(controller->documents().size(), size_t(1));
+    QVERIFY(controller->documents()[0]->window()->isVisible());
+    // The suite's folder goes with the conversion.
+    QTRY_VERIFY(!fs::exists(maker.requests[0].path.parent_path()));
+    QVERIFY(alerts.texts.isEmpty());
+  }
+
+  // Cancel on the progress panel, and the time limit, end the suite with everything it started; nothing opens, and
+  // only the time limit and a failed conversion tell the person.
+  void cancelAndTheTimeLimitEndTheSuitesWholeProcessGroup_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("alert");
+    QTest::newRow("cancelled") << "Slow.odt" << true << "";
+    QTest::newRow("out of time") << "Slow.html" << false << "took too long";
+    QTest::newRow("failed") << "Broken.docx" << false << "could not convert";
+  }
+  void cancelAndTheTimeLimitEndTheSuitesWholeProcessGroup() {
+    QFETCH(QString, file);
+    QFETCH(bool, cancel);
+    QFETCH(QString, alert);
+    pf::QtRunLoop loop;  // the panel's delay runs on the run loop's clock
+    QWidget shown;       // a window stays, so the program goes on when nothing opens
+    shown.show();
+    FakeOfficeSuite suite;
+    controller->setConversionTimeLimit(cancel ? 60 : 3);
+    const fs::path path = write(account->root() / file.toStdString());
+    QVERIFY(!controller->openDocumentWithContentsOfFile(path, true));
+    QCOMPARE(controller->conversions().size(), size_t(1));
+    LWOfficeConversion* conversion = controller->conversions()[0].get();
+    std::vector<pid_t> pids;
+    if (file.startsWith("Slow")) {
+      // The suite and its child, as the suite noted them.
+      const fs::path noted = conversion->folder() / "pids";
+      QTRY_VERIFY(fs::exists(noted) && fs::file_size(noted) > 0);
+      std::ifstream in(noted);
+      pid_t suitePid = 0, child = 0;
+      in >> suitePid >> child;
+      QVERIFY(suitePid > 0 && child > 0);
+      QCOMPARE(qint64(suitePid), conversion->processID());
+      pids = {suitePid, child};
+    }
+    LWProgressPanel* panel = LWProgressPanel::sharedPanel();
+    if (cancel) {
+      QTRY_VERIFY_WITH_TIMEOUT(panel->isShowingPanel(), 10000);
+      QVERIFY(panel->cancelButton() && panel->cancelButton()->isVisible());
+      QTest::mouseClick(panel->cancelButton(), Qt::LeftButton);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(controller->conversions().empty(), 10000);
+    for (pid_t pid : pids) QTRY_VERIFY(processGone(pid));
+    QVERIFY(!panel->isShowingPanel());
+    QVERIFY(controller->documents().empty());
+    if (alert.isEmpty()) {
+      QVERIFY(alerts.texts.isEmpty());
+    } else {
+      QCOMPARE(alerts.texts.size(), 1);
+      QVERIFY2(alerts.texts[0].contains(file) && alerts.texts[0].contains(alert), qPrintable(alerts.texts[0]));
+    }
   }
 
   void openingTwiceKeepsOneDocument() {

@@ -1,6 +1,9 @@
 // Documents through the application's own path: the document controller with the application's document maker
 // opens the sample document in its window with the main menu, pages through it and saves it; a damaged file is
-// named in an alert with the reason and opens nothing; a new document comes untitled from the factory template.
+// named in an alert with the reason and opens nothing; a new document comes untitled from the factory template; the
+// Table menu and the table palette act on the front document's table.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,9 +20,13 @@
 #include "document/LWTavrenDocument.h"
 #include "editing/LWEditableTextModel.h"
 #include "foundation/runtime/LWUndoManager.h"
+#include "model/tables/LWTable.h"
+#include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
 #include "layout/LWTavrenLayoutStartup.h"
 #include "views/LWDocumentWindow.h"
+#include "views/LWTablePalette.h"
+#include "storage/LWTavrenDocumentAlerts.h"
 #include "views/LWTextDocumentView.h"
 
 namespace fs = std::filesystem;
@@ -97,7 +104,7 @@ class DocumentWindowsTest : public QObject {
     auto* window = qobject_cast<LWDocumentWindow*>(document->window());
     QVERIFY(window && window->isVisible());
     QCOMPARE(window->windowTitle().remove("[*]"), QString("Sample"));
-    QCOMPARE(window->menuBar()->actions().size(), 7);
+    QCOMPARE(window->menuBar()->actions().size(), 9);
     QVERIFY(window->documentView()->pageViews().size() >= 5);
     // Paging goes to the document's window.
     window->resize(900, 700);
@@ -183,6 +190,51 @@ class DocumentWindowsTest : public QObject {
     QCOMPARE(text(), before);
   }
 
+  // The Table menu acts on the front document's table: its items are enabled as the editor in the table can act,
+  // a row selected from it merges into one cell, one undo step; Format > Table… shows the table palette's window,
+  // whose client is the editor of that table.
+  void theTableMenuAndPaletteActOnTheFrontDocumentsTable() {
+    menus->awakeFromNib();
+    LWTavrenApplicationDelegate delegate;
+    delegate.buildPalettesMenu();
+    pf::Ref<LWAppDocument> document = controller->openDocumentPresentingErrors(
+        fs::path(qgetenv("TAVREN_RESOURCES").toStdString()) / "sample" / "Sample.tavren");
+    QVERIFY2(document, qPrintable(alerts.join('\n')));
+    LWTavrenDocument* tavren = document->tavrenDocument();
+    QVERIFY(tavren);
+    menus->validateMenus();
+    QVERIFY(!menus->itemForAction("tavrenAddTableRow:")->isEnabled());
+    QVERIFY(menus->itemForAction("showTablePalette:")->isEnabled());
+    QVERIFY(tavren->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                            *LWDocumentPart::mainColumnPart(), 0));
+    const uint32_t table = tavren->insertTable(2, 3, false);
+    QVERIFY(table != pf::NotFound);
+    tavren->lwUndoManager()->closeAllOpenGroups();
+    auto cellsOfRow = [&](uint32_t row) {
+      auto* piece = pf::cast<LWTable>(tavren->textModel()->text()->borrowedAttributeAtIndex(kInlineTableKey, row));
+      return piece ? piece->cells().size() : size_t(0);
+    };
+    menus->validateMenus();
+    QVERIFY(menus->itemForAction("tavrenAddTableRow:")->isEnabled());
+    QVERIFY(!menus->itemForAction("tavrenMergeCells:")->isEnabled());
+    menus->itemForAction("tavrenSelectTableRow:")->trigger();
+    menus->validateMenus();
+    QVERIFY(menus->itemForAction("tavrenMergeCells:")->isEnabled());
+    menus->itemForAction("tavrenMergeCells:")->trigger();
+    tavren->lwUndoManager()->closeAllOpenGroups();
+    QCOMPARE(cellsOfRow(table), size_t(1));
+    QCOMPARE(cellsOfRow(table + 1), size_t(3));
+    tavren->undo();
+    QCOMPARE(cellsOfRow(table), size_t(3));
+
+    menus->itemForAction("showTablePalette:")->trigger();
+    LWTablePalette* palette = LWTablePalette::existingPalette();
+    QVERIFY(palette && palette->window()->isVisible());
+    QCOMPARE(palette->window()->objectName(), QString("LWTablePaletteWindow"));
+    QVERIFY(palette->frontClient() == tavren->tableUIClient());
+    delete palette;
+  }
+
   void aDamagedFileOpensNothingAndIsNamed() {
     const fs::path damaged = account->root() / "Damaged.tavren";
     {
@@ -195,6 +247,41 @@ class DocumentWindowsTest : public QObject {
     QCOMPARE(alerts.size(), 1);
     QVERIFY2(alerts[0].contains("Damaged.tavren") && alerts[0].contains("zip"), qPrintable(alerts[0]));
     QCOMPARE(fs::file_size(damaged), size);
+  }
+
+  // An old file that cannot be converted: "Replace Existing File" says why in the "Can't convert file" alert and
+  // the file stays; a file of another kind is refused for what it is, named in the alert, with no question.
+  void anOldFileThatCannotBeConvertedSaysWhy() {
+    const fs::path old = account->root() / "Letter.tvd";
+    std::ofstream(old, std::ios::binary) << std::string("\x04\x0bstreamtyped garbage", 21);
+    QStringList boxes;
+    // Answers each modal box as it comes (Replace on the question, OK on the alert) and notes its text.
+    QTimer answering;
+    answering.setInterval(20);
+    connect(&answering, &QTimer::timeout, this, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      boxes << box->text();
+      for (QAbstractButton* button : box->buttons())
+        if (button->text() == "Replace Existing File" || button->text() == "OK") return button->click();
+    });
+    answering.start();
+    QVERIFY(!controller->openDocumentPresentingErrors(old));
+    QCOMPARE(boxes, QStringList({LWTavrenDocumentAlertPresenter::kOldFormatMessage,
+                                 LWTavrenDocumentAlertPresenter::kCantConvertFileParseMessage}));
+    QVERIFY(alerts.isEmpty());
+    QVERIFY(fs::exists(old));
+    QVERIFY(!fs::exists(account->root() / "Letter.tavren"));
+
+    const fs::path other = account->root() / "Notes.xyz";
+    std::ofstream(other, std::ios::binary) << "just some words";
+    boxes.clear();
+    QVERIFY(!controller->openDocumentPresentingErrors(other));
+    answering.stop();
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+    QCOMPARE(alerts.size(), 1);
+    QVERIFY2(alerts[0].contains("Notes.xyz") && alerts[0].contains("not a document"), qPrintable(alerts[0]));
+    QVERIFY(controller->documents().empty());
   }
 
   // Close with unsaved changes asks Save, Don't Save or Cancel: Cancel keeps the document open and edited, Don't

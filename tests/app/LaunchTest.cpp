@@ -66,7 +66,7 @@ class LaunchTest : public QObject {
         "LWAutotitleManager adjustForClient (not built)",
         "LWNoteManager adjustForClient (not built)",
         "LWAutotitleSetupList sharedList (not built)",
-        "LWTemplateManager sharedManager (not built)",
+        "LWTemplateManager sharedManager",
         "LWHyphenationManager sharedManager (not built)",
         "LWXrefFormatManager sharedManager (not built)",
         "LWTavrenServices register (not built)",
@@ -118,7 +118,7 @@ class LaunchTest : public QObject {
       controller.awakeFromNib();
       delegate.applicationDidFinishLaunching();
       const QList<QMenu*> menus = controller.mainMenus();
-      QCOMPARE(menus.size(), asked ? 8 : 7);
+      QCOMPARE(menus.size(), asked ? 10 : 9);
       if (asked) {
         QCOMPARE(menus.last()->title(), QString("xxx"));
         QCOMPARE(menus.first()->objectName(), QString("File"));

@@ -43,13 +43,16 @@ class MainMenuTest : public QObject {
     controller.awakeFromNib();
     QStringList titles;
     for (QMenu* menu : controller.mainMenus()) titles << menu->objectName();
-    QCOMPARE(titles, QStringList({"File", "Edit", "Insert", "Format", "View", "Window", "Help"}));
+    QCOMPARE(titles, QStringList({"File", "Edit", "Insert", "Format", "Table", "TrackChanges", "View", "Window", "Help"}));
     // What the shell answers is enabled; what later work fills is shown and disabled.
     QVERIFY(controller.itemForAction("newDocument:")->isEnabled());
     QVERIFY(controller.itemForAction("openDocument:")->isEnabled());
     QVERIFY(controller.itemForAction("showAboutPanel:")->isEnabled());
-    for (const char* later : {"importRTF:", "exportPDF:", "showPreferencesPanel:", "insertTable:", "checkForUpdates:",
-                              "showSpaces:", "nextPage:", "performClose:"}) {
+    // The imports need no document; the exports and printing need one in front.
+    for (const char* shell : {"importRTF:", "importPlainText:", "importDOC:", "importOPML:"})
+      QVERIFY2(controller.itemForAction(shell)->isEnabled(), shell);
+    for (const char* later : {"tavrenExportPDF:", "printDocument:", "activateTrackChanges:", "showPreferencesPanel:",
+                              "insertTable:", "tavrenMergeCells:", "checkForUpdates:", "showSpaces:", "nextPage:", "performClose:"}) {
       QAction* item = controller.itemForAction(later);
       QVERIFY2(item && !item->isEnabled(), later);
     }
@@ -61,8 +64,8 @@ class MainMenuTest : public QObject {
     // Every window's menu bar carries the same menus.
     QWidget window;
     QMenuBar* bar = controller.makeMenuBar(&window);
-    QCOMPARE(bar->actions().size(), 7);
-    QCOMPARE(bar->actions()[4]->menu(), controller.viewMenu());
+    QCOMPARE(bar->actions().size(), 9);
+    QCOMPARE(bar->actions()[6]->menu(), controller.viewMenu());
   }
 
   // Copy Special and Paste Special list the clipboard rows, each with its own action, separators where the rows

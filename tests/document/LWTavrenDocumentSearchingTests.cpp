@@ -12,6 +12,8 @@
 #include "find/regex/LWRegexGroup.h"
 #include "find/regex/LWRegexLiteral.h"
 #include "layout/LWTavrenLayoutStartup.h"
+#include "layout/document/LWTextModelLayout.h"
+#include "layout/layout/LWPlannedPage.h"
 #include "layout/render/LWReferenceRendering.h"
 #include "layout/render/LWXRefMap.h"
 #include "model/autotitles/LWAutotitle.h"
@@ -381,36 +383,125 @@ TEST_F(Searching, ReplaceAllResizesTheReferencesToARetitledHeading) {
   EXPECT_EQ(shown(*reopened), "Mountain lakes");
 }
 
-TEST_F(Searching, ALongSearchRunsInSlicesThatCanBeCancelled) {
+TEST_F(Searching, ALongSearchAnswersThePersonAndStopsWhereItsWorkEnds) {
   auto document = open();
   document->typeStringAtSelection(pf::String(std::u16string(3000, u'a')));
-  // (a*)*b over thousands of "a"s: far more work than one slice.
-  auto manyA = LWRegexGroup::groupWithElements(
-      {pf::make<LWRegexCharacterSet>(std::vector<uint32_t>{'a'}, false, 0, 0, true)}, "", false, true, false, 0, 0,
-      true);
-  auto nested = root({manyA, LWRegexLiteral::literalWithString("b")});
+  // (a|a)*\d over thousands of "a"s: every "a" matched two ways, the work doubling with each.
+  auto aOrA = LWRegexGroup::groupWithElements({LWRegexLiteral::literalWithString("a"), LWRegexOr::regexor(),
+                                               LWRegexLiteral::literalWithString("a")},
+                                              "", false, true, false, 0, 0, true);
+  auto doubling = root({aOrA, pf::make<LWRegexDigit>()});
+  auto toTheStart = [&] {
+    document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                      *LWDocumentPart::mainColumnPart(), 0);
+  };
+  toTheStart();
   int slices = 0;
   document->setSearchSliceHook([&] { return ++slices < 3; });
-  EXPECT_FALSE(document->findNextOccurrenceOfRegex(nested.get(), nullptr, 0, kEverywhere, false));
+  EXPECT_FALSE(document->findNextOccurrenceOfRegex(doubling.get(), nullptr, 0, kEverywhere, false));
   EXPECT_TRUE(document->lastSearchWasCut());
+  EXPECT_TRUE(document->lastSearchWasStopped());
   EXPECT_EQ(slices, 3);
-  // Left to itself it ends at its work limit, as not found.
+  // Left to itself it ends at its work limit, as stopped where it was, on the first page.
   document->setSearchSliceHook(nullptr);
-  EXPECT_FALSE(document->findNextOccurrenceOfRegex(nested.get(), nullptr, 0, kEverywhere, false));
+  document->setSearchWorkLimit(uint64_t(1) << 22);
+  toTheStart();
+  EXPECT_FALSE(document->findNextOccurrenceOfRegex(doubling.get(), nullptr, 0, kEverywhere, false));
   EXPECT_TRUE(document->lastSearchWasCut());
-  // Slices join up: a search that needs many slices still finds the full stop after the run of "a"s.
+  EXPECT_FALSE(document->lastSearchWasStopped());
+  EXPECT_EQ(document->lastSearchCutPage(), 1u);
+  // A search that needs much work goes on to its match, the hook asked all along: a lazy repetition over the run of
+  // "a"s before a digit.
+  document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(3000), 0),
+                                    *LWDocumentPart::mainColumnPart(), 0);
+  document->typeStringAtSelection("1");
   slices = 0;
   document->setSearchSliceHook([&] { return ++slices < 1000; });
   document->setSearchSliceSteps(500);
-  // ("here" or "zzz") then "." is tried at every start.
-  auto stop = root({LWRegexGroup::groupWithElements({LWRegexLiteral::literalWithString("here"), LWRegexOr::regexor(),
-                                                     LWRegexLiteral::literalWithString("zzz")},
-                                                    "", false, true, false, 1, 1, true),
-                    LWRegexLiteral::literalWithString(".")});
-  EXPECT_TRUE(document->findNextOccurrenceOfRegex(stop.get(), nullptr, LWRegexFromTop, kEverywhere, false));
+  auto lazy = root({pf::make<LWRegexCharacterSet>(std::vector<uint32_t>{'a'}, false, 1, 0, false),
+                    pf::make<LWRegexDigit>()});
+  EXPECT_TRUE(document->findNextOccurrenceOfRegex(lazy.get(), nullptr, LWRegexFromTop, kEverywhere, false));
   EXPECT_FALSE(document->lastSearchWasCut());
   EXPECT_GT(slices, 1);
-  EXPECT_EQ(where(*document).second.location.rootOffset, mainText(*document).find(u"here."));
+  EXPECT_EQ(where(*document).second.location.rootOffset, mainText(*document).find(u"aaa"));
+  EXPECT_EQ(where(*document).second.length, 3001u);
+}
+
+// Replace all over long paragraphs: every match replaced in one undo step, or, where the work limit runs out,
+// nothing replaced and the place told.
+// A replace all whose matches lie in the last paragraph lays out again only from the page that holds them; the
+// pages come out as a fresh layout makes them, and one undo puts the text back.
+TEST_F(Searching, ReplaceAllLaysOutAgainOnlyFromTheChangedParagraph) {
+  auto document = open(u"own head", 400);
+  document->ensureLaidOut();
+  const uint32_t pages = document->pageCount();
+  ASSERT_GT(pages, 4u);
+  const std::u16string before = mainText(*document);
+  ASSERT_EQ(before.find(u"end"), before.rfind(u"end"));
+  EXPECT_EQ(document->replaceAllRegex(word("end").get(), nullptr, 0, LWMatchLocationDocumentText,
+                                      word("close").get(), nullptr, nullptr, false),
+            1u);
+  document->ensureLaidOut();
+  const LWTextModelLayout& layout = *document->lastLayout();
+  EXPECT_GE(layout.pagesKeptBefore + 2, pages);
+  auto starts = [](const std::vector<pf::Ref<LWPlannedPage>>& planned) {
+    std::vector<uint32_t> s;
+    for (const auto& page : planned) s.push_back(page->logicalOffset());
+    return s;
+  };
+  EXPECT_EQ(starts(layout.pages),
+            starts(LWLayOutTextModel(pf::Ref<LWTextModel>(document->textModel()), document->paperSize())->pages));
+  EXPECT_NE(mainText(*document).find(u"the close"), std::u16string::npos);
+  document->undo();
+  EXPECT_EQ(mainText(*document), before);
+}
+
+TEST_F(Searching, ReplaceAllReplacesEveryMatchOrNothingAndSaysWhereItStopped) {
+  const std::u16string filler = [] {
+    std::u16string s;
+    while (s.size() < 600) s += u"word ";
+    return s;
+  }();
+  auto any = [](uint32_t min, uint32_t max, bool greedy) { return pf::make<LWRegexAnyCharacter>(min, max, greedy); };
+  auto lit = [](const char* s) { return LWRegexLiteral::literalWithString(s); };
+  auto aOrA = LWRegexGroup::groupWithElements({lit("a"), LWRegexOr::regexor(), lit("a")}, "", false, true, false, 0, 0,
+                                              true);
+  struct Row {
+    const char* name;
+    pf::Ref<LWRegexGroup> find;
+    std::u16string typed;
+    uint32_t replaced;  // 0: the search stops
+  } rows[] = {
+      {".+?tion", root({any(1, 0, false), lit("tion")}), filler + u"a tion\r" + filler + u"\rstation\r", 3},
+      {".*x.*y", root({any(0, 0, true), lit("x"), any(0, 0, true), lit("y")}), u"x" + filler + u"y\r" + filler + u"\r",
+       1},
+      {"(a|a)*\\d", root({aOrA, pf::make<LWRegexDigit>()}), std::u16string(40, u'a') + u"\r", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto document = open();
+    document->typeStringAtSelection(pf::String(row.typed));
+    document->ensureLaidOut();
+    document->lwUndoManager()->closeAllOpenGroups();
+    const std::u16string before = mainText(*document);
+    document->setSearchWorkLimit(2000000);
+    const uint32_t count = document->replaceAllRegex(row.find.get(), nullptr, 0, LWMatchLocationDocumentText,
+                                                     word("#").get(), nullptr, nullptr, false);
+    EXPECT_EQ(count, row.replaced);
+    EXPECT_EQ(document->lastSearchWasCut(), row.replaced == 0);
+    if (row.replaced == 0) {
+      EXPECT_EQ(mainText(*document), before);
+      EXPECT_FALSE(document->lastSearchWasStopped());
+      document->ensureLaidOut();
+      EXPECT_EQ(document->lastSearchCutPage(), 1u);
+      continue;
+    }
+    // One "#" for every match, put back as one undo step.
+    const std::u16string after = mainText(*document);
+    EXPECT_EQ(std::count(after.begin(), after.end(), u'#'), int(row.replaced));
+    document->undo();
+    EXPECT_EQ(mainText(*document), before);
+  }
 }
 
 TEST_F(Searching, MarkedTextOfATypeIsFoundWrappingAroundOnce) {

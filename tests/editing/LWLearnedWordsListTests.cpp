@@ -5,7 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "editing/LWEditGlobalDelegate.h"
 #include "editing/LWLearnedWordsList.h"
+#include "foundation/resources/LWApplicationSupportResourceManager.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/String.h"
 
@@ -82,15 +84,19 @@ TEST(LearnedWords, FileFromANewerFormatIsKeptAside) {
   EXPECT_EQ(readAll(aside), xml);
 }
 
-TEST(LearnedWords, DelegateMustBeSetAndDefaultPathFollowsXdg) {
+// Without the application delegate the shared list is the application-support file, the one the application
+// names: a program that never set a delegate learns words where the application reads them.
+TEST(LearnedWords, WithoutADelegateTheSharedListIsTheApplicationSupportFile) {
   LWEditGlobalDelegateManager::setDelegate(nullptr);
-  EXPECT_THROW(LWEditGlobalDelegateManager::delegate(), pf::Exception);
-  const char* old = std::getenv("XDG_DATA_HOME");
-  std::string saved = old ? old : "";
-  setenv("XDG_DATA_HOME", "/xdg/data", 1);
-  EXPECT_EQ(LWLearnedWordsList::defaultFilePath(), fs::path("/xdg/data/tavren/Learned Spellings/Learned Spellings.xml"));
-  if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
-  else unsetenv("XDG_DATA_HOME");
+  const fs::path path = LWLearnedWordsList::defaultFilePath();
+  EXPECT_EQ(path.filename(), fs::path("Learned Spellings.xml"));
+  EXPECT_EQ(path.parent_path().filename(), fs::path("Learned Spellings"));
+  EXPECT_EQ(path.parent_path().parent_path(),
+            fs::path(LWApplicationSupportResourceManager::sharedManager()->applicationSupportPath().utf8()) / "Tavren");
+  LWLearnedWordsList* shared = LWLearnedWordsList::sharedLearnedWordList();
+  ASSERT_NE(shared, nullptr);
+  shared->appenadWord("tavrenish", "en_US");
+  EXPECT_TRUE(LWLearnedWordsList::loadFromPath(path)->wordExists("tavrenish", "en_US"));
 }
 
 }  // namespace

@@ -427,16 +427,13 @@ TEST(StringModel, SpellingMarksSetAndRemoved) {
   EXPECT_FALSE(m.model->removeSpellingMarksInRange(pf::Range{4, 2}));
   EXPECT_TRUE(m.model->removeSpellingMarksInRange(pf::Range{0, 4}));
   EXPECT_EQ(m.text->attributeAtIndex(kCharacterSpellingKey, 2).get(), nullptr);
-  // Without the layout library's hooks, text heights are the default and asking for effective attributes is a
-  // fault of the program: a debug abort, null in Release.
+  // The layout library linked with this program installed its hooks while it loaded, with nothing called. Without
+  // them, text heights are the default and asking for effective attributes is a fault of the program that aborts
+  // at once, in every build.
   const LWEffectiveAttributesHooks started = LWGetEffectiveAttributesHooks();
   EXPECT_NE(m.model->effectiveParagraphAttributesAt(0), nullptr);
   LWSetEffectiveAttributesHooks(LWEffectiveAttributesHooks{});
   EXPECT_EQ(m.model->avarageTextHeightInRange(pf::Range{0, 2}), 12.0f);
-#ifdef NDEBUG
-  EXPECT_EQ(m.model->effectiveParagraphAttributesAt(0), nullptr);
-#else
-  EXPECT_DEATH(m.model->effectiveParagraphAttributesAt(0), "invariant failed: maker && \"LWTavrenLayoutStartup");
-#endif
+  EXPECT_DEATH(m.model->effectiveParagraphAttributesAt(0), "invariant failed: maker && \"the layout library is linked");
   LWSetEffectiveAttributesHooks(started);
 }

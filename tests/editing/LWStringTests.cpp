@@ -147,6 +147,27 @@ TEST(LWString, DemageCasesWithUndoAndRedo) {
        {8, 11, -2, false}},
       {"replace the whole text",
        [](LWString* s) { s->setStringWithUndo(*styled(u"z\u0003", "k", "w")); }, u"z\u0003", {0, 11, -9, false}},
+      {"setting a text that differs in one stretch damages only the paragraphs of that stretch",
+       [](LWString* s) {
+         auto changed = s->skankyGetMutableAttributedString()->mutableCopy();
+         changed->replaceCharacters(Range{4, 2}, *styled(u"XYZ", "k", "base"));
+         EXPECT_TRUE(s->setStringWithUndoOfWhatDiffers(*changed));
+       },
+       u"ab\rcXYZf\rgh\u0003", {3, 8, 1, false}},
+      {"setting a text whose only difference is an attribute damages that character's paragraph",
+       [](LWString* s) {
+         auto changed = s->skankyGetMutableAttributedString()->mutableCopy();
+         changed->addAttribute(pf::String("k"), pf::make<pf::StringObject>(pf::String("v")), Range{9, 1});
+         EXPECT_TRUE(s->setStringWithUndoOfWhatDiffers(*changed));
+       },
+       u"ab\rcdef\rgh\u0003", {8, 11, 0, false}},
+      {"setting a text that differs where a break was joins the next paragraph",
+       [](LWString* s) {
+         auto changed = s->skankyGetMutableAttributedString()->mutableCopy();
+         changed->deleteCharacters(Range{7, 1});
+         EXPECT_TRUE(s->setStringWithUndoOfWhatDiffers(*changed));
+       },
+       u"ab\rcdefgh\u0003", {3, 9, -1, false}},
       {"nested brackets fold into one record",
        [](LWString* s) {
          s->startModification();
@@ -180,6 +201,15 @@ TEST(LWString, DemageCasesWithUndoAndRedo) {
     EXPECT_TRUE(text->isEqualToAttributedString(*after)) << c.name << " redo";
     s->unregisterClient(&client);
   }
+  // The same text again changes nothing and leaves nothing to undo.
+  auto text = textOf(u"ab\rcd\u0003");
+  auto um = pf::make<LWUndoManager>(nullptr, false);
+  auto s = pf::make<LWString>(text, um.get(), true, false);
+  RecordingClient client;
+  s->registerClient(&client);
+  EXPECT_FALSE(s->setStringWithUndoOfWhatDiffers(*text->mutableCopy()));
+  EXPECT_TRUE(client.records.empty());
+  s->unregisterClient(&client);
 }
 
 TEST(LWString, ClientsHearOncePerOutermostBracketAndMayUnregister) {

@@ -112,3 +112,43 @@ TEST(TextEditorSpelling, AParagraphsMisspelledWordsArePassedOnOnceWhenItEnds) {
   EXPECT_EQ(flushes, base + 1);
   LWTextEditor::setDefaultSpellAsYouTypeMode(oldMode);
 }
+
+// Focus: leaving the editor checks the word the caret is in (mode 1) or its whole paragraph (mode 2), and the words
+// at both ends of a selection; coming back unmarks the word at the caret again.
+TEST(TextEditorSpelling, LeavingTheEditorMarksTheWordsAtTheSelectionAndComingBackUnmarksThem) {
+  SpellingSetup spelling;
+  const int32_t oldMode = LWTextEditor::defaultSpellAsYouTypeMode();
+  auto language = LWTextLanguage::languageWithName("Test", "en_US-spelling-test", 0, "en_US", pf::String());
+  struct Case {
+    int32_t mode;
+    pf::Range selection;
+    std::vector<bool> marked;  // at "wrold", "zzxqv", "fable", "qqwvb" after leaving
+  } cases[] = {
+      {1, {2, 0}, {true, false, false, false}},     // the caret in the first word
+      {1, {2, 7}, {true, true, false, false}},      // a selection from the first word into the second
+      {2, {2, 0}, {true, true, false, true}},       // the whole paragraph
+      {0, {2, 0}, {false, false, false, false}},    // spelling not checked as one types
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    LWTextEditor::setDefaultSpellAsYouTypeMode(c.mode);
+    auto text = pf::make<pf::MutableAttributedString>();
+    text->appendAttributedString(pf::AttributedString(
+        pf::String(u"wrold zzxqv is fable qqwvb\u0003"),
+        pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+            {kTextLanguageKey, pf::Ref<pf::Object>(language)}})));
+    EditorFixture f(u"", text);
+    f.editor->userDefaultsChanged();
+    f.editor->setSelectedRange(c.selection);
+    f.editor->setIsFocused(false);
+    std::vector<bool> marks;
+    for (uint32_t at : {0u, 6u, 15u, 21u}) marks.push_back(markedAt(f, at));
+    EXPECT_EQ(marks, c.marked);
+    f.editor->setIsFocused(true);
+    EXPECT_FALSE(markedAt(f, c.selection.location));
+    if (c.selection.length) {
+      EXPECT_FALSE(markedAt(f, c.selection.max()));
+    }
+  }
+  LWTextEditor::setDefaultSpellAsYouTypeMode(oldMode);
+}

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "editors/multipart/LWTableCellOrder.h"
+#include "editing/LWAttributedStringBoundaries.h"
 #include "model/tables/LWTable.h"
 #include "model/text/LWObjectCharacters.h"
 #include "MultipartTestDocument.h"
@@ -163,29 +163,12 @@ TEST(TableCellEditor, TabInTheLastCellAddsARowAndUndoTakesItAway) {
   ASSERT_EQ(e.currentEditorKind(), LWMultipartEditor::SubEditor::kTableCell);
   EXPECT_TRUE(LWTableCellLocationsEqual(e.currentTableCell()->cellLocation(), LWTableCellLocationMake(12, 0)));
   // The new row is a piece of the same table, with as many cells as the row above it.
-  const LWTableCellOrder order(*d.model->text(), kFirstRow);
-  EXPECT_EQ(order.tableRange(), (pf::Range{kFirstRow, 3}));
+  EXPECT_EQ(LWAttributedStringBoundaries::getTableRangeAtOffset(*d.model->text(), kFirstRow), (pf::Range{kFirstRow, 3}));
   EXPECT_EQ(cellText(d, 12, 1), pf::String(u"\u0003"));
   d.undoLast();
   EXPECT_EQ(d.model->text()->length(), 14u);
   ASSERT_EQ(e.currentEditorKind(), LWMultipartEditor::SubEditor::kTableCell);
   EXPECT_TRUE(LWTableCellLocationsEqual(e.currentTableCell()->cellLocation(), LWTableCellLocationMake(kSecondRow, 1)));
-}
-
-TEST(TableCellOrder, ReadingOrderNeighboursAndNoRollOver) {
-  TestDocument d;
-  insertTable(d);
-  const LWTableCellOrder order(*d.model->text(), kSecondRow);
-  const LWTableCellLocation first = LWTableCellLocationMake(kFirstRow, 0);
-  // Back from the first cell without roll-over there is no cell (nothing moves); with it, the last.
-  EXPECT_FALSE(order.previous(first, false).has_value());
-  EXPECT_TRUE(LWTableCellLocationsEqual(*order.previous(first, true), LWTableCellLocationMake(kSecondRow, 1)));
-  EXPECT_FALSE(order.next(LWTableCellLocationMake(kSecondRow, 1)).has_value());
-  EXPECT_FALSE(order.neighbour(first, 3).has_value());
-  EXPECT_FALSE(order.neighbour(first, 2).has_value());
-  // A cell that is not in the table has no neighbours.
-  EXPECT_FALSE(order.next(LWTableCellLocationMake(3, 0)).has_value());
-  EXPECT_TRUE(LWTableCellOrder(*d.model->text(), 2).empty());
 }
 
 TEST(TableCellEditor, ACellThatIsNotThereIsNotEntered) {

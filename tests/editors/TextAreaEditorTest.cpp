@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editors/multipart/LWTableCellOrder.h"
+#include "editing/LWAttributedStringBoundaries.h"
 #include "editors/multipart/LWTextAreaEditor.h"
 #include "foundation/runtime/LWUndoManager.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
@@ -110,7 +110,7 @@ TEST(TextAreaEditor, TabShiftTabAndEdgesInTheCells) {
   f.enter(7, 1);
   e.cellEditor()->insertTab();
   EXPECT_TRUE(f.inCell(8, 0));
-  EXPECT_EQ(LWTableCellOrder(*f.text->skankyGetMutableAttributedString(), 6).tableRange(), (pf::Range{6, 3}));
+  EXPECT_EQ(LWAttributedStringBoundaries::getTableRangeAtOffset(*f.text->skankyGetMutableAttributedString(), 6), (pf::Range{6, 3}));
   // End in the (new) last cell leaves the table after the break that follows it.
   f.enter(8, 1);
   e.cellEditor()->moveToEndOfLine();

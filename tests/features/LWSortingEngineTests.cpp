@@ -214,6 +214,12 @@ TEST(LWSortingOptions, DefaultsAndCopies) {
   EXPECT_EQ(copy->locale(), copy->locale());
   EXPECT_EQ(copy->languageCode(), "he");
   EXPECT_EQ(LWSortItemDelimiterTypeTitle(3), "Tab delimited items");
+  // A language part of 12 characters fills ICU's buffer with no terminating zero: no language, nothing read past
+  // the buffer; so for longer ones.
+  for (const char* identifier : {"abcdefghijkl", "abcdefghijklmnopqrstuvwxyz_IL", "abcdefghijk"}) {
+    auto options = ascending->sortingOptionsBySettingLanguageIdentifier(pf::String(identifier));
+    EXPECT_EQ(options->languageCode(), std::string(identifier).size() == 11 ? "abcdefghijk" : "") << identifier;
+  }
 }
 
 TEST(LWSortingOptions, KeyedFormRoundTripsAndReadsMissingKeys) {

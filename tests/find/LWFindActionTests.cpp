@@ -1,6 +1,9 @@
 // Saved find actions, find sets and find expressions: their files, their names, and a saved action run over a
 // document file by the command-line tool.
 
+#include <cstdlib>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "editing/LWEditableTextModel.h"
@@ -9,6 +12,7 @@
 #include "find/actions/LWFindActionManager.h"
 #include "find/regex/LWRegexElements.h"
 #include "find/regex/LWRegexLiteral.h"
+#include "find/regex/LWRegexXML.h"
 #include "find/replace/LWRegexReplaceAll.h"
 #include "find/replace/LWRegexReplacement.h"
 #include "find/search/LWDocumentSearch.h"
@@ -76,6 +80,53 @@ TEST_F(FindFiles, FindActionsRoundTripThroughTheirFiles) {
   EXPECT_EQ(back->replaceCharacterStyleName(), "Emphasis");
   EXPECT_FALSE(manager.loadFindActionWithName("Missing"));
   pf::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// The same archives as bytes, as a file holds them or the pattern field's clipboard: an action with formatting, a
+// set and an expression come back equal; bytes that are not an archive read as nothing.
+TEST_F(FindFiles, ArchivesReadBackFromTheirBytes) {
+  auto overrides = pf::make<pf::MutableDictionary>();
+  overrides->setObject(pf::Ref<pf::Object>(LWMarkerType::markerTypeWithValue(2)), kMarkerKey);
+  auto find = root({LWRegexLiteral::literalWithString(u"שלום"), pf::make<LWRegexDigit>(false, 1, 3, false)});
+  auto action = pf::make<LWFindAction>(find, overrides, "", "Default", root({}), overrides, "Emphasis", "Default",
+                                       LWMatchLocationNotes, LWRegexIgnoreCase);
+  auto set = pf::make<LWFindSet>(std::vector<pf::String>{"Swap names", "Tidy"});
+  // A file of a find expression holds a root group around the named expression.
+  auto expression = LWRegexGroup::groupWithElements({pf::Ref<LWRegex>(LWRegexGroup::groupWithElements(
+      {pf::make<LWRegexDigit>(false, 4, 4, true)}, "Year", true, true, false, 1, 1, true))});
+  struct Row {
+    const char* seed;  // the fuzz seed of the archive reader: its kind's byte, then the archive
+    const pf::Object* object;
+    pf::Ref<LWXMLObjectBuilding> builder;
+  } rows[] = {{"action.xml", action.get(), LWFindAction::xmlBuilder()},
+              {"set.xml", set.get(), LWFindSet::xmlBuilder()},
+              {"expression.xml", expression.get(), pf::make<LWRegexGroupXMLBuilder>()}};
+  char kind = 0;
+  for (const Row& row : rows) {
+    pf::Ref<pf::Data> data = LWFindActionManager::archivedData(row.object);
+    ASSERT_TRUE(data) << row.seed;
+    if (const char* seeds = std::getenv("TAVREN_WRITE_FIND_ARCHIVE_SEEDS"))
+      tavren_test::writeFile(std::filesystem::path(seeds) / row.seed,
+                             std::string(1, kind) + std::string(reinterpret_cast<const char*>(data->bytes()), data->length()));
+    kind++;
+    pf::Ref<pf::Object> back = LWFindActionManager::unarchive(data, row.builder);
+    ASSERT_TRUE(back) << row.seed;
+    if (row.object == action.get()) {
+      EXPECT_TRUE(back->isEqual(action.get()));
+    }
+  }
+  auto setBack = pf::cast<LWFindSet>(LWFindActionManager::unarchive(LWFindActionManager::archivedData(set.get()),
+                                                                    LWFindSet::xmlBuilder()));
+  ASSERT_TRUE(setBack);
+  EXPECT_EQ(setBack->findActionNames(), set->findActionNames());
+  // The root group's own settings are not kept; the expression inside it is.
+  auto groupBack = pf::cast<LWRegexGroup>(LWFindActionManager::unarchive(
+      LWFindActionManager::archivedData(expression.get()), pf::make<LWRegexGroupXMLBuilder>()));
+  ASSERT_TRUE(groupBack);
+  ASSERT_EQ(groupBack->elements().size(), 1u);
+  EXPECT_TRUE(groupBack->elements().front()->isEqual(expression->elements().front().get()));
+  EXPECT_FALSE(LWFindActionManager::unarchive(pf::Data::withBytes("<archive><root>", 15), LWFindAction::xmlBuilder()));
+  EXPECT_FALSE(LWFindActionManager::unarchive(nullptr, LWFindAction::xmlBuilder()));
 }
 
 TEST_F(FindFiles, NamesNeverLeaveTheirFolder) {
@@ -327,6 +378,77 @@ TEST_F(FindFiles, TheToolReachesTableCells) {
   auto* saved = pf::cast<LWTable>(out.borrowedAttributeAtIndex(kInlineTableKey, 11));
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->cells()[0]->contents()->string().utf8().substr(0, 6), "Ed Poe");
+}
+
+// Ordinary patterns over long paragraphs find every match; a pathological one stops and says where, and then
+// replaces nothing.
+TEST_F(FindFiles, TheToolFindsEveryMatchOrSaysWhereTheSearchStopped) {
+  const std::u16string filler = [] {
+    std::u16string s;
+    while (s.size() < 600) s += u"word ";
+    return s;
+  }();
+  auto any = [](uint32_t min, uint32_t max, bool greedy) { return pf::make<LWRegexAnyCharacter>(min, max, greedy); };
+  auto lit = [](const char* s) { return LWRegexLiteral::literalWithString(s); };
+  auto aOrA = LWRegexGroup::groupWithElements({lit("a"), LWRegexOr::regexor(), lit("a")}, "", false, true, false, 0, 0,
+                                              true);
+  struct Row {
+    const char* name;
+    pf::Ref<LWRegexGroup> find;
+    std::u16string text;
+    std::vector<std::string> matches;  // "start length"; none listed for a search that stops
+    bool stops;
+  } rows[] = {
+      // A lazy repetition then a literal: 600 characters without it, then one, then 600 without it at all.
+      {".+?tion", root({any(1, 0, false), lit("tion")}), filler + u"a tion\r" + filler + u"\rstation\r",
+       {"0 606", "1208 7"}, false},
+      // Two greedy repetitions, one pair in a long paragraph, none in the next.
+      {".*x.*y", root({any(0, 0, true), lit("x"), any(0, 0, true), lit("y")}), u"x" + filler + u"y\r" + filler + u"\r",
+       {"0 602"}, false},
+      // Each "a" matched two ways before a digit that never comes: the work doubles with every "a".
+      {"(a|a)*\\d", root({aOrA, pf::make<LWRegexDigit>()}), std::u16string(40, u'a') + u"\r", {}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    tavren_test::TempDir dir;
+    storage_test::DocumentFixture fixture;
+    auto text = pf::make<pf::MutableAttributedString>(pf::String(row.text + u"\u0003"), fixture.base());
+    auto model = LWEditableTextModel::modelWithStyleSet(text.get(), fixture.notes,
+                                                        LWAutotitleSetup::setupWithStyleSet(fixture.set.get()),
+                                                        fixture.set, LWBibliographySetup::setupWithStyleSet(*fixture.set), 6);
+    auto document = pf::make<LWTavrenDocumentStorage>(model);
+    pf::Ref<pf::Error> error;
+    ASSERT_TRUE(document->writeToPath(dir / "in.tavren", LWTavrenDocumentStorage::kZipPackageDocumentType, &error));
+    auto action = pf::make<LWFindAction>(row.find, nullptr, "", "Default", root({lit("#")}), nullptr, "", "Default",
+                                         LWMatchLocationDocumentText, 0);
+    ASSERT_TRUE(LWFindActionManager::saveArchive(action.get(), dir / "row.findact"));
+    const std::string tool = std::string(TAVREN_FIND_TOOL_PATH) + " --work-limit 2000000 ";
+    const std::string args = tavren_test::shellQuoted(dir / "row.findact") + " " + tavren_test::shellQuoted(dir / "in.tavren");
+    int findStatus = -1, status = -1;
+    const std::string found = tavren_test::commandOutput(tool + "--find " + args + " 2>&1", &findStatus);
+    const std::string replaced = tavren_test::commandOutput(
+        tool + "--replace-all " + args + " " + tavren_test::shellQuoted(dir / "out.tavren") + " 2>&1", &status);
+    if (row.stops) {
+      EXPECT_EQ(findStatus, 3);
+      EXPECT_NE(found.find("tavren-find: the search stopped at offset 0 when it reached its work limit"),
+                std::string::npos)
+          << found;
+      EXPECT_NE(replaced.find("tavren-find: the search stopped at offset 0 when it reached its work limit (2000000 "
+                              "steps); nothing was replaced"),
+                std::string::npos)
+          << replaced;
+      EXPECT_EQ(status, 3);
+      EXPECT_FALSE(std::filesystem::exists(dir / "out.tavren"));
+      continue;
+    }
+    std::string listed;
+    for (const std::string& m : row.matches) listed += m + "\n";
+    EXPECT_EQ(found, listed);
+    EXPECT_EQ(findStatus, 0);
+    EXPECT_EQ(status, 0) << replaced;
+    EXPECT_EQ(replaced.substr(replaced.size() - std::min<size_t>(replaced.size(), 11)),
+              std::to_string(row.matches.size()) + " replaced\n");
+  }
 }
 
 TEST_F(FindFiles, TheToolSearchesNotesHeadersAndFootersInOrder) {

@@ -150,6 +150,24 @@ TEST(LWRegexMatching, ZeroWidthElementsAndBackreferences) {
   EXPECT_EQ(find(doubled.get(), "say the the end"), std::make_pair(4, 7));
   EXPECT_EQ(find(doubled.get(), "The the"), std::make_pair(-1, 0));
   EXPECT_EQ(find(doubled.get(), "The the", LWRegexIgnoreCase), std::make_pair(0, 7));
+  // A pointed Hebrew word is one word: its points take the role of its letters, so no boundary falls inside it,
+  // and a whole-word search under ignore diacritics finds it whole; the gershayim stands inside a word.
+  const pf::String pointed(u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD \u05E6\u05D4\u05F4\u05DC");
+  std::vector<uint32_t> boundaries;
+  for (uint32_t offset = 0; offset < pointed.length();) {
+    auto match = word->matchInString(pointed, nullptr, offset, pf::Range{0, pointed.length()}, 0, false);
+    if (match.empty()) break;
+    boundaries.push_back(match[0].location);
+    offset = match[0].location + 1;
+  }
+  EXPECT_EQ(boundaries, (std::vector<uint32_t>{0, 7, 8}));
+  EXPECT_EQ(find(root({lit("\u05DC\u05D5\u05DD")}).get(), pointed, LWRegexIgnoreDiacritics | LWRegexWholeWords),
+            std::make_pair(-1, 0));
+  EXPECT_EQ(find(root({lit("\u05E9\u05DC\u05D5\u05DD")}).get(), pointed, LWRegexIgnoreDiacritics | LWRegexWholeWords),
+            std::make_pair(0, 7));
+  // Arabic question mark, comma and semicolon join the letters around them, as every other code point the role
+  // table does not list.
+  EXPECT_EQ(find(word.get(), u"\u0645\u061F\u0645", 0, 1), std::make_pair(-1, 0));
   auto anything = root({LWRegexAnything::anything(), lit("a")});
   EXPECT_EQ(find(anything.get(), "aaa"), std::make_pair(-1, 0));
   EXPECT_TRUE(root({LWRegexAnything::anything()})->isAnything());
@@ -180,6 +198,38 @@ TEST(LWRegexMatching, MisuseRaises) {
     EXPECT_EQ(e.reason(), "LWRegex matchInString not implemented by subclass");
   }
   EXPECT_THROW(find(root({LWRegexFoundExpression::foundExpression()}).get(), "a"), pf::Exception);
+}
+
+TEST(LWRegexMatching, RepetitionCostsWhatItMatches) {
+  // Each repetition taken, given back or added costs a few steps, greedy or lazy, however long the text: a match
+  // over 3,000 characters costs steps in proportion to them.
+  const std::u16string letters(3000, u'a');
+  auto lazyAny = pf::make<LWRegexAnyCharacter>(1, 0, false);
+  auto greedyAny = pf::make<LWRegexAnyCharacter>(0, 0, true);
+  auto aOrB = group({lit("a"), LWRegexOr::regexor(), lit("b")}, 0, 0, true, false);
+  auto lazyAOrB = group({lit("a"), LWRegexOr::regexor(), lit("b")}, 0, 0, false, false);
+  struct Row {
+    const char* name;
+    pf::Ref<LWRegexGroup> pattern;
+    std::u16string text;
+    int start, length;
+  } rows[] = {
+      {".+?\\d", root({lazyAny, LWRegexDigit::digit()}), letters + u"1", 0, 3001},
+      {".*x.*y", root({greedyAny, lit("x"), greedyAny, lit("y")}), u"x" + letters + u"y" + letters, 0, 3002},
+      {"(?:a|b)*c", root({aOrB, lit("c")}), letters + u"c", 0, 3001},
+      {"(?:a|b)*?c", root({lazyAOrB, lit("c")}), letters + u"c", 0, 3001},
+      {"\\w+\\s\\w+!", root({pf::make<LWRegexAlphanumeric>(false, 1, 0, true), LWRegexWhitespace::whitespace(),
+                             pf::make<LWRegexAlphanumeric>(false, 1, 0, true), lit("!")}),
+       letters + u" " + letters + u"!", 0, 6002},
+  };
+  for (const Row& row : rows) {
+    LWRegexWorkBudget budget;
+    const pf::String text(row.text);
+    auto result = row.pattern->matchInString(text, nullptr, 0, pf::Range{0, text.length()}, 0, false, &budget);
+    ASSERT_FALSE(result.empty()) << row.name;
+    EXPECT_EQ(result[0], (pf::Range{uint32_t(row.start), uint32_t(row.length)})) << row.name;
+    EXPECT_LT(budget.stepsUsed, 16 * text.length()) << row.name;
+  }
 }
 
 TEST(LWRegexMatching, PathologicalPatternsEndWithinTheirBudget) {

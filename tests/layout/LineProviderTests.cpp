@@ -501,11 +501,10 @@ TEST(LineChunk, HeightsOffsetsAndAnchoredImages) {
   EXPECT_EQ(plain->endLineOffset(), (LWLineOffset{150, 0}));
   EXPECT_EQ(plain->lineForLineOffset({120, 0}), plain->lineAtIndex(1));
   EXPECT_EQ(plain->lineForLineOffset({125, 0}), nullptr);  // between two lines
-  // Forcing the height changes the first line; the bottom stays.
-  plain->setChunkHeight(46);
-  EXPECT_EQ(plain->chunkHeight(), 46);
-  EXPECT_EQ(plain->firstLineHeight(), 18);
-  EXPECT_EQ(plain->position(), 94);
+  // Set where it lands (the top of a frame), the first line takes that height and the chunk's bottom stays.
+  EXPECT_EQ(plain->calcAndSetChunkHeight(true, 0), plain->calcChunkHeight(true, 0));
+  EXPECT_EQ(plain->firstLineHeight(), plain->lineAtIndex(0)->lineHeight());
+  EXPECT_EQ(plain->position() + plain->chunkHeight(), 140);
   // Images move with the chunk; without images nothing is rendered.
   std::vector<pf::Rect> frames;
   EXPECT_EQ(withImage->renderChunkInlines(frames, 300), 350);

@@ -99,8 +99,9 @@ std::vector<std::vector<uint32_t>> withStackedMarks(const std::vector<std::vecto
   return out;
 }
 
-// Syriac words made from the block's letters with some vowel marks (there is no Syriac word list).
-std::vector<std::vector<uint32_t>> syriacWords() {
+// Syriac words made from the block's letters with some vowel marks (there is no Syriac word list); vowelled, every
+// letter carries one or two of the block's marks (U+0730-U+074A).
+std::vector<std::vector<uint32_t>> syriacWords(bool vowelled) {
   std::vector<std::vector<uint32_t>> out;
   uint32_t seed = 12345;
   auto next = [&] {
@@ -112,12 +113,18 @@ std::vector<std::vector<uint32_t>> syriacWords() {
     uint32_t length = 2 + next() % 6;
     for (uint32_t i = 0; i < length; ++i) {
       w.push_back(0x0710 + next() % 29);  // U+0710-U+072C
-      if (next() % 3 == 0) w.push_back(0x0730 + next() % 11);  // U+0730-U+073A
+      if (!vowelled) {
+        if (next() % 3 == 0) w.push_back(0x0730 + next() % 11);  // U+0730-U+073A
+        continue;
+      }
+      for (uint32_t marks = 1 + next() % 2; marks > 0; --marks) w.push_back(0x0730 + next() % 27);
     }
     out.push_back(std::move(w));
   }
   return out;
 }
+std::vector<std::vector<uint32_t>> syriac() { return syriacWords(false); }
+std::vector<std::vector<uint32_t>> syriacVowelled() { return syriacWords(true); }
 
 struct Oracle {
   hb_blob_t* blob;
@@ -239,6 +246,7 @@ const char* kAmiri = "/usr/share/fonts/opentype/fonts-hosny-amiri/Amiri-Regular.
 const char* kScheherazade = "/usr/share/fonts/truetype/scheherazade/Scheherazade-Regular.ttf";
 const char* kEzra = "/usr/share/fonts/truetype/ezra/SILEOT.ttf";
 const char* kDavid = "/usr/share/fonts/truetype/culmus/DavidCLM-Medium.otf";
+const char* kFrank = "/usr/share/fonts/truetype/culmus/FrankRuehlCLM-Medium.ttf";
 const char* kSyriac = "/usr/share/fonts/truetype/noto/NotoSansSyriac-Regular.ttf";
 const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -250,6 +258,7 @@ const Case kCases[] = {
     {"HebrewPointedDavid", kDavid, kHebr, HB_SCRIPT_HEBREW, true, hebrewPointed},
     {"HebrewStackedEzra", kEzra, kHebr, HB_SCRIPT_HEBREW, true, hebrewStacked},
     {"HebrewStackedDavid", kDavid, kHebr, HB_SCRIPT_HEBREW, true, hebrewStacked},
+    {"HebrewPointedFrank", kFrank, kHebr, HB_SCRIPT_HEBREW, true, hebrewPointed},
     {"ArabicAmiri", kAmiri, kArab, HB_SCRIPT_ARABIC, true, arabic},
     // Not yet traced: a shadda over alef with hamza below stands 83 units off the reference's place (one word).
     {"ArabicVowelledAmiri", kAmiri, kArab, HB_SCRIPT_ARABIC, true, arabicVowelled, 0.99, 0.001},
@@ -257,7 +266,8 @@ const Case kCases[] = {
     {"ArabicVowelledScheherazade", kScheherazade, kArab, HB_SCRIPT_ARABIC, true, arabicVowelled},
     {"ArabicStackedAmiri", kAmiri, kArab, HB_SCRIPT_ARABIC, true, arabicStacked, 0.99, 0.001},
     {"ArabicStackedScheherazade", kScheherazade, kArab, HB_SCRIPT_ARABIC, true, arabicStacked},
-    {"SyriacNoto", kSyriac, kSyrc, HB_SCRIPT_SYRIAC, true, syriacWords},
+    {"SyriacNoto", kSyriac, kSyrc, HB_SCRIPT_SYRIAC, true, syriac},
+    {"SyriacVowelledNoto", kSyriac, kSyrc, HB_SCRIPT_SYRIAC, true, syriacVowelled},
 };
 
 class OpenTypeOracle : public ::testing::TestWithParam<Case> {};
@@ -354,7 +364,8 @@ TEST_P(OpenTypeOracle, TheDriverShapesWordsAsTheOneRunShaper) {
     const char* family;
     const char* face;
   } faces[] = {{kDejaVu, "DejaVu Sans", "Book"},        {kEzra, "Ezra SIL", "Regular"},
-               {kDavid, "David CLM", "Medium"},         {kAmiri, "Amiri", "Regular"},
+               {kDavid, "David CLM", "Medium"},         {kFrank, "Frank Ruehl CLM", "Medium"},
+               {kAmiri, "Amiri", "Regular"},
                {kScheherazade, "Scheherazade", "Regular"}, {kSyriac, "Noto Sans Syriac", "Regular"}};
   const Face* face = nullptr;
   for (const Face& f : faces)

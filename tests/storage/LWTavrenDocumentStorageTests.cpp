@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -366,11 +368,49 @@ TEST_F(Storage, NewerAndIncompatibleFormatsBadZipsAndOldFormat) {
   EXPECT_EQ(error->userInfo()->stringForKey("NSLocalizedFailureReason").utf8(), "broken.tavren: not a zip archive");
   EXPECT_TRUE(log.contains("readFromPath: broken.tavren: not a zip archive"));
 
-  // The old binary form asks first; Cancel is the user-cancelled error.
+  // Read as the old binary form, a file that is no old document is refused for what it is, never asked about.
   presenter.choice = LWTavrenDocumentAlertPresenter::OldFormatChoice::Cancel;
   EXPECT_EQ(open(broken, LWTavrenDocumentStorage::kBinaryDocumentType, &error), nullptr);
+  EXPECT_EQ(presenter.oldFormat, 0);
+  EXPECT_EQ(error->domain(), pf::String("LWTavrenDocumentErrorDomain"));
+  EXPECT_EQ(error->userInfo()->stringForKey("NSLocalizedFailureReason").utf8(),
+            "broken.tavren: not a document of any version of Tavren");
+  // An old one is asked about; Cancel is the user-cancelled error.
+  const auto old = dir / "old.tavren";
+  tavren_test::writeFile(old, std::string("\x04\x0bstreamtyped", 13) + "...");
+  EXPECT_EQ(open(old, LWTavrenDocumentStorage::kBinaryDocumentType, &error), nullptr);
   EXPECT_EQ(presenter.oldFormat, 1);
   EXPECT_EQ(error->code(), 3072);
+}
+
+// A package refused as a whole says why, as the unarchiver found it: the reason of its error, which the alert shows.
+TEST_F(Storage, ARefusedPackageSaysWhy) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"empty main.xml", [](const std::filesystem::path& p) { tavren_test::writeFile(p / "main.xml", ""); },
+       "main.xml is empty"},
+      {"neither", [](const std::filesystem::path& p) { tavren_test::writeFile(p / "other.xml", "<a/>"); },
+       "the package holds neither main.xml nor main.xml.gz"},
+      {"damaged XML", [](const std::filesystem::path& p) { tavren_test::writeFile(p / "main.xml", "<archive>\n<x>"); },
+       "main.xml line 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto package = dir / (std::string(c.name) + ".tavren");
+    std::filesystem::create_directories(package);
+    c.make(package);
+    pf::LogCapture log;
+    pf::Ref<pf::Error> error;
+    ASSERT_EQ(open(package, LWTavrenDocumentStorage::kPackageDocumentType, &error), nullptr);
+    ASSERT_TRUE(error && error->userInfo());
+    const std::string reason = error->userInfo()->stringForKey("NSLocalizedFailureReason").utf8();
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    EXPECT_EQ(error->localizedDescription().utf8(), reason);
+  }
 }
 
 TEST_F(Storage, AFailingArchiveLeavesTheLiveTextAndTheOldFileAlone) {

@@ -334,6 +334,35 @@ class ClipboardTests : public QObject {
     QCOMPARE(text(), before);
   }
 
+  // A drag shows its drop spot on a page that a relayout then takes away: the view forgets the page with the
+  // others, and the drag leaving the view touches no page that is gone.
+  void aDragOverAPageThatALayoutRemovesForgetsThatPage() {
+    const uint32_t end = uint32_t(text().size()) - 1;
+    document_->mainTextEditor()->setSelectedRange({end, 0});
+    document_->typeStringAtSelection(pf::String(std::u16string(120, u'\r') + u"Last words here"));
+    document_->ensureLaidOut();
+    QTRY_VERIFY(view_->pageViews().size() >= 2);
+    LWPageView* last = view_->pageViews().back();
+    const QPointF at = pointAtOffset(offsetOf(u"Last words"));
+    QVERIFY(!at.isNull());
+    QMimeData mime;
+    mime.setText("dropped");
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view_, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view_, &move);
+    QCOMPARE(view_->dropSpotPage(), last);
+    // The added paragraphs go again, and their page with them.
+    document_->lwUndoManager()->idleBeat();
+    document_->undo();
+    document_->ensureLaidOut();
+    QTRY_COMPARE(view_->pageViews().size(), size_t(1));
+    QCOMPARE(view_->dropSpotPage(), nullptr);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(view_, &leave);
+    QCOMPARE(view_->dropSpotPage(), nullptr);
+  }
+
   // A press inside the selection that does not become a drag is a click there.
   void aPressInTheSelectionWithoutADragPlacesTheCaret() {
     select(u"committee", 9);

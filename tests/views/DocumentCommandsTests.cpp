@@ -95,6 +95,8 @@ class DocumentCommandsTests : public QObject {
 
   LWTextEditor& editor() { return *document_->mainTextEditor(); }
   void settle() { QTRY_COMPARE(view_->queuedKeyCount(), size_t(0)); }
+  // The undo step of what was done closes, as at the idle beat after each event.
+  void closeUndoStep() { LWIdleBeatManager::sharedManager()->idleBeat(); }
   // The widget point inside a character of the main text (a quarter from its leading edge).
   QPoint pointInsideCharacter(uint32_t offset) { return window_test::pointInsideCharacter(*view_, offset); }
   void clickAt(uint32_t offset) {
@@ -180,6 +182,43 @@ class DocumentCommandsTests : public QObject {
     LWTextEditor::setDefaultSpellAsYouTypeMode(0);
     pf::SpellChecker::setSharedSpellChecker(nullptr);
     LWEditGlobalDelegateManager::setDelegate(nullptr);
+  }
+
+  // The window gives the document's borrowed views back before it destroys them: by the time the document view
+  // goes, the document lends nothing of it out.
+  void closingTheWindowTakesItsViewsFromTheDocumentFirst() {
+    QVERIFY(document_->mainTextContainerProviderForMultipartEditor(nullptr));
+    bool lentWhileGoing = true;
+    connect(view_, &QObject::destroyed, this, [&] {
+      lentWhileGoing = document_->mainTextContainerProviderForMultipartEditor(nullptr) ||
+                       document_->renderedPageContainerForMultipartEditor(nullptr);
+    });
+    delete window_;
+    window_ = nullptr;
+    QVERIFY(!lentWhileGoing);
+  }
+
+  // The caret blinks without the window being told that the selection changed, so the menus are not validated
+  // twice a second while the person does nothing; a click still tells it.
+  void theCaretBlinksWithoutTheSelectionChanging() {
+    int changes = 0;
+    connect(controller_, &LWTavrenDocumentWindowController::selectionChanged, this, [&] { ++changes; });
+    clickAt(3);
+    QVERIFY(changes > 0);
+    QVERIFY(editor().selection().hasBlinker());
+    changes = 0;
+    // Three phases of the caret go by.
+    int flips = 0;
+    bool shown = editor().selection().caretDrawn();
+    QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                               if (editor().selection().caretDrawn() != shown) {
+                                 shown = !shown;
+                                 ++flips;
+                               }
+                               return flips >= 3;
+                             }()),
+                             5000);
+    QCOMPARE(changes, 0);
   }
 
   // Typing at the end of the text: the caret's box is the last column's while the layout run for the new text is
@@ -385,7 +424,7 @@ class DocumentCommandsTests : public QObject {
     document_->disableTriggers();
     editor().insertAttributedCharactersAtSelection(*run, false, false, true, false);
     document_->enableTriggers();
-    QTest::qWait(300);
+    closeUndoStep();
     LWSetHyperlinkOpener([](const QString&, const QStringList&) { return true; });
     const pf::MutableAttributedString& text = *document_->textModel()->text();
     auto runAt = [&](uint32_t offset) {
@@ -422,7 +461,7 @@ class DocumentCommandsTests : public QObject {
     QVERIFY(drawn.length > 0 && drawn.length <= element.length);
     QTest::keyClicks(view_, "Web");
     settle();
-    QTest::qWait(300);
+    closeUndoStep();
     // The rendered text ends in the element's own end mark, after the typed text only.
     QCOMPARE(shownText(), std::u16string(u"Web") + before.back());
     if (hyperlink)
@@ -473,7 +512,7 @@ class DocumentCommandsTests : public QObject {
     QVERIFY(dropped);
     QCOMPARE(dropped->xmlRecord(), pf::String("<records/>"));
     QCOMPARE(dropped->groupCount(), uint32_t(1));
-    QTest::qWait(300);
+    closeUndoStep();
     // A second one dragged onto the end of that citation joins its group after it.
     const pf::Range run = getCitationRangeAtOffset(text, at);
     std::unique_ptr<QMimeData> second = managerDrag("{Jones, 2002 #13}");
@@ -484,7 +523,7 @@ class DocumentCommandsTests : public QObject {
     QCOMPARE(group->groupCount(), uint32_t(2));
     const std::u16string joined(group->tempCitation()->string().u16());
     QVERIFY(joined.find(u"Smith") < joined.find(u"Jones"));
-    QTest::qWait(300);
+    closeUndoStep();
     document_->undo();
     QCOMPARE(citationAt(at)->groupCount(), uint32_t(1));
     document_->undo();
@@ -567,17 +606,23 @@ class DocumentCommandsTests : public QObject {
     QVERIFY(multipart->currentTableCell());
     QCOMPARE(multipart->currentTableCell()->cellLocation().tableOffset, uint32_t(after.find(char16_t(kLWTableCharacter))));
     QCOMPARE(multipart->currentTableCell()->cellLocation().cellIndex, 0u);
+    // A moment passes between the sheet and the keys, as it does for a person: the insertion is a step of its own.
+    closeUndoStep();
     QTest::keyClicks(view_, "ab");
     QTRY_COMPARE(multipart->currentTableCell()->cell()->contents()->string(), pf::String(u"ab\u0003"));
     QCOMPARE(textOf(*document_), after);
+    // The typing and the table are undone, each its own step.
+    closeUndoStep();
     document_->undo();
+    QCOMPARE(textOf(*document_), after);
+    QCOMPARE(multipart->currentTableCell()->cell()->contents()->string(), pf::String(u"\u0003"));
+    document_->undo();
+    QCOMPARE(textOf(*document_), before);
     // The choice is offered next time.
     controller_->performAction("insertTable:");
     QTRY_VERIFY(sheet->isVisible());
     QCOMPARE(sheet->rowCount(), 3);
     sheet->reject();
-    document_->undo();
-    QCOMPARE(textOf(*document_), before);
   }
 
   // An image file goes in as one image character and is edited by a double click; a file that is no image is refused
@@ -587,7 +632,7 @@ class DocumentCommandsTests : public QObject {
     const QString png = folder_.filePath("dot.png");
     insertImageFile(at, png, QSize(8, 8), Qt::red);
     QCOMPARE(textOf(*document_)[at], char16_t(kLWInlineImageCharacter));
-    QTest::qWait(300);  // the insertion's undo step closes
+    closeUndoStep();
     // A double click on the image edits it in its dialog; the edited image takes its place, one undo step.
     pf::Ref<LWInlineImage> original(document_->inlineImageAtOffset(at));
     QVERIFY(original);
@@ -640,7 +685,7 @@ class DocumentCommandsTests : public QObject {
   void anImageBecomesFloatingAndGoesBackInline() {
     const uint32_t at = uint32_t(textOf(*document_).find(u"Tuesday"));
     insertImageFile(at, folder_.filePath("dot.png"), QSize(24, 16), Qt::blue);
-    QTest::qWait(300);
+    closeUndoStep();
     const std::u16string inlineText = textOf(*document_);
     QCOMPARE(inlineText[at], char16_t(kLWInlineImageCharacter));
     pf::Ref<LWInlineImage> original(document_->inlineImageAtOffset(at));
@@ -674,7 +719,7 @@ class DocumentCommandsTests : public QObject {
     LWPageView* page = nullptr;
     const std::optional<pf::Rect> rect = view_->selectedFloatingElementRect(&page);
     QVERIFY(rect && page == view_->pageViews()[shownPage]);
-    QTest::qWait(300);
+    closeUndoStep();
     // Floating to inline by a double click on the element, the image back in the text where its corner lay.
     placeFloating = false;
     const QPoint onElement = centreOf(*rect);
@@ -694,7 +739,7 @@ class DocumentCommandsTests : public QObject {
     LWTextLocationRange selection{};
     QVERIFY(document_->getCurrentEditorDocumentPart(&selection)->isMainColumn());
     QCOMPARE(selection.location.inlineLocationType, int32_t(kLWInlineLocationInlineElement));
-    QTest::qWait(300);
+    closeUndoStep();
     // One undo each way.
     document_->undo();
     QVERIFY(document_->floatingElementOfPart(*part));
@@ -774,7 +819,7 @@ class DocumentCommandsTests : public QObject {
     const std::optional<pf::Rect> floating = view->selectedFloatingElementRect();
     QVERIFY(floating);
     QVERIFY(std::abs(floating->minX() - drawn->minX()) < 0.5f && std::abs(floating->minY() - drawn->minY()) < 0.5f);
-    QTest::qWait(300);
+    closeUndoStep();
     document->undo();
     QCOMPARE(textOf(*document), text);
     QVERIFY(!document->floatingElementOfPart(*part));
@@ -807,7 +852,7 @@ class DocumentCommandsTests : public QObject {
     QTest::mouseClick(sheet->findChild<QPushButton*>("insertDate:"), Qt::LeftButton);
     QTRY_VERIFY(!sheet->isVisible());
     QCOMPARE(textOf(*document_)[at], char16_t(kLWDateCharacter));
-    QTest::qWait(300);
+    closeUndoStep();
     // Today's date as text, offered with the last choice of format.
     controller_->performAction("insertDate:");
     QTRY_VERIFY(sheet->isVisible());
@@ -819,7 +864,7 @@ class DocumentCommandsTests : public QObject {
     QTest::mouseClick(sheet->findChild<QPushButton*>("insertDate:"), Qt::LeftButton);
     QTRY_VERIFY(!sheet->isVisible());
     QVERIFY(textOf(*document_).find(today.toStdU16String()) != std::u16string::npos);
-    QTest::qWait(300);
+    closeUndoStep();
     document_->undo();
     QCOMPARE(textOf(*document_)[at], char16_t(kLWDateCharacter));
     document_->undo();

@@ -141,8 +141,16 @@ class DocumentTypingTests : public QObject {
     QTest::keyClick(view_, Qt::Key_Backspace);
     settle();
     QVERIFY(textOf(*document_).find(u"The new committee") != std::u16string::npos);
-    // The pages follow the text: the caret is drawn after the typed word.
+    // The pages follow the text: the caret is drawn after the typed word, between its space and the "c" that follows
+    // it, on their line.
+    QCOMPARE(editor().selectedRange().location, start + 4);
     QVERIFY(view_->caretRect().has_value());
+    const QPoint space = pointInsideCharacter(start + 3), next = pointInsideCharacter(start + 4);
+    QVERIFY(!space.isNull() && !next.isNull());
+    const double caretX = view_->caretRect()->midX() * view_->zoomScale();
+    QVERIFY2(caretX > space.x() && caretX < next.x(),
+             qPrintable(QString("caret at %1, the space at %2, the c at %3").arg(caretX).arg(space.x()).arg(next.x())));
+    QVERIFY(std::abs(view_->caretRect()->midY() * view_->zoomScale() - next.y()) < 12);
   }
 
   void arrowKeysMoveOnTheScreen() {

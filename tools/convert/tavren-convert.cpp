@@ -27,7 +27,6 @@
 #include "interchange/plaintext/LWPlainTextExporter.h"
 #include "interchange/rtf/LWRTFExporter.h"
 #include "foundation/xml/LWXMLParser.h"
-#include "layout/LWTavrenLayoutStartup.h"
 #include "layout/layout/LWAutotitleMap.h"
 #include "model/document/LWTavrenDocumentSetup.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -139,7 +138,6 @@ int main(int argc, char** argv) {
            : hasExtension(out, ".opml")                           ? int(Form::OPML)
                                                                   : int(Form::Document);
 
-  LWTavrenLayoutStartup();
   pf::Ref<LWTavrenDocumentStorage> document;
   // What the input is, by its content and extension together.
   const LWImportKind kind = LWImportKindOfFile(in);

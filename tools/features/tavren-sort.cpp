@@ -13,7 +13,6 @@
 #include "editing/LWEditableTextModel.h"
 #include "editing/LWString.h"
 #include "features/sorting/LWSortingEngine.h"
-#include "layout/LWTavrenLayoutStartup.h"
 #include "storage/LWTavrenDocumentStorage.h"
 
 // Start-up reads the font configuration, where fontconfig loses a block once per process.
@@ -82,7 +81,6 @@ int main(int argc, char** argv) {
                  "usage: tavren-sort [--descending] [--numerical] [--language ID] [--secondary] [--ignore] IN OUT\n");
     return 2;
   }
-  LWTavrenLayoutStartup();
   std::filesystem::path in(argv[i]), out(argv[i + 1]);
   auto document = pf::make<LWTavrenDocumentStorage>(nullptr);
   pf::Ref<pf::Error> error;

@@ -482,7 +482,13 @@ void LWFindSetWindow::runFindSetButton() {
                                                        action->matchLocation(), action->replaceExpression(),
                                                        replace.get(), this, true);
       operationDidFinish();
-      entry.status = CheckMark + QString::number(count);
+      // An action whose search stopped (its work limit ran out) replaced nothing, and says so.
+      if (document->lastSearchWasCut())
+        entry.status = document->lastSearchCutPage() == 0
+                           ? localized("Stopped")
+                           : localized("Stopped at page %d").replace("%d", QString::number(document->lastSearchCutPage()));
+      else
+        entry.status = CheckMark + QString::number(count);
       reloadSet();
       redrawNow();
     }

@@ -217,8 +217,10 @@ LWNewFindPanel::~LWNewFindPanel() = default;
 
 QString LWNewFindPanel::caption() const { return searchResultCaption->text(); }
 
-void LWNewFindPanel::setCaption(const char* text, bool beep) {
-  searchResultCaption->setText(*text ? localized(text) : QString());
+void LWNewFindPanel::setCaption(const char* text, bool beep) { setCaption(*text ? localized(text) : QString(), beep); }
+
+void LWNewFindPanel::setCaption(const QString& localizedText, bool beep) {
+  searchResultCaption->setText(localizedText);
   if (beep) QApplication::beep();
 }
 
@@ -453,8 +455,18 @@ LWTavrenDocument* LWNewFindPanel::documentToSearch(const char* whyNot) {
 void LWNewFindPanel::captionAfterFind(LWTavrenDocument& document, bool found) {
   if (found)
     setCaption("", false);
+  else if (document.lastSearchWasCut())
+    setCaption(searchStoppedCaption(document, "Search stopped"), true);
   else
-    setCaption(document.lastSearchWasCut() ? "Search stopped" : "Nothing found", true);
+    setCaption("Nothing found", true);
+}
+
+QString LWNewFindPanel::searchStoppedCaption(LWTavrenDocument& document, const char* stopped) {
+  // Stopped by the person, the caption says only that; stopped by its work limit, it says where.
+  if (document.lastSearchWasStopped() || document.lastSearchCutPage() == 0) return localized(stopped);
+  return localized("%@ at page %d: work limit reached")
+      .replace("%@", localized(stopped))
+      .replace("%d", QString::number(document.lastSearchCutPage()));
 }
 
 void LWNewFindPanel::find(bool backwards) {
@@ -489,11 +501,18 @@ void LWNewFindPanel::replaceAll() {
   // The application's progress panel follows the phases of a long replacement.
   LWOperationProgressNotifier* progress = progressNotifier ? progressNotifier() : nullptr;
   if (progress) progress->operationDidStart(fromQString(localized("Replace all")));
-  const uint32_t count = document->replaceAllRegex(search_field->regex(), find.get(), matchOptions(), matchLocation(),
-                                                   replace_field->regex(), replace.get(), progress, false);
+  pf::Ref<LWRegexGroup> findRegex = search_field->regexRef(), replaceRegex = replace_field->regexRef();
+  const uint16_t options = matchOptions(), location = matchLocation();
+  // The windows answer while it runs, and Escape stops it (then nothing is replaced).
+  const uint32_t count = withSliceHook(*document, [&] {
+    return document->replaceAllRegex(findRegex.get(), find.get(), options, location, replaceRegex.get(),
+                                     replace.get(), progress, false);
+  });
   if (progress) progress->operationDidFinish();
   if (count > 0)
     searchResultCaption->setText(localized("%d Replaced").replace("%d", QString::number(count)));
+  else if (document->lastSearchWasCut())
+    setCaption(searchStoppedCaption(*document, "Nothing replaced: search stopped"), true);
   else
     setCaption("Nothing replaced", true);
 }

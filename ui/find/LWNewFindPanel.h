@@ -82,8 +82,11 @@ class LWNewFindPanel final : public QWidget, public LWNameQuestions {
   // The front document when the find field holds a pattern and a place is chosen; else the caption says why.
   LWTavrenDocument* documentToSearch(const char* whyNot);
   void captionAfterFind(LWTavrenDocument& document, bool found);
+  // The caption of a command that stopped before its end: where, when its work limit stopped it.
+  static QString searchStoppedCaption(LWTavrenDocument& document, const char* stopped);
   bool runFind(LWTavrenDocument& document, bool backwards);
   void setCaption(const char* text, bool beep);
+  void setCaption(const QString& localizedText, bool beep);
   template <size_t N>
   QMenu* makeElementMenu(const char* name, LWRegexEditor* field, const ElementRow (&rows)[N]);
   void buildSearchElementMenu();

@@ -19,6 +19,7 @@
 #include <QPainterPath>
 
 #include "editing/LWDocumentStyleEnvironment.h"
+#include "find/actions/LWFindActionManager.h"
 #include "find/regex/LWRegexEditing.h"
 #include "find/regex/LWRegexLiteral.h"
 #include "find/regex/LWRegexPosition.h"
@@ -28,7 +29,6 @@
 #include "foundation/xml/LWXMLDictionaryBuilder.h"
 #include "foundation/xml/LWXMLObjectBuilding.h"
 #include "foundation/xml/LWXMLUnarchiver.h"
-#include "layout/LWTavrenLayoutStartup.h"
 #include "model/storage/LWTavrenXMLArchiver.h"
 #include "model/storage/LWTavrenXMLUnarchiver.h"
 #include "model/storage/LWXMLMappings.h"
@@ -137,8 +137,6 @@ LWRegexEditor::LWRegexEditor(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_InputMethodEnabled);
   setCursor(Qt::IBeamCursor);
   setAcceptDrops(true);
-  // Fonts of the formatting are made by the layout's font class.
-  LWTavrenLayoutStartup();
   clearAllAttributes(false);
   setRegex(nullptr);
   installAccessibility();
@@ -645,13 +643,8 @@ void LWRegexEditor::pasteFromPasteboard(const pf::Pasteboard& pasteboard, bool s
   const pf::String type = pasteboard.availableTypeFromArray(
       {RegexXMLType, pf::PasteboardTypeString, CharacterAttributesType, RegexGroupOffsetType});
   if (type == RegexXMLType) {
-    pf::Ref<pf::Data> data = pasteboard.dataForType(type);
-    pf::Ref<LWRegexGroup> tree;
-    if (data) {
-      auto unarchiver = pf::make<LWTavrenXMLUnarchiver>(pf::FileWrapper::regularFileWithContents(data));
-      unarchiver->setRootBuilder(pf::make<LWRegexGroupXMLBuilder>());
-      tree = pf::cast<LWRegexGroup>(unarchiver->unarchiveRootObject());
-    }
+    pf::Ref<LWRegexGroup> tree = pf::cast<LWRegexGroup>(
+        LWFindActionManager::unarchive(pasteboard.dataForType(type), pf::make<LWRegexGroupXMLBuilder>()));
     if (tree && filterPastedRegex) {
       // The count of groups before the copied part, as another program may have written it.
       const std::string offset = pasteboard.stringForType(RegexGroupOffsetType).utf8();

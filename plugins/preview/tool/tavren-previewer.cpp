@@ -82,12 +82,36 @@ void setTimeBudget(const char* in, long long seconds) {
   alarm(static_cast<unsigned>(seconds));
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
+// What the process holds in memory beyond its data (code and files mapped, shared memory), in bytes, from
+// /proc/self/status; 0 when it cannot be read.
+long long residentBeyondData() {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return 0;
+  long long total = 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, status)) {
+    long long kilobytes = 0;
+    if (std::sscanf(line, "RssFile: %lld kB", &kilobytes) == 1 || std::sscanf(line, "RssShmem: %lld kB", &kilobytes) == 1)
+      total += kilobytes << 10;
+  }
+  std::fclose(status);
+  return total;
+}
+#endif
+
 // The memory budget caps the process's data (heap and private mappings): past it an allocation fails and the
-// request ends with "out of memory". Sanitizer builds reserve their shadow memory as data and run without it.
+// request ends with "out of memory". So that everything the process holds stays within the budget (not only its
+// data), the data may take the budget less what the process holds beyond its data when it starts and an allowance
+// for the fonts it maps later; so the refusal comes before the budget is passed. Sanitizer builds reserve their
+// shadow memory as data and run without it.
 void setMemoryBudget(long long mib) {
 #if !defined(__SANITIZE_ADDRESS__)
+  constexpr long long kLaterMappings = 16LL << 20;
+  const long long budget = mib << 20;
+  const long long data = std::max(budget - residentBeyondData() - kLaterMappings, budget / 2);
   struct rlimit limit;
-  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(mib) << 20;
+  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(data);
   setrlimit(RLIMIT_DATA, &limit);
 #else
   (void)mib;

@@ -40,11 +40,11 @@ start_x_server
 command -v setxkbmap >/dev/null && setxkbmap us
 
 # The settings of this person: spelling checked as words are typed, and saving keeps the undo steps (so that the
-# text can be checked after each step and everything still undone).
+# text can be checked after each step and everything still undone); new documents from the default template.
 mkdir -p "$XDG_CONFIG_HOME/tavren"
 cat >"$XDG_CONFIG_HOME/tavren/com.brisko.tavren.plist" <<'PLIST'
 <?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict><key>LWClearsUndoWhenSaving</key><false/><key>lwSpellAsYouTypeMode</key><integer>1</integer></dict></plist>
+<plist version="1.0"><dict><key>LWTavrenDocumentControllerNewDocumentBehavior</key><integer>1</integer><key>LWClearsUndoWhenSaving</key><false/><key>lwSpellAsYouTypeMode</key><integer>1</integer></dict></plist>
 PLIST
 
 # 1. A new document: three lines typed, the last with a misspelt word; saved under a name from the Save dialog.

@@ -45,12 +45,13 @@ question() {  # question NAME: the save question is up (its window is titled Tav
   find_window "^Tavren$" 20 >/dev/null || { screenshot "no-question-$1" >/dev/null; xdotool search --onlyvisible --name "." getwindowname %@ >"$out/windows-$1.txt" 2>&1 || true; fail "no save question"; }
   screenshot "$1" >/dev/null
 }
-# settings MODE: the person's settings, with autosave mode MODE (0 none, 1 in place) read at the next start.
+# settings MODE: the person's settings, with autosave mode MODE (0 none, 1 in place) read at the next start; new
+# documents come from the default template without the chooser.
 settings() {
   mkdir -p "$XDG_CONFIG_HOME/tavren"
   cat >"$XDG_CONFIG_HOME/tavren/com.brisko.tavren.plist" <<PLIST
 <?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict><key>LWAutosaveModeKey</key><integer>$1</integer></dict></plist>
+<plist version="1.0"><dict><key>LWTavrenDocumentControllerNewDocumentBehavior</key><integer>1</integer><key>LWAutosaveModeKey</key><integer>$1</integer></dict></plist>
 PLIST
 }
 

@@ -4,8 +4,9 @@
 # Control-B; Format > Character... opens the character palette, where a family (DejaVu Serif), a size (18) and a
 # colour (red, typed into the colour dialog) are chosen for it; the page shows the word red and taller; saved,
 # main.xml holds the bold face, the family, the size and the colour; then Control-Z in the document window takes the
-# colour away again (the word is no longer red) and the next undo the size. Screenshots of each step, the palette's
-# among them, are kept in OUT.
+# colour away again (the word is no longer red) and the next undo the size. Format > Paragraph... then opens the
+# paragraph palette, whose Center button centres the paragraph (saved into main.xml). Screenshots of each step, the
+# palettes' among them, are kept in OUT.
 #   format_scenario.sh TAVREN PREVIEWER OUT
 set -euo pipefail
 tavren=$1 previewer=$2 out=$3
@@ -105,4 +106,23 @@ screenshot size-undone >/dev/null
 save
 main_xml | grep -q 'calibrated-rgb' && fail "the undone colour was saved"
 main_xml | grep -q 'DejaVu Serif' || fail "two undos took the family away too"
+
+# 7. Format > Paragraph... (the Format menu's second item) shows the paragraph palette; its Center button (two Tabs
+# after the direction button, which has the keyboard first) centres the caret's paragraph: saved, main.xml has it.
+activate "$win"
+xdotool key --clearmodifiers alt+o
+sleep 0.5
+xdotool key Down Return
+paragraph=$(find_window '^Paragraph$' 20) || fail "Format > Paragraph... showed no palette"
+ppm=$(screenshot paragraph-palette)
+not_blank "$ppm" "$paragraph"
+main_xml | grep -q "<alignment value='center'" && fail "the paragraph was centred before the palette centred it"
+activate "$paragraph"
+sleep 0.5
+xdotool key Tab Tab space
+sleep 1
+screenshot centred >/dev/null
+activate "$win"
+save
+main_xml | grep -q "<alignment value='center'" || fail "the palette's Center left no centred paragraph in main.xml"
 echo "format scenario passed"

@@ -10,6 +10,9 @@
   probe_screenshot.py differ SHOT.ppm OTHER.ppm X Y W H   the number of pixels of the rectangle that differ
   probe_screenshot.py row SHOT.ppm X Y W H         the y of the rectangle's row with the most pixels that are not
                                                    white (a rule across it); fails when all are white
+  probe_screenshot.py column SHOT.ppm X Y W H      the x of the rectangle's column with the most dark pixels (a line
+                                                   down it); fails when none is dark
+  probe_screenshot.py shade SHOT.ppm R G B T X Y W H   the number of pixels of the rectangle within T of that colour
 """
 import sys
 
@@ -132,6 +135,17 @@ def busiest_row(img, x, y, w, h):
     return best[1] if best[0] else None
 
 
+def darkest_column(img, x, y, w, h):
+    counts = [(sum(1 for yy in range(y, y + h) if sum(pixel(img, xx, yy)) < 3 * 110), xx) for xx in range(x, x + w)]
+    best = max(counts, default=(0, None))
+    return best[1] if best[0] else None
+
+
+def shade(img, r, g, b, t, x, y, w, h):
+    return sum(1 for yy in range(max(0, y), min(img[1], y + h)) for xx in range(max(0, x), min(img[0], x + w))
+               if all(abs(c - v) <= t for c, v in zip(pixel(img, xx, yy), (r, g, b))))
+
+
 def main(argv):
     if len(argv) < 3:
         raise SystemExit(__doc__)
@@ -155,6 +169,13 @@ def main(argv):
         if row is None:
             raise SystemExit(1)
         print(row)
+    elif argv[1] == 'column':
+        column = darkest_column(img, *map(int, argv[3:7]))
+        if column is None:
+            raise SystemExit(1)
+        print(column)
+    elif argv[1] == 'shade':
+        print(shade(img, *map(int, argv[3:11])))
     elif argv[1] == 'blank':
         print('blank' if blank(img, *map(int, argv[3:7])) else 'drawn')
     else:

@@ -111,6 +111,14 @@ PY
     activate "$win"
   }
   new_document_window() {  # new_document_window: start_tavren on a new document, its window at the screen's top left
+    # A fresh account asks for a template at launch; without preferences of the scenario's own, the default
+    # template is taken without asking.
+    if [ ! -e "$XDG_CONFIG_HOME/tavren/com.brisko.tavren.plist" ]; then
+      mkdir -p "$XDG_CONFIG_HOME/tavren"
+      printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' \
+        '<plist version="1.0"><dict><key>LWTavrenDocumentControllerNewDocumentBehavior</key><integer>1</integer></dict></plist>' \
+        >"$XDG_CONFIG_HOME/tavren/com.brisko.tavren.plist"
+    fi
     start_tavren Untitled 120 --no-splash
     xdotool windowmove "$win" 0 0
     sleep 0.5
@@ -177,12 +185,13 @@ else:
     sys.stdout.write(zipfile.ZipFile(path).read('main.xml').decode())
 PY
 }
-# keep_undo_when_saving: the preferences of the private account keep the undo steps over a save.
+# keep_undo_when_saving: the preferences of the private account keep the undo steps over a save (and File > New
+# takes the default template without asking).
 keep_undo_when_saving() {
   mkdir -p "$XDG_CONFIG_HOME/tavren"
   cat >"$XDG_CONFIG_HOME/tavren/com.brisko.tavren.plist" <<'PLIST'
 <?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict><key>LWClearsUndoWhenSaving</key><false/></dict></plist>
+<plist version="1.0"><dict><key>LWTavrenDocumentControllerNewDocumentBehavior</key><integer>1</integer><key>LWClearsUndoWhenSaving</key><false/></dict></plist>
 PLIST
 }
 

@@ -2,7 +2,9 @@
 # Typing in a document under Xvfb, driven with xdotool as a person would: open the sample document, click in a
 # Hebrew paragraph, type Hebrew and English words, move with the arrow keys across the change of direction, select
 # with Shift, delete, undo and redo from the Edit menu and the keyboard, save with Ctrl+S and quit; then read the
-# saved file with the indexer and check its text. Screenshots of each step are kept in OUT.
+# saved file with the indexer and check its text. After each step the lines around the click are compared with the
+# step before (the typed words, the selection and the deletion change them; an undo brings back what the deletion
+# took and a redo takes it again). Screenshots of each step are kept in OUT.
 #   typing_scenario.sh TAVREN PREVIEWER INDEXER SAMPLE OUT
 set -euo pipefail
 tavren=$1 previewer=$2 indexer=$3 sample=$4 out=$5
@@ -47,7 +49,7 @@ s=$pw/$page_w; print(int($px+($word_x0+$word_x1)/2*s), int($py+($word_y0+$word_y
 xdotool mousemove "$cx" "$cy" click 1
 # The caret blinks at the click (half a second shown, half hidden): of a few shots a quarter of a second apart, some
 # show more dark pixels there than others. Only the caret differs between them.
-screenshot clicked >/dev/null
+clicked=$(screenshot clicked)
 caret_blinks "$cx" "$cy" 120 28 || fail "no caret blinking at the click"
 
 # 2. Type a Hebrew word, a space and an English word; the text grows on the page.
@@ -58,24 +60,51 @@ xdotool type --delay 80 " שלום "
 setxkbmap us
 sleep 0.5
 xdotool type --delay 80 "world"
-ppm=$(screenshot typed)
+typed=$(screenshot typed)
+# The lines around the click: a caret's blink changes a few dozen of their pixels, a typed or selected character
+# more than a hundred.
+band() { probe differ "$1" "$2" "$px" $((cy - 40)) "$pw" 80; }
+changed() {  # changed A B WHAT: the step changed the lines
+  local n
+  n=$(band "$1" "$2")
+  echo "$3: $n pixels changed"
+  [ "$n" -gt 100 ] || fail "$3: the lines did not change ($n pixels)"
+}
+unchanged() {  # unchanged A B WHAT: the lines show the same text (the caret aside)
+  local n
+  n=$(band "$1" "$2")
+  echo "$3: $n pixels changed"
+  [ "$n" -le 80 ] || fail "$3: the lines differ ($n pixels)"
+}
+changed "$clicked" "$typed" "typed"
 
 # 3. Two steps left with the arrow keys, from the end of the English word across the change of direction into the
 # Hebrew text after it, then two more with Shift to select two characters, and delete them.
 xdotool key --delay 60 Left Left
 xdotool key --delay 60 shift+Left shift+Left
-ppm=$(screenshot selected)
+selected=$(screenshot selected)
+changed "$typed" "$selected" "selected"
 xdotool key BackSpace
-ppm=$(screenshot deleted)
+deleted=$(screenshot deleted)
+changed "$selected" "$deleted" "deleted"
 
-# 4. Undo from the Edit menu, redo from the keyboard, undo and redo again from the keyboard.
+# 4. Undo from the Edit menu, redo from the keyboard, undo and redo again from the keyboard: each undo shows the
+# two characters selected again, each redo the lines as the deletion left them.
 xdotool key --clearmodifiers alt+e
 sleep 0.5
 screenshot edit-menu >/dev/null
 xdotool key Return
-ppm=$(screenshot undone)
+undone=$(screenshot undone)
+unchanged "$selected" "$undone" "undone from the menu"
 xdotool key --clearmodifiers ctrl+shift+z
-ppm=$(screenshot redone)
+redone=$(screenshot redone)
+unchanged "$deleted" "$redone" "redone"
+xdotool key --clearmodifiers ctrl+z
+undone=$(screenshot undone-again)
+unchanged "$selected" "$undone" "undone again"
+xdotool key --clearmodifiers ctrl+shift+z
+redone=$(screenshot redone-again)
+unchanged "$deleted" "$redone" "redone again"
 
 # 5. Save and quit.
 xdotool key --clearmodifiers ctrl+s

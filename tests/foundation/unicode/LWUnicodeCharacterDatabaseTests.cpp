@@ -230,6 +230,71 @@ TEST_F(CharacterDatabase, LineBreakClassesAreExactlyTheTable) {
   EXPECT_EQ(failures, 0);
 }
 
+// The word-break roles as the role table lists them; a code point no row names has role 15 (letters).
+struct WordBreakRow {
+  uint32_t first, last;
+  int32_t role;
+};
+const WordBreakRow kWordBreakRows[] = {
+    {0x0000, 0x001F, 0}, {0x2028, 0x2028, 0}, {0x200E, 0x200F, 0}, {0x202A, 0x202E, 0}, {0xF40E, 0xF410, 0},
+    {0xF41A, 0xF41B, 0}, {0xF501, 0xF503, 0}, {0xF600, 0xF600, 0}, {0xF6FB, 0xF6FC, 0}, {0xF6FF, 0xF701, 0},
+    {0xF7EC, 0xF800, 0},
+    {0x3040, 0x30FF, 1}, {0xFF67, 0xFF70, 1}, {0xFF9E, 0xFF9F, 1}, {0x203C, 0x203C, 1}, {0x301C, 0x301C, 1},
+    {0x3033, 0x3035, 1}, {0x303B, 0x303C, 1}, {0xFE54, 0xFE55, 1}, {0x10300, 0x1032F, 1}, {0xF400, 0xF400, 1},
+    {0x0030, 0x0039, 2}, {0x00BC, 0x00BE, 2},
+    {0x0020, 0x0020, 3}, {0x00A0, 0x00A0, 3}, {0x2002, 0x2003, 3}, {0x2009, 0x200D, 3}, {0x202F, 0x202F, 3},
+    {0x3000, 0x3000, 3}, {0xFEFF, 0xFEFF, 3}, {0xF500, 0xF500, 3},
+    {0x0021, 0x0021, 4}, {0x0023, 0x0025, 4}, {0x002A, 0x002F, 4}, {0x003A, 0x003F, 4}, {0x005C, 0x005C, 4},
+    {0x005E, 0x0060, 4}, {0x007C, 0x007C, 4}, {0x00A1, 0x00AA, 4}, {0x00AC, 0x00AC, 4}, {0x00AE, 0x00B4, 4},
+    {0x00B6, 0x00B9, 4}, {0x00BF, 0x00BF, 4}, {0x00D7, 0x00D7, 4}, {0x05BE, 0x05BE, 4}, {0x2010, 0x2017, 4},
+    {0x201D, 0x2027, 4}, {0x2029, 0x2029, 4}, {0x2030, 0x2038, 4}, {0x203B, 0x203B, 4}, {0x203D, 0x204D, 4},
+    {0x20AA, 0x20AA, 4}, {0x20AC, 0x20AC, 4}, {0x2122, 0x2122, 4}, {0x2126, 0x2126, 4}, {0x2213, 0x2213, 4},
+    {0x2260, 0x2260, 4}, {0x22EF, 0x22EF, 4},
+    {0x00AD, 0x00AD, 5}, {0xF41C, 0xF41D, 5},
+    {0x0028, 0x0028, 6}, {0x0040, 0x0040, 6}, {0x005B, 0x005B, 6}, {0x007B, 0x007B, 6}, {0x007E, 0x007E, 6},
+    {0xFF20, 0xFF20, 6},
+    {0x0029, 0x0029, 7}, {0x005D, 0x005D, 7}, {0x007D, 0x007D, 7},
+    {0x0590, 0x05BD, 8}, {0x05BF, 0x05FF, 8}, {0xFB18, 0xFB4F, 8},
+    {0x0027, 0x0027, 9}, {0x2019, 0x2019, 9}, {0xFF07, 0xFF07, 9},
+    {0x0022, 0x0022, 10}, {0xFF02, 0xFF02, 10},
+    {0x00AB, 0x00AB, 11}, {0x00BB, 0x00BB, 11}, {0x2018, 0x2018, 11}, {0x201A, 0x201C, 11}, {0x2039, 0x203A, 11},
+    {0x0370, 0x03FF, 12}, {0x1F00, 0x1FFF, 12},
+    {0x0400, 0x04FF, 13},
+    {0x0660, 0x0669, 14}, {0x06F0, 0x06F9, 14},
+    {0x0026, 0x0026, 16},
+    {0x3400, 0x9FFF, 17}, {0xF900, 0xFAFF, 17},
+    {0x0300, 0x036F, 18},
+    {0xF6FA, 0xF6FA, 19}, {0xF6FD, 0xF6FE, 19}, {0xF702, 0xF702, 19},
+    {0xFFFC, 0xFFFC, 20},
+};
+
+TEST_F(CharacterDatabase, WordBreakRolesAreExactlyTheTable) {
+  std::vector<int32_t> expected(0x110000, -1);
+  for (const WordBreakRow& row : kWordBreakRows)
+    for (uint32_t c = row.first; c <= row.last; ++c) {
+      ASSERT_EQ(expected[c], -1) << "U+" << std::hex << c << " listed twice";
+      expected[c] = row.role;
+    }
+  // The brackets and punctuation of the CJK, vertical-form and full-width blocks that no row names: the opening
+  // brackets have role 7, the closing brackets and the other punctuation role 4.
+  for (auto [first, last] : {std::pair{0x3000u, 0x303Fu}, {0xFE10u, 0xFE1Fu}, {0xFE30u, 0xFE4Fu}, {0xFF00u, 0xFFEFu}})
+    for (uint32_t c = first; c <= last; ++c) {
+      if (expected[c] != -1) continue;
+      const int8_t type = u_charType(static_cast<UChar32>(c));
+      if (type == U_START_PUNCTUATION) expected[c] = 7;
+      else if (U_GET_GC_MASK(c) & U_GC_P_MASK) expected[c] = 4;
+    }
+  int failures = 0;
+  for (uint32_t c = 0; c < 0x110000; ++c) {
+    const int32_t want = expected[c] == -1 ? 15 : expected[c];
+    if (LWUDBGetCharacterWordBreakRole(c) == want) continue;
+    if (++failures <= 40)
+      ADD_FAILURE() << "U+" << std::hex << c << ": " << std::dec << LWUDBGetCharacterWordBreakRole(c) << ", table "
+                    << want;
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 TEST_F(CharacterDatabase, TableMatchesTheRangesAndHasNoEmptySlot) {
   for (uint32_t row = 1; row < LWUDBRangeCount; ++row) {
     ASSERT_LT(LWUDBRangeTable[row - 1][0], LWUDBRangeTable[row - 1][1]);

@@ -39,6 +39,7 @@ class Chunk final : public LWLineChunk {
  public:
   explicit Chunk(uint32_t length) : length_(length) {}
   float calcChunkHeight(bool, float) override { return 10; }
+  float calcAndSetChunkHeight(bool, float) override { return 10; }
   uint32_t logicalLength() const override { return length_; }
   uint32_t lineChunkFlags() const override { return 0; }
   bool lastChunkOfParagraph() const override { return true; }

@@ -32,6 +32,7 @@ class NChunk final : public LWLineChunk {
  public:
   NChunk(uint32_t offset, pf::Ref<NLine> line) : offset_(offset), line_(std::move(line)) {}
   float calcChunkHeight(bool, float) override { return 10; }
+  float calcAndSetChunkHeight(bool, float) override { return 10; }
   uint32_t logicalLength() const override { return line_->logicalLength(); }
   uint32_t lineChunkFlags() const override { return 0; }
   bool lastChunkOfParagraph() const override { return true; }

@@ -41,6 +41,7 @@ class Chunk final : public LWLineChunk {
  public:
   Chunk(float h, bool lastOfParagraph) : h_(h), last_(lastOfParagraph) {}
   float calcChunkHeight(bool, float) override { return h_; }
+  float calcAndSetChunkHeight(bool, float) override { return h_; }
   uint32_t logicalLength() const override { return kLineLength; }
   uint32_t lineChunkFlags() const override { return 0; }
   bool lastChunkOfParagraph() const override { return last_; }

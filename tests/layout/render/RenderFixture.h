@@ -51,6 +51,7 @@ class TextChunk final : public LWLineChunk, public LWRenderableChunk {
  public:
   explicit TextChunk(pf::Ref<LWTextRenderLine> line, bool last) : line_(std::move(line)), last_(last) {}
   float calcChunkHeight(bool, float) override { return line_->lineHeight(); }
+  float calcAndSetChunkHeight(bool, float) override { return line_->lineHeight(); }
   uint32_t logicalLength() const override { return line_->logicalLength(); }
   uint32_t lineChunkFlags() const override { return 0; }
   bool lastChunkOfParagraph() const override { return last_; }

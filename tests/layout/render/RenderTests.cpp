@@ -265,7 +265,9 @@ TEST(StrikeBox, RedrawsAWrappedImageWhereItWasAndWhereItIs) {
     pf::Rect mark;
     bool whole = false;
     EXPECT_EQ(region->rectangleToMark(mark, whole), r.redrawn.has_value()) << r.what;
-    if (r.redrawn) EXPECT_EQ(region->refreshRect(), *r.redrawn) << r.what;
+    if (r.redrawn) {
+      EXPECT_EQ(region->refreshRect(), *r.redrawn) << r.what;
+    }
   }
 }
 

@@ -450,11 +450,15 @@ std::vector<std::string> temporariesOf(const fs::path& target) {
 }
 
 // Saves of the wrapper to target, one after the other in a child process, killed (SIGKILL) at a random moment of a
-// save, `rounds` times: how many kills left a hidden temporary beside the target (each is removed before the next
-// round). The target stays there through every kill.
-int temporariesLeftByKilledSaves(FileWrapper& wrapper, const fs::path& target, int rounds) {
-  if (!wrapper.writeToPath(target, true, false)) return -1;
+// save, `rounds` times: how many kills left a hidden temporary beside the target, and how many of those the next
+// save did not remove. The target stays there through every kill.
+struct KilledSaves {
   int left = 0;
+  int notRemovedByTheNextSave = 0;
+};
+KilledSaves temporariesLeftByKilledSaves(FileWrapper& wrapper, const fs::path& target, int rounds) {
+  KilledSaves result;
+  if (!wrapper.writeToPath(target, true, false)) return {-1, -1};
   unsigned seed = 12345;
   for (int round = 0; round < rounds; round++) {
     const pid_t child = fork();
@@ -464,22 +468,27 @@ int temporariesLeftByKilledSaves(FileWrapper& wrapper, const fs::path& target, i
     usleep(2000 + rand_r(&seed) % 20000);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
-    const std::vector<std::string> found = temporariesOf(target);
-    if (!found.empty()) left++;
-    for (const std::string& name : found) removeItem(target.parent_path() / name);
     EXPECT_TRUE(fs::exists(target));
+    if (temporariesOf(target).empty()) continue;
+    result.left++;
+    EXPECT_TRUE(wrapper.writeToPath(target, true, false));
+    const std::vector<std::string> found = temporariesOf(target);
+    if (!found.empty()) result.notRemovedByTheNextSave++;
+    for (const std::string& name : found) removeItem(target.parent_path() / name);
   }
-  return left;
+  return result;
 }
 
 }  // namespace
 
-// A save killed at any moment leaves the old or the new document, and nearly always nothing beside it: a file and
-// a package's files are written without names and named only just before they are renamed or linked into place
-// (a few system calls of a save of several milliseconds; a loaded machine may stop the save between them now and
-// then, and the next open or save removes what is left). Before, about two kills in three of a file's saves and
-// nineteen in twenty of a folder's left a hidden temporary.
-TEST(FileWrapper, KilledSavesLeaveNoTemporary) {
+// A save killed at any moment leaves the old or the new document, and what it leaves beside it goes with the next
+// save. A file is written without a name and named only just before it is renamed into place (a few system calls
+// of a save of several milliseconds), so a kill nearly never leaves anything. A package is built as a hidden folder
+// whose files are written without names first; the folder exists from the linking of its files to the end of the
+// removal of the old folder it was swapped with, so a kill in those steps (a good part of a quick save on a quiet
+// machine) leaves it, for the next save to remove. Before, about two kills in three of a file's saves and nineteen
+// in twenty of a folder's left a hidden temporary, and nothing removed them.
+TEST(FileWrapper, KilledSavesLeaveNoTemporaryAfterTheNextSave) {
   TempDir dir;
   std::string big(4 << 20, 'x');
   auto zipped = FileWrapper::regularFileWithContents(dataOf(big));
@@ -490,8 +499,10 @@ TEST(FileWrapper, KilledSavesLeaveNoTemporary) {
     images->addRegularFile(dataOf(std::string(20000, char('a' + i))), String::fromUTF8("IMG-" + std::to_string(i) + ".png"));
   images->setPreferredFilename(String("Images"));
   package->addFileWrapper(images);
-  const int file = temporariesLeftByKilledSaves(*zipped, dir / "Doc.tavren", 100);
-  const int folder = temporariesLeftByKilledSaves(*package, dir / "Package.tavren", 100);
-  EXPECT_LE(file, 5);
-  EXPECT_LE(folder, 5);
+  const KilledSaves file = temporariesLeftByKilledSaves(*zipped, dir / "Doc.tavren", 100);
+  const KilledSaves folder = temporariesLeftByKilledSaves(*package, dir / "Package.tavren", 100);
+  EXPECT_LE(file.left, 5);
+  EXPECT_LE(folder.left, 60);
+  EXPECT_EQ(file.notRemovedByTheNextSave, 0);
+  EXPECT_EQ(folder.notRemovedByTheNextSave, 0);
 }

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Alert.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/String.h"
+#include "platform/foundation/UncaughtException.h"
 
 using namespace pf;
 
@@ -186,8 +188,11 @@ TEST(RunLoop, DelayedCallsCancelledByTarget) {
   EXPECT_EQ(log, (Log{"later"}));
 }
 
-TEST(RunLoop, AThrowingCallIsLoggedAndThePassGoesOn) {
-  ManualRunLoop loop;
+TEST(RunLoop, AThrowingCallIsReportedAndThePassGoesOn) {
+  ManualRunLoop loop(1000);
+  ScopedCurrentRunLoop installed(&loop);
+  std::vector<Alert> alerts;
+  auto previous = setAlertHandler([&](const Alert& alert) { alerts.push_back(alert); });
   Log log;
   LogCapture capture;
   loop.perform(nullptr, 1, Default, [] { Exception::raise(InternalInconsistencyException, "broken"); });
@@ -198,9 +203,27 @@ TEST(RunLoop, AThrowingCallIsLoggedAndThePassGoesOn) {
   loop.perform(nullptr, 5, Default, [&] { log.push_back("last"); });
   loop.runOnce(DefaultRunLoopMode);
   EXPECT_EQ(log, (Log{"after", "last"}));
-  EXPECT_EQ(capture.lines().size(), 4u);
-  EXPECT_TRUE(capture.contains("broken"));
+  ASSERT_EQ(capture.lines().size(), 4u);
+  for (const String& line : capture.lines()) EXPECT_TRUE(line.hasPrefix(UncaughtExceptionLogPrefix));
+  EXPECT_TRUE(capture.contains("NSInternalInconsistencyException (broken) in a scheduled call"));
+  EXPECT_TRUE(capture.contains("timer broke"));
+  // The person is told of the first once, on the next pass, outside the call that failed; not again within a minute.
+  EXPECT_TRUE(alerts.empty());
+  loop.runOnce(DefaultRunLoopMode);
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].title, String(UncaughtExceptionAlertTitle));
+  EXPECT_TRUE(alerts[0].informativeText.contains(String("timer broke")));
+  loop.perform(nullptr, 1, Default, [] { throw 1; });
+  loop.runOnce(DefaultRunLoopMode);
+  loop.runOnce(DefaultRunLoopMode);
+  EXPECT_EQ(alerts.size(), 1u);
+  loop.advance(61);
+  loop.perform(nullptr, 1, Default, [] { throw 2; });
+  loop.runOnce(DefaultRunLoopMode);
+  loop.runOnce(DefaultRunLoopMode);
+  EXPECT_EQ(alerts.size(), 2u);
   EXPECT_FALSE(loop.hasPendingPerforms(DefaultRunLoopMode));
+  setAlertHandler(std::move(previous));
 }
 
 TEST(RunLoop, CurrentLoopCanBeInstalled) {

@@ -706,6 +706,64 @@ TEST(PageDrawing, AWordWiderThanItsRoomIsCutAtACharacter) {
   }
 }
 
+// Stored values that would hide the text are taken within bounds where layout reads them: a font size of 1e30 is the
+// largest size text is set in (its first letters still on the page), margins past any float (infinite) are the
+// default margins (the text keeps its distance from the page's edge), and margins wider than the page leave the
+// text room.
+TEST(PageDrawing, ValuesThatWouldHideTheTextAreTakenWithinBounds) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> edits;
+    double leftMost;  // the left edge of text may not come nearer the page's edge than this
+  };
+  const std::string margins = "<top-margin value='72'/><bottom-margin value='72'/><outer-margin value='72'/>"
+                              "<inner-margin value='72'/>";
+  const std::vector<Case> cases = {
+      {"font size", {{"<main-font-size value='12'/>", "<main-font-size value='1.0e30'/>"}}, 60},
+      {"infinite margins",
+       {{margins, "<top-margin value='1.0e39'/><bottom-margin value='1.0e39'/><outer-margin value='-1.0e39'/>"
+                  "<inner-margin value='1.0e39'/>"}},
+       60},
+      {"margins wider than the page",
+       {{margins, "<top-margin value='1.0e9'/><bottom-margin value='1.0e9'/><outer-margin value='1.0e9'/>"
+                  "<inner-margin value='-5'/>"}},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::filesystem::path document = dir / "bounds";
+    std::filesystem::copy(fixture("rtl-table"), document, std::filesystem::copy_options::recursive);
+    std::string xml = tavren_test::readFile(document / "main.xml");
+    for (const auto& [from, to] : c.edits) {
+      const size_t at = xml.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      xml.replace(at, from.size(), to);
+    }
+    tavren_test::writeFile(document / "main.xml", xml);
+    const std::filesystem::path pdf = dir / "bounds.pdf";
+    int status = -1;
+    const std::string output = tavren_test::commandOutput(
+        "timeout 120 " + std::string(TAVREN_PREVIEWER_PATH) + " --pdf " + tavren_test::shellQuoted(document) + " " +
+            tavren_test::shellQuoted(pdf),
+        &status);
+    ASSERT_EQ(status, 0) << output;
+    const std::vector<Word> shown = words(pdf);
+    ASSERT_FALSE(shown.empty());
+    // The first page's words stand on the page (612 by 792 points), clear of its edge by the margin asked for.
+    int onFirstPage = 0;
+    for (const Word& w : shown) {
+      if (w.page != 1) continue;
+      ++onFirstPage;
+      EXPECT_GE(w.xMin, c.leftMost) << w.text;
+      EXPECT_GE(w.yMin, c.leftMost) << w.text;
+      EXPECT_LE(w.xMin, 612) << w.text;
+      EXPECT_LE(w.yMin, 792) << w.text;
+    }
+    EXPECT_GT(onFirstPage, 0);
+  }
+}
+
 TEST(PageDrawing, AHyperlinkWithAPlainDisplayTextIsDrawnInTheTextAroundIt) {
   // A file's hyperlink whose display text carries no style: it is drawn where it stands, in the line's font, between
   // the words around it.

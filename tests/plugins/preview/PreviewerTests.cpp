@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/xml/LWXMLPrintInfo.h"
 #include "model/text/LWDeepEquality.h"
@@ -189,6 +195,24 @@ TEST(PreviewLoader, PackageAndZippedPackageReadTheSameDocument) {
   EXPECT_EQ(paper->paperSize().height, 700);
 }
 
+// The marks of the saved selection are taken out of the text, as the application's reader does: the preview shows
+// the document's own characters only.
+TEST(PreviewLoader, TheSavedSelectionIsNoTextOfThePreview) {
+  TempDir dir;
+  preview_test::Document document;
+  document.addParagraph(u"hello world");
+  ASSERT_TRUE(document.writePackage(dir / "doc.tavren"));
+  const std::filesystem::path main = dir / "doc.tavren" / "main.xml";
+  std::string xml = tavren_test::readFile(main);
+  const size_t at = xml.find("hello");
+  ASSERT_NE(at, std::string::npos);
+  xml.insert(at + 5, "<selection-insertion-point/>");
+  tavren_test::writeFile(main, xml);
+  auto loader = LWTavrenDocumentLoaderAndRenderer::initWithFilePath(dir / "doc.tavren", TAVREN_PACKAGE_DOCUMENT_TYPE);
+  ASSERT_NE(loader->textModel(), nullptr) << loader->failureReason().utf8();
+  EXPECT_TRUE(loader->textModel()->isDeeplyEqual(document.model().get(), false));
+}
+
 TEST(PreviewLoader, BinaryDocumentsReadTheirTextModel) {
   // Older binary documents (the previewer fuzz target's seeds): a document dictionary whose "textModel" holds the
   // text model's own archive. A model of the oldest form with page models is converted: page ranges throughout,
@@ -329,6 +353,48 @@ TEST(PreviewerData, MimeTypesAndThumbnailerEntry) {
   EXPECT_NE(entry.find("application/x-tavren-document;"), std::string::npos);
 }
 
+
+// A document whose whole preview needs more than the memory budget is refused before the process holds more than
+// the budget, everything it holds counted (its code and mapped files as well as its data); within a larger budget
+// the same preview is made. The budgets are not applied in builds with sanitizers, which reserve their own memory,
+// so the test is built only without them.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(PreviewerCommand, APreviewPastTheMemoryBudgetIsRefusedBeforeTheBudgetIsPassed) {
+  TempDir dir;
+  preview_test::Document document;
+  const std::u16string phrase = u"The long paragraph goes on and on past every page the preview shows. ";
+  std::u16string text;
+  while (text.size() < (size_t(1) << 20)) text += phrase;
+  document.addParagraph(text);
+  ASSERT_TRUE(document.writeZippedPackage(dir / "long.tavren"));
+  // Runs the previewer, answering its exit status and the most memory it held (KiB).
+  auto measured = [&](const char* mebibytes) {
+    const std::string in = (dir / "long.tavren").string(), out = (dir / "long.pdf").string(),
+                      program = TAVREN_PREVIEWER_PATH;
+    std::vector<const char*> argv = {program.c_str(), "--memory", mebibytes, "--pdf", in.c_str(), out.c_str(),
+                                     "--limit", "-1", nullptr};
+    pid_t pid = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char* const*>(argv.data()),
+                                    environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    struct rusage usage {};
+    if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid) return std::pair<int, long>{-1, 0};
+    return std::pair<int, long>{WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+  };
+  const auto [refused, heldRefused] = measured("64");
+  EXPECT_EQ(refused, 1);
+  EXPECT_LE(heldRefused, 64 * 1024);
+  EXPECT_FALSE(std::filesystem::exists(dir / "long.pdf"));
+  const auto [made, heldMade] = measured("512");
+  EXPECT_EQ(made, 0);
+  EXPECT_LE(heldMade, 512 * 1024);
+  EXPECT_TRUE(std::filesystem::exists(dir / "long.pdf"));
+}
+#endif
 
 // A document of one paragraph far longer than a page: the thumbnail lays out only the first page, shaping and
 // setting the paragraph only as far as it goes, so it is made within a memory budget that the whole paragraph

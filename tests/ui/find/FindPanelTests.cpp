@@ -193,12 +193,15 @@ class FindPanelTests : public QObject {
     for (int i = 0; i < 100; ++i) runs += u"aaaaaaaaaaaaaaaaaaaaaaaa ";
     document_->typeStringAtSelection(pf::String(runs));
     const std::u16string before = mainText(*document_);
-    // (a*)*b over runs of "a"s, in small slices: without the stop it would run for many thousands of slices.
-    auto manyA = LWRegexGroup::groupWithElements(
-        {pf::make<LWRegexCharacterSet>(std::vector<uint32_t>{'a'}, false, 0, 0, true)}, "", false, true, false, 0, 0,
-        true);
-    panel_->searchField()->setRegex(LWRegexGroup::groupWithElements(
-        {manyA, LWRegexLiteral::literalWithString("b")}, "", false, true, false, 1, 1, true));
+    // (a|a)*\d from the first run of "a"s, in small slices: every "a" is matched two ways, so without the stop it
+    // would run for many thousands of slices.
+    auto aOrA = LWRegexGroup::groupWithElements({LWRegexLiteral::literalWithString("a"), LWRegexOr::regexor(),
+                                                 LWRegexLiteral::literalWithString("a")},
+                                                "", false, true, false, 0, 0, true);
+    panel_->searchField()->setRegex(LWRegexGroup::groupWithElements({aOrA, pf::make<LWRegexDigit>()}, "", false, true,
+                                                                    false, 1, 1, true));
+    document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                       *LWDocumentPart::mainColumnPart(), 0);
     document_->setSearchSliceSteps(1000);
     // A letter typed into the document, then Escape, while the search runs.
     QTimer::singleShot(20, [this] {
@@ -208,6 +211,16 @@ class FindPanelTests : public QObject {
     QTest::mouseClick(button("findNextButton"), Qt::LeftButton);
     QCOMPARE(panel_->caption(), QString("Search stopped"));
     QVERIFY(!panel_->isSearching());
+    QCOMPARE(mainText(*document_), before);
+    // Left to its work limit, a search says where it stopped, and a replace all there replaces nothing.
+    document_->setSearchWorkLimit(200000);
+    document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                       *LWDocumentPart::mainColumnPart(), 0);
+    QTest::mouseClick(button("findNextButton"), Qt::LeftButton);
+    QCOMPARE(panel_->caption(), QString("Search stopped at page 1: work limit reached"));
+    QTest::keyClicks(panel_->replaceField(), "z");
+    QTest::mouseClick(button("replaceAll"), Qt::LeftButton);
+    QCOMPARE(panel_->caption(), QString("Nothing replaced: search stopped at page 1: work limit reached"));
     QCOMPARE(mainText(*document_), before);
   }
 

@@ -1,0 +1,112 @@
+// The File menu's imports: plain text and RTF through their import panels (the file and its encoding), Word and
+// OPML through an open panel; each file becomes a new untitled document in a window of its own. And the panels
+// that follow the front document: statistics and spelling.
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "app/LWAppDocument.h"
+#include "app/LWTavrenAppController.h"
+#include "app/LWTavrenDocumentController.h"
+#include "document/LWTavrenDocument.h"
+#include "platform/ui/LWQtStrings.h"
+#include "views/LWDocumentPanels.h"
+#include "views/LWTavrenDocumentWindowController.h"
+
+namespace {
+
+// The temporary encodings hold for one import: they are always reset after it.
+struct TemporaryEncoding {
+  void (*set)(int32_t);
+  TemporaryEncoding(void (*setter)(int32_t), int32_t encoding) : set(setter) { set(encoding); }
+  ~TemporaryEncoding() { set(65535); }
+};
+
+QString chooseFile(const QString& title, const QString& filter) {
+  QFileDialog dialog(QApplication::activeWindow(), title);
+  dialog.setObjectName("LWImportPanel");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (!filter.isEmpty()) dialog.setNameFilter(filter);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().front();
+}
+
+}  // namespace
+
+LWPlainTextImportPanel* LWTavrenAppController::plainTextImportPanel() {
+  if (!plainTextImportPanel_) plainTextImportPanel_ = std::make_unique<LWPlainTextImportPanel>();
+  return plainTextImportPanel_.get();
+}
+
+LWRTFImportPanel* LWTavrenAppController::rtfImportPanel() {
+  if (!rtfImportPanel_) rtfImportPanel_ = std::make_unique<LWRTFImportPanel>();
+  return rtfImportPanel_.get();
+}
+
+pf::Ref<LWAppDocument> LWTavrenAppController::importFile(const QString& path, const char* type, const char* operation) {
+  auto* controller = LWTavrenDocumentController::sharedDocumentController();
+  pf::Ref<pf::Error> error;
+  pf::Ref<LWAppDocument> document =
+      controller->makeDocumentWithContentsOfFile(path.toStdString(), pf::String(type), &error);
+  if (!document) {
+    if (error) controller->presentError(error.get(), localized(operation));
+    return nullptr;
+  }
+  controller->addDocument(document.get());
+  document->showWindows();
+  return document;
+}
+
+void LWTavrenAppController::noteFrontDocument() {
+  LWAppDocument* front = LWTavrenDocumentController::sharedDocumentController()->currentDocument();
+  auto* controller = front ? LWTavrenDocumentWindowController::controllerOfWindow(front->window()) : nullptr;
+  if (statisticsShown_) {
+    LWStatisticsPanel::sharedPanel()->setFrontController(controller);
+    LWStatisticsPanel::sharedPanel()->scheduleRefresh();
+  }
+  if (spellingShown_) LWSpellingPanel::sharedPanel()->setFrontController(controller);
+}
+
+void LWTavrenAppController::installImportCommands() {
+  setHandler("showStatisticsPanel:", [this](QAction*) {
+    statisticsShown_ = true;
+    LWStatisticsPanel* panel = LWStatisticsPanel::sharedPanel();
+    panel->show();
+    panel->raise();
+    noteFrontDocument();
+    panel->refresh();
+  });
+  setHandler("showGuessPanel:", [this](QAction*) {
+    spellingShown_ = true;
+    LWSpellingPanel* panel = LWSpellingPanel::sharedPanel();
+    panel->show();
+    panel->raise();
+    noteFrontDocument();
+  });
+  setHandler("importPlainText:", [this](QAction*) {
+    LWPlainTextImportPanel* panel = plainTextImportPanel();
+    if (!panel->run(QApplication::activeWindow())) return;
+    TemporaryEncoding encoding(&LWTavrenDocument::setTempPlainTextEncoding, panel->encoding());
+    importFile(panel->filename(), LWTavrenDocument::kPlainTextImportType, "Could not import plain text file.");
+  });
+  setHandler("importRTF:", [this](QAction*) {
+    LWRTFImportPanel* panel = rtfImportPanel();
+    if (!panel->run(QApplication::activeWindow())) return;
+    TemporaryEncoding encoding(&LWTavrenDocument::setTempRTFEncoding, panel->encoding());
+    importFile(panel->filename(), LWTavrenDocument::kRTFImportType, "Could not import RTF file.");
+  });
+  setHandler("importDOC:", [this](QAction*) {
+    // Any file may be a Word document; a docx (in any letter case) is read as the newer form.
+    const QString path = chooseFile(localized("Import Word Format"), QString());
+    if (path.isEmpty()) return;
+    const bool docx = QFileInfo(path).suffix().toLower() == "docx";
+    importFile(path, docx ? LWTavrenDocument::kWordXMLImportType : LWTavrenDocument::kWordImportType,
+               "Could not import DOC file.");
+  });
+  setHandler("importOPML:", [this](QAction*) {
+    const QString path = chooseFile(localized("Import OPML"), localized("OPML outlines (*.opml)"));
+    if (path.isEmpty()) return;
+    importFile(path, LWTavrenDocument::kOPMLImportType, "Could not import OPML file.");
+  });
+}

@@ -1,0 +1,91 @@
+// The paragraph palette over the large mixed Hebrew/Arabic/English document (4,000 paragraphs, about 500 A4 pages)
+// in its window at 100 % (1000 by 900, Qt's offscreen platform), the main text's paragraph editor the palette's
+// front client and the palette's surface shown: a caret move from one paragraph to another (a centred one and its
+// justified neighbour in turn), from the selection set to every control of the palette adjusted.
+// Target: under 2 ms.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <filesystem>
+#include <vector>
+
+#include "bench/support/BenchDesktop.h"
+#include "document/LWTavrenDocument.h"
+#include "editing/LWEditGlobalDelegate.h"
+#include "editing/LWString.h"
+#include "editors/text/LWParagraphEditorImp.h"
+#include "layout/LWTavrenLayoutStartup.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWParagraphAlignment.h"
+#include "ui/attributes/LWParagraphPalette.h"
+#include "views/LWDocumentWindow.h"
+#include "views/LWTavrenDocumentWindowController.h"
+#include "views/LWTextDocumentView.h"
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libQt6Core.so\nleak:libQt6Gui.so\nleak:libQt6Widgets.so\n";
+}
+
+namespace {
+
+using Clock = BenchClock;
+
+std::filesystem::path mixedDocumentPackage() { return desktopBenchMixedPackage("paragraph-palette"); }
+
+// The application's side of the editors: the paragraph palette handed out.
+struct PaletteDelegate final : LWEditGlobalDelegate {
+  std::filesystem::path learnedWordListFilePath() override { return std::filesystem::temp_directory_path() / "learned"; }
+  pf::Object* attributesUI(UI which) override {
+    return which == UI::paragraphAttributes ? &LWParagraphPalette::sharedPalette() : nullptr;
+  }
+};
+
+void BM_ParagraphPaletteCaretMove(benchmark::State& state) {
+  PaletteDelegate delegate;
+  LWTavrenLayoutStartup();
+  LWEditGlobalDelegateManager::setDelegate(&delegate);
+  LWParagraphPalette& palette = LWParagraphPalette::sharedPalette();
+  palette.palette_surface()->show();
+  pf::Ref<pf::Error> error;
+  pf::Ref<LWTavrenDocument> document =
+      LWTavrenDocument::documentWithContentsOfFile(mixedDocumentPackage(), pf::String(), &error);
+  if (!document) return state.SkipWithError("the mixed document did not open");
+  std::unique_ptr<LWDocumentWindow> window(LWTavrenDocumentWindowController::makeWindowForDocument(document));
+  document->ensureLaidOut();
+  window->resize(1000, 900);
+  window->show();
+  QApplication::processEvents();
+  window->documentView()->setFocus();
+  LWTextEditor* editor = document->mainTextEditor();
+  LWString& string = *document->textModel()->textWrapper();
+  const uint32_t first = string.paragraphStartAtOffset(string.length() / 2);
+  const uint32_t second = string.paragraphRangeAtOffset(first).max();
+  editor->setSelectedRange({first + 3, 0});
+  QApplication::processEvents();
+  auto* paragraphs = dynamic_cast<LWParagraphEditorImp*>(editor->attributesEditorForKey(LWParagraphAttributesEditorKey));
+  if (!paragraphs || palette.frontClient() != paragraphs)
+    return state.SkipWithError("the document's editor is not the palette's front client");
+  // The first paragraph centred, so that every move changes what the palette shows.
+  paragraphs->setCurrentParagraphAttribute(kPOK_Alignment, pf::Ref<pf::Object>(LWParagraphAlignment::alignmentWithValue(1)));
+  const uint32_t places[2] = {first + 3, second + 3};
+  std::vector<double> times;
+  const uint64_t adjustsBefore = palette.adjustCount();
+  int i = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    editor->setSelectedRange({places[i++ % 2], 0});
+    times.push_back(benchMilliseconds(Clock::now() - start));
+  }
+  state.counters["p50_ms"] = benchPercentile(times, 0.5);
+  state.counters["p99_ms"] = benchPercentile(times, 0.99);
+  state.counters["palette_adjusts"] = double(palette.adjustCount() - adjustsBefore);
+  window.reset();
+  document = nullptr;
+  LWEditGlobalDelegateManager::setDelegate(nullptr);
+}
+BENCHMARK(BM_ParagraphPaletteCaretMove)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+}  // namespace
+
+int main(int argc, char** argv) { return runDesktopBenchmarks(argc, argv, mixedDocumentPackage()); }

@@ -1,0 +1,68 @@
+#pragma once
+// The object through which editors work on one table of a text: it joins the run of table characters around an
+// offset into one editable table (tableRepresentation), lets its caller change that table, and writes the changed
+// table back into the string as a new run of characters (madeChangesInTableRepresentation): one modification of the
+// string, one undo step. The joined table is kept until the string changes; a write-back or any other change of the
+// string drops it, and the next request reads it again from the characters. Callers therefore never keep the table
+// across a write-back.
+//
+// The owner keeps tableOffset (the table's first character) current when text before the table changes length.
+
+#include <cstdint>
+#include <vector>
+
+#include "editing/LWCellSpec.h"
+#include "editing/LWString.h"
+#include "editors/tables/LWEditableTable.h"
+
+class LWRenderedTable;
+class LWRenderedTableCell;
+class LWStrikeBox;
+class LWStrikeContainerProvider;
+
+class LWTableStringAdapter final : public pf::Object, private LWStringClient {
+ public:
+  // containerProvider: where the table's rendering is found (borrowed: its owner keeps it while the adapter lives);
+  // may be null.
+  LWTableStringAdapter(pf::Ref<LWString> ownerString, uint32_t tableOffset,
+                       LWStrikeContainerProvider* borrowedContainerProvider);
+  ~LWTableStringAdapter() override;
+
+  LWString* ownerString() const { return ownerString_.get(); }
+  void setOwnerString(pf::Ref<LWString> ownerString);
+  uint32_t tableOffset() const { return tableOffset_; }
+  void setTableOffset(uint32_t offset) { tableOffset_ = offset; }
+  LWStrikeContainerProvider* containerProvider() const { return containerProvider_; }
+  void setContainerProvider(LWStrikeContainerProvider* borrowedContainerProvider) {
+    containerProvider_ = borrowedContainerProvider;
+  }
+
+  // The editable table, read from the characters when there is none.
+  LWEditableTable* tableRepresentation();
+  void buildTableRepresentationFromString();
+  // The characters of the current representation: one U+F400 per piece under "inlineTablekey".
+  pf::Ref<pf::AttributedString> buildStringFromTableRepresentation();
+  // Writes the representation back over the table's run (one modification) and drops it.
+  void madeChangesInTableRepresentation();
+  // The table's run of characters around tableOffset (empty when no table stands there).
+  pf::Range tableRange() const;
+
+  // Checks the spelling of the cells (absolute specs) in place, without undo, then has the table laid out again.
+  void checkSpellingInCells(const std::vector<pf::Ref<LWCellSpec>>& specs, int64_t spellDocumentTag);
+  // The distinct rendered cells of the specs (absolute, sorted by offset); empty with "renderedCellsForSpecs:can't
+  // find table" logged when one of them is not laid out.
+  std::vector<const LWRenderedTableCell*> renderedCellsForSpecs(const std::vector<pf::Ref<LWCellSpec>>& specs) const;
+  // The rendered table piece that shows the character at an offset, the container that holds it and where the
+  // piece's grid origin lies in that container; null when it is not laid out.
+  const LWRenderedTable* renderedTableAtOffset(uint32_t offset, const LWStrikeBox** container,
+                                               pf::Point* gridOriginInContainer) const;
+
+ private:
+  void lwStringClientStringChanged(LWString* string, const LWDemageRecord& demage) override;
+
+  pf::Ref<LWString> ownerString_;
+  uint32_t tableOffset_;
+  LWStrikeContainerProvider* containerProvider_;
+  pf::Ref<LWEditableTable> tableRepresentation_;
+  int32_t inhibitStringUpdate_ = 0;
+};

@@ -1,0 +1,237 @@
+// Paragraph formatting through the product: in a document's window Format > Paragraph… shows the paragraph palette
+// with the main text's paragraph editor as its client; two paragraphs are centred from it, the second indented 2 cm
+// and given 12 points before. The palette follows the caret, the document saves and reopens with the attributes, the
+// previewer's PDF places the words so (pdftotext -bbox), undo takes every step back and redo brings it again. The
+// window's paragraph toolbar switches a paragraph to right to left, and goes off while editing is.
+#include <QProcess>
+#include <QtTest>
+#include <filesystem>
+
+#include "AppTestSupport.h"
+#include "app/LWTavrenAppController.h"
+#include "app/LWTavrenApplicationDelegate.h"
+#include "app/LWTavrenDocumentController.h"
+#include "app/LWTavrenDocumentMaker.h"
+#include "document/LWTavrenDocument.h"
+#include "editing/LWEditableTextModel.h"
+#include "editors/text/LWParagraphEditorImp.h"
+#include "foundation/runtime/LWIdleBeatManager.h"
+#include "layout/LWTavrenLayoutStartup.h"
+#include "layout/text/LWEffectiveParagraphAttributes.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWFloat.h"
+#include "model/values/LWParagraphAlignment.h"
+#include "model/values/LWParagraphDirection.h"
+#include "model/values/LWParagraphMargins.h"
+#include "platform/foundation/UserDefaults.h"
+#include "ui/attributes/LWParagraphPalette.h"
+#include "views/LWDocumentWindow.h"
+#include "views/LWTavrenDocumentWindowController.h"
+#include "views/LWTextDocumentView.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string run(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(60000) || process.exitCode() != 0) return std::string();
+  return process.readAllStandardOutput().toStdString();
+}
+
+// The pause between a person's steps: the idle beat closes the open undo group.
+void beat() { LWIdleBeatManager::sharedManager()->idleBeat(); }
+
+struct Box {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The box of a word in pdftotext's -bbox output; all zero when it is not there.
+Box boxOf(const std::string& boxes, const std::string& word) {
+  Box b;
+  const size_t at = boxes.find(">" + word + "<");
+  if (at == std::string::npos) return b;
+  const size_t start = boxes.rfind("<word", at);
+  std::sscanf(boxes.c_str() + start, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &b.x0, &b.y0, &b.x1,
+              &b.y1);
+  return b;
+}
+
+void type(LWNumberField* field, const QString& text) {
+  field->setFocus();
+  field->setText(text);
+  QVERIFY(field->commitText());
+  emit field->committed();
+}
+
+}  // namespace
+
+class ParagraphFormattingTest : public QObject {
+  Q_OBJECT
+  std::unique_ptr<apptest::FreshAccount> account;
+  std::unique_ptr<LWTavrenAppController> menus;
+  std::unique_ptr<LWTavrenApplicationDelegate> delegate;
+  LWTavrenDocumentMaker maker;
+  LWTavrenDocumentController* controller = LWTavrenDocumentController::sharedDocumentController();
+
+ private slots:
+  void initTestCase() { LWTavrenLayoutStartup(); }
+  void init() {
+    account = std::make_unique<apptest::FreshAccount>();
+    menus = std::make_unique<LWTavrenAppController>();
+    delegate = std::make_unique<LWTavrenApplicationDelegate>();
+    controller->setDocumentMaker(&maker);
+    controller->setAlertPresenter([](const QString&, const QString& text) { qWarning("%s", qPrintable(text)); });
+  }
+  void cleanup() {
+    std::vector<pf::Ref<LWAppDocument>> open = controller->documents();
+    for (const auto& d : open) {
+      controller->removeDocument(d.get());
+      d->close();
+    }
+    controller->setDocumentMaker(nullptr);
+    controller->setAlertPresenter(nullptr);
+    delegate.reset();
+    menus.reset();
+  }
+
+  void paragraphsCentredIndentedAndSpaced() {
+    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
+    QVERIFY(document);
+    LWTavrenDocument* tavren = document->tavrenDocument();
+    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
+    QVERIFY(tavren && window);
+    window->resize(900, 700);
+    window->activateWindow();
+    LWTextDocumentView* view = window->documentView();
+    view->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::keyClicks(view, "First words");
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, "Second words");
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, "Third words");
+    LWTextEditor* editor = tavren->multipartEditor()->mainFlowEditor();
+    QTRY_COMPARE(editor->textLength(), uint32_t(37));
+    beat();
+
+    // Format > Paragraph… shows the palette; its client is the main text's paragraph editor.
+    QAction* item = menus->itemForAction("showParagraphPalette:");
+    QVERIFY(item && item->isEnabled());
+    item->trigger();
+    QTRY_VERIFY(LWParagraphPaletteWindow::isPaletteVisible());
+    LWParagraphPalette& palette = LWParagraphPalette::sharedPalette();
+    auto* paragraphs = dynamic_cast<LWParagraphEditorImp*>(editor->attributesEditorForKey(LWParagraphAttributesEditorKey));
+    QVERIFY(paragraphs);
+    QTRY_VERIFY(palette.frontClient() == paragraphs);
+    // The paragraph style's justification.
+    QVERIFY(palette.align_justify->isChecked() && palette.align_justify->isEnabled());
+
+    auto attributesAt = [&](uint32_t offset) { return tavren->textModel()->text()->attributesAtIndex(offset); };
+    auto alignmentAt = [&](uint32_t offset) {
+      auto* a = dynamic_cast<LWParagraphAlignment*>(attributesAt(offset)->objectForKey(kPOK_Alignment));
+      return a ? a->value() : -1;
+    };
+    // The first two paragraphs centred.
+    editor->setSelectedRange({2, 14});
+    palette.align_center->click();
+    beat();
+    QCOMPARE(alignmentAt(0), 1);
+    QCOMPARE(alignmentAt(13), 1);
+    QCOMPARE(alignmentAt(26), -1);
+    QVERIFY(palette.align_center->isChecked());
+    // The second indented 2 cm and spaced 12 points before.
+    editor->setSelectedRange({15, 0});
+    type(palette.margin_indent, "2 cm");
+    beat();
+    type(palette.space_aboveNumber, "12 pt");
+    beat();
+    auto* margins = dynamic_cast<LWParagraphMargins*>(attributesAt(13)->objectForKey(kPOK_Margins));
+    QVERIFY(margins);
+    QCOMPARE(margins->indent(), 2 / 2.54f * 72);
+    QVERIFY(!attributesAt(0)->containsKey(kPOK_Margins));
+    QCOMPARE(pf::cast<LWFloat>(attributesAt(13)->objectForKey(kPOK_SpaceBefore))->number(), 12.0f);
+    // The palette follows the caret.
+    editor->setSelectedRange({30, 0});
+    QTRY_VERIFY(palette.align_justify->isChecked());
+    QCOMPARE(palette.space_aboveNumber->floatValue(), 0.0f);
+    editor->setSelectedRange({15, 0});
+    QTRY_VERIFY(palette.align_center->isChecked());
+    QCOMPARE(palette.space_aboveNumber->floatValue(), 12.0f);
+
+    // Undo takes the steps back one by one (the palette follows); redo brings them again.
+    tavren->undo();
+    QVERIFY(!attributesAt(13)->containsKey(kPOK_SpaceBefore));
+    QCOMPARE(palette.space_aboveNumber->floatValue(), 0.0f);
+    tavren->undo();
+    QVERIFY(!attributesAt(13)->containsKey(kPOK_Margins));
+    QCOMPARE(palette.margin_indent->floatValue(), 0.0f);
+    tavren->undo();
+    QCOMPARE(alignmentAt(13), -1);
+    QCOMPARE(alignmentAt(0), -1);
+    QTRY_VERIFY(palette.align_justify->isChecked());
+    for (int step = 0; step < 3; ++step) tavren->redo();
+    QCOMPARE(alignmentAt(0), 1);
+    QCOMPARE(pf::cast<LWFloat>(attributesAt(13)->objectForKey(kPOK_SpaceBefore))->number(), 12.0f);
+
+    // The window's paragraph toolbar switches the third paragraph to right to left; undo switches it back.
+    LWParagraphToolbarController* toolbar = LWTavrenDocumentWindowController::controllerOfWindow(window)->paragraphToolbar();
+    QVERIFY(toolbar && toolbar->toolbar()->isVisible());
+    editor->setSelectedRange({30, 0});
+    QTRY_VERIFY(toolbar->alignJustify->isChecked());
+    toolbar->direction->click();
+    beat();
+    QCOMPARE(attributesAt(30)->objectForKey(kParagraphDirectionKey), LWParagraphDirection::rightToLeft());
+    QCOMPARE(attributesAt(13)->objectForKey(kParagraphDirectionKey), LWParagraphDirection::leftToRight());
+    QTRY_COMPARE(toolbar->direction->property("image").toString(), QString("doc_toolbar_direction_rtl_n"));
+    tavren->undo();
+    QCOMPARE(attributesAt(30)->objectForKey(kParagraphDirectionKey), LWParagraphDirection::leftToRight());
+    QTRY_COMPARE(toolbar->direction->property("image").toString(), QString("doc_toolbar_direction_ltr_n"));
+    // Editing switched off: the buttons go off at the next status adjust.
+    tavren->setEditingEnabled(false);
+    editor->setSelectedRange({31, 0});
+    QTRY_VERIFY(!toolbar->alignCenter->isEnabled());
+    tavren->setEditingEnabled(true);
+    editor->setSelectedRange({30, 0});
+    QTRY_VERIFY(toolbar->alignCenter->isEnabled());
+
+    // Saved and opened again.
+    const fs::path file = account->root() / "Paragraphs.tavren";
+    pf::Ref<pf::Error> error;
+    QVERIFY(tavren->saveDocumentAs(file, &error));
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
+    QVERIFY(reopened);
+    pf::Ref<pf::Dictionary> second = reopened->textModel()->text()->attributesAtIndex(13);
+    QCOMPARE(pf::cast<LWParagraphAlignment>(second->objectForKey(kPOK_Alignment))->value(), 1);
+    QCOMPARE(pf::cast<LWParagraphMargins>(second->objectForKey(kPOK_Margins))->indent(), 2 / 2.54f * 72);
+    QCOMPARE(pf::cast<LWFloat>(second->objectForKey(kPOK_SpaceBefore))->number(), 12.0f);
+
+    // The previewer's PDF: the first line centred on the column, the second 1 cm (half its indent) right of that, and
+    // 12 points more between the first two lines than between the last two.
+    const fs::path pdf = account->root() / "Paragraphs.pdf";
+    run(TAVREN_PREVIEWER_PATH, {"--pdf", QString::fromStdString(file.string()), QString::fromStdString(pdf.string())});
+    QVERIFY(fs::exists(pdf));
+    const std::string boxes = run("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"});
+    const Box first = boxOf(boxes, "First"), second1 = boxOf(boxes, "Second"), third = boxOf(boxes, "Third");
+    std::vector<Box> words;
+    for (size_t at = boxes.find(">words<"); at != std::string::npos; at = boxes.find(">words<", at + 1)) {
+      const size_t start = boxes.rfind("<word", at);
+      Box b;
+      std::sscanf(boxes.c_str() + start, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &b.x0, &b.y0,
+                  &b.x1, &b.y1);
+      words.push_back(b);
+    }
+    QVERIFY2(first.x1 > 0 && second1.x1 > 0 && third.x1 > 0 && words.size() == 3, boxes.c_str());
+    const double firstMiddle = (first.x0 + words[0].x1) / 2, secondMiddle = (second1.x0 + words[1].x1) / 2;
+    // The third line (justified, a last line) starts at the column's left edge.
+    QVERIFY2(first.x0 > third.x0 + 40, boxes.c_str());
+    QVERIFY2(std::abs(secondMiddle - firstMiddle - 2 / 2.54 * 72 / 2) < 1.5, boxes.c_str());
+    const double gapAbove = second1.y0 - first.y0, gapBelow = third.y0 - second1.y0;
+    QVERIFY2(std::abs(gapAbove - gapBelow - 12) < 0.5, boxes.c_str());
+
+  }
+};
+
+QTEST_MAIN(ParagraphFormattingTest)
+#include "ParagraphFormattingTest.moc"

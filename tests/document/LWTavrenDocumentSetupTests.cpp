@@ -1,0 +1,158 @@
+// Page setup, the document setup sheet's results (one undo step), the statistics the palette shows, and the Format
+// menu's table and section made from the selection.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "document/LWTavrenDocument.h"
+#include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "model/parts/LWDocumentTextRange.h"
+#include "model/tables/LWTable.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWParagraphDirection.h"
+#include "platform/foundation/ManualRunLoop.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+struct Setup : ::testing::Test {
+  tavren_test::TempDir dir;
+  pf::ManualRunLoop loop;
+  pf::ScopedCurrentRunLoop current{&loop};
+  pf::Ref<LWTavrenDocument> document = pf::make<LWTavrenDocument>();
+
+  void SetUp() override {
+    std::u16string text;
+    for (int i = 0; i < 30; i++) text += u"One two three four five six seven eight nine ten eleven twelve.\r";
+    document->typeStringAtSelection(pf::String(text + u"Last words"));
+    document->lwUndoManager()->reset();
+    document->ensureLaidOut();
+  }
+};
+
+}  // namespace
+
+TEST_F(Setup, SavingTheSetupSheetIsOneUndoStepForSetupInfoAndMarkerNames) {
+  pf::Ref<LWTavrenDocumentSetup> oldSetup(document->documentSetup());
+  pf::Ref<LWTavrenDocumentInfo> oldInfo(document->documentInfo());
+  pf::Ref<pf::Array> oldNames(document->markerNames());
+  auto setup = pf::make<LWTavrenDocumentSetup>(LWParagraphDirection::rightToLeft(), true, LWXMLColor::blackColor());
+  auto info = pf::make<LWTavrenDocumentInfo>();
+  info->setKeywords(pf::String(u"review, draft"));
+  info->setVariable(pf::String(u"Dana"), 2);
+  auto names = pf::make<pf::Array>(std::vector<pf::Ref<pf::Object>>{pf::box(pf::String(u"Urgent"))});
+  const uint32_t runs = document->layoutRunCount();
+
+  ASSERT_TRUE(document->applyDocumentSetupSheet(setup, info, names));
+  EXPECT_EQ(document->documentSetup(), setup.get());
+  EXPECT_TRUE(document->rtlBinding());
+  EXPECT_EQ(document->documentInfo()->keywords(), pf::String(u"review, draft"));
+  EXPECT_EQ(document->markerNames()->count(), 1u);
+  // The print info lost its margins and is in portrait; the text was laid out once, on the new binding.
+  EXPECT_EQ(document->printInfo()->margins(), (LWXMLPrintInfo::Margins{0, 0, 0, 0}));
+  EXPECT_EQ(document->layoutRunCount(), runs + 1);
+
+  document->undo();
+  EXPECT_EQ(document->documentSetup(), oldSetup.get());
+  EXPECT_EQ(document->documentInfo(), oldInfo.get());
+  EXPECT_EQ(document->markerNames()->count(), oldNames->count());
+  EXPECT_FALSE(document->rtlBinding());
+  EXPECT_FALSE(document->canUndo());
+
+  // Editing disabled: nothing changes.
+  document->setEditingEnabled(false);
+  EXPECT_FALSE(document->applyDocumentSetupSheet(setup, info, names));
+  EXPECT_EQ(document->documentSetup(), oldSetup.get());
+}
+
+TEST_F(Setup, APageSetupLaysTheTextOutOnTheNewPaperInPortraitAndUndoesInOneStep) {
+  const pf::Size before = document->pageSize(0);
+  const uint32_t pages = document->pageCount();
+  pf::Ref<LWXMLPrintInfo> a5 = pf::make<LWXMLPrintInfo>()->printInfoBySettingPage(
+      {420, 595}, LWXMLPrintInfo::Margins{18, 18, 18, 18}, LWXMLPrintInfo::LandscapeOrientation);
+  document->setPrintInfoWithUndo(a5);
+  EXPECT_EQ(document->printInfo()->orientation(), LWXMLPrintInfo::PortraitOrientation);
+  EXPECT_EQ(document->pageSize(0), (pf::Size{420, 595}));
+  EXPECT_GT(document->pageCount(), pages);
+  document->undo();
+  EXPECT_EQ(document->pageSize(0), before);
+  EXPECT_EQ(document->pageCount(), pages);
+}
+
+TEST_F(Setup, StatisticsCountTheDocumentTheSelectionAndTheLinesOfThePages) {
+  LWTextStatistics record;
+  document->collectDocumentStatistics(record, 0);
+  EXPECT_EQ(record.documentWordCount, 30u * 12 + 2);
+  EXPECT_EQ(record.documentParagraphCount, 31u);
+  EXPECT_EQ(record.documentLineCount, document->countLines());
+  EXPECT_GE(record.documentLineCount, 31u);
+  EXPECT_EQ(record.selectionWordCount, 0u);
+  // The first paragraph selected.
+  document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 63),
+                                    *LWDocumentPart::mainColumnPart(), 0);
+  document->collectDocumentStatistics(record, 0);
+  EXPECT_EQ(record.selectionWordCount, 12u);
+  // An edit is counted at once.
+  document->typeStringAtSelection(pf::String(u"Replaced"));
+  document->collectDocumentStatistics(record, 0);
+  EXPECT_EQ(record.documentWordCount, 29u * 12 + 3);
+}
+
+TEST(FormatCommands, TheSelectionBecomesATableOrASectionOfItsOwnInOneUndoStepAndNothingWithoutOne) {
+  tavren_test::TempDir dir;
+  pf::ManualRunLoop loop;
+  pf::ScopedCurrentRunLoop current{&loop};
+  auto document = pf::make<LWTavrenDocument>();
+  document->typeStringAtSelection(pf::String(u"Intro line\rname\tage\rDana\t41\rOutro line"));
+  document->lwUndoManager()->reset();
+  const std::u16string before(document->textModel()->text()->string().view());
+  auto select = [&](uint32_t location, uint32_t length) {
+    document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(location), length),
+                                      *LWDocumentPart::mainColumnPart(), 0);
+  };
+  auto text = [&] { return std::u16string(document->textModel()->text()->string().view()); };
+  auto count = [&](bool (*is)(char16_t)) {
+    const std::u16string t = text();
+    return std::count_if(t.begin(), t.end(), is);
+  };
+  auto isTable = [](char16_t c) { return c == 0xF400; };
+  auto isSectionBreak = [](char16_t c) { return LWUDB_IsSectionBreak(c); };
+  const uint32_t rows = uint32_t(before.find(u"name")), rowsLength = uint32_t(before.find(u"Outro")) - rows;
+
+  // With a caret alone, or with editing off, neither command may run, and sent anyway it changes nothing.
+  select(rows, 0);
+  for (const char* action : {"tavrenTextToTable:", "tavrenMakeSectionFromSelection:"}) {
+    EXPECT_FALSE(document->validateDocumentCommand(action)) << action;
+    EXPECT_TRUE(document->performDocumentCommand(action, nullptr));
+  }
+  select(rows, rowsLength);
+  document->setEditingEnabled(false);
+  for (const char* action : {"tavrenTextToTable:", "tavrenMakeSectionFromSelection:"})
+    EXPECT_FALSE(document->validateDocumentCommand(action)) << action;
+  document->setEditingEnabled(true);
+  EXPECT_EQ(text(), before);
+
+  // The two tabbed paragraphs become a table of two rows (a character each) in place of their text; one undo brings
+  // the text back.
+  const auto breaksBefore = count(isSectionBreak);
+  ASSERT_TRUE(document->validateDocumentCommand("tavrenTextToTable:"));
+  ASSERT_TRUE(document->performDocumentCommand("tavrenTextToTable:", nullptr));
+  EXPECT_EQ(count(isTable), 2);
+  EXPECT_EQ(text().find(u"Dana"), std::u16string::npos);
+  const uint32_t secondRow = uint32_t(text().rfind(char16_t(0xF400)));
+  auto* row = document->textModel()->text()->attributesAtIndex(secondRow)->objectForKeyOfClass<LWTable>(kInlineTableKey);
+  ASSERT_TRUE(row);
+  ASSERT_EQ(row->cells().size(), 2u);
+  EXPECT_EQ(std::u16string(row->cells()[0]->contents()->string().view()).substr(0, 4), u"Dana");
+  document->undo();
+  EXPECT_EQ(text(), before);
+
+  // The same paragraphs as a section of their own: a break before and after them, one undo step.
+  select(rows, rowsLength);
+  ASSERT_TRUE(document->validateDocumentCommand("tavrenMakeSectionFromSelection:"));
+  ASSERT_TRUE(document->performDocumentCommand("tavrenMakeSectionFromSelection:", nullptr));
+  EXPECT_EQ(count(isSectionBreak), breaksBefore + 2);
+  EXPECT_NE(text().find(u"Dana"), std::u16string::npos);
+  document->undo();
+  EXPECT_EQ(text(), before);
+}

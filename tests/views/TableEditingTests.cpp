@@ -1,0 +1,440 @@
+// Tables in the window, offscreen: the table palette's border picture and its controls following the editor it
+// serves, a press in a cell dragged into other cells selecting a range of them (drawn veiled), and a drag of a
+// column line or a row line changing the table once, at the release (guides drawn meanwhile).
+#include <QtTest>
+
+#include "editing/LWEditGlobalDelegate.h"
+#include "editing/LWString.h"
+#include "editors/multipart/LWTableCellEditor.h"
+#include "foundation/runtime/LWIdleBeatManager.h"
+#include "layout/render/LWRenderedColumn.h"
+#include "layout/render/LWRenderedPage.h"
+#include "layout/render/LWRenderedTable.h"
+#include "layout/render/LWStrikeBox.h"
+#include "model/tables/LWTable.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWObjectCharacters.h"
+#include "model/values/LWCellBorder.h"
+#include "views/LWPageView.h"
+#include "views/LWTablePalette.h"
+#include "views/LWTableTrackers.h"
+#include "views/LWTavrenDocumentWindowController.h"
+#include "views/LWTextDocumentView.h"
+
+namespace {
+
+// The application side the palette is found through.
+class PaletteDelegate final : public LWEditGlobalDelegate {
+ public:
+  LWTablePalette* palette = nullptr;
+  std::filesystem::path learnedWordListFilePath() override { return {}; }
+  pf::Object* attributesUI(UI ui) override { return ui == UI::table ? palette : nullptr; }
+};
+
+using Edge = LWTableEdgeSelector;
+
+// The picture's lines as two masks: shown, and shown and chosen.
+std::pair<int, int> masks(const LWTableEdgeSelector& selector) {
+  int shown = 0, chosen = 0;
+  for (int i = 0; i < Edge::kEdgeCount; ++i) {
+    shown |= selector.edge(i).visible ? 1 << i : 0;
+    chosen |= selector.edge(i).visible && selector.edge(i).selected ? 1 << i : 0;
+  }
+  return {shown, chosen};
+}
+constexpr int bit(int edge) { return 1 << edge; }
+constexpr int kOuter = bit(Edge::kTop) | bit(Edge::kBottom) | bit(Edge::kLeft) | bit(Edge::kRight);
+constexpr int kDiagonals = bit(Edge::kDiagonalLTR) | bit(Edge::kDiagonalRTL);
+
+}  // namespace
+
+class TableEditingTests : public QObject {
+  Q_OBJECT
+
+  PaletteDelegate delegate_;
+  pf::Ref<LWTavrenDocument> document_;
+  LWDocumentWindow* window_ = nullptr;
+  LWTextDocumentView* view_ = nullptr;
+  uint32_t table_ = 0;  // the table's first row
+
+  void settle() { QTRY_COMPARE(view_->queuedKeyCount(), size_t(0)); }
+  // What the event loop does after each event: the idle beat, which closes the undo group the event opened.
+  void endOfEvent() {
+    settle();
+    LWIdleBeatManager::sharedManager()->idleBeat();
+    document_->ensureLaidOut();
+  }
+  LWMultipartEditor& multipart() { return *document_->multipartEditor(); }
+  LWTable* row(uint32_t index) {
+    return pf::cast<LWTable>(document_->textModel()->text()->borrowedAttributeAtIndex(kInlineTableKey, table_ + index));
+  }
+  // The widget point (pixels) of the caret at an offset of a cell's text; the null point where no page shows it.
+  QPoint pointInCell(uint32_t rowIndex, uint32_t cell, uint32_t offset = 0) {
+    for (LWPageView* page : view_->pageViews()) {
+      LWRenderedPage* rendering = page->pageRendering();
+      for (uint32_t c = 0; rendering && c < rendering->columnCount(); ++c) {
+        std::vector<pf::Rect> rects;
+        if (LWStrikeBox* frame = rendering->columnAtIndex(c)->mainFrame())
+          view_->appendSelectionRectsInCell(*page, *frame, LWTableCellLocationMake(table_ + rowIndex, cell),
+                                            {offset, 0}, false, rects);
+        if (rects.empty()) continue;
+        const double s = view_->zoomScale();
+        return QPoint(int(std::lround(rects.back().midX() * s)), int(std::lround(rects.back().midY() * s)));
+      }
+    }
+    return {};
+  }
+  // The first widget point from one point towards another where the view finds a table line of the kind.
+  QPoint tableLineBetween(QPoint from, QPoint to, int32_t kind) {
+    const double s = view_->zoomScale();
+    const int steps = std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y()));
+    for (int i = 0; i <= steps; ++i) {
+      const QPoint p = from + (to - from) * i / std::max(steps, 1);
+      LWTextLocationEdge edge{};
+      LWTableHitTestResult hit;
+      if (view_->deepHitTest(pf::Point{float(p.x() / s), float(p.y() / s)}, &edge, nullptr, &hit, true) &&
+          hit.kind == kind)
+        return p;
+    }
+    return {};
+  }
+  void moveWithButton(QPoint to) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), view_->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view_, &move);
+  }
+  // The grey of a widget point of the document view as its page draws it.
+  int greyAt(QPoint point) {
+    for (LWPageView* page : view_->pageViews()) {
+      const QPoint local = page->mapFrom(view_, point);
+      if (!page->rect().contains(local)) continue;
+      return qGray(page->grab().toImage().pixel(local));
+    }
+    return -1;
+  }
+  size_t selectedCellCount() {
+    std::vector<pf::Ref<LWCellSpec>> cells;
+    return document_->tableRangeSelection(nullptr, &cells) ? cells.size() : 0;
+  }
+  // The laid-out column widths of the table's first row.
+  std::vector<float> renderedColumns() {
+    for (LWPageView* page : view_->pageViews())
+      if (LWRenderedPage* rendering = page->pageRendering())
+        for (uint32_t c = 0; c < rendering->columnCount(); ++c)
+          if (LWStrikeBox* frame = rendering->columnAtIndex(c)->mainFrame())
+            if (const LWRenderedTable* shown = frame->renderedTableAtOffset(table_, nullptr))
+              return shown->grid() ? shown->grid()->columns() : std::vector<float>{};
+    return {};
+  }
+  // The laid-out height of a row of the table (its piece's first row).
+  float renderedRowHeight(uint32_t rowIndex) {
+    for (LWPageView* page : view_->pageViews())
+      if (LWRenderedPage* rendering = page->pageRendering())
+        for (uint32_t c = 0; c < rendering->columnCount(); ++c)
+          if (LWStrikeBox* frame = rendering->columnAtIndex(c)->mainFrame())
+            if (const LWRenderedTable* shown = frame->renderedTableAtOffset(table_ + rowIndex, nullptr))
+              return shown->grid() ? shown->grid()->rows()[0] : 0;
+    return 0;
+  }
+  QWidget* guides() { return view_->findChild<QWidget*>("LWTableGuides"); }
+
+ private slots:
+  void init() {
+    delegate_.palette = new LWTablePalette(nullptr);
+    LWEditGlobalDelegateManager::setDelegate(&delegate_);
+    delegate_.palette->setActionBracket([this](const std::function<void()>& change) {
+      document_->performTablePaletteChange(change);
+    });
+    document_ = pf::make<LWTavrenDocument>();
+    LWString* string = document_->textModel()->textWrapper();
+    string->insertAttributedCharacters(
+        *pf::make<pf::AttributedString>(pf::String(u"Before the table.\rAfter the table.\r"),
+                                        string->skankyGetMutableAttributedString()->attributesAtIndex(0)),
+        0, true, false);
+    document_->lwUndoManager()->reset();
+    window_ = LWTavrenDocumentWindowController::makeWindowForDocument(document_);
+    window_->resize(900, 1000);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    view_ = window_->documentView();
+    view_->setFocus();
+    QTRY_VERIFY(!view_->pageViews().empty());
+    QVERIFY(document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(18), 0),
+                                               *LWDocumentPart::mainColumnPart(), 0));
+    table_ = document_->insertTable(3, 3, false);
+    QCOMPARE(table_, 18u);
+    endOfEvent();
+  }
+  void cleanup() {
+    delete window_;
+    window_ = nullptr;
+    document_ = nullptr;
+    delete delegate_.palette;
+    delegate_.palette = nullptr;
+    LWEditGlobalDelegateManager::setDelegate(nullptr);
+  }
+
+  // The border picture shows the lines the selection has: one cell its four edges and, unchosen, the diagonals; a
+  // block of cells its inner lines too. A click flips the lines it meets (both, where two cross); with Alt the lines
+  // it meets become the only chosen ones; hidden lines are never met.
+  void theBorderPictureShowsAndChoosesTheSelectionsLines() {
+    LWTableEdgeSelector selector;
+    selector.resize(72, 72);
+    struct Case {
+      bool horizontal, vertical;
+      int shown, chosen;
+    };
+    const Case cases[] = {
+        {false, false, kOuter | kDiagonals, kOuter},
+        {true, false, kOuter | bit(Edge::kHorizontal), kOuter | bit(Edge::kHorizontal)},
+        {false, true, kOuter | bit(Edge::kVertical), kOuter | bit(Edge::kVertical)},
+        {true, true, kOuter | bit(Edge::kHorizontal) | bit(Edge::kVertical),
+         kOuter | bit(Edge::kHorizontal) | bit(Edge::kVertical)},
+    };
+    for (const Case& c : cases) {
+      selector.hideAll();
+      QCOMPARE(masks(selector), std::make_pair(0, 0));
+      QVERIFY(!selector.hasSelectedBorders());
+      selector.setVisbleHorizontal(c.horizontal, c.vertical);
+      QCOMPARE(masks(selector), std::make_pair(c.shown, c.chosen));
+    }
+    // Inner lines crossing at the middle: a click there flips both, and again gives them back.
+    const QPointF middle(36, 36);
+    QVERIFY(selector.clickAt(middle, false));
+    QCOMPARE(masks(selector).second, kOuter);
+    const LWBorderSet outer = selector.selectedBorders();
+    QVERIFY(outer.top && outer.bottom && outer.left && outer.right && !outer.horizontal && !outer.vertical);
+    QVERIFY(selector.clickAt(middle, false));
+    QCOMPARE(masks(selector).second, kOuter | bit(Edge::kHorizontal) | bit(Edge::kVertical));
+    // Alt on the top edge: that line alone; Alt off every line changes nothing.
+    QVERIFY(selector.clickAt(QPointF(20, 6), true));
+    QCOMPARE(masks(selector).second, bit(Edge::kTop));
+    QVERIFY(!selector.clickAt(QPointF(20, 20), true));
+    // The diagonals are hidden while inner lines show: a click on one's place meets nothing.
+    QVERIFY(!selector.clickAt(QPointF(20, 52), false));
+    // One cell: a click on a diagonal chooses it.
+    selector.setVisbleHorizontal(false, false);
+    QVERIFY(selector.clickAt(QPointF(20, 52), false));
+    QCOMPARE(masks(selector).second, kOuter | bit(Edge::kDiagonalLTR));
+    QVERIFY(selector.selectedBorders().diagonalLTR && !selector.selectedBorders().diagonalRTL);
+  }
+
+  // A column line dragged keeps both neighbours at least 4 points wide and its span shared between them; the far
+  // edge grows the table no wider than its container; a row is at least 2 points high; the leading space is never
+  // negative nor pushes the table past the container. Right to left, the table keeps its right edge.
+  void theGridTrackersKeepTheTableWithinItsBounds() {
+    auto grid = [](bool rtl) { return pf::make<LWTableGrid>(std::vector<float>{100, 100, 100}, std::vector<float>{20, 20}, 0, rtl); };
+    const pf::Point origin{50, 100};
+    struct Case {
+      bool rtl;
+      int32_t index;
+      float dx;
+      std::vector<float> columns;
+    };
+    const Case cases[] = {
+        {false, 1, 30, {130, 70, 100}},  {false, 1, 500, {196, 4, 100}}, {false, 1, -500, {4, 196, 100}},
+        {false, 3, 500, {100, 100, 200}}, {false, 3, -500, {100, 100, 4}}, {true, 1, -30, {130, 70, 100}},
+        {true, 1, 30, {70, 130, 100}},
+    };
+    for (const Case& c : cases) {
+      pf::Ref<LWTableGrid> g = grid(c.rtl);
+      LWTableGridTracker tracker(g, origin, false, c.index, 400, pf::Point{0, 110});
+      // The line's place: the grid's own x of the line, in view points.
+      tracker.drag(pf::Point{c.dx, 110});
+      QCOMPARE(tracker.grid().columns(), c.columns);
+      if (c.rtl) QCOMPARE(tracker.gridOrigin().x + tracker.grid().pixelSize().width, origin.x + 300);
+    }
+    LWTableGridTracker rowTracker(grid(false), origin, true, 1, 400, pf::Point{60, 120});
+    rowTracker.drag(pf::Point{60, 135});
+    QCOMPARE(rowTracker.result(), 35.0f);
+    rowTracker.drag(pf::Point{60, -500});
+    QCOMPARE(rowTracker.result(), 2.0f);
+
+    LWTableLeadingSpaceTracker leading(grid(false), origin, 400, pf::Point{50, 110});
+    leading.drag(pf::Point{70, 110});
+    QCOMPARE(leading.grid().leadingSpace(), 20.0f);
+    leading.drag(pf::Point{-100, 110});
+    QCOMPARE(leading.grid().leadingSpace(), 0.0f);
+    leading.drag(pf::Point{1000, 110});
+    QCOMPARE(leading.grid().leadingSpace(), 100.0f);
+    LWTableLeadingSpaceTracker rtlLeading(grid(true), origin, 400, pf::Point{350, 110});
+    rtlLeading.drag(pf::Point{330, 110});
+    QCOMPARE(rtlLeading.grid().leadingSpace(), 20.0f);
+    QCOMPARE(rtlLeading.gridOrigin().x + rtlLeading.grid().pixelSize().width, origin.x + 300);
+  }
+
+  // The palette serves the cell editor while a cell is edited and the table editor while a range is: its border
+  // picture, its buttons and its popups follow the selection; its changes are one undo step; when the caret leaves
+  // the table everything greys, and while a modal panel is up only delete and make-equal follow the editor.
+  void thePaletteFollowsTheEditorItServes() {
+    LWTablePalette& palette = *delegate_.palette;
+    QTRY_COMPARE(palette.frontClient(), static_cast<LWTableUIClient*>(multipart().tableCellEditor()));
+    QCOMPARE(masks(*palette.edgeSelector()), std::make_pair(kOuter | kDiagonals, kOuter));
+    QVERIFY(palette.edgeSelector()->isEnabled());
+    QVERIFY(!palette.button("merge")->isEnabled());
+    QVERIFY(palette.button("addRow")->isEnabled());
+
+    // Select the row from the palette: the table editor takes over with the row's three cells.
+    QTest::mouseClick(palette.button("selectRow"), Qt::LeftButton);
+    endOfEvent();
+    QVERIFY(multipart().isEditingTableRange());
+    QCOMPARE(palette.frontClient(), static_cast<LWTableUIClient*>(multipart().tableEditor()));
+    QCOMPARE(selectedCellCount(), size_t(3));
+    QCOMPARE(masks(*palette.edgeSelector()), std::make_pair(kOuter | bit(Edge::kVertical), kOuter | bit(Edge::kVertical)));
+    QVERIFY(palette.button("merge")->isEnabled());
+
+    // A border type for every chosen line of the three cells; "none" greys thickness and colour.
+    const int none = palette.borderTypePopup()->findData(0);
+    int drawn = -1;
+    for (int i = 0; i < palette.borderTypePopup()->count(); ++i)
+      if (palette.borderTypePopup()->itemData(i).toInt() != 0) drawn = i;
+    QVERIFY(none >= 0 && drawn >= 0);
+    palette.borderTypePopup()->activated(drawn);
+    endOfEvent();
+    QCOMPARE(row(0)->cells()[1]->line(LWTableCell::kTop)->type(), palette.borderTypePopup()->itemData(drawn).toInt());
+    QVERIFY(palette.borderThicknessPopup()->isEnabled());
+    palette.borderThicknessPopup()->activated(palette.borderThicknessPopup()->findData(3.0));
+    endOfEvent();
+    QCOMPARE(row(0)->cells()[2]->line(LWTableCell::kTrailing)->width(), 3.0f);
+    QCOMPARE(row(0)->cells()[0]->line(LWTableCell::kBottom)->width(), 3.0f);
+    palette.borderTypePopup()->activated(none);
+    endOfEvent();
+    QVERIFY(!palette.borderThicknessPopup()->isEnabled());
+    QVERIFY(!palette.borderColorWell()->isEnabled());
+    document_->undo();
+    endOfEvent();
+    QCOMPARE(row(0)->cells()[1]->line(LWTableCell::kTop)->type(), palette.borderTypePopup()->itemData(drawn).toInt());
+    QVERIFY(palette.borderThicknessPopup()->isEnabled());
+
+    // A modal panel: only delete and make-equal follow the editor.
+    palette.setPaletteEnabled(false);
+    QVERIFY(!palette.edgeSelector()->isEnabled());
+    QVERIFY(!palette.button("merge")->isEnabled());
+    QVERIFY(!palette.button("selectAll")->isEnabled());
+    QCOMPARE(palette.button("delete")->isEnabled(), multipart().tableEditor()->canDeleteCells());
+    QCOMPARE(palette.button("equalize")->isEnabled(), multipart().tableEditor()->canEqualizeCells());
+    QVERIFY(palette.button("equalize")->isEnabled());
+    palette.setPaletteEnabled(true);
+
+    // Merge from the palette, undone in one step.
+    QTest::mouseClick(palette.button("merge"), Qt::LeftButton);
+    endOfEvent();
+    QCOMPARE(row(0)->cells().size(), size_t(1));
+    document_->undo();
+    endOfEvent();
+    QCOMPARE(row(0)->cells().size(), size_t(3));
+
+    // A click in the main text: the table editor resigns and the palette greys.
+    QVERIFY(document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(2), 0),
+                                               *LWDocumentPart::mainColumnPart(), 0));
+    endOfEvent();
+    QCOMPARE(palette.frontClient(), nullptr);
+    QVERIFY(!palette.edgeSelector()->isEnabled());
+    QCOMPARE(masks(*palette.edgeSelector()), std::make_pair(0, 0));
+    for (const char* name : {"selectRow", "merge", "delete", "addRow", "equalize"})
+      QVERIFY2(!palette.button(name)->isEnabled(), name);
+  }
+
+  // A press in a cell selects text there while the pointer stays in it; into another cell of the table the
+  // selection becomes the block of cells between them, veiled on the page; back in the pressed cell it is text
+  // again. After the release the range stays, the Table menu acts on it, and a click gives the cell its caret.
+  void aDragAcrossCellsSelectsABlockOfCellsAndVeilsIt() {
+    const QPoint first = pointInCell(0, 0), last = pointInCell(1, 1);
+    QVERIFY(!first.isNull() && !last.isNull());
+    const QPoint inLast = last + QPoint(20, 0);
+    const int plain = greyAt(inLast);
+    QVERIFY(plain > 200);
+    QTest::mousePress(view_, Qt::LeftButton, Qt::NoModifier, first);
+    moveWithButton(first + QPoint(4, 0));
+    QCOMPARE(document_->currentEventResponderEditor(), static_cast<LWTextEditor*>(multipart().tableCellEditor()));
+    moveWithButton(last);
+    QVERIFY(multipart().isEditingTableRange());
+    QCOMPARE(selectedCellCount(), size_t(4));
+    QTRY_VERIFY(greyAt(inLast) < plain - 30);
+    moveWithButton(first + QPoint(2, 0));
+    QVERIFY(!multipart().isEditingTableRange());
+    QCOMPARE(document_->currentEventResponderEditor(), static_cast<LWTextEditor*>(multipart().tableCellEditor()));
+    QTRY_COMPARE(greyAt(inLast), plain);
+    moveWithButton(last);
+    QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, last);
+    endOfEvent();
+    QVERIFY(multipart().isEditingTableRange());
+    QCOMPARE(selectedCellCount(), size_t(4));
+    QTRY_VERIFY(greyAt(inLast) < plain - 30);
+
+    QVERIFY(document_->validateDocumentCommand("tavrenMergeCells:"));
+    QVERIFY(document_->performDocumentCommand("tavrenMergeCells:"));
+    endOfEvent();
+    // One cell over both rows, which now make one band: its own and the third column's two.
+    QCOMPARE(row(0)->grid()->rows().size(), size_t(2));
+    QCOMPARE(row(0)->cells().size(), size_t(3));
+    QCOMPARE(row(0)->cells()[0]->gridRect().size.width, 2);
+    QCOMPARE(row(0)->cells()[0]->gridRect().size.height, 2);
+    document_->undo();
+    endOfEvent();
+    QCOMPARE(row(0)->grid()->rows().size(), size_t(1));
+    QCOMPARE(row(0)->cells()[0]->gridRect().size.width, 1);
+
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, pointInCell(2, 2));
+    endOfEvent();
+    QVERIFY(!multipart().isEditingTableRange());
+    QVERIFY(multipart().currentTableCell());
+    QCOMPARE(multipart().currentTableCell()->cellLocation().tableOffset, table_ + 2);
+    QTRY_COMPARE(greyAt(inLast), plain);
+  }
+
+  // A column line pressed and dragged draws the grid's guides and changes nothing until the release; then both
+  // neighbouring columns change together in every row, one undo step. A row's bottom line sets that row's height.
+  void draggingATableLineWritesTheTableOnceAtTheRelease() {
+    const std::vector<float> model = row(0)->grid()->columns(), before = renderedColumns();
+    QCOMPARE(before.size(), size_t(3));
+    const QPoint line = tableLineBetween(pointInCell(1, 0), pointInCell(1, 1), LWTableHitTestResult::VerticalBorder);
+    QVERIFY(!line.isNull());
+    const double s = view_->zoomScale();
+    QTest::mousePress(view_, Qt::LeftButton, Qt::NoModifier, line);
+    QVERIFY(guides() && guides()->isVisible());
+    for (int dx = 5; dx <= 40; dx += 5) moveWithButton(line + QPoint(int(dx * s), 0));
+    QCOMPARE(row(0)->grid()->columns(), model);
+    QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, line + QPoint(int(40 * s), 0));
+    endOfEvent();
+    QVERIFY(!guides() || !guides()->isVisible());
+    const std::vector<float> after = row(0)->grid()->columns();
+    QCOMPARE(after.size(), size_t(3));
+    // The widths as the page showed them, the two beside the line changed by the drag.
+    QVERIFY2(std::abs(after[0] - before[0] - 40) < 2, qPrintable(QString("%1 -> %2").arg(before[0]).arg(after[0])));
+    QCOMPARE(after[0] + after[1], before[0] + before[1]);
+    QCOMPARE(after[2], before[2]);
+    QCOMPARE(row(2)->grid()->columns(), after);
+    QCOMPARE(renderedColumns(), after);
+    document_->undo();
+    endOfEvent();
+    QCOMPARE(row(0)->grid()->columns(), model);
+
+    const float height = renderedRowHeight(0), nextHeight = row(1)->grid()->rows()[0];
+    QVERIFY(height > 4);
+    const QPoint rowLine =
+        tableLineBetween(pointInCell(0, 1), pointInCell(1, 1), LWTableHitTestResult::HorizontalBorder);
+    QVERIFY(!rowLine.isNull());
+    QTest::mousePress(view_, Qt::LeftButton, Qt::NoModifier, rowLine);
+    moveWithButton(rowLine + QPoint(0, int(10 * s)));
+    moveWithButton(rowLine + QPoint(0, int(20 * s)));
+    QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, rowLine + QPoint(0, int(20 * s)));
+    endOfEvent();
+    QVERIFY2(std::abs(row(0)->grid()->rows()[0] - height - 20) < 2, qPrintable(QString::number(row(0)->grid()->rows()[0])));
+    QVERIFY(std::abs(renderedRowHeight(0) - height - 20) < 2);
+    QCOMPARE(row(1)->grid()->rows()[0], nextHeight);
+    document_->undo();
+    endOfEvent();
+    QCOMPARE(renderedRowHeight(0), height);
+
+    // A press on a line and a release without moving is a click into the cell.
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, line);
+    endOfEvent();
+    QCOMPARE(row(0)->grid()->columns(), model);
+    QVERIFY(multipart().currentTableCell());
+  }
+};
+
+QTEST_MAIN(TableEditingTests)
+#include "TableEditingTests.moc"
