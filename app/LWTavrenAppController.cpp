@@ -404,9 +404,10 @@ void LWTavrenAppController::sendAction(const QString& action, QAction* sender) {
     return;
   }
   auto* documents = LWTavrenDocumentController::sharedDocumentController();
-  if (LWAppDocument* front = documents->currentDocument(); front && front->validateAction(action, nullptr)) {
+  LWAppDocument* front = documents->currentDocument();
+  if (const std::optional<bool> answered = front ? front->validateAction(action, nullptr) : std::nullopt) {
     // A command that cannot run now (its item is disabled) is not performed, however it is sent.
-    if (!*front->validateAction(action, nullptr)) {
+    if (!*answered) {
       QApplication::beep();
       validateMenus();
       return;

@@ -264,7 +264,10 @@ class LWTavrenDocumentWindowController final : public QObject,
   // The menu item's title for the action as the document's state has it (null: the item keeps its own).
   QString titleForAction(const QString& action) const;
   // Where long work reports its phases (the application's progress panel); null: nowhere.
-  void setProgressNotifier(LWOperationProgressNotifier* notifier) { progress_ = notifier; }
+  void setProgressNotifier(LWOperationProgressNotifier* notifier) {
+    progress_ = notifier;
+    document_->setProgressNotifier(notifier);
+  }
   // The exports: the save panel with the kind's options, then the export in slices. The export of a path chosen
   // already (what the panel's OK runs).
   void runExportPanel(LWDocumentExportKind kind);

@@ -2,10 +2,11 @@
 // three states: no document, a document with a caret in its text, a document that cannot be edited. An enabled item
 // must do something when chosen (the text, the selection, what the window shows, the clipboard, the open windows or
 // dialogs change); a disabled one must not do anything when its command is run directly, around its validation.
-// Each item is tried on a freshly opened document. The few items whose answer may legitimately be "none found"
-// (searches) and the checked choice of a group (the zoom value, the spread mode, the view, the spelling mode, the
-// front window) are named and passed over; Quit is passed over (it ends the program). The toolbar's Find and Full
-// Screen of a document that cannot be edited are only checked to be disabled.
+// Each item is tried on a freshly opened document, or on the one before when the items tried on it changed nothing.
+// The few items whose answer may legitimately be "none found" (searches) and the checked choice of a group (the
+// zoom value, the spread mode, the view, the spelling mode, the front window) are named and passed over; Quit is
+// passed over (it ends the program). The toolbar's Find and Full Screen of a document that cannot be edited are only
+// checked to be disabled.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -157,6 +158,10 @@ class MenuValidationWalkTest : public QObject {
   // Dialogs and panels that came up while an item ran (modal ones are closed as they open).
   QStringList opened;
   QTimer closer;
+  // The application as prepare() left it, untouched since (the items tried on it changed nothing): the next item is
+  // tried on it as it is.
+  bool untouched_ = false;
+  State preparedState_ = State::kNoDocument;
 
   void closeEverything() {
     std::vector<pf::Ref<LWAppDocument>> open = documents->documents();
@@ -172,6 +177,8 @@ class MenuValidationWalkTest : public QObject {
 
   // A fresh copy of the document, its window in front with a caret in its text (or nothing at all).
   LWAppDocument* prepare(State state) {
+    untouched_ = true;
+    preparedState_ = state;
     closeEverything();
     if (state == State::kNoDocument) {
       menus->validateMenus();
@@ -221,7 +228,8 @@ class MenuValidationWalkTest : public QObject {
   // Tries one item, found again in the freshly prepared application by find().
   void tryItem(State state, const QString& label, const std::function<QAction*()>& find, bool inZoomMenu,
                const std::function<void(QAction*)>& direct) {
-    LWAppDocument* front = prepare(state);
+    LWAppDocument* front =
+        untouched_ && preparedState_ == state ? documents->currentDocument() : prepare(state);
     if (state != State::kNoDocument && !front) return failures << "no document opened", void();
     QAction* item = find();
     if (!item) return;
@@ -231,6 +239,8 @@ class MenuValidationWalkTest : public QObject {
     if (enabled && (mayFindNothing(action) || actsOutOfSight(action) || isCheckedChoice(item, inZoomMenu))) return;
     // Opening the document already in front from Open Recent brings it to the front, where it is.
     if (front && !item->toolTip().isEmpty() && fs::path(item->toolTip().toStdString()) == front->fileURL()) return;
+    // Whatever the item does, the next one starts afresh unless this one is found to have changed nothing.
+    untouched_ = false;
     const Snapshot before = snapshot(*documents);
     opened.clear();
     closer.start();
@@ -242,6 +252,7 @@ class MenuValidationWalkTest : public QObject {
     closer.stop();
     const Snapshot after = snapshot(*documents);
     const bool acted = !(before == after) || !opened.isEmpty();
+    untouched_ = !acted;
     if (enabled && !acted)
       failures << QString("%1: \"%2\" (%3) is enabled but does nothing").arg(nameOf(state), label, action);
     if (!enabled && acted)
