@@ -417,9 +417,11 @@ TEST_F(Document, EachTextFlowIsOneOperationOfItsNotifierWithTheEnginesPhaseAndPr
     notifier.events.clear();
   };
   auto document = longDocument(400);
-  document->setProgressNotifier(&notifier);
   document->ensureLaidOut();
   ASSERT_GT(document->pageCount(), 10u);
+  // Styles changed everywhere: the whole text is laid out again.
+  document->setProgressNotifier(&notifier);
+  document->refreshDocument();
   expectRenderingOperations();
   // Some 800 lines: the offset reached is reported on the way.
   ASSERT_FALSE(notifier.progress.empty());
