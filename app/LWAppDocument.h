@@ -5,12 +5,14 @@
 
 #include <QString>
 #include <filesystem>
+#include <optional>
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 
 class LWTavrenDocument;
+class QAction;
 class QWidget;
 
 class LWAppDocument : public pf::Object {
@@ -35,8 +37,12 @@ class LWAppDocument : public pf::Object {
   virtual bool respondsToAction(const QString& action) const = 0;
   // The item's represented object (the character of a special-character or break item) comes as represented.
   virtual void performAction(const QString& action, const QString& represented = QString()) = 0;
-  // The title of a menu item as the document's state has it; null keeps the item's own.
-  virtual QString titleForAction(const QString&) const { return QString(); }
+  // Whether the document answers the action at all (nullopt: it does not, and the application's own handlers
+  // decide) and, when it does, whether its item is enabled now; the item, when given, takes the check mark the
+  // document shows for it.
+  virtual std::optional<bool> validateAction(const QString& action, QAction* /*item*/) const {
+    return respondsToAction(action) ? std::optional<bool>(true) : std::nullopt;
+  }
   // The document object behind it (the find commands run on it); null for documents that have none.
   virtual LWTavrenDocument* tavrenDocument() const { return nullptr; }
 };

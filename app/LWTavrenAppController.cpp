@@ -24,6 +24,7 @@
 #include "views/LWTablePalette.h"
 #include "app/LWProgressPanel.h"
 #include "ui/find/LWFindSetWindow.h"
+#include "views/LWDocumentCommandTables.h"
 #include "ui/find/LWNewFindPanel.h"
 #include "views/LWDocumentPanels.h"
 #include "platform/ui/LWQtStrings.h"
@@ -42,36 +43,7 @@
 namespace {
 
 LWTavrenAppController* sharedInstance = nullptr;
-const char* const ActionProperty = "lwAction";
-
-// The Show menu: title and action of each item; an empty title is a separator.
-struct ShowItem {
-  const char* title;
-  const char* action;
-};
-const ShowItem ShowItems[] = {
-    {"Spaces", "showSpaces:"},
-    {"Tabs", "showTabs:"},
-    {"Soft Hyphens", "showSoftHyphens:"},
-    {"", ""},
-    {"Line Breaks", "showLineBreaks:"},
-    {"Paragraph Breaks", "showParagraphBreaks:"},
-    {"Column Breaks", "showColumnBreaks:"},
-    {"Section Breaks", "showSectionBreaks:"},
-    {"Page Breaks", "showPageBreaks:"},
-    {"Page Style Breaks", "showPageStyleBreaks:"},
-    {"", ""},
-    {"All Invisible Characters", "showAllHidden:"},
-    {"", ""},
-    {"Page Margins", "showPageMargins:"},
-    {"Header/Footer Frames", "showHooterFrames:"},
-    {"", ""},
-    {"Invisible Table Lines", "showInvisibleTableLines:"},
-    {"Citations", "showCitationFrames:"},
-    {"Auto-Titles", "showAutotitleFrames:"},
-    {"References", "showReferenceFrames:"},
-    {"Hyperlinks", "showHyperlinkFrames:"},
-};
+const char* const ActionProperty = kLWActionProperty;
 
 // The rest of the main menu: menu, title, action and key of each item, in order; an empty title is a separator,
 // an action ending in ">" names a submenu made in code.
@@ -221,7 +193,18 @@ const MenuRow MainMenuRows[] = {
     {"View", "Last Page", "lastPage:"},
     {"View", "", ""},
     {"View", "Show", "show>"},
-    {"View", "Full Screen", "toggleFullScreen:", QKeySequence::FullScreen},
+    {"View", "", ""},
+    {"View", "Page View", "tavrenSwitchToTavrenView:"},
+    {"View", "Compact View", "tavrenSwitchToCompactView:"},
+    {"View", "", ""},
+    {"View", "Toolbar", "tavrenShowToolbar:", QKeySequence::UnknownKey, "Ctrl+Alt+T"},
+    {"View", "Ruler", "showParagraphRuler:", QKeySequence::UnknownKey, "Ctrl+R"},
+    {"View", "Bottom Bar", "showBottomBar:"},
+    {"View", "Outline", "tavrenToggleOutline:", QKeySequence::UnknownKey, "Ctrl+Alt+O"},
+    {"View", "Customize Toolbar…", "runToolbarCustomizationPalette:"},
+    {"View", "", ""},
+    {"View", "Go to Page…", "gotoPage:", QKeySequence::UnknownKey, "Ctrl+Alt+G"},
+    {"View", "Full Screen", "tavrenSwitchToFullScreen:", QKeySequence::FullScreen},
     {"Window", "Minimize", "performMiniaturize:", QKeySequence::UnknownKey, "Ctrl+M"},
     {"Window", "Palettes", "palettes>"},
     {"Window", "Statistics", "showStatisticsPanel:"},
@@ -439,7 +422,7 @@ bool LWTavrenAppController::fieldAnswers(const LWTextFieldWithInsert& field, con
   return false;
 }
 
-bool LWTavrenAppController::answersAction(const QString& action) const {
+bool LWTavrenAppController::answersAction(const QString& action, QAction* item) const {
   // With a text field of a dialog or panel focused, the insert items are the field's: it holds ordinary characters
   // (and, for some, the document's own), never breaks.
   if (action == "tavrenInsertSpacialCharacter:" || action == "tavrenInsertCustomCharacter:" ||
@@ -447,7 +430,8 @@ bool LWTavrenAppController::answersAction(const QString& action) const {
     if (auto* field = qobject_cast<LWTextFieldWithInsert*>(QApplication::focusWidget()))
       return fieldAnswers(*field, action);
   auto* documents = LWTavrenDocumentController::sharedDocumentController();
-  if (LWAppDocument* front = documents->currentDocument(); front && front->respondsToAction(action)) return true;
+  if (LWAppDocument* front = documents->currentDocument())
+    if (std::optional<bool> answered = front->validateAction(action, item)) return *answered;
   if (!handlers_.contains(action)) return false;
   // Commands on the front document need one.
   if (action == "performClose:" || action == "performMiniaturize:") return documents->currentDocument() != nullptr;
@@ -465,10 +449,23 @@ void LWTavrenAppController::sendAction(const QString& action, QAction* sender) {
     return;
   }
   auto* documents = LWTavrenDocumentController::sharedDocumentController();
-  if (LWAppDocument* front = documents->currentDocument(); front && front->respondsToAction(action)) {
+  LWAppDocument* front = documents->currentDocument();
+  if (const std::optional<bool> answered = front ? front->validateAction(action, nullptr) : std::nullopt) {
+    // A command that cannot run now (its item is disabled) is not performed, however it is sent.
+    if (!*answered) {
+      QApplication::beep();
+      validateMenus();
+      return;
+    }
     pf::Ref<LWAppDocument> hold(front);
     front->performAction(action, represented);
   } else if (auto it = handlers_.find(action); it != handlers_.end()) {
+    // A command that cannot run now (its item is disabled) is not performed, however it is sent.
+    if (!answersAction(action)) {
+      QApplication::beep();
+      validateMenus();
+      return;
+    }
     auto handler = it.value();
     handler(sender);
   } else {
@@ -484,13 +481,7 @@ void LWTavrenAppController::validateMenu(QMenu* menu) {
       continue;
     }
     const QVariant action = item->property(ActionProperty);
-    if (!action.isValid()) continue;
-    item->setEnabled(answersAction(action.toString()));
-    // Some items read as the front document's state has them ("Turn Off Track Changes").
-    if (LWAppDocument* front = LWTavrenDocumentController::sharedDocumentController()->currentDocument()) {
-      const QString title = front->titleForAction(action.toString());
-      if (!title.isNull()) item->setText(title);
-    }
+    if (action.isValid()) item->setEnabled(answersAction(action.toString(), item));
   }
 }
 
@@ -579,7 +570,7 @@ void LWTavrenAppController::buildClipboardSpecialSubmenu(QMenu* menu, bool paste
 }
 
 void LWTavrenAppController::buildShowMenuInMenu(QMenu* menu) {
-  for (const ShowItem& row : ShowItems) {
+  for (const LWShowMenuItem& row : LWShowMenuItems) {
     if (!*row.title) menu->addSeparator();
     else addItem(menu, localized(row.title), row.action)->setCheckable(true);
   }
@@ -617,6 +608,8 @@ void LWTavrenAppController::rebuildOpenRecentMenu() {
   openRecentMenu_->addSeparator();
   QAction* clear = openRecentMenu_->addAction(localized("Clear Menu"));
   clear->setObjectName("clearRecentDocuments:");
+  // Nothing to clear: the item cannot act.
+  clear->setEnabled(!documents->recentDocumentPaths().empty());
   connect(clear, &QAction::triggered, this,
           [] { LWTavrenDocumentController::sharedDocumentController()->clearRecentDocuments(); });
 }

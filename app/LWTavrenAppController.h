@@ -77,8 +77,9 @@ class LWTavrenAppController : public QObject {
   void setHandler(const QString& action, std::function<void(QAction*)> perform);
   // When a handled command can run now (its item is enabled); without one it always can.
   void setValidator(const QString& action, std::function<bool()> validate);
-  // Whether someone answers action now, and sending it.
-  bool answersAction(const QString& action) const;
+  // Whether someone answers action now (the item, when given, takes the check mark the front document shows for
+  // it), and sending it.
+  bool answersAction(const QString& action, QAction* item = nullptr) const;
   void sendAction(const QString& action, QAction* sender = nullptr);
   // Enables exactly the items someone answers, in every menu (the main menu's update).
   void validateMenus();

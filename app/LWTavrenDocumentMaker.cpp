@@ -54,11 +54,6 @@ class OpenDocument final : public LWAppDocument {
     if (window_) window_->close();
   }
 
-  QString titleForAction(const QString& action) const override {
-    auto* controller = window_ ? LWTavrenDocumentWindowController::controllerOfWindow(window_) : nullptr;
-    return controller ? controller->titleForAction(action) : QString();
-  }
-
   bool isDocumentEdited() const override { return document_->isDocumentEdited(); }
 
   bool shouldCloseDocument() override {
@@ -89,50 +84,32 @@ class OpenDocument final : public LWAppDocument {
     return true;
   }
 
-  bool respondsToAction(const QString& action) const override {
-    if (!window_) return false;
+  std::optional<bool> validateAction(const QString& action, QAction* item) const override {
+    if (!window_) return std::nullopt;
     if (action == "revertDocumentToSaved:") return !document_->fileURL().empty() && document_->isDocumentEdited();
-    if (action == "undo:") return document_->canUndo();
-    if (action == "redo:") return document_->canRedo();
-    if (document_->respondsToTextCommand(action.toUtf8().constData()))
-      return document_->validateTextCommand(action.toUtf8().constData());
-    if (actions().contains(action)) return true;
-    return windowCommandAnswers(action);
+    if (action == "saveDocument:" || action == "saveDocumentAs:" || action == "saveDocumentAsTemplate:") return true;
+    auto* controller = LWTavrenDocumentWindowController::controllerOfWindow(window_);
+    if (!controller) return std::nullopt;
+    LWTavrenDocumentWindowController::MenuItemState state;
+    const std::optional<bool> valid = controller->validateMenuItem(action, item ? &state : nullptr);
+    if (valid && item) LWTavrenDocumentWindowController::applyMenuItemState(*item, state);
+    return valid;
   }
 
+  bool respondsToAction(const QString& action) const override { return validateAction(action, nullptr).value_or(false); }
+
+  // The represented text (a break's or special character's) goes with the action.
   void performAction(const QString& action, const QString& represented) override {
     if (!window_) return;
-    LWTextDocumentView* view = window_->documentView();
-    if (action == "nextPage:") view->pageDown();
-    else if (action == "previousPage:") view->pageUp();
-    else if (action == "firstPage:") view->scrollToBeginningOfDocument();
-    else if (action == "lastPage:") view->scrollToEndOfDocument();
-    else if (action == "saveDocument:") save(false);
+    if (action == "saveDocument:") save(false);
     else if (action == "saveDocumentAs:") save(true);
     else if (action == "saveDocumentAsTemplate:") LWSaveTemplateSheet::runForDocument(document_.get(), window_);
-    else if (action == "undo:") document_->undo();
-    else if (action == "redo:") document_->redo();
-    else if (!document_->performTextCommand(action.toUtf8().constData(), fromQString(represented)))
-      performWindowCommand(action);
+    else if (auto* controller = LWTavrenDocumentWindowController::controllerOfWindow(window_))
+      controller->performAction(action, represented.isEmpty() ? pf::Ref<pf::Object>()
+                                                              : pf::make<pf::StringObject>(fromQString(represented)));
   }
 
  private:
-  // The insertion, spelling and sorting commands, validated by the window (its dialogs) and the document.
-  bool windowCommandAnswers(const QString& action) const {
-    auto* controller = LWTavrenDocumentWindowController::controllerOfWindow(window_);
-    return controller && controller->answersAction(action) && controller->respondsToAction(action);
-  }
-  void performWindowCommand(const QString& action) {
-    if (auto* controller = LWTavrenDocumentWindowController::controllerOfWindow(window_))
-      if (controller->answersAction(action)) controller->performAction(action);
-  }
-
-  static const QStringList& actions() {
-    static const QStringList list = {"nextPage:", "previousPage:", "firstPage:", "lastPage:", "saveDocument:",
-                                     "saveDocumentAs:", "saveDocumentAsTemplate:"};
-    return list;
-  }
-
   // The document closes saved or with its changes given up: an autosave still being written ends, and its backup
   // goes.
   void closedCleanly() {
@@ -180,8 +157,17 @@ class OpenDocument final : public LWAppDocument {
 
   void makeWindow() {
     LWDocumentWindow* window = LWTavrenDocumentWindowController::makeWindowForDocument(document_);
-    if (LWTavrenAppController* controller = LWTavrenAppController::sharedController())
+    if (LWTavrenAppController* controller = LWTavrenAppController::sharedController()) {
       window->setMenuBar(controller->makeMenuBar(window));
+      // What the application answers for the window (the toolbar's Find and Save), and the menus of its
+      // full-screen window.
+      QPointer<LWTavrenAppController> app(controller);
+      window->setShellActions({[app](const QString& action) { return app && app->answersAction(action); },
+                               [app](const QString& action) {
+                                 if (app) app->sendAction(action);
+                               },
+                               [app](QWidget* other) { return app ? app->makeMenuBar(other) : nullptr; }});
+    }
     // What the menus offer follows the document and its selection (Copy wants a range, Save a window), also for
     // their keyboard shortcuts, which a disabled item does not take.
     if (auto* controller = LWTavrenDocumentWindowController::controllerOfWindow(window)) {

@@ -16,6 +16,7 @@
 #include "editing/LWEditDictionaryAdditions.h"
 #include "interchange/LWDocumentImport.h"
 #include "editing/LWEditGlobalDelegate.h"
+#include "editing/styles/LWOperationProgressNotifier.h"
 #include "editing/LWMutableAttributedStringAdditions.h"
 #include "editing/LWBoundaries.h"
 #include "editors/multipart/LWHooterAdaptor.h"
@@ -600,9 +601,10 @@ void LWTavrenDocument::layOutAfresh(uint32_t firstPagesOnly) {
   markupLayoutNeeded_ = false;
   const LWTextModelMarkupModes* markup = markupModes();
   layout_ = firstPagesOnly ? LWLayOutTextModelFirstPages(pf::Ref<LWTextModel>(textModel()), paperSize(),
-                                                         firstPagesOnly, resolver_.get(), pageMap_, markup)
+                                                         firstPagesOnly, resolver_.get(), pageMap_, markup,
+                                                         progressBorrowed_)
                            : LWLayOutTextModel(pf::Ref<LWTextModel>(textModel()), paperSize(), resolver_.get(),
-                                               false, pageMap_, markup);
+                                               false, pageMap_, markup, progressBorrowed_);
   if (layout_ && layout_->markup)
     for (const pf::Ref<LWChangeAuthor>& author : changeAuthorsList(false)) layout_->markup->addAuthor(author);
 }
@@ -832,6 +834,19 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
     }
   } kept{textModel(), record, _isFlowingText, lastLayoutRunFailed_};
   pf::Ref<LWTextModelLayout> previous = layout_;
+  // The run is one operation of the progress notifier, the engine reporting its phase and the offset it reached.
+  struct RenderingOperation {
+    LWOperationProgressNotifier* notifier;
+    explicit RenderingOperation(LWOperationProgressNotifier* n) : notifier(n) {
+      if (notifier) notifier->operationDidStart(pf::localizedString("Document rendering"));
+    }
+    ~RenderingOperation() {
+      if (notifier) notifier->operationDidFinish();
+    }
+    RenderingOperation(const RenderingOperation&) = delete;
+    RenderingOperation& operator=(const RenderingOperation&) = delete;
+  } operation(textModel() ? progressBorrowed_ : nullptr);
+  if (previous && previous->context) previous->context->setProgressNotifier(progressBorrowed_);
   // After a change, the pages past the few around it that did not come out as before are laid out in idle time.
   const uint32_t deferral = layOutWhole_ ? 0 : kPagesLaidOutPastAChange;
   if (!textModel()) {

@@ -325,6 +325,9 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   void triggerAnnotationPaneSelectionAdjustment();
   // One or two layout passes over the damage the text model gathered since the last run.
   void flowTextAndUpdateXrefs();
+  // Where each text flow reports its progress ("Document rendering", with the engine's phase and the offset it
+  // reached): the application's progress panel; null: nowhere.
+  void setProgressNotifier(LWOperationProgressNotifier* notifierBorrowed) { progressBorrowed_ = notifierBorrowed; }
   // The page indicator's text ("Page: <style> <number> (<index> of <count>)", "+" after an overridden page style).
   pf::String pageIndicatorText() const;
   void updatePageIndicator();
@@ -976,6 +979,7 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // The name of the file an untitled document was imported from (shown until it is saved).
   pf::String importedFileName_;
   std::unique_ptr<Resolver> resolver_;
+  LWOperationProgressNotifier* progressBorrowed_ = nullptr;
   pf::Ref<LWPageMap> pageMap_;
   void beginOwnUndoStep(LWTextEditor& editor);
   void endOwnUndoStep();

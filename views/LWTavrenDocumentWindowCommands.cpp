@@ -93,12 +93,13 @@ QMenu* LWTavrenDocumentWindowController::menuForTextLocation(const LWRenderDocum
   return menu;
 }
 
-bool LWTavrenDocumentWindowController::answersAction(const QString& action) const {
+bool LWTavrenDocumentWindowController::answersOwnAction(const QString& action) const {
+  const QByteArray name = action.toUtf8();
   return isTableCommand(action) || isImageCommand(action) || isDateCommand(action) || isReviewAction(action) ||
-         document_->respondsToDocumentCommand(action.toUtf8().constData());
+         document_->respondsToDocumentCommand(name.constData()) || document_->respondsToTextCommand(name.constData());
 }
 
-bool LWTavrenDocumentWindowController::respondsToAction(const QString& action) {
+bool LWTavrenDocumentWindowController::respondsToOwnAction(const QString& action) {
   if (isReviewAction(action)) return reviewActionEnabled(action);
   if (isTableCommand(action)) return document_->canInsertTable();
   if (isImageCommand(action)) return document_->canInsertImage();
@@ -107,6 +108,7 @@ bool LWTavrenDocumentWindowController::respondsToAction(const QString& action) {
 }
 
 bool LWTavrenDocumentWindowController::performAction(const QString& action, pf::Ref<pf::Object> representedObject) {
+  if (performWindowCommand(action)) return true;
   if (isTableCommand(action)) {
     runInsertTableSheet();
     return true;
@@ -125,8 +127,10 @@ bool LWTavrenDocumentWindowController::performAction(const QString& action, pf::
   }
   const QByteArray name = action.toUtf8();
   if (document_->performDocumentCommand(name.constData(), representedObject.get())) return true;
-  // The current editor's own actions (the clipboard's) and the typing commands go through the document's names.
-  return document_->performTextCommand(name.constData());
+  // The current editor's own actions (the clipboard's) and the typing commands go through the document's names,
+  // with the text an item represents (a break's character).
+  auto* text = pf::cast<pf::StringObject>(representedObject.get());
+  return document_->performTextCommand(name.constData(), text ? text->value() : pf::String());
 }
 
 void LWTavrenDocumentWindowController::runInsertTableSheet() {
@@ -142,6 +146,7 @@ void LWTavrenDocumentWindowController::runInsertTableSheet() {
     });
   }
   insertTableSheet_->awakeFromNib();
+  insertTableSheet_->setParent(window_->windowForSheet(), insertTableSheet_->windowFlags());
   insertTableSheet_->setWindowModality(Qt::WindowModal);
   insertTableSheet_->open();
 }
@@ -157,13 +162,14 @@ void LWTavrenDocumentWindowController::runInsertDateSheet() {
     });
   }
   insertDateSheet_->prepareForShow();
+  insertDateSheet_->setParent(window_->windowForSheet(), insertDateSheet_->windowFlags());
   insertDateSheet_->setWindowModality(Qt::WindowModal);
   insertDateSheet_->open();
 }
 
 void LWTavrenDocumentWindowController::runInsertImagePanel() {
   if (!document_->canInsertImage() || !window_) return;
-  auto* dialog = new QFileDialog(window_, localized("Insert Image"));
+  auto* dialog = new QFileDialog(window_->windowForSheet(), localized("Insert Image"));
   dialog->setObjectName("LWInsertImagePanel");
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setOption(QFileDialog::DontUseNativeDialog);
@@ -181,7 +187,8 @@ bool LWTavrenDocumentWindowController::insertImageFile(const QString& path, bool
   pf::String message;
   if (document_->insertImageAtPath(path.toStdString(), select, &message)) return true;
   if (!message.isEmpty() && window_) {
-    auto* box = new QMessageBox(QMessageBox::Warning, localized("Tavren"), toQString(message), QMessageBox::Ok, window_);
+    auto* box = new QMessageBox(QMessageBox::Warning, localized("Tavren"), toQString(message), QMessageBox::Ok,
+                                window_->windowForSheet());
     box->setObjectName("LWImageRefusedAlert");
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);

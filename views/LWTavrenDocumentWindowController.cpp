@@ -549,7 +549,7 @@ void LWTavrenDocumentWindowController::textViewBecameFirstResponder() {
 void LWTavrenDocumentWindowController::documentShowAlert(LWTavrenDocument&, const pf::String& message) {
   if (!window_) return;
   auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(displayName().utf8()),
-                              QString::fromStdString(message.utf8()), QMessageBox::Ok, window_);
+                              QString::fromStdString(message.utf8()), QMessageBox::Ok, window_->windowForSheet());
   box->setObjectName("LWEditorAlert");
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::WindowModal);
@@ -565,12 +565,28 @@ void LWTavrenDocumentWindowController::documentStatusAdjust(LWTavrenDocument&) {
 
 void LWTavrenDocumentWindowController::documentSelectionChanged(LWTavrenDocument&, bool scrollToShow) {
   if (window_) window_->documentView()->updateSelectionDrawing(scrollToShow);
+  validateToolbarItems();
   scheduleReviewAdjustment();
   emit selectionChanged();
 }
 
 void LWTavrenDocumentWindowController::documentRefreshTextMarkings(LWTavrenDocument&) {
   if (window_) window_->documentView()->updateSelectionDrawing(false);
+}
+
+void LWTavrenDocumentWindowController::windowViewStateChanged() {
+  validateToolbarItems();
+  emit selectionChanged();
+}
+
+void LWTavrenDocumentWindowController::setEditorFocused(bool focused) {
+  if (LWTextEditor* editor = document_->currentEventResponderEditor()) editor->setIsFocused(focused);
+}
+
+void LWTavrenDocumentWindowController::fullScreenWindowShouldClose() {
+  // The window closes as when its close button is pressed (the document decides about unsaved changes there); a
+  // window kept open stays in full screen, and one that closes leaves it first.
+  if (window_) window_->close();
 }
 
 void LWTavrenDocumentWindowController::documentPagesChanged(LWTavrenDocument&,
@@ -587,7 +603,7 @@ void LWTavrenDocumentWindowController::documentPagesChanged(LWTavrenDocument&,
 }
 
 void LWTavrenDocumentWindowController::documentPageIndicatorChanged(LWTavrenDocument&, const pf::String& text) {
-  if (window_) window_->pageStatus()->setText(QString::fromStdString(text.utf8()));
+  if (window_) window_->pageStatus()->setStringValue(QString::fromStdString(text.utf8()));
 }
 
 void LWTavrenDocumentWindowController::documentEditedChanged(LWTavrenDocument&) {

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QIcon>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -180,12 +181,38 @@ class LWTavrenDocumentWindowController final : public QObject,
   // the edit was cancelled; *isFloating is set to the placement chosen.
   using ImageEditorRunner = std::function<pf::Ref<LWInlineImage>(const LWInlineImage&, bool* isFloating)>;
   static void setImageEditorRunner(ImageEditorRunner runner);
-  // Menu commands by action name that need the window (dialogs) or the document's commands: answersAction says
-  // which (the window's dialogs and the document's command rows), respondsToAction whether the item is enabled now
-  // (also for the current editor's own actions).
-  bool answersAction(const QString& action) const;
-  bool respondsToAction(const QString& action);
+  // --- Menu and toolbar commands by action name (LWTavrenDocumentWindowValidation.cpp): the window's own (view
+  // options, window options, view switching, full screen, pages, undo), its dialogs, and the document's commands
+  // and its current editor's. answersAction says whether the window answers an action at all, respondsToAction
+  // whether its item is enabled now: exactly when performing it would act.
+  struct MenuItemState {
+    bool checkable = false;
+    int32_t state = 0;  // 1 on, 0 off, -1 mixed
+    QString title;      // empty: the item keeps its title
+  };
+  bool answersAction(const QString& action) { return validateMenuItem(action, nullptr).has_value(); }
+  bool respondsToAction(const QString& action) { return validateMenuItem(action, nullptr).value_or(false); }
+  // Whether the item of the action is enabled now, with its check mark (state); nullopt for an action the window
+  // does not answer (the application's own, or nobody's).
+  std::optional<bool> validateMenuItem(const QString& action, MenuItemState* state);
   bool performAction(const QString& action, pf::Ref<pf::Object> representedObject = nullptr);
+  // Puts a validated state on an item (its check mark; a dash for a mixed state).
+  static void applyMenuItemState(QAction& item, const MenuItemState& state);
+  static QIcon mixedStateIcon();
+  // Validates the items of a menu that carry actions (the toolbar's pop-up menus).
+  void validateMenuItems(QMenu& menu);
+  // The toolbar: an item is enabled when the editing rule allows it and its command can act now.
+  bool validateToolbarItem(const QString& identifier);
+  void validateToolbarItems();
+  // LWNormalToolbarDelegate (LWTavrenDocumentToolbar.cpp)
+  QStringList toolbarAllowedItemIdentifiers(LWNormalToolbar* toolbar) override;
+  QStringList toolbarDefaultItemIdentifiers(LWNormalToolbar* toolbar) override;
+  QAction* toolbarItemForItemIdentifier(LWNormalToolbar* toolbar, const QString& identifier,
+                                        bool willBeInserted) override;
+  // LWDocumentWindowOwner
+  void windowViewStateChanged() override;
+  void setEditorFocused(bool focused) override;
+  void fullScreenWindowShouldClose() override;
   // Insert Table: the sheet (made on first use, kept) opens over the window; its OK inserts the table.
   void runInsertTableSheet();
   LWInsertTableSheet* insertTableSheet() const { return insertTableSheet_; }
@@ -237,7 +264,10 @@ class LWTavrenDocumentWindowController final : public QObject,
   // The menu item's title for the action as the document's state has it (null: the item keeps its own).
   QString titleForAction(const QString& action) const;
   // Where long work reports its phases (the application's progress panel); null: nowhere.
-  void setProgressNotifier(LWOperationProgressNotifier* notifier) { progress_ = notifier; }
+  void setProgressNotifier(LWOperationProgressNotifier* notifier) {
+    progress_ = notifier;
+    document_->setProgressNotifier(notifier);
+  }
   // The exports: the save panel with the kind's options, then the export in slices. The export of a path chosen
   // already (what the panel's OK runs).
   void runExportPanel(LWDocumentExportKind kind);
@@ -293,6 +323,13 @@ class LWTavrenDocumentWindowController final : public QObject,
   // The editor of the selected inline image, or null.
   LWInlineElementEditor* currentElementEditor() const;
   explicit LWTavrenDocumentWindowController(pf::Ref<LWTavrenDocument> document);
+  std::optional<bool> validateWindowCommand(const QString& action, MenuItemState* state);
+  bool performWindowCommand(const QString& action);
+  // The window's dialogs and the document's command rows (LWTavrenDocumentWindowCommands.cpp).
+  bool answersOwnAction(const QString& action) const;
+  bool respondsToOwnAction(const QString& action);
+  void fillToolbarMenu(QMenu& menu, const QString& kind);
+  void performToolbarAction(const QString& action);
   // Whether the hit part is the one being edited; when not, editing switches to it (a note, or the main text at
   // the edge) and false is answered.
   bool enterPartForDrop(const LWDocumentPart& part, LWCharacterEdge edge);

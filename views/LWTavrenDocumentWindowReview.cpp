@@ -77,7 +77,7 @@ void LWTavrenDocumentWindowController::makeTrackChangesStrip() {
   if (strip_ || !window_) return;
   strip_ = new LWTrackChangesStripController(this, window_);
   window_->setTrackChangesStrip(strip_);
-  strip_->setVisible(document_->trackChangesMode != 0);
+  window_->setTrackChangesStripVisible(document_->trackChangesMode != 0);
   strip_->adjust();
 }
 
@@ -181,7 +181,7 @@ void LWTavrenDocumentWindowController::documentChangeAuthorListChanged(LWTavrenD
 
 void LWTavrenDocumentWindowController::documentSetTrackChangesStripVisible(LWTavrenDocument&, bool visible) {
   if (!strip_) makeTrackChangesStrip();
-  if (strip_) strip_->setVisible(visible);
+  if (strip_ && window_) window_->setTrackChangesStripVisible(visible);
 }
 
 void LWTavrenDocumentWindowController::documentAnnotationPaneVisibilityChanged(LWTavrenDocument&) {

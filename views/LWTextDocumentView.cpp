@@ -132,8 +132,10 @@ LWTextDocumentView::LWTextDocumentView(QWidget* parent)
 LWTextDocumentView::~LWTextDocumentView() {
   pf::NotificationCenter::defaultCenter().removeObserver(this);
   // The overlay lives in the clip view while it is shown; it belongs to this view.
-  if (overlayView_ && overlayView_->parentWidget() != this) delete overlayView_;
+  if (overlayView_ && overlayView_->parentWidget() != this) delete overlayView_.data();
 }
+
+LWOverlayView* LWTextDocumentView::overlayView() const { return overlayView_.data(); }
 
 // --- Display settings --------------------------------------------------------------------------------------------
 
@@ -569,6 +571,18 @@ void LWTextDocumentView::scrollToPage(int32_t pageIndex, bool putCursor) {
 }
 
 void LWTextDocumentView::scrollToBeginningOfDocument() { scrollToPoint({0, 0}); }
+
+bool LWTextDocumentView::canScrollUp() const {
+  if (!clipView_ || pageViews_.empty()) return false;
+  const pf::Rect bounds = clipView_->boundsRect();
+  return bounds.minY() > clipView_->constrainScrollPoint({bounds.minX(), -1e9f}).y + 0.5f;
+}
+
+bool LWTextDocumentView::canScrollDown() const {
+  if (!clipView_ || pageViews_.empty()) return false;
+  const pf::Rect bounds = clipView_->boundsRect();
+  return bounds.minY() < clipView_->constrainScrollPoint({bounds.minX(), 1e9f}).y - 0.5f;
+}
 
 void LWTextDocumentView::scrollToEndOfDocument() {
   // The clip view keeps the point within the document: the bottom comes to the bottom of the visible area.

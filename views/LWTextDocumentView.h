@@ -98,7 +98,7 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   int32_t getVisiblePageIndex() const;
   const std::vector<LWPageView*>& pageViews() const { return pageViews_; }
   const LWHeightsArray& spreadHeights() const { return spreadHeights_; }
-  LWOverlayView* overlayView() const { return overlayView_; }
+  LWOverlayView* overlayView() const;
   // The page views that meet the visible rectangle, in page order.
   std::vector<LWPageView*> visibleSubviews() const;
   void refresh();
@@ -133,6 +133,9 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   void scrollToPage(int32_t pageIndex, bool putCursor);
   void scrollToBeginningOfDocument();
   void scrollToEndOfDocument();
+  // Whether the visible area can move up (towards the first page) or down: page commands that cannot are disabled.
+  bool canScrollUp() const;
+  bool canScrollDown() const;
 
   // Draws ahead, one page per pass of the event loop, the pictures of the pages next to those in sight (the row
   // below, then the row above), so that scrolling to them paints at once. Scheduled after every paint.
@@ -358,7 +361,8 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   bool annotationsPaneVisible_ = false;
   bool revisionMarksVisible_ = false;
   std::vector<LWPageView*> pageViews_;  // children of this view
-  LWOverlayView* overlayView_;
+  // Lives in the clip view while the compact view shows it, which may delete it first.
+  QPointer<LWOverlayView> overlayView_;
   int32_t lastPageForOffset_ = 0;
   pf::Size frameSize_{0, 0};
   double scale_ = 1;

@@ -5,6 +5,7 @@
 // text are its children, each a text of its own. Text queries at any offset, the text's end included, answer at
 // once.
 #include <QAccessibleWidget>
+#include <QMenu>
 
 #include <algorithm>
 
@@ -13,6 +14,7 @@
 #include "platform/ui/AccessibleText.h"
 #include "platform/ui/LWQtStrings.h"
 #include "views/LWDocumentAccessibleText.h"
+#include "views/LWDocumentBottomBarButton.h"
 #include "views/LWDocumentViewOwner.h"
 #include "views/LWPageView.h"
 #include "views/LWTextDocumentView.h"
@@ -421,9 +423,42 @@ class DocumentViewAccessible final : public QAccessibleWidget,
   mutable uint64_t notesGeneration_ = 0;
 };
 
+// A bottom-bar button as assistive technology sees it: the page status a label named by what it shows, the image
+// buttons and the zoom popup buttons named by their tool tip or their selection; pressing one acts as a click.
+class BottomBarButtonAccessible : public QAccessibleWidget {
+ public:
+  explicit BottomBarButtonAccessible(LWDocumentBottomBarButton* button)
+      : QAccessibleWidget(button, roleOf(*button)) {}
+  QStringList actionNames() const override {
+    return role() == QAccessible::Button ? QStringList{pressAction()} : QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& name) override {
+    auto* button = static_cast<LWDocumentBottomBarButton*>(widget());
+    if (name != pressAction() || role() != QAccessible::Button) return QAccessibleWidget::doAction(name);
+    if (button->type() == LWDocumentBottomBarButton::kPopup) {
+      if (QMenu* menu = button->menu()) menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    } else if (button->delegate()) {
+      button->delegate()->bottomBarButtonAction(button);
+    }
+  }
+
+ private:
+  static QAccessible::Role roleOf(const LWDocumentBottomBarButton& button) {
+    switch (button.type()) {
+      case LWDocumentBottomBarButton::kText: return QAccessible::StaticText;
+      case LWDocumentBottomBarButton::kImageButton:
+      case LWDocumentBottomBarButton::kPopup: return QAccessible::Button;
+      default: return QAccessible::Separator;
+    }
+  }
+};
+
 QAccessibleInterface* documentViewAccessibleFactory(const QString& className, QObject* object) {
-  if (className == QLatin1String("LWTextDocumentView") && object && object->isWidgetType())
+  if (!object || !object->isWidgetType()) return nullptr;
+  if (className == QLatin1String("LWTextDocumentView"))
     return new DocumentViewAccessible(static_cast<LWTextDocumentView*>(object));
+  if (className == QLatin1String("LWDocumentBottomBarButton"))
+    return new BottomBarButtonAccessible(static_cast<LWDocumentBottomBarButton*>(object));
   return nullptr;
 }
 

@@ -1,6 +1,5 @@
 #include "views/LWZoomManager.h"
 
-#include <QInputDialog>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include "platform/foundation/Beep.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Localization.h"
+#include "views/LWModalPanels.h"
 
 namespace {
 
@@ -70,11 +70,10 @@ float LWZoomManager::getNextLowerZoomPercent(float value) {
 }
 
 LWZoomManager::LWZoomManager(QObject* parent) : QObject(parent) {
-  prompt_ = [](float initial) -> float {
-    bool ok = false;
-    const double value = QInputDialog::getDouble(nullptr, localized("Change Zoom Level"), localized("Zoom Level:"),
-                                                 initial, 10.0, 1600.0, 0, &ok);
-    return ok ? float(value) : -1.0f;
+  prompt_ = [this](float initial) -> float {
+    if (!otherPanel_) otherPanel_ = pf::make<LWModalNumberGetterPanel>();
+    return otherPanel_->runPanel("StandardNumberGetterPanel", initial, localized("Change Zoom Level"),
+                                 localized("Zoom Level:"), LWNumberFieldFormat::percent(), 10.0f, 1600.0f);
   };
 }
 
@@ -241,15 +240,22 @@ LWZoomManager* setUpZoomMenuButton(QToolButton* button, LWZoomManagerClient* cli
 }  // namespace
 
 LWDocumentZoomButton::LWDocumentZoomButton(QWidget* parent)
-    : QToolButton(parent), spreadMode_(LWSpreadMode::spreadModeWithValue(0)) {
-  zoomManager_ = setUpZoomMenuButton(this, this, menu_);
+    : LWDocumentBottomBarButton(parent), spreadMode_(LWSpreadMode::spreadModeWithValue(0)) {
+  setType(kPopup);
+  setImage("doc_bottom_zoom_n", "doc_bottom_zoom_h");
+  zoomManager_ = new LWZoomManager(this);
+  zoomManager_->setMenu(menu());
+  zoomManager_->setHasZoomInAndOutItems(false);
+  zoomManager_->registerFrontClient(this);
+  zoomManager_->adjustForClient(this);
   adjustSelectionOfItem();
 }
 
 LWDocumentZoomButton::~LWDocumentZoomButton() { zoomManager_->resignFrontClient(this); }
 
 void LWDocumentZoomButton::adjustSelectionOfItem() {
-  showSelection(this, zoomManager_->itemForNominalZoomValue(nominalZoomValue_));
+  selectItem(zoomManager_->itemForNominalZoomValue(nominalZoomValue_));
+  updateGeometry();
 }
 
 void LWDocumentZoomButton::setZoomPercent(float value) {
@@ -268,7 +274,8 @@ void LWDocumentZoomButton::setSpreadMode(LWSpreadMode* mode) {
 float LWDocumentZoomButton::getActualZoomValueForZoomManager(LWZoomManager* manager) {
   if (nominalZoomValue_ != LWZoomManager::kFitWidth && nominalZoomValue_ != LWZoomManager::kFitPage)
     return nominalZoomValue_;
-  return delegate_ ? delegate_->getActualZoomValueForZoomManager(manager) : 100.0f;
+  auto* client = dynamic_cast<LWZoomManagerClient*>(delegate());
+  return client ? client->getActualZoomValueForZoomManager(manager) : 100.0f;
 }
 
 void LWDocumentZoomButton::setNominalZoomValueForZoomManager(float value, LWZoomManager*) {
@@ -276,7 +283,7 @@ void LWDocumentZoomButton::setNominalZoomValueForZoomManager(float value, LWZoom
   zoomManager_->adjustForClient(this);
   adjustSelectionOfItem();
   isZoomAction_ = true;
-  if (delegate_) delegate_->bottomBarButtonAction(this);
+  if (delegate()) delegate()->bottomBarButtonAction(this);
 }
 
 void LWDocumentZoomButton::setSpreadModeForZoomManager(LWSpreadMode* mode, LWZoomManager*) {
@@ -284,7 +291,7 @@ void LWDocumentZoomButton::setSpreadModeForZoomManager(LWSpreadMode* mode, LWZoo
   zoomManager_->adjustForClient(this);
   adjustSelectionOfItem();
   isZoomAction_ = false;
-  if (delegate_) delegate_->bottomBarButtonAction(this);
+  if (delegate()) delegate()->bottomBarButtonAction(this);
 }
 
 // --- Zoom popup ----------------------------------------------------------------------------------------------------

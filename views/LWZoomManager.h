@@ -15,8 +15,11 @@
 #include <functional>
 #include <vector>
 
+#include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
+#include "views/LWDocumentBottomBarButton.h"
 
+class LWModalNumberGetterPanel;
 class LWSpreadMode;
 class LWZoomManager;
 
@@ -83,25 +86,19 @@ class LWZoomManager final : public QObject {
   bool hasZoomInAndOutItems_ = false;
   QAction* otherItem_ = nullptr;  // owned by the menu
   NumberPrompt prompt_;
+  pf::Ref<LWModalNumberGetterPanel> otherPanel_;
 };
 
-// The zoom button of the document window's bottom bar: a popup of its own zoom menu, no Zoom In and Out. A menu
-// choice is stored and reported to the delegate; programmatic updates (setZoomPercent, setSpreadMode) are not.
-class LWDocumentZoomButton final : public QToolButton, public LWZoomManagerClient {
+// The zoom button of the document window's bottom bar: a popup bottom-bar button over its own zoom menu, no Zoom In
+// and Out. A menu choice is stored and reported to the delegate (bottomBarButtonAction); programmatic updates
+// (setZoomPercent, setSpreadMode) are not. A delegate that is a zoom-manager client answers the actual zoom of the
+// fit codes (else 100).
+class LWDocumentZoomButton final : public LWDocumentBottomBarButton, public LWZoomManagerClient {
   Q_OBJECT
 
  public:
   explicit LWDocumentZoomButton(QWidget* parent = nullptr);
   ~LWDocumentZoomButton() override;
-
-  // The delegate answers the actual zoom of fit codes (null: 100) and hears every menu choice.
-  class Delegate {
-   public:
-    virtual ~Delegate() = default;
-    virtual float getActualZoomValueForZoomManager(LWZoomManager* manager) = 0;
-    virtual void bottomBarButtonAction(LWDocumentZoomButton* button) = 0;
-  };
-  void setDelegate(Delegate* delegate) { delegate_ = delegate; }
 
   float getZoomPercent() const { return nominalZoomValue_; }
   LWSpreadMode* getSpreadMode() const { return spreadMode_; }
@@ -118,12 +115,13 @@ class LWDocumentZoomButton final : public QToolButton, public LWZoomManagerClien
   void setNominalZoomValueForZoomManager(float value, LWZoomManager* manager) override;
   void setSpreadModeForZoomManager(LWSpreadMode* mode, LWZoomManager* manager) override;
 
+ protected:
+  void handlePopupItemSelection() override { adjustSelectionOfItem(); }
+
  private:
-  Delegate* delegate_ = nullptr;  // not owned
   float nominalZoomValue_ = 100;
   LWSpreadMode* spreadMode_;
   LWZoomManager* zoomManager_;
-  QMenu* menu_;
   bool isZoomAction_ = false;
 };
 

@@ -6,9 +6,10 @@
 //     flushed at once (work: the edit, the layout run, the hand-over and the paint); a letter and a Delete in turn,
 //     so the text stays as it was;
 //   - a held-down key at 30 characters a second for three seconds, the event loop running between the keys: how far
-//     behind its time each key is typed and painted at worst.
-// Targets: one character to the repainted caret and line under 16 ms at the 99th percentile; the held-down key never
-// falls behind (every key typed and painted before the next one comes).
+//     behind its time each key is typed and painted at worst;
+//   - one typed character with the outline pane shown beside the document area, to the whole window painted again.
+// Targets: one character to the repainted caret and line under 16 ms at the 99th percentile, also beside the outline
+// pane; the held-down key never falls behind (every key typed and painted before the next one comes).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include "document/LWTavrenDocument.h"
 #include "editing/LWString.h"
 #include "views/LWPageView.h"
+#include "views/LWTavrenDocumentSplit.h"
 #include "views/LWTavrenDocumentWindowController.h"
 #include "views/LWTextDocumentView.h"
 
@@ -119,6 +121,28 @@ void BM_TypedCharacterToPaint(benchmark::State& state) {
   state.counters["layout_runs"] = double(w.document->layoutRunCount());
 }
 BENCHMARK(BM_TypedCharacterToPaint)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The window split: the outline pane shown beside the document area. One typed character to the window painted
+// again, both sides of the divider included.
+void BM_TypedCharacterToPaintBesideTheOutlinePane(benchmark::State& state) {
+  Window w;
+  if (!w.open()) return state.SkipWithError("the document cannot be opened with the caret in view");
+  w.window->toggleOutline();
+  QApplication::processEvents();
+  if (!w.window->splitView()->auxVisible()) return state.SkipWithError("the outline pane does not show");
+  std::vector<double> keyToPaint;
+  int i = 0;
+  for (auto _ : state) {
+    const bool letter = i++ % 2 == 0;
+    const auto start = Clock::now();
+    w.send(letter ? Qt::Key_X : Qt::Key_Backspace, letter ? QString("x") : QString("\b"));
+    w.untilTypedAndPainted();
+    keyToPaint.push_back(ms(Clock::now() - start));
+  }
+  state.counters["key_to_paint_p50_ms"] = percentile(keyToPaint, 0.5);
+  state.counters["key_to_paint_p99_ms"] = percentile(keyToPaint, 0.99);
+}
+BENCHMARK(BM_TypedCharacterToPaintBesideTheOutlinePane)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_HeldDownKeyAt30PerSecond(benchmark::State& state) {
   Window w;

@@ -182,13 +182,17 @@ pf::Ref<pf::Array> LWTextEditor::buildContextualActionArrayAtCharacterEdge(LWCha
 bool LWTextEditor::validateAction(const pf::String& action) {
   struct Row {
     const char* action;
-    int rule;  // 0 a range to cut, 1 an attribute copy (as its attribute editor says), 2 editing, 3 editing with paragraphs
+    // 0 a range to cut, 1 an attribute copy (as its attribute editor says), 2 editing, 3 editing with paragraphs,
+    // 4 a range to copy (also from a document that cannot be edited), 5 a paste
+    int rule;
+    // For the pastes: the kind of what is pasted (-1 anything, 3 plain text, 0 to 2 character, paragraph, list).
+    int32_t kind = -1;
   };
   static const Row rows[] = {
-      {"copy:", 0}, {"cut:", 0}, {"clear:", 0}, {"tavrenCopyPlainText:", 0},
+      {"copy:", 4}, {"cut:", 0}, {"clear:", 0}, {"tavrenCopyPlainText:", 4},
       {"tavrenCopyCharacterAttributes:", 1}, {"tavrenCopyParagraphAttributes:", 1}, {"tavrenCopyListAttributes:", 1},
-      {"tavrenPastePlainText:", 2}, {"tavrenPasteCharacterAttributes:", 2},
-      {"tavrenPasteParagraphAttributes:", 3}, {"tavrenPasteListAttributes:", 3},
+      {"paste:", 5, -1}, {"tavrenPastePlainText:", 5, 3}, {"tavrenPasteCharacterAttributes:", 5, 0},
+      {"tavrenPasteParagraphAttributes:", 5, 1}, {"tavrenPasteListAttributes:", 5, 2},
   };
   for (const Row& row : rows) {
     if (!(action == row.action)) continue;
@@ -202,6 +206,11 @@ bool LWTextEditor::validateAction(const pf::String& action) {
         return editor && editor->canCopyRelevantAttributes(pf::String(key));
       }
       case 2: return editingEnabled();
+      case 4: return hasSelection();
+      case 5:
+        // Paragraph and list attributes need paragraphs. What the clipboard holds is not asked here: reading
+        // another program's clipboard waits for it, and validation runs on every key.
+        return editingEnabled() && (row.kind < 1 || row.kind > 2 || allowParagraphs_);
       default: return editingEnabled() && allowParagraphs_;
     }
   }

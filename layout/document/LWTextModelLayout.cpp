@@ -1973,7 +1973,7 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   engine->setPageLimit(pageLimit);
   engine->setDeferralBound(previous && demage ? deferralBound : 0);
   engine->setMayRejoin(mayRejoin);
-  engine->runLayout(nullptr);
+  engine->runLayout(context.progressNotifier());
   layout.endnotePagesStale = engine->endNotesToLayOutAgain();
   layout.pages = columns->takePlannedPages(previous && demage ? plan : nullptr);
   layout.complete = !engine->stoppedAtPageLimit();
@@ -2129,10 +2129,12 @@ void carryPageNumberFields(const LWTextModelLayout& previous, LWTextModelLayout&
 
 pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Size paperSize,
                                              LWGlyphGenerationResolver* resolver, bool setEveryLineAgain,
-                                             pf::Ref<LWPageMap> pageMap, const LWTextModelMarkupModes* markup) {
+                                             pf::Ref<LWPageMap> pageMap, const LWTextModelMarkupModes* markup,
+                                             LWOperationProgressNotifier* progress) {
   auto layout = pf::make<LWTextModelLayout>();
   layout->context = pf::make<LWTextModelLayoutContext>(std::move(model), paperSize);
   layout->context->setResolver(resolver);
+  layout->context->setProgressNotifier(progress);
   layout->pageMap = std::move(pageMap);
   if (markup) LWSetTextModelMarkup(*layout, markup->hilightingMode, markup->displayMode);
   if (!layout->context->model() || !layout->context->model()->text()) return layout;
@@ -2154,10 +2156,12 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Siz
 pf::Ref<LWTextModelLayout> LWLayOutTextModelFirstPages(pf::Ref<LWTextModel> model, pf::Size paperSize,
                                                        uint32_t pageCount, LWGlyphGenerationResolver* resolver,
                                                        pf::Ref<LWPageMap> pageMap,
-                                                       const LWTextModelMarkupModes* markup) {
+                                                       const LWTextModelMarkupModes* markup,
+                                                       LWOperationProgressNotifier* progress) {
   auto layout = pf::make<LWTextModelLayout>();
   layout->context = pf::make<LWTextModelLayoutContext>(std::move(model), paperSize);
   layout->context->setResolver(resolver);
+  layout->context->setProgressNotifier(progress);
   layout->pageMap = std::move(pageMap);
   if (markup) LWSetTextModelMarkup(*layout, markup->hilightingMode, markup->displayMode);
   if (!layout->context->model() || !layout->context->model()->text()) return layout;

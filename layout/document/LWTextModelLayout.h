@@ -31,6 +31,7 @@ class LWLineCache;
 class LWNote;
 class LWNoteStream;
 class LWGlyphGenerationResolver;
+class LWOperationProgressNotifier;
 class LWAutotitle;
 class LWAutotitleMap;
 class LWEffectiveSectionAttributes;
@@ -246,6 +247,9 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   LWTextModel* model() const { return model_.get(); }
   // Answers what the document does not (variables, dates, references); may be null.
   void setResolver(LWGlyphGenerationResolver* resolver) { resolver_ = resolver; }
+  // Where the runs over this text report their progress (the engine's phase and the offset reached); null: nowhere.
+  void setProgressNotifier(LWOperationProgressNotifier* notifierBorrowed) { progressBorrowed_ = notifierBorrowed; }
+  LWOperationProgressNotifier* progressNotifier() const { return progressBorrowed_; }
   // The index a note of the main text shows, counted through the text in its stream (0 for the first).
   uint32_t noteOrdinal(const LWNote* note, uint32_t fallback);
   // The index a note's reference symbol is shaped with: the one layout last gave it, else its ordinal. Kept as the
@@ -329,6 +333,7 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   pf::Size paper_;
   HooterHeightOverride hooterHeight_;
   LWGlyphGenerationResolver* resolver_ = nullptr;
+  LWOperationProgressNotifier* progressBorrowed_ = nullptr;
   std::unique_ptr<LWGlyphGenerationResolver> documentResolver_;
   bool ordinalsCounted_ = false;
   std::unordered_map<const LWNote*, uint32_t> ordinals_;
@@ -475,7 +480,8 @@ struct LWTextModelMarkupModes {
 pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Size paperSize,
                                              LWGlyphGenerationResolver* resolver = nullptr,
                                              bool setEveryLineAgain = false, pf::Ref<LWPageMap> pageMap = nullptr,
-                                             const LWTextModelMarkupModes* markup = nullptr);
+                                             const LWTextModelMarkupModes* markup = nullptr,
+                                             LWOperationProgressNotifier* progress = nullptr);
 
 // Lays out only the first pages (at least one) of the text model, as LWLayOutTextModel lays them out, for a window
 // that shows them before the whole document is laid out: `complete` is false when the text goes on after them (their
@@ -484,7 +490,8 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Siz
 pf::Ref<LWTextModelLayout> LWLayOutTextModelFirstPages(pf::Ref<LWTextModel> model, pf::Size paperSize,
                                                        uint32_t pageCount, LWGlyphGenerationResolver* resolver = nullptr,
                                                        pf::Ref<LWPageMap> pageMap = nullptr,
-                                                       const LWTextModelMarkupModes* markup = nullptr);
+                                                       const LWTextModelMarkupModes* markup = nullptr,
+                                                       LWOperationProgressNotifier* progress = nullptr);
 
 // Lays the text model out again after a change of its text (demage: the change in the previous layout's offsets,
 // the length changed by its delta; it covers whole paragraphs, as the editors report changes, since a kept line

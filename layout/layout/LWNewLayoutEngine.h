@@ -4,6 +4,7 @@
 // paragraph keeps (first lines, last lines, with next), carries out page, page-style, section and column breaks,
 // and at the end places the endnotes and balances the columns of the last band. The column provider collects
 // the result; the engine keeps none.
+#include "editing/styles/LWOperationProgressNotifier.h"
 #include "layout/layout/LWColumnProvider.h"
 #include "layout/layout/LWEndnoteArray.h"
 #include "layout/layout/LWNoteChunkArray.h"
@@ -13,14 +14,6 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 
-// Reports the progress of a long operation.
-class LWOperationProgressNotifier {
- public:
-  virtual ~LWOperationProgressNotifier() = default;
-  virtual void phaseDidStart(const pf::String& title) = 0;
-  virtual void updatePhaseProgress(float percent) = 0;
-  virtual void phaseDidFinish() = 0;
-};
 
 // The rest of the engine's state in a snapshot, for a later run to resume from or to compare with.
 struct LWEngineFlowState {

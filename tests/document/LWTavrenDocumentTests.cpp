@@ -14,6 +14,7 @@
 #include "editing/LWEffectiveAttributesAccess.h"
 #include "editing/LWFloatingElementEditing.h"
 #include "editing/LWStringEditing.h"
+#include "editing/styles/LWOperationProgressNotifier.h"
 #include "editors/elements/LWFloatingElementEditor.h"
 #include "editing/LWString.h"
 #include "layout/document/LWTextModelLayout.h"
@@ -373,6 +374,63 @@ TEST_F(Document, AnEditLaysOutAgainFromItsPageAndTellsWhichPagesToDrawAgain) {
   EXPECT_LT(change.firstDamagedPage, change.endDamagedPage);
   EXPECT_EQ(document->lastLayoutPasses(), 1u);
   document->removeClient(&recorder);
+}
+
+TEST_F(Document, EachTextFlowIsOneOperationOfItsNotifierWithTheEnginesPhaseAndProgressInside) {
+  // What the progress panel hears: operations and phases nested, progress only inside a phase.
+  struct Notifier : LWOperationProgressNotifier {
+    std::vector<std::string> events;
+    int operations = 0, phases = 0;
+    bool misnested = false;
+    std::vector<float> progress;
+    void operationDidStart(const pf::String& title) override {
+      events.push_back("start " + title.utf8());
+      ++operations;
+    }
+    void operationDidFinish() override {
+      misnested |= operations == 0 || phases != 0;
+      --operations;
+      events.push_back("finish");
+    }
+    void phaseDidStart(const pf::String& title) override {
+      misnested |= operations == 0 || phases != 0;
+      ++phases;
+      events.push_back("phase " + title.utf8());
+    }
+    void updatePhaseProgress(float percent) override {
+      misnested |= phases != 1;
+      progress.push_back(percent);
+    }
+    void phaseDidFinish() override {
+      misnested |= phases != 1;
+      --phases;
+    }
+  } notifier;
+  // The events since the last look make whole operations of document rendering with the engine's phase inside.
+  const auto expectRenderingOperations = [&notifier] {
+    ASSERT_GE(notifier.events.size(), 3u);
+    EXPECT_EQ(notifier.events[0], "start Document rendering");
+    EXPECT_EQ(notifier.events[1], "phase Rendering document...");
+    EXPECT_EQ(notifier.events.back(), "finish");
+    EXPECT_FALSE(notifier.misnested);
+    EXPECT_EQ(notifier.operations, 0);
+    notifier.events.clear();
+  };
+  auto document = longDocument(400);
+  document->ensureLaidOut();
+  ASSERT_GT(document->pageCount(), 10u);
+  // Styles changed everywhere: the whole text is laid out again.
+  document->setProgressNotifier(&notifier);
+  document->refreshDocument();
+  expectRenderingOperations();
+  // Some 800 lines: the offset reached is reported on the way.
+  ASSERT_FALSE(notifier.progress.empty());
+  for (float percent : notifier.progress) EXPECT_TRUE(percent > 0 && percent < 100) << percent;
+
+  // An edit's run over the kept layout reports the same way.
+  type(*document, u"y", 10);
+  expectRenderingOperations();
+  document->setProgressNotifier(nullptr);
 }
 
 namespace {

@@ -83,14 +83,15 @@ TEST(ContextualActions, ValidationOfTheEditorsOwnActions) {
     const char* action;
     bool caret, range, rangeNotEditable, caretWithoutParagraphs;
   } cases[] = {
-      {"copy:", false, true, false, false},
+      // The text of a document that cannot be edited is copied all the same.
+      {"copy:", false, true, true, false},
       {"cut:", false, true, false, false},
-      {"tavrenCopyPlainText:", false, true, false, false},
+      {"tavrenCopyPlainText:", false, true, true, false},
       {"tavrenCopyCharacterAttributes:", false, false, false, false},
       {"tavrenPastePlainText:", true, true, false, true},
       {"tavrenPasteParagraphAttributes:", true, true, false, false},
       {"tavrenPasteListAttributes:", true, true, false, false},
-      {"paste:", true, true, true, true},
+      {"paste:", true, true, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action);

@@ -255,16 +255,30 @@ class DocumentAccessibilityTests : public QObject {
     if (!expected.isEmpty()) QCOMPARE(text.mid(start, end - start), expected);
   }
 
-  // The page status and the zoom button are named by what they show.
+  // The page status (a label) and the zoom button are named by what they show; the image buttons by their tool tip,
+  // and pressing one acts as a click.
   void theBottomBarIsNamedByWhatItShows() {
-    auto* status = window_->findChild<QLabel*>();
+    auto* status = window_->findChild<LWDocumentBottomBarButton*>("pageStatusButton");
     QVERIFY(status);
     QTRY_VERIFY(status->text().contains("1"));
     QCOMPARE(QAccessible::queryAccessibleInterface(status)->text(QAccessible::Name), status->text());
+    QCOMPARE(QAccessible::queryAccessibleInterface(status)->role(), QAccessible::StaticText);
     auto* zoom = window_->findChild<LWDocumentZoomButton*>();
     QVERIFY(zoom);
-    QCOMPARE(QAccessible::queryAccessibleInterface(zoom)->text(QAccessible::Name), QString("100%"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(zoom)->text(QAccessible::Description), QString("Zoom"));
+    QAccessibleInterface* zoomAccessible = QAccessible::queryAccessibleInterface(zoom);
+    QCOMPARE(zoomAccessible->text(QAccessible::Name), QString("100%"));
+    QCOMPARE(zoomAccessible->text(QAccessible::Description), QString("Zoom"));
+    QCOMPARE(zoomAccessible->role(), QAccessible::Button);
+    auto* outline = window_->findChild<LWDocumentBottomBarButton*>("outlineButton");
+    QVERIFY(outline);
+    QAccessibleInterface* outlineAccessible = QAccessible::queryAccessibleInterface(outline);
+    QCOMPARE(outlineAccessible->role(), QAccessible::Button);
+    QCOMPARE(outlineAccessible->text(QAccessible::Name), QString("Show/Hide Outline"));
+    const bool shown = window_->splitView()->auxVisible();
+    outlineAccessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(window_->splitView()->auxVisible(), !shown);
+    outlineAccessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(window_->splitView()->auxVisible(), shown);
   }
 };
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-class Client final : public LWZoomManagerClient {
+class Client : public LWZoomManagerClient {
  public:
   float nominal = 100, actual = 100;
   LWSpreadMode* mode = LWSpreadMode::spreadModeWithValue(0);
@@ -128,10 +128,11 @@ class ZoomTests : public QObject {
   }
 
   void zoomButtonReportsChoicesNotUpdates() {
-    struct Delegate : LWDocumentZoomButton::Delegate {
+    // A delegate that answers the actual zoom (a zoom-manager client) gives the base of fit codes.
+    struct Delegate : LWDocumentBottomBarButtonDelegate, Client {
       int actions = 0;
       float getActualZoomValueForZoomManager(LWZoomManager*) override { return 64; }
-      void bottomBarButtonAction(LWDocumentZoomButton*) override { ++actions; }
+      void bottomBarButtonAction(LWDocumentBottomBarButton*) override { ++actions; }
     } delegate;
     LWDocumentZoomButton button;
     button.setZoomPercent(150);

@@ -202,8 +202,9 @@ expect("the undo sent no change of the text", lambda: any(e[0].startswith("objec
 
 # The find panel: named controls, its fields readable, Escape closes it.
 keys("ctrl+f")
+# The panel is a window of its own (the toolbar's Find button has the same name).
 panel = find(app, lambda n: n.name == "Find" and n.getState().contains(pyatspi.STATE_SHOWING)
-             and n.getRole() != pyatspi.ROLE_TEXT, 20)
+             and n.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW, pyatspi.ROLE_FILLER), 20)
 if panel is None:
     fail("Control-F showed no find panel on the bus: %s" % [(c.getRoleName(), c.name) for c in app])
 else:

@@ -160,9 +160,12 @@ moved=$((ry + rh - text_before))
 [ "$moved" -ge $((25 * step)) ] && [ "$moved" -le $((35 * step)) ] ||
   fail "the text did not move 30 points down below the taller head (moved $moved pixels)"
 xdotool key --clearmodifiers ctrl+z
-sleep 0.3
-ppm=$(screenshot header-height-undone)
-read -r _ ry _ rh < <(red "$ppm") || fail "the red image is gone after undoing the border drag"
+# A loaded machine may show the undone height a few screenshots later.
+for _ in $(seq 1 10); do
+  ppm=$(screenshot header-height-undone)
+  read -r _ ry _ rh < <(red "$ppm") || fail "the red image is gone after undoing the border drag"
+  [ $((ry + rh - text_before)) -le 2 ] && [ $((text_before - ry - rh)) -le 2 ] && break
+done
 [ $((ry + rh - text_before)) -le 2 ] && [ $((text_before - ry - rh)) -le 2 ] ||
   fail "undo did not bring the text back under the head (its top $((ry + rh)), was $text_before)"
 
