@@ -28,6 +28,7 @@
 #include "platform/ui/LWMimeDataPasteboard.h"
 #include "storage/LWTavrenDocumentStorage.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
+#include "ui/palettes/LWTPaletteSystem.h"
 #include "views/LWCenteringClipView.h"
 #include "views/LWDocumentCommandTables.h"
 #include "views/LWDocumentWindow.h"
@@ -75,6 +76,11 @@ Snapshot snapshot(LWTavrenDocumentController& documents) {
     if (w->isVisible()) s.windows << QString("%1/%2/%3/%4").arg(w->metaObject()->className(), w->objectName(),
                                                                w->windowTitle()).arg(int(w->windowState()));
   s.windows.sort();
+  // The palettes shown: a palette revealed in a group already on the screen only selects its tab.
+  LWTPaletteManager& palettes = LWTPaletteSystem::shared().manager();
+  for (LWTPalette* palette : palettes.allAvailablePalettes())
+    if (palettes.isPaletteShown(palette))
+      s.windows << QString("palette/%1").arg(QString::fromStdString(palette->paletteIdentification()));
   // An emptied clipboard reads as one that held nothing.
   if (const QMimeData* data = QGuiApplication::clipboard()->mimeData(); data && !data->formats().isEmpty())
     s.clipboard = data->formats().join(",") + ":" + data->text();
@@ -169,6 +175,9 @@ class MenuValidationWalkTest : public QObject {
       documents->removeDocument(d.get());
       d->close();
     }
+    // The palette groups hidden through their manager, which keeps their state.
+    LWTPaletteManager& palettes = LWTPaletteSystem::shared().manager();
+    for (const auto& group : palettes.paletteHeapGroups()) group->setVisible(false);
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->isVisible()) w->hide();
     QCoreApplication::processEvents();

@@ -215,20 +215,26 @@ TEST(FormatCommands, DirectionListLevelAndSavedStyleChangesActOnTheSelectedParag
         document->textModel()->text()->attributesAtIndex(offset)->objectForKeyOfClass<LWListLevel>(kListLevelKey);
     return level ? level->value() : 0;
   };
+  // A moment passes between the commands, as between a person's clicks (the open undo step closes).
+  auto command = [&](const char* action) {
+    document->lwUndoManager()->closeAllOpenGroups();
+    return document->performDocumentCommand(action, nullptr);
+  };
   select(2, 14);
   ASSERT_TRUE(document->validateDocumentCommand("tavrenListIncrementLevel:"));
-  ASSERT_TRUE(document->performDocumentCommand("tavrenListIncrementLevel:", nullptr));
+  ASSERT_TRUE(command("tavrenListIncrementLevel:"));
   EXPECT_EQ(levelAt(0), 1);
   EXPECT_EQ(levelAt(14), 1);
   EXPECT_EQ(levelAt(26), 0);
-  ASSERT_TRUE(document->performDocumentCommand("tavrenListIncrementLevel:", nullptr));
+  ASSERT_TRUE(command("tavrenListIncrementLevel:"));
   EXPECT_EQ(levelAt(0), 2);
-  ASSERT_TRUE(document->performDocumentCommand("tavrenListDecrementLevel:", nullptr));
+  ASSERT_TRUE(command("tavrenListDecrementLevel:"));
   EXPECT_EQ(levelAt(14), 1);
+  document->lwUndoManager()->closeAllOpenGroups();
   document->undo();
   EXPECT_EQ(levelAt(14), 2);
   select(2, 14);
-  ASSERT_TRUE(document->performDocumentCommand("tavrenListResetLevel:", nullptr));
+  ASSERT_TRUE(command("tavrenListResetLevel:"));
   EXPECT_EQ(levelAt(0), 0);
   EXPECT_EQ(levelAt(14), 0);
 

@@ -64,8 +64,12 @@ pane() {
   sleep 0.7
 }
 
-# 1. A new document; Edit > Preferences… shows the General pane.
+# 1. A new document; the palettes put away (Toggle Palettes, Ctrl+*: their group stands where the preferences window
+# goes); Edit > Preferences… shows the General pane.
 new_document_window
+activate "$win"
+xdotool key ctrl+KP_Multiply
+sleep 0.7
 open_preferences
 ppm=$(screenshot general)
 not_blank "$ppm" "$prefs"
