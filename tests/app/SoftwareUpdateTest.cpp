@@ -139,7 +139,8 @@ class SoftwareUpdateTest : public QObject {
   void theSearchOverHTTPS() {
     apptest::FreshAccount account;
     Server server;
-    if (!server.start()) QSKIP("no openssl or python3 to serve HTTPS");
+    // The server is the test's oracle: without it the test fails (scripts/debian-packages.txt lists openssl).
+    QVERIFY2(server.start(), "no openssl or python3 to serve HTTPS");
     LWFetchOptions trusted;
     trusted.certificateAuthorities = server.certificate().string();
     trusted.timeoutSeconds = 10;
