@@ -92,7 +92,7 @@ std::vector<std::vector<std::string>> LWTApplicationPalettes::defaultPaletteGrou
 }
 
 // The list and section palettes stand in no default heap (a third heap would not fit a 1024-pixel screen): they
-// show in a group of their own when revealed.
+// wait in a hidden group of their own, which shows when one of them is revealed.
 std::vector<std::string> LWTApplicationPalettes::otherPaletteIdentifiers() const { return {"list", "section"}; }
 
 LWTPalette* LWTApplicationPalettes::paletteWithID(const std::string& identification) const {
