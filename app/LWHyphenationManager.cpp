@@ -22,8 +22,9 @@ constexpr uint32_t kMaximumUserEntries = 100000;
 
 bool holdsDictionary(const fs::path& folder) {
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec))
-    if (entry.path().extension() == ".thyphen" && entry.is_regular_file(ec)) return true;
+  // Stepped with an error code: an entry that cannot be read ends the walk instead of throwing.
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".thyphen" && it->is_regular_file(ec)) return true;
   return false;
 }
 
@@ -56,9 +57,11 @@ void LWHyphenationManager::fillDictionaryFolder() {
   if (folder_.empty() || holdsDictionary(folder_)) return;
   for (const fs::path& shipped : shipped_) {
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(shipped, ec)) {
+    for (fs::directory_iterator it(shipped, ec), end; !ec && it != end; it.increment(ec)) {
+      const fs::directory_entry& entry = *it;
       // Dictionary files only: no folders, no links.
-      if (entry.path().extension() != ".thyphen" || entry.is_symlink(ec) || !entry.is_regular_file(ec)) continue;
+      std::error_code kind;
+      if (entry.path().extension() != ".thyphen" || entry.is_symlink(kind) || !entry.is_regular_file(kind)) continue;
       std::error_code copyError;
       if (!fs::copy_file(entry.path(), folder_ / entry.path().filename(), fs::copy_options::skip_existing, copyError) ||
           copyError)

@@ -16,6 +16,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include "app/LWAppResources.h"
 #include "app/LWPreferencesToolbar.h"
 #include "app/LWTavrenAppController.h"
@@ -672,7 +674,10 @@ void LWPreferencesWindowController::adjustOpenAndSave() {
   const bool backups = defaults().boolForKey("lwAutoBackupEnabled");
   opensave_autobackupCheckbox_->setChecked(backups);
   opensave_autobackupField_->setEnabled(backups);
-  opensave_autobackupField_->setText(QString::number(int64_t(defaults().doubleForKey("lwAutoBackupInterval"))));
+  // A stored interval that is not a number an integer holds shows as one minute.
+  const double backupInterval = defaults().doubleForKey("lwAutoBackupInterval");
+  opensave_autobackupField_->setText(QString::number(
+      std::isfinite(backupInterval) && std::fabs(backupInterval) < 1e9 ? int64_t(backupInterval) : int64_t(1)));
   // A template that is gone shows the factory default's name; the stored identifier stays.
   auto templateName = [](const pf::String& identifier) {
     auto* templates = LWTemplateManager::sharedManager();

@@ -457,8 +457,11 @@ void LWDocumentWindow::gotoPage() {
     if (!gotoPagePanel_) gotoPagePanel_ = pf::make<LWModalNumberGetterPanel>();
     result = gotoPagePanel_->runPanel("GotoPage", initial);
   }
-  if (result == -1.0f) return;
-  documentView_->scrollToPage(std::max(0, int32_t(result) - 1), true);
+  if (result == -1.0f || !std::isfinite(result)) return;
+  // A typed number past the pages (or below the first) goes to the last (or first) page; it is brought into the
+  // pages' range before it becomes an integer.
+  const float pages = float(std::max<size_t>(documentView_->pageViews().size(), 1));
+  documentView_->scrollToPage(int32_t(std::clamp(result, 1.0f, pages)) - 1, true);
 }
 
 // --- Zoom and spreads.

@@ -52,9 +52,10 @@ void LWSectionEditorImp::setCurrentSectionStyle(LWSectionStyle* style) {
 pf::Ref<LWEffectiveSectionAttributes> LWSectionEditorImp::getCurrentSectionAttributes() {
   if (isBlocker_) return nullptr;
   const uint32_t at = selectionLocation();
-  if (at == pf::NotFound) return nullptr;
+  LWStringModel* model = stringModel(false);
+  if (at == pf::NotFound || !model) return nullptr;
   return pf::Ref<LWEffectiveSectionAttributes>(
-      dynamic_cast<LWEffectiveSectionAttributes*>(stringModel(false)->effectiveSectionAttributesAt(at).get()));
+      dynamic_cast<LWEffectiveSectionAttributes*>(model->effectiveSectionAttributesAt(at).get()));
 }
 
 pf::Object* LWSectionEditorImp::getSectionTag() {

@@ -242,6 +242,8 @@ std::string PDFEmbeddedFont::resourceName(uint32_t part) const {
 }
 
 PDFEmbeddedFont::Code PDFEmbeddedFont::use(uint16_t glyph) {
+  // A font file that gave no glyphs has nothing to mark: its runs draw nothing.
+  if (glyphCount_ == 0) return Code{0, 0};
   if (glyph >= glyphCount_) glyph = 0;
   if (!used_[glyph]) {
     used_[glyph] = true;

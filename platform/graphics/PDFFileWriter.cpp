@@ -12,11 +12,6 @@ PDFFileWriter::PDFFileWriter(size_t threads) : tasks_(threads) {
   out_ = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
 }
 
-PDFFileWriter::~PDFFileWriter() {
-  // The tasks refer to the pending entries: they end before the entries go.
-  tasks_.wait();
-}
-
 uint32_t PDFFileWriter::reserve() {
   offsets_.push_back(0);
   return uint32_t(offsets_.size() - 1);

@@ -18,7 +18,6 @@ class PDFFileWriter {
  public:
   // Compresses streams on up to `threads` worker threads (0: on the caller's thread, as they are added).
   explicit PDFFileWriter(size_t threads);
-  ~PDFFileWriter();
   PDFFileWriter(const PDFFileWriter&) = delete;
   PDFFileWriter& operator=(const PDFFileWriter&) = delete;
 
@@ -48,6 +47,8 @@ class PDFFileWriter {
   std::string out_;
   std::vector<uint64_t> offsets_{0};  // by object number; 0 for none yet
   std::deque<Pending> pending_;
+  // Declared after the pending entries the tasks write into: it is destroyed first, and its destructor waits for
+  // every task (dropping what they threw), so no task outlives the entries.
   TaskGroup tasks_;
 };
 

@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <cmath>
 
 #include "layout/text/LWEffectiveSectionAttributes.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -120,7 +121,10 @@ void LWSectionAttributesUIController::setCurrentColumnCount(int32_t n) {
 }
 
 void LWSectionAttributesUIController::columnCountFieldAction() {
-  if (columnCountField) setCurrentColumnCount(int32_t(columnCountField->floatValue()));
+  if (!columnCountField) return;
+  // A typed value out of the counts a section holds (or not a number) is refused before it becomes an integer.
+  const float typed = columnCountField->floatValue();
+  setCurrentColumnCount(std::isfinite(typed) && typed >= 0 && typed <= 1024 ? int32_t(typed) : 0);
 }
 
 void LWSectionAttributesUIController::columnCountStepperAction() {
