@@ -1,11 +1,9 @@
 #include "layout/render/LWCellBorderRendering.h"
 
-#include "layout/strikes/LWStrokeDrawing.h"
 #include "model/values/LWCellBorder.h"
 
-void LWCellBorderDrawInContext(const LWCellBorder& border, pf::GraphicsContext& context, pf::Point start,
-                               pf::Point end, bool onScreen, uint32_t viewOptions) {
+void LWCellBorderAddStroke(const LWCellBorder& border, LWCellBorderStrokes& strokes, pf::Point start, pf::Point end,
+                           bool onScreen) {
   LWRGBColor c = border.cacheColor();
-  LWDrawStroke(context, border.type(), border.width(), c.Red, c.Green, c.Blue, start.x, start.y, end.x, end.y, onScreen,
-               viewOptions, true);
+  strokes.add(border.type(), border.width(), c.Red, c.Green, c.Blue, start, end, onScreen);
 }

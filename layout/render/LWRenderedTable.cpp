@@ -4,6 +4,7 @@
 
 #include "layout/render/LWCitationMap.h"
 #include "layout/render/LWXRefMap.h"
+#include "layout/strikes/LWStrokeDrawing.h"
 
 LWRenderedTable::LWRenderedTable(std::vector<pf::Ref<LWRenderedTableCell>> cells, pf::Ref<LWTableGrid> grid,
                                  pf::Size size, pf::Point gridOrigin, bool firstInTable, bool lastInTable,
@@ -68,7 +69,14 @@ void LWRenderedTable::drawAt(pf::GraphicsContext& context, pf::Point p, const LW
   pf::Size pixels = grid_ ? grid_->pixelSize() : size_;
   pf::Rect R{0, 0, pixels.width, pixels.height};
   for (const auto& c : cells_) c->drawInRect(R, context, options);
-  for (const auto& c : cells_) c->drawFrameInRect(context, options);
+  {
+    // The borders over every cell's content, runs of one look stroked together.
+    context.saveGState();
+    LWCellBorderStrokes strokes(context, options.viewOptions);
+    for (const auto& c : cells_) c->addFrameStrokes(strokes, options);
+    strokes.flush();
+    context.restoreGState();
+  }
   context.restoreGState();
 }
 

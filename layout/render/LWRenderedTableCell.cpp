@@ -57,12 +57,11 @@ void LWRenderedTableCell::drawInRect(const pf::Rect& rect, pf::GraphicsContext& 
   context.restoreGState();
 }
 
-void LWRenderedTableCell::drawFrameInRect(pf::GraphicsContext& context, const LWRenderDrawOptions& options) const {
+void LWRenderedTableCell::addFrameStrokes(LWCellBorderStrokes& strokes, const LWRenderDrawOptions& options) const {
   pf::Rect b = box();
   float x = b.origin.x, y = b.origin.y, w = b.size.width, h = b.size.height;
-  context.saveGState();
   auto edge = [&](const pf::Ref<LWCellBorder>& border, pf::Point a, pf::Point e, bool onScreen) {
-    if (border) LWCellBorderDrawInContext(*border, context, a, e, onScreen, options.viewOptions);
+    if (border) LWCellBorderAddStroke(*border, strokes, a, e, onScreen);
   };
   edge(borders_.top, {x, y + h}, {x + w, y + h}, options.onScreen);
   edge(borders_.bottom, {x, y}, {x + w, y}, options.onScreen);
@@ -70,5 +69,4 @@ void LWRenderedTableCell::drawFrameInRect(pf::GraphicsContext& context, const LW
   edge(borders_.right, {x + w, y}, {x + w, y + h}, options.onScreen);
   edge(borders_.rtlDiagonal, {x, y + h}, {x + w, y}, false);
   edge(borders_.ltrDiagonal, {x, y}, {x + w, y + h}, false);
-  context.restoreGState();
 }

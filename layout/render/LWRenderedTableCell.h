@@ -6,6 +6,7 @@
 #include "model/values/LWBackgroundColor.h"
 #include "model/values/LWCellBorder.h"
 
+class LWCellBorderStrokes;
 class LWRenderedTableCell final : public LWStrikeBox {
  public:
   struct Borders {
@@ -39,7 +40,8 @@ class LWRenderedTableCell final : public LWStrikeBox {
 
   // The background, then the lines, inside the cell's rectangle; nothing when the cell is outside rect.
   void drawInRect(const pf::Rect& rect, pf::GraphicsContext& context, const LWRenderDrawOptions& options) const override;
-  void drawFrameInRect(pf::GraphicsContext& context, const LWRenderDrawOptions& options) const;
+  // The cell's borders (and diagonals), added to the table's strokes.
+  void addFrameStrokes(LWCellBorderStrokes& strokes, const LWRenderDrawOptions& options) const;
 
  private:
   LWGridRect gridRect_;

@@ -4,6 +4,8 @@
 // is negative or above 9 draws as the solid stroke.
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics/GraphicsContext.h"
 
@@ -29,3 +31,31 @@ void LWSetStrokeType(pf::GraphicsContext& context, int32_t strokeType, float wid
 // blue guide line, on screen with invisible table lines shown. A solid cell border has round caps.
 void LWDrawStroke(pf::GraphicsContext& context, int32_t strokeType, float width, float red, float green, float blue,
                   float x1, float y1, float x2, float y2, bool onScreen, uint32_t viewOptions, bool cellBorder);
+
+// Cell borders drawn as LWDrawStroke draws them, the segments of one look that follow one another stroked as one
+// path: a table's thousands of edges cost a few strokes, not one each. Segments are drawn in the order added (a
+// change of look strokes what came before); the last ones when flushed or at the end of the object's scope. The
+// context's stroke settings are left as the last stroke set them.
+class LWCellBorderStrokes {
+ public:
+  LWCellBorderStrokes(pf::GraphicsContext& context, uint32_t viewOptions) : context_(context), viewOptions_(viewOptions) {}
+  ~LWCellBorderStrokes() { flush(); }
+  LWCellBorderStrokes(const LWCellBorderStrokes&) = delete;
+  LWCellBorderStrokes& operator=(const LWCellBorderStrokes&) = delete;
+
+  void add(int32_t strokeType, float width, float red, float green, float blue, pf::Point from, pf::Point to,
+           bool onScreen);
+  void flush();
+
+ private:
+  struct Style {
+    int32_t type = 0;
+    float width = 0, red = 0, green = 0, blue = 0;
+    bool onScreen = false;
+    bool operator==(const Style&) const = default;
+  };
+  pf::GraphicsContext& context_;
+  uint32_t viewOptions_;
+  Style style_;
+  std::vector<std::pair<pf::Point, pf::Point>> segments_;
+};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "layout/strikes/LWStrokeDrawing.h"
@@ -108,3 +109,47 @@ TEST(StrokeDrawing, SetStrokeTypeOnTheContext) {
 }
 
 }  // namespace
+
+// Cell borders added in order: each run of one look is one stroke, its solid segments along one line joined where
+// they meet; dashed segments keep their own starts; a border that draws nothing leaves the run around it whole.
+TEST(StrokeDrawing, CellBorderRunsOfOneLookAreOneStrokeEach) {
+  struct Segment {
+    int32_t type;
+    float red;
+    pf::Point from, to;
+  };
+  struct Row {
+    const char* name;
+    std::vector<Segment> segments;
+    // Per stroke drawn: its red and its subpaths.
+    std::vector<std::pair<float, size_t>> strokes;
+  } rows[] = {
+      {"solid edges meeting on one line join",
+       {{1, 0, {0, 0}, {10, 0}}, {1, 0, {10, 0}, {20, 0}}, {1, 0, {0, 5}, {20, 5}}, {1, 0, {0, 0}, {0, 5}}},
+       {{0, 3}}},
+      {"a duplicate edge is drawn once", {{1, 0, {0, 0}, {10, 0}}, {1, 0, {10, 0}, {0, 0}}}, {{0, 1}}},
+      {"dashed edges keep their own pattern starts", {{4, 0, {0, 0}, {10, 0}}, {4, 0, {10, 0}, {20, 0}}}, {{0, 2}}},
+      {"another look between two runs keeps the order", {{1, 0, {0, 0}, {10, 0}}, {1, 1, {10, 0}, {20, 0}},
+                                                         {1, 0, {20, 0}, {30, 0}}},
+       {{0, 1}, {1, 1}, {0, 1}}},
+      {"an edge that draws nothing keeps the run whole", {{1, 0, {0, 0}, {10, 0}}, {0, 0, {0, 0}, {0, 5}},
+                                                          {1, 0, {10, 0}, {20, 0}}},
+       {{0, 1}}},
+  };
+  for (const Row& row : rows) {
+    auto context = pf::GraphicsContext::recordingContext();
+    {
+      LWCellBorderStrokes strokes(*context, 0);
+      for (const Segment& s : row.segments) strokes.add(s.type, 1, s.red, 0, 0, s.from, s.to, true);
+    }
+    std::vector<std::pair<float, size_t>> drawn;
+    for (const auto& r : context->recorder()->records()) {
+      if (r.kind != pf::DrawingKind::Stroke) continue;
+      const auto& elements = r.path.elements();
+      drawn.push_back({r.color.red, size_t(std::count_if(elements.begin(), elements.end(), [](const pf::PathElement& e) {
+                                      return e.kind == pf::PathElementKind::MoveTo;
+                                    }))});
+    }
+    EXPECT_EQ(drawn, row.strokes) << row.name;
+  }
+}

@@ -954,8 +954,22 @@ TEST(RenderedTable, CellAlignmentBordersAfterContentsAndBands) {
     if (records[i].kind == pf::DrawingKind::Stroke) firstStroke = std::min(firstStroke, i);
   }
   EXPECT_LT(lastFill, firstStroke);
-  EXPECT_EQ(std::count_if(records.begin(), records.end(), [](auto& r) { return r.kind == pf::DrawingKind::Stroke; }),
-            24);
+  // The 24 edges of one look, shared by neighbouring cells, are stroked once as whole lines: three across the table
+  // and four down it.
+  std::vector<std::pair<pf::Point, pf::Point>> lines;
+  size_t strokes = 0;
+  for (const auto& r : records) {
+    if (r.kind != pf::DrawingKind::Stroke) continue;
+    ++strokes;
+    for (const pf::PathElement& e : r.path.elements())
+      if (e.kind == pf::PathElementKind::MoveTo) lines.push_back({e.points[0], e.points[0]});
+      else if (e.kind == pf::PathElementKind::LineTo && !lines.empty()) lines.back().second = e.points[0];
+  }
+  EXPECT_EQ(strokes, 1u);
+  const std::vector<std::pair<pf::Point, pf::Point>> expected = {
+      {{0, 0}, {300, 0}},   {{0, 50}, {300, 50}},   {{0, 100}, {300, 100}}, {{0, 0}, {0, 100}},
+      {{100, 0}, {100, 100}}, {{200, 0}, {200, 100}}, {{300, 0}, {300, 100}}};
+  EXPECT_EQ(lines, expected);
 
   // The band: one character; its middle decides the side. The rounding extra adds to its height.
   auto ltr = pf::make<LWTableRenderLine>(table, kLWLineFirstOfParagraph, false);
