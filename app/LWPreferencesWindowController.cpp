@@ -25,6 +25,7 @@
 #include "app/LWTextLanguageManager.h"
 #include "app/templates/LWTemplateBrowserSheet.h"
 #include "app/templates/LWTemplateManager.h"
+#include "app/update/LWTavrenUpdateManager.h"
 #include "document/LWTavrenDocument.h"
 #include "editors/text/LWTextEditor.h"
 #include "features/bibliography/LWBibliographyLink.h"
@@ -253,7 +254,7 @@ QWidget* LWPreferencesWindowController::buildGeneralPane() {
     appear_checkForUpdates_->addValueItem(tr(title), pf::Number::withInt(value));
   connect(appear_checkForUpdates_, &LWValuePopup::chosen, this, [this] {
     if (auto* number = dynamic_cast<pf::Number*>(appear_checkForUpdates_->selectedObject()))
-      defaults().setInteger(number->intValue(), CheckForUpdatesFrequencyKey);
+      LWTavrenUpdateManager::sharedManager()->setAutomaticCheckForUpdatesRule(number->intValue());
   });
   {
     auto* holder = new QWidget;
@@ -558,7 +559,8 @@ void LWPreferencesWindowController::fillWindow() {
   adjustBibliographyApplicationPopup();
   adjustUndoCacheSettings();
   typography_showSubstituteFonts_->setChecked(LWCGStrike::riveRozoOn());
-  LWSelectNumberItem(*appear_checkForUpdates_, double(defaults().integerForKey(CheckForUpdatesFrequencyKey)));
+  LWSelectNumberItem(*appear_checkForUpdates_,
+                     double(LWTavrenUpdateManager::sharedManager()->automaticCheckForUpdatesRule()));
   adjustStatistics();
   appear_units_->setMeasureUnit(LWMeasureUnit::defaultMeasureUnit());
   appear_pageUpAndDown_->setCurrentIndex(LWTextDocumentView::reveresePageUpAndDownMethod() ? 1 : 0);

@@ -37,7 +37,6 @@ class LWPreferencesWindowController final : public QObject {
  public:
   // The settings kept under these keys have no owner of their own yet; the controller stores them where their
   // owners will read them.
-  static constexpr const char* CheckForUpdatesFrequencyKey = "LWCheckForUpdatesFrequencyKey";
   static constexpr const char* StatisticsIncludeBlanksKey = "LWStatisticsDoesIncludeBlanks";
   static constexpr const char* StatisticsIncludeBreaksKey = "LWStatisticsDoesIncludeBreaks";
   static constexpr const char* StatisticsIncludePunctuationKey = "LWStatisticsDoesIncludePunctuation";

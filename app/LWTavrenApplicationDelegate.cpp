@@ -116,7 +116,9 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
   skip("LWTavrenServices register");
   step("setupSpacialCharacterMenu", [this] { setupSpacialCharacterMenu(); });
   step("LWTavrenUpdateManager applicationDidFinishLunching", [] {
-    // Help > Check for Updates… looks off the main thread and announces what it found.
+    // Help > Check for Updates… looks off the main thread and announces what it found; the manager's timer looks
+    // by itself when the person's rule says a check is due.
+    LWTavrenUpdateManager::sharedManager()->applicationDidFinishLaunching();
     if (LWTavrenAppController* controller = LWTavrenAppController::sharedController()) {
       controller->setHandler("checkForUpdates:", [](QAction*) { LWTavrenUpdateManager::sharedManager()->checkForUpdates(); });
       controller->setValidator("checkForUpdates:", [] { return !LWTavrenUpdateManager::sharedManager()->isChecking(); });
