@@ -18,6 +18,7 @@ class LWEncodingPopup;
 class LWMeasureUnitPopup;
 class LWPreferencesToolbar;
 class LWTextField;
+class LWTextLanguage;
 class LWTextFieldWithInsert;
 class LWTypographerQuotesTypePopup;
 class LWValuePopup;
@@ -27,6 +28,8 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
@@ -71,7 +74,20 @@ class LWPreferencesWindowController final : public QObject {
   void adjustTrackChanges();
   void adjustTypography();
   void setupDefaultReferencePopup();
+  // Rebuilds the language list from the manager's, keeping the selection, then adjustForLanguage.
   void adjustLanguage();
+  // Sets the language controls from the selected language.
+  void adjustForLanguage();
+  // The language of the selected row of the language list; null for none or a separator.
+  LWTextLanguage* selectedLanguage() const;
+  void selectLanguageRow(LWTextLanguage* language, bool edit);
+  void addLanguage();
+  void deleteLanguage();
+  void reloadExceptions();
+  void adjustHyphenation();
+  void adjustHyphenInfo();
+  void addException();
+  void deleteException();
 
  private:
   void buildWindow();
@@ -147,10 +163,18 @@ class LWPreferencesWindowController final : public QObject {
   QPointer<LWTextFieldWithInsert> typography_defaultDecimalTabCharacter_;
   QPointer<QCheckBox> typography_showSubstituteFonts_;
   // Hyphenation.
+  QPointer<QTableWidget> hyphenation_tableView_;
+  QPointer<QPushButton> hyphenation_addButton_;
+  QPointer<QPushButton> hyphenation_deleteButton_;
   QPointer<QPushButton> hyphenation_refreshDocumentsButton_;
+  QPointer<QListWidget> hyphenation_dictionaryList_;
+  QPointer<QPlainTextEdit> hyphenation_creditInfo_;
   // Language.
   QPointer<QTableWidget> lang_list_;
+  QPointer<QPushButton> lang_add_language_;
+  QPointer<QPushButton> lang_delete_language_;
   QPointer<QCheckBox> lang_make_default_checkbox_;
+  QPointer<QCheckBox> lang_synchronise_language_and_keyboard_checkbox_;
 
   QStringList documentVariablesListNamesCache_;
   bool filling_ = false;
