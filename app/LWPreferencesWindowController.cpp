@@ -25,6 +25,7 @@
 
 #include "app/LWAppResources.h"
 #include "app/LWHyphenationManager.h"
+#include "app/LWLanguagePopups.h"
 #include "app/LWPreferencesToolbar.h"
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
@@ -608,6 +609,7 @@ QWidget* LWPreferencesWindowController::buildLanguagePane() {
   lang_list_->setSelectionMode(QAbstractItemView::SingleSelection);
   // Only the user's own languages are renamed (their items alone are editable).
   lang_list_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+  lang_list_->verticalHeader()->setDefaultSectionSize(22);
   lang_list_->setFixedSize(300, 200);
   connect(lang_list_, &QTableWidget::itemSelectionChanged, this, [this] {
     if (filling_) return;
@@ -631,6 +633,21 @@ QWidget* LWPreferencesWindowController::buildLanguagePane() {
   lang_delete_language_->setAccessibleName(tr("Delete Language"));
   connect(lang_add_language_, &QPushButton::clicked, this, [this] { addLanguage(); });
   connect(lang_delete_language_, &QPushButton::clicked, this, [this] { deleteLanguage(); });
+  // The selected language's bindings; each setter announces the change, which the manager hears.
+  lang_open_type_language_popup_ = b.row("OpenType language:", new LWOpenTypeLanguagePopup);
+  connect(lang_open_type_language_popup_, &LWValuePopup::chosen, this, [this] {
+    if (LWTextLanguage* language = selectedLanguage())
+      language->setOpenTypeLanguage(lang_open_type_language_popup_->openTypeLanguage());
+  });
+  lang_spelling_dictionary_popup_ = b.row("Spelling dictionary:", new LWSpellingDictionaryPopup);
+  connect(lang_spelling_dictionary_popup_, &LWValuePopup::chosen, this, [this] {
+    if (LWTextLanguage* language = selectedLanguage())
+      language->setSpellingLanguage(lang_spelling_dictionary_popup_->spellingDictionaryIdentifier());
+  });
+  lang_input_method_popup_ = b.row("Keyboard:", new LWInputMethodPopup);
+  connect(lang_input_method_popup_, &LWValuePopup::chosen, this, [this] {
+    if (LWTextLanguage* language = selectedLanguage()) language->setInputMethodID(lang_input_method_popup_->inputMethod());
+  });
   lang_make_default_checkbox_ = b.wide(new QCheckBox(tr("Default language for new text")));
   connect(lang_make_default_checkbox_, &QCheckBox::clicked, this, [this](bool on) {
     LWTextLanguageManager::sharedManager()->setDefaultLanguge(on ? selectedLanguage() : nullptr);
@@ -904,6 +921,16 @@ void LWPreferencesWindowController::adjustForLanguage() {
                                            [&](const pf::Ref<LWTextLanguage>& l) { return l.get() == language; });
   lang_add_language_->setEnabled(true);
   lang_delete_language_->setEnabled(own);
+  const bool wasFilling = filling_;
+  filling_ = true;
+  lang_open_type_language_popup_->setEnabled(language != nullptr);
+  lang_open_type_language_popup_->setOpenTypeLanguage(language ? language->openTypeLanguage()
+                                                               : LWOpenTypeLanguagePopup::kNoLanguage);
+  lang_spelling_dictionary_popup_->setEnabled(language != nullptr);
+  lang_spelling_dictionary_popup_->setSpellingDictionaryIdentifier(language ? language->spellingLanguage() : pf::String(""));
+  lang_input_method_popup_->setEnabled(language != nullptr);
+  lang_input_method_popup_->setInputMethod(language ? language->inputMethodID() : pf::String());
+  filling_ = wasFilling;
   lang_make_default_checkbox_->setEnabled(language != nullptr);
   lang_make_default_checkbox_->setChecked(language && language == manager->defaultLanguage());
   lang_synchronise_language_and_keyboard_checkbox_->setEnabled(true);

@@ -15,8 +15,11 @@
 
 class LWColorWell;
 class LWEncodingPopup;
+class LWInputMethodPopup;
 class LWMeasureUnitPopup;
+class LWOpenTypeLanguagePopup;
 class LWPreferencesToolbar;
+class LWSpellingDictionaryPopup;
 class LWTextField;
 class LWTextLanguage;
 class LWTextFieldWithInsert;
@@ -173,6 +176,9 @@ class LWPreferencesWindowController final : public QObject {
   QPointer<QTableWidget> lang_list_;
   QPointer<QPushButton> lang_add_language_;
   QPointer<QPushButton> lang_delete_language_;
+  QPointer<LWOpenTypeLanguagePopup> lang_open_type_language_popup_;
+  QPointer<LWSpellingDictionaryPopup> lang_spelling_dictionary_popup_;
+  QPointer<LWInputMethodPopup> lang_input_method_popup_;
   QPointer<QCheckBox> lang_make_default_checkbox_;
   QPointer<QCheckBox> lang_synchronise_language_and_keyboard_checkbox_;
 

@@ -87,6 +87,8 @@ class LWTextLanguageManager final : public pf::Object, public LWTextLanguageUI {
   void setLastLanguage(LWTextLanguage* language, const pf::String& identifier);
   // The identifiers of the enabled keyboards; the current keyboard's (null string: none).
   std::vector<pf::String> activeInputMethodIDList();
+  // The desktop's enabled keyboards, in its order.
+  std::vector<pf::KeyboardInputSource> enabledKeyboards() { return keyboards_->enabledSources(); }
   pf::String currentInputMethodID();
   // The enabled keyboards changed: the keyboards not offered yet go to the built-in languages of their language.
   void refreshInputMethodList();

@@ -13,6 +13,7 @@
 #include "AppTestSupport.h"
 #include "app/LWPreferencesToolbar.h"
 #include "app/LWHyphenationManager.h"
+#include "app/LWLanguagePopups.h"
 #include "app/LWPreferencesWindowController.h"
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
@@ -415,6 +416,29 @@ class PreferencesWindowTest : public QObject {
     QTRY_COMPARE(toQString(added->name()), QString("Ladino"));
     QTRY_COMPARE(list->currentItem()->text(), QString("Ladino"));
     QVERIFY(remove->isEnabled());
+    // The bindings: the OpenType table ("None", a separator, 378 languages by name), the chosen tag set on the
+    // language; a spelling language the checker does not offer shows as an extra item that goes with a listed one.
+    auto* openType = control<LWOpenTypeLanguagePopup>("OpenType language:");
+    QCOMPARE(openType->count(), 380);
+    QCOMPARE(openType->itemText(0), QString("None"));
+    QVERIFY(openType->isSeparatorItem(1));
+    QCOMPARE(openType->currentText(), QString("None"));
+    for (auto [tag, name] : {std::pair{"ARA ", "Arabic"}, {"IWR ", "Hebrew"}, {"ZHH ", "Chinese, Hong Kong SAR"}}) {
+      openType->setOpenTypeLanguage(LWOpenTypeLanguagePopup::tagOf(tag));
+      QCOMPARE(openType->currentText(), QString(name));
+    }
+    const int hebrew = openType->findText("Hebrew");
+    choose(openType, hebrew);
+    QCOMPARE(added->openTypeLanguage(), LWOpenTypeLanguagePopup::tagOf("IWR "));
+    auto* spelling = control<LWSpellingDictionaryPopup>("Spelling dictionary:");
+    const int listed = spelling->count();
+    spelling->setSpellingDictionaryIdentifier("xx_NOWHERE");
+    QCOMPARE(spelling->count(), listed + 2);
+    QCOMPARE(spelling->currentText(), QString("xx_NOWHERE"));
+    spelling->setSpellingDictionaryIdentifier("");
+    QCOMPARE(spelling->count(), listed);
+    QCOMPARE(spelling->spellingDictionaryIdentifier(), pf::String(""));
+    QVERIFY(control<LWInputMethodPopup>("Keyboard:")->inputMethod().isNull());
     // Made the default, then not: the None language is the default.
     isDefault->click();
     QCOMPARE(manager->defaultLanguage(), added);
