@@ -21,6 +21,7 @@
 #include "storage/LWTavrenDocumentStorage.h"
 #include "views/LWCenteringClipView.h"
 #include "views/LWModalPanels.h"
+#include "views/LWTavrenUIColorManager.h"
 #include "views/LWPageView.h"
 #include "views/LWSavedViewSettings.h"
 #include "views/LWTextDocumentView.h"
@@ -375,6 +376,10 @@ bool LWDocumentWindow::canToggleToolbar() const {
 LWFullScreenController* LWDocumentWindow::fullScreenController() {
   if (!fullScreenController_) fullScreenController_ = new LWFullScreenController(this, this);
   return fullScreenController_;
+}
+
+QBrush LWDocumentWindow::fullScreenBackgroundColor() {
+  return LWTavrenUIColorManager::sharedManager()->defaultColorForType(LWTavrenUIColorManager::FullscreenBackgroundColorType);
 }
 
 bool LWDocumentWindow::wantsFullScreen() const {

@@ -11,17 +11,19 @@
 #include <cmath>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "views/LWTavrenUIColorManager.h"
 
 // --- The windows.
 
-void LWFullScreenBackgroundView::setBackgroundColor(const QColor& color) {
+void LWFullScreenBackgroundView::setBackgroundColor(const QBrush& color) {
   color_ = color;
   update();
 }
 
 void LWFullScreenBackgroundView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), color_); }
 
-LWFullScreenBackgroundWindow::LWFullScreenBackgroundWindow(QScreen* screen, const QColor& color)
+LWFullScreenBackgroundWindow::LWFullScreenBackgroundWindow(QScreen* screen, const QBrush& color)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), view_(new LWFullScreenBackgroundView(this)) {
   setObjectName("LWFullScreenBackgroundWindow");
   setAttribute(Qt::WA_DeleteOnClose);
@@ -64,6 +66,11 @@ void LWFullScreenDocumentWindow::closeEvent(QCloseEvent* event) {
 
 LWFullScreenController::LWFullScreenController(LWFullScreenControllerClient* client, QObject* parent)
     : QObject(parent), client_(client) {
+  // A background chosen in the preferences shows at once.
+  pf::NotificationCenter::defaultCenter().addObserver(
+      this, pf::String(LWTavrenUIColorManager::ColorChangedNotification),
+      LWTavrenUIColorManager::typeObject(LWTavrenUIColorManager::FullscreenBackgroundColorType),
+      [this](const pf::Notification&) { refreshBackgroundColor(); });
   connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
     // Once the activation settled (a dialog of the full-screen window keeps it).
     QTimer::singleShot(0, this, &LWFullScreenController::activeWindowChanged);
@@ -73,6 +80,7 @@ LWFullScreenController::LWFullScreenController(LWFullScreenControllerClient* cli
 }
 
 LWFullScreenController::~LWFullScreenController() {
+  pf::NotificationCenter::defaultCenter().removeObserver(this);
   if (inFullScreenMode_) pf::log("deallocing LWFullScreenController while in full screen mode");
   delete documentWindow_.data();
   delete backgroundWindow_.data();

@@ -17,6 +17,7 @@
 #include "tests/plugins/preview/PreviewTestSupport.h"
 #include "views/LWCenteringClipView.h"
 #include "views/LWFullScreenController.h"
+#include "views/LWTavrenUIColorManager.h"
 #include "views/LWModalPanels.h"
 #include "views/LWPageView.h"
 #include "views/LWTavrenDocumentWindowController.h"
@@ -280,6 +281,13 @@ class WindowChromeTests : public QObject {
     QCOMPARE(w.splitView()->window(), static_cast<QWidget*>(full->fullScreenDocumentWindow()));
     QVERIFY(!w.isVisible());
     QVERIFY(full->fullScreenBackgroundWindow()->isVisible());
+    // The person's full-screen background surrounds the window, and a new choice shows at once.
+    auto* colours = LWTavrenUIColorManager::sharedManager();
+    const QString type = LWTavrenUIColorManager::FullscreenBackgroundColorType;
+    QCOMPARE(full->fullScreenBackgroundWindow()->backgroundView()->backgroundColor(), colours->defaultColorForType(type));
+    colours->setCustomColor(QColor(10, 120, 30), type);
+    colours->setDefaultColor(LWTavrenUIColorManager::CustomIdentifier, type);
+    QCOMPARE(full->fullScreenBackgroundWindow()->backgroundView()->backgroundColor().color(), QColor(10, 120, 30));
     QCOMPARE(w.windowForSheet(), static_cast<QWidget*>(full->fullScreenDocumentWindow()));
     QVERIFY(!enabled("tavrenShowToolbar:"));
     QCOMPARE(stateOf("tavrenShowToolbar:"), 0);
