@@ -156,7 +156,9 @@ void LWFullScreenController::activeWindowChanged() {
   // A dialog or menu of the full-screen window keeps it; another window of the application ends full screen.
   for (QWidget* w = active->parentWidget(); w; w = w->parentWidget())
     if (w == documentWindow_) return;
-  if (active->isModal() || (active->windowFlags() & Qt::Popup) == Qt::Popup) return;
+  // Menus, tool tips and palettes (tool windows) serve the document in full screen too.
+  const Qt::WindowType type = active->windowType();
+  if (active->isModal() || type == Qt::Popup || type == Qt::ToolTip || type == Qt::Tool) return;
   exitFullScreenMode();
 }
 

@@ -288,6 +288,21 @@ class WindowChromeTests : public QObject {
     colours->setCustomColor(QColor(10, 120, 30), type);
     colours->setDefaultColor(LWTavrenUIColorManager::CustomIdentifier, type);
     QCOMPARE(full->fullScreenBackgroundWindow()->backgroundView()->backgroundColor().color(), QColor(10, 120, 30));
+    // A palette the person clicks keeps full screen.
+    {
+      QWidget palette(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+      palette.resize(120, 200);
+      palette.show();
+      palette.activateWindow();
+      QTRY_COMPARE(QApplication::activeWindow(), &palette);
+      // The controller looks once the activation settled: after what is queued now.
+      bool settled = false;
+      QTimer::singleShot(0, [&] { settled = true; });
+      QTRY_VERIFY(settled);
+      QVERIFY(full->inFullScreenMode());
+    }
+    full->fullScreenDocumentWindow()->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(full->fullScreenDocumentWindow()));
     QCOMPARE(w.windowForSheet(), static_cast<QWidget*>(full->fullScreenDocumentWindow()));
     QVERIFY(!enabled("tavrenShowToolbar:"));
     QCOMPARE(stateOf("tavrenShowToolbar:"), 0);
