@@ -129,7 +129,7 @@ LWDocumentWindow::LWDocumentWindow(LWDocumentWindowOwner* owner, QWidget* parent
 LWDocumentWindow::~LWDocumentWindow() {
   // The content comes back from the window's own full screen first: it belongs to this window.
   if (fullScreenController_) {
-    fullScreenController_->exitFullScreenMode();
+    fullScreenController_->endFullScreenModeForClosing();
     delete fullScreenController_.data();
   }
   // The owner stops lending the views out.

@@ -128,6 +128,17 @@ void LWFullScreenController::exitFullScreenMode() {
   --reenteranceProtection_;
 }
 
+void LWFullScreenController::endFullScreenModeForClosing() {
+  if (!inFullScreenMode_) return;
+  ++reenteranceProtection_;
+  menuBarTimer_.stop();
+  if (documentWindow_) client_->reattachDocumentContentViewForFullScreen(documentWindow_->takeDocumentContentView());
+  delete documentWindow_.data();
+  delete backgroundWindow_.data();
+  inFullScreenMode_ = false;
+  --reenteranceProtection_;
+}
+
 void LWFullScreenController::layoutScreen(bool) {
   if (!documentWindow_) return;
   QScreen* screen = backgroundWindow_ && backgroundWindow_->screen() ? backgroundWindow_->screen()

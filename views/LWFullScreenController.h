@@ -98,6 +98,8 @@ class LWFullScreenController final : public QObject {
   // Entering or leaving twice does nothing the second time.
   void enterFullScreenMode();
   void exitFullScreenMode();
+  // For a client that is closing: gives the content back without showing, activating or telling it anything else.
+  void endFullScreenModeForClosing();
   bool inFullScreenMode() const { return inFullScreenMode_; }
   // The window in front while in full screen (sheets attach to it), else null.
   LWFullScreenDocumentWindow* fullScreenDocumentWindow() const { return documentWindow_; }

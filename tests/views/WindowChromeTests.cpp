@@ -318,6 +318,24 @@ class WindowChromeTests : public QObject {
     QVERIFY(w.splitView()->bottomBarVisible());
     full->exitFullScreenMode();
     QVERIFY(w.isVisible());
+    // A window closed while in its own full screen takes its full-screen windows with it and is not shown again.
+    full->enterFullScreenMode();
+    QPointer<QWidget> background = full->fullScreenBackgroundWindow();
+    QPointer<QWidget> holder = full->fullScreenDocumentWindow();
+    QVERIFY(background && holder && !w.isVisible());
+    int shownAgain = 0;
+    struct ShowSpy : QObject {
+      int* count;
+      explicit ShowSpy(int* c) : count(c) {}
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show) ++*count;
+        return false;
+      }
+    } spy(&shownAgain);
+    w.installEventFilter(&spy);
+    window_.reset();
+    QVERIFY(!background && !holder);
+    QCOMPARE(shownAgain, 0);
   }
 
   // The Show menu: each toggle flips its bit (checked when set); all invisible characters shows all nine when some
