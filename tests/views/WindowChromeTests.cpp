@@ -439,6 +439,9 @@ class WindowChromeTests : public QObject {
     const QStringList kept = toolbar->itemIdentifiers();
     openWindow();
     QCOMPARE(window_->documentToolbar()->itemIdentifiers(), kept);
+    // A stored list of a million separators makes a toolbar of bounded length.
+    window_->documentToolbar()->setItemIdentifiers(QStringList(1000000, LWNormalToolbar::kSeparatorItem));
+    QCOMPARE(window_->documentToolbar()->itemIdentifiers().size(), 200);
     window_->documentToolbar()->setItemIdentifiers(controller().toolbarDefaultItemIdentifiers(toolbar));
   }
 
