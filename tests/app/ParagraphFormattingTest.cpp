@@ -28,9 +28,12 @@
 #include "model/values/LWListSymbolFormatType.h"
 #include "model/values/LWParagraphAlignment.h"
 #include "model/values/LWParagraphDirection.h"
+#include "model/values/LWPageMarginsAndOrientation.h"
 #include "model/values/LWParagraphMargins.h"
 #include "platform/foundation/UserDefaults.h"
+#include "layout/text/LWEffectivePageAttributes.h"
 #include "ui/attributes/LWListPalette.h"
+#include "ui/attributes/LWPagePalette.h"
 #include "ui/palettes/LWTPaletteSystem.h"
 #include "ui/attributes/LWParagraphPalette.h"
 #include "ui/attributes/LWSectionPalette.h"
@@ -386,6 +389,65 @@ class ParagraphFormattingTest : public QObject {
     tavren->undo();
     QTRY_COMPARE(palette.columnCountField->floatValue(), 1.0f);
     QVERIFY(!palette.columnOrder->isEnabled());
+  }
+
+  void pageMarginsFromThePagePalette() {
+    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
+    QVERIFY(document);
+    LWTavrenDocument* tavren = document->tavrenDocument();
+    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
+    QVERIFY(tavren && window);
+    window->resize(900, 700);
+    window->activateWindow();
+    LWTextDocumentView* view = window->documentView();
+    view->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::keyClicks(view, "Margins");
+    LWTextEditor* editor = tavren->multipartEditor()->mainFlowEditor();
+    QTRY_COMPARE(editor->textLength(), uint32_t(8));
+    beat();
+
+    QAction* item = menus->itemForAction("showPagePalette:");
+    QVERIFY(item && item->isEnabled());
+    item->trigger();
+    QTRY_VERIFY(LWTPaletteSystem::shared().manager().isPaletteShown(LWTPaletteSystem::shared().palette("page")));
+    LWPagePalette& palette = LWPagePalette::sharedPalette();
+    QTRY_VERIFY(palette.frontClient() != nullptr);
+    QVERIFY(palette.page_marginsAndOrientation->isEnabled());
+    palette.page_marginsAndOrientation->click();
+    LWMarginsAndOrientationPanel* panel = palette.marginsAndOrientationPanel();
+    QTRY_VERIFY(panel && panel->panel()->isVisible());
+    const float top = panel->topMarginField->floatValue();
+    // Left margin 3 inches, top 4 inches: the text moves there.
+    type(panel->innerMarginField, "216");
+    beat();
+    type(panel->topMarginField, "288");
+    beat();
+    auto margins = [&](LWTavrenDocument* d) {
+      const LWEffectivePageAttributes page(d->textModel()->text()->attributesAtIndex(0).get());
+      return pf::Ref<LWPageMarginsAndOrientation>(page.marginsAndOrientation());
+    };
+    QCOMPARE(margins(tavren)->innerMargin(), 216.0f);
+    QCOMPARE(margins(tavren)->topMargin(), 288.0f);
+
+    const fs::path file = account->root() / "Margins.tavren";
+    pf::Ref<pf::Error> error;
+    QVERIFY(tavren->saveDocumentAs(file, &error));
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
+    QVERIFY(reopened);
+    QCOMPARE(margins(reopened.get())->innerMargin(), 216.0f);
+    QCOMPARE(margins(reopened.get())->topMargin(), 288.0f);
+    const fs::path pdf = account->root() / "Margins.pdf";
+    run(TAVREN_PREVIEWER_PATH, {"--pdf", QString::fromStdString(file.string()), QString::fromStdString(pdf.string())});
+    const std::string boxes = run("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"});
+    const Box word = boxOf(boxes, "Margins");
+    QVERIFY2(std::abs(word.x0 - 216) < 2 && word.y0 >= 288 && word.y0 < 288 + 20, boxes.c_str());
+
+    // Each change is one undo step; the panel follows.
+    tavren->undo();
+    QTRY_COMPARE(panel->topMarginField->floatValue(), top);
+    QCOMPARE(margins(tavren)->innerMargin(), 216.0f);
+    panel->panel()->hide();
   }
 };
 
