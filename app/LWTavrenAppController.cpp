@@ -332,7 +332,7 @@ LWTavrenAppController::LWTavrenAppController() {
   // The palettes: each shown in its heap of a palette group, the groups toggled and laid out anew.
   const std::pair<const char*, const char*> palettes[] = {
       {"showCharacterPalette:", "character"}, {"showParagraphPalette:", "paragraph"}, {"showListPalette:", "list"},
-      {"showSectionPalette:", "section"},     {"showTablePalette:", "table"}};
+      {"showSectionPalette:", "section"},     {"showPagePalette:", "page"},           {"showTablePalette:", "table"}};
   for (const auto& [action, id] : palettes) {
     const std::string identification = id;
     setHandler(action, [identification](QAction*) { LWTPaletteSystem::shared().reveal(identification); });

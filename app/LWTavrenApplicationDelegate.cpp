@@ -5,6 +5,7 @@
 #include "ui/attributes/LWCharacterPalette.h"
 #include "ui/attributes/LWListPalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
+#include "ui/attributes/LWPagePalette.h"
 #include "ui/attributes/LWSectionPalette.h"
 #include "ui/palettes/LWTPaletteSystem.h"
 
@@ -362,7 +363,8 @@ void LWTavrenApplicationDelegate::buildPalettesMenu() {
   LWTPaletteSystem& system = LWTPaletteSystem::shared();
   const std::pair<const char*, const char*> items[] = {
       {"character", "showCharacterPalette:"}, {"paragraph", "showParagraphPalette:"}, {"list", "showListPalette:"},
-      {"section", "showSectionPalette:"},     {"table", "showTablePalette:"},         {"statistics", "showStatisticsPanel:"}};
+      {"section", "showSectionPalette:"},     {"page", "showPagePalette:"},           {"table", "showTablePalette:"},
+      {"statistics", "showStatisticsPanel:"}};
   for (const auto& [id, action] : items)
     if (LWTPalette* palette = system.palette(id)) controller->addItem(menu, palette->paletteTitle(), action);
   menu->addSeparator();
@@ -377,6 +379,7 @@ pf::Object* LWTavrenApplicationDelegate::attributesUI(UI which) {
   if (which == UI::paragraphAttributes) return &LWParagraphPalette::sharedPalette();
   if (which == UI::listAttributes) return &LWListPalette::sharedPalette();
   if (which == UI::sectionAttributes) return &LWSectionPalette::sharedPalette();
+  if (which == UI::pageAttributes) return &LWPagePalette::sharedPalette();
   if (which == UI::table) return LWTablePalette::existingPalette();
   if (which == UI::textLanguage) return LWTextLanguageManager::sharedManager();
   return nullptr;

@@ -16,6 +16,7 @@
 #include "views/LWInsertDateSheet.h"
 #include "views/LWInsertTableSheet.h"
 #include "ui/attributes/LWParagraphToolbarController.h"
+#include "views/LWMarginRulerView.h"
 #include "views/LWTableTrackers.h"
 #include "views/LWDocumentBlockingSheet.h"
 #include "views/LWDocumentExporting.h"
@@ -35,7 +36,8 @@ class LWTavrenDocumentWindowController final : public QObject,
                                                public LWTavrenDocumentClient,
                                                public LWTrackChangesStripOwner,
                                                public LWAnnotationsPaneDelegate,
-                                               private LWTableTrackerOwner {
+                                               private LWTableTrackerOwner,
+                                               private LWParagraphUIOwner {
   Q_OBJECT
 
  public:
@@ -48,6 +50,8 @@ class LWTavrenDocumentWindowController final : public QObject,
   LWTavrenDocument* document() const { return document_.get(); }
   LWDocumentWindow* window() const { return window_; }
   LWParagraphToolbarController* paragraphToolbar() const { return paragraphToolbar_; }
+  // The paragraph ruler over the pages (shown by View › Ruler).
+  LWMarginRulerView* marginRuler() const { return ruler_; }
 
   // LWDocumentWindowOwner
   LWTavrenDocumentStorage* documentStorage() override { return document_.get(); }
@@ -60,7 +64,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   uint32_t mainTextLength() override;
   pf::String pageIndicatorText() override { return document_->pageIndicatorText(); }
   void windowDidBecomeKey() override { document_->windowDidBecomeKey(); }
-  void documentViewScrolled() override { document_->documentViewScrolled(); }
+  void documentViewScrolled() override;
   void windowWillGoAway() override;
   bool documentBindingRTL() const override { return document_->rtlBinding(); }
   void placeCaretAtStartOfPage(LWPlannedPage& plan) override;
@@ -347,6 +351,11 @@ class LWTavrenDocumentWindowController final : public QObject,
   LWTextLocation trackedCell_{};
   LWDocumentWindow* window_ = nullptr;  // owns this controller
   QPointer<LWParagraphToolbarController> paragraphToolbar_;
+  QPointer<LWMarginRulerView> ruler_;
+  // LWParagraphUIOwner: the ruler edits the current paragraph; its guide runs over the visible pages.
+  LWParagraphAttributesUIClient* getParagraphAttributesEditor() override;
+  LWListAttributesUIClient* getListAttributesEditor() override;
+  QWidget* getRulerOverlayTarget(QRect* rect) override;
   bool pagesHandedOver_ = false;
   QPointer<LWInsertTableSheet> insertTableSheet_;
   QPointer<LWInsertDateSheet> insertDateSheet_;

@@ -223,16 +223,21 @@ class WindowChromeTests : public QObject {
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
   }
 
-  // The window's bits: the toolbar and the bottom bar shown by the normal set (7 for a new document), toggled by their
-  // commands and kept in the document; setting the same set again applies nothing; the ruler cannot act while the
-  // window has none.
+  // The window's bits: the toolbar, the ruler and the bottom bar shown by the normal set (7 for a new document),
+  // toggled by their commands and kept in the document; setting the same set again applies nothing.
   void windowViewOptionsFollowTheirBits() {
     openWindow();
     LWDocumentWindow& w = *window_;
     QVERIFY(w.documentToolbar()->isVisible());
     QVERIFY(w.splitView()->bottomBarVisible());
     QCOMPARE(stateOf("tavrenShowToolbar:"), 1);
-    QVERIFY(!enabled("showParagraphRuler:"));
+    QVERIFY(enabled("showParagraphRuler:"));
+    QVERIFY(w.splitView()->rulerVisible());
+    QVERIFY(controller().performAction("showParagraphRuler:"));
+    QVERIFY(!w.splitView()->rulerVisible());
+    QCOMPARE(document_->normalWindowViewOptions, 5u);
+    controller().performAction("showParagraphRuler:");
+    QVERIFY(w.splitView()->rulerVisible());
     QVERIFY(controller().performAction("tavrenShowToolbar:"));
     QVERIFY(!w.documentToolbar()->isVisible());
     QCOMPARE(document_->normalWindowViewOptions, 6u);

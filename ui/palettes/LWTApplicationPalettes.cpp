@@ -3,6 +3,7 @@
 #include "platform/ui/LWQtStrings.h"
 #include "ui/attributes/LWCharacterPalette.h"
 #include "ui/attributes/LWListPalette.h"
+#include "ui/attributes/LWPagePalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
 #include "ui/attributes/LWSectionPalette.h"
 #include "views/LWDocumentPanels.h"
@@ -53,6 +54,18 @@ class SectionPalette final : public LWTPalette {
   }
 };
 
+class PagePalette final : public LWTPalette {
+ public:
+  std::string paletteIdentification() const override { return "page"; }
+  QString paletteTitle() const override { return localized("Page"); }
+  QWidget* surfaceView(int) override { return LWPagePalette::sharedPalette().palette_surface(); }
+  void setPaletteEnabled(bool enabled) override { LWPagePalette::sharedPalette().setPaletteEnabled(enabled); }
+  void willBecomeSelectedPalette() override {
+    LWPagePalette& palette = LWPagePalette::sharedPalette();
+    palette.adjustForClient(palette.frontClient());
+  }
+};
+
 class TablePalette final : public LWTPalette {
  public:
   std::string paletteIdentification() const override { return "table"; }
@@ -81,6 +94,7 @@ LWTApplicationPalettes::LWTApplicationPalettes() {
   palettes_.push_back(std::make_unique<ParagraphPalette>());
   palettes_.push_back(std::make_unique<ListPalette>());
   palettes_.push_back(std::make_unique<SectionPalette>());
+  palettes_.push_back(std::make_unique<PagePalette>());
   palettes_.push_back(std::make_unique<TablePalette>());
   palettes_.push_back(std::make_unique<StatisticsPalette>());
 }
@@ -91,9 +105,9 @@ std::vector<std::vector<std::string>> LWTApplicationPalettes::defaultPaletteGrou
   return {{"character", "paragraph"}, {"table", "statistics"}};
 }
 
-// The list and section palettes stand in no default heap (a third heap would not fit a 1024-pixel screen): they
-// wait in a hidden group of their own, which shows when one of them is revealed.
-std::vector<std::string> LWTApplicationPalettes::otherPaletteIdentifiers() const { return {"list", "section"}; }
+// The list, section and page palettes stand in no default heap (a third heap would not fit a 1024-pixel screen):
+// they wait in a hidden group of their own, which shows when one of them is revealed.
+std::vector<std::string> LWTApplicationPalettes::otherPaletteIdentifiers() const { return {"list", "section", "page"}; }
 
 LWTPalette* LWTApplicationPalettes::paletteWithID(const std::string& identification) const {
   for (const auto& palette : palettes_)
