@@ -30,6 +30,7 @@ void LWTavrenDocumentWindowController::windowWillGoAway() {
   document_->setMainTextContainerProvider(nullptr);
   document_->setRenderedPageContainer(nullptr);
   document_->setInputManagerClient(nullptr);
+  markings_.reset();
   window_ = nullptr;
 }
 
@@ -544,6 +545,7 @@ bool LWTavrenDocumentWindowController::dropCitationIntoGroup(pf::Pasteboard& pas
 
 void LWTavrenDocumentWindowController::textViewBecameFirstResponder() {
   document_->textViewBecameFirstResponder(window_ && window_->isActiveWindow());
+  if (markings_) markings_->becomeFrontClient();
 }
 
 void LWTavrenDocumentWindowController::documentShowAlert(LWTavrenDocument&, const pf::String& message) {
@@ -558,6 +560,7 @@ void LWTavrenDocumentWindowController::documentShowAlert(LWTavrenDocument&, cons
 
 void LWTavrenDocumentWindowController::documentStatusAdjust(LWTavrenDocument&) {
   if (LWStatisticsPanel* statistics = LWStatisticsPanel::existingPanel()) statistics->adjustForController(this);
+  if (markings_) markings_->statusAdjusted();
   if (!paragraphToolbar_) return;
   paragraphToolbar_->setEnabled(document_->editingEnabled());
   paragraphToolbar_->adjust();
