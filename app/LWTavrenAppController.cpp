@@ -151,6 +151,7 @@ const MenuRow MainMenuRows[] = {
     {"Format", "Increase List Level", "tavrenListIncrementLevel:"},
     {"Format", "Decrease List Level", "tavrenListDecrementLevel:"},
     {"Format", "Remove from List", "tavrenListResetLevel:"},
+    {"Format", "Markers", "markers>"},
     {"Format", "Save Changes to Character Style", "saveCharacterStyleChanges:"},
     {"Format", "Save Changes to Paragraph Style", "saveParagraphStyleChanges:"},
     {"Format", "", ""},
@@ -332,7 +333,8 @@ LWTavrenAppController::LWTavrenAppController() {
   // The palettes: each shown in its heap of a palette group, the groups toggled and laid out anew.
   const std::pair<const char*, const char*> palettes[] = {
       {"showCharacterPalette:", "character"}, {"showParagraphPalette:", "paragraph"}, {"showListPalette:", "list"},
-      {"showSectionPalette:", "section"},     {"showPagePalette:", "page"},           {"showTablePalette:", "table"}};
+      {"showSectionPalette:", "section"},     {"showPagePalette:", "page"},           {"showTablePalette:", "table"},
+      {"showMarkingsPalette:", "marker"}};
   for (const auto& [action, id] : palettes) {
     const std::string identification = id;
     setHandler(action, [identification](QAction*) { LWTPaletteSystem::shared().reveal(identification); });
@@ -551,6 +553,7 @@ void LWTavrenAppController::buildMainMenu() {
       if (action == "zoom>") zoomMenu_ = sub;
       if (action == "show>") showMenu_ = sub;
       if (action == "palettes>") palettesMenu_ = sub;
+      if (action == "markers>") markerMenu_ = sub;
       if (action == "copySpecial>" || action == "pasteSpecial>")
         buildClipboardSpecialSubmenu(sub, action == "pasteSpecial>");
     } else {

@@ -4,6 +4,7 @@
 #include "features/references/LWXrefFormatManager.h"
 #include "ui/attributes/LWCharacterPalette.h"
 #include "ui/attributes/LWListPalette.h"
+#include "ui/attributes/LWMarkingsPalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
 #include "ui/attributes/LWPagePalette.h"
 #include "ui/attributes/LWSectionPalette.h"
@@ -364,12 +365,14 @@ void LWTavrenApplicationDelegate::buildPalettesMenu() {
   const std::pair<const char*, const char*> items[] = {
       {"character", "showCharacterPalette:"}, {"paragraph", "showParagraphPalette:"}, {"list", "showListPalette:"},
       {"section", "showSectionPalette:"},     {"page", "showPagePalette:"},           {"table", "showTablePalette:"},
-      {"statistics", "showStatisticsPanel:"}};
+      {"statistics", "showStatisticsPanel:"}, {"marker", "showMarkingsPalette:"}};
   for (const auto& [id, action] : items)
     if (LWTPalette* palette = system.palette(id)) controller->addItem(menu, palette->paletteTitle(), action);
   menu->addSeparator();
   controller->addItem(menu, localized("Toggle Palettes"), "togglePalettes:", QKeySequence("Ctrl+*"));
   controller->addItem(menu, localized("Reset Palettes"), "resetPalettePositions:");
+  // The Markers menu, filled and kept current by the markings palette.
+  LWMarkingsPalette::sharedPalette().setMarkersMenu(controller->markerMenu());
   // The layout stored for this arrangement of screens, else the one stored last, else the default one.
   system.manager().loadDefaultConfiguration();
 }

@@ -583,6 +583,11 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   static bool respondsToFormatCommand(const char* action);
   bool validateFormatCommand(const char* action);
   bool performFormatCommand(const char* action);
+  // The highlight markers of the current part's selection (the marker types it carries; at a caret, the one
+  // typing takes), and a marker applied to the selection (null removes markers) as one command, one undo step.
+  pf::Ref<pf::Array> selectedMarkings();
+  bool canApplyMarker();
+  bool applyMarker(pf::Object* markerType);
   // A change the table palette makes through its client, as one command: one layout run, one undo step.
   void performTablePaletteChange(const std::function<void()>& change);
   // The context menu's Table submenu while editing is in a table; null elsewhere.

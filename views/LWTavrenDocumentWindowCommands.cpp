@@ -90,7 +90,13 @@ QMenu* LWTavrenDocumentWindowController::menuForTextLocation(const LWRenderDocum
       [this](const char* selector, pf::Ref<pf::Object> represented) {
         performAction(QString::fromUtf8(selector), std::move(represented));
       });
+  addPaletteSubmenus(*menu);
   return menu;
+}
+
+// The submenus the palettes fill: the markers.
+void LWTavrenDocumentWindowController::addPaletteSubmenus(QMenu& menu) {
+  if (markings_) markings_->addMarkerSubmenu(menu);
 }
 
 bool LWTavrenDocumentWindowController::answersOwnAction(const QString& action) const {

@@ -36,6 +36,7 @@ void LWTavrenDocumentWindowController::windowWillGoAway() {
   document_->setMainTextContainerProvider(nullptr);
   document_->setRenderedPageContainer(nullptr);
   document_->setInputManagerClient(nullptr);
+  markings_.reset();
   window_ = nullptr;
 }
 
@@ -553,6 +554,7 @@ bool LWTavrenDocumentWindowController::dropCitationIntoGroup(pf::Pasteboard& pas
 
 void LWTavrenDocumentWindowController::textViewBecameFirstResponder() {
   document_->textViewBecameFirstResponder(window_ && window_->isActiveWindow());
+  if (markings_) markings_->becomeFrontClient();
 }
 
 void LWTavrenDocumentWindowController::documentShowAlert(LWTavrenDocument&, const pf::String& message) {
@@ -571,6 +573,7 @@ void LWTavrenDocumentWindowController::documentStatusAdjust(LWTavrenDocument&) {
     ruler_->setRulerEnabled(document_->editingEnabled());
     ruler_->adjust();
   }
+  if (markings_) markings_->statusAdjusted();
   if (!paragraphToolbar_) return;
   paragraphToolbar_->setEnabled(document_->editingEnabled());
   paragraphToolbar_->adjust();

@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "document/LWTavrenDocument.h"
@@ -20,6 +21,7 @@
 #include "views/LWTableTrackers.h"
 #include "views/LWDocumentBlockingSheet.h"
 #include "views/LWDocumentExporting.h"
+#include "views/LWDocumentMarkings.h"
 #include "views/LWDocumentPrinting.h"
 #include "views/LWDocumentSetupSheet.h"
 #include "views/LWExportPanels.h"
@@ -343,8 +345,12 @@ class LWTavrenDocumentWindowController final : public QObject,
   LWTableUIClient* tableTrackerTableEditor() override;
   // The part a frame of the view shows, as the document names it (the main text, a note, a header or footer).
   static pf::Ref<LWDocumentPart> documentPartOfHit(const LWRenderDocumentPart& hit);
+  // The context menu's submenus that palettes fill.
+  void addPaletteSubmenus(QMenu& menu);
 
   pf::Ref<LWTavrenDocument> document_;
+  // The markings palette's client while the window is open.
+  std::unique_ptr<LWDocumentMarkings> markings_ = std::make_unique<LWDocumentMarkings>(*document_);
   // A press in a cell: its tracker, and the pressed cell's part and table location, until the release.
   std::optional<LWTableTracker> cellTracker_;
   pf::Ref<LWDocumentPart> trackedPart_;

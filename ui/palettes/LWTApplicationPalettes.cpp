@@ -3,6 +3,7 @@
 #include "platform/ui/LWQtStrings.h"
 #include "ui/attributes/LWCharacterPalette.h"
 #include "ui/attributes/LWListPalette.h"
+#include "ui/attributes/LWMarkingsPalette.h"
 #include "ui/attributes/LWPagePalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
 #include "ui/attributes/LWSectionPalette.h"
@@ -87,6 +88,16 @@ class StatisticsPalette final : public LWTPalette {
   }
 };
 
+// The highlight markers: apply, remove, find the previous or next marked text.
+class MarkingsPalette final : public LWTPalette {
+ public:
+  std::string paletteIdentification() const override { return "marker"; }
+  QString paletteTitle() const override { return localized("Markers"); }
+  QWidget* surfaceView(int) override { return LWMarkingsPalette::sharedPalette().palette_surface(); }
+  void setPaletteEnabled(bool enabled) override { LWMarkingsPalette::sharedPalette().setPaletteEnabled(enabled); }
+  void willBecomeSelectedPalette() override { LWMarkingsPalette::sharedPalette().adjust(); }
+};
+
 }  // namespace
 
 LWTApplicationPalettes::LWTApplicationPalettes() {
@@ -97,6 +108,7 @@ LWTApplicationPalettes::LWTApplicationPalettes() {
   palettes_.push_back(std::make_unique<PagePalette>());
   palettes_.push_back(std::make_unique<TablePalette>());
   palettes_.push_back(std::make_unique<StatisticsPalette>());
+  palettes_.push_back(std::make_unique<MarkingsPalette>());
 }
 
 LWTApplicationPalettes::~LWTApplicationPalettes() = default;
@@ -105,9 +117,11 @@ std::vector<std::vector<std::string>> LWTApplicationPalettes::defaultPaletteGrou
   return {{"character", "paragraph"}, {"table", "statistics"}};
 }
 
-// The list, section and page palettes stand in no default heap (a third heap would not fit a 1024-pixel screen):
-// they wait in a hidden group of their own, which shows when one of them is revealed.
-std::vector<std::string> LWTApplicationPalettes::otherPaletteIdentifiers() const { return {"list", "section", "page"}; }
+// The list, section, page and markings palettes stand in no default heap (a third heap would not fit a 1024-pixel
+// screen): they wait in a hidden group of their own, which shows when one of them is revealed.
+std::vector<std::string> LWTApplicationPalettes::otherPaletteIdentifiers() const {
+  return {"list", "section", "page", "marker"};
+}
 
 LWTPalette* LWTApplicationPalettes::paletteWithID(const std::string& identification) const {
   for (const auto& palette : palettes_)
