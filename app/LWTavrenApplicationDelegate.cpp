@@ -1,6 +1,7 @@
 #include "app/LWTavrenApplicationDelegate.h"
 
 #include "features/autotitles/LWAutotitleSetupList.h"
+#include "features/styles/LWStyleSetManager.h"
 #include "features/references/LWXrefFormatManager.h"
 #include "ui/attributes/LWCharacterPalette.h"
 #include "ui/attributes/LWListPalette.h"
@@ -103,7 +104,7 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
     if (LWTavrenAppController* controller = LWTavrenAppController::sharedController())
       controller->removeICloudMenuItems();
   });
-  skip("LWStyleSetManager sharedManager");
+  step("LWStyleSetManager sharedManager", [] { LWStyleSetManager::sharedManager(); });
   skip("LWAutotitleManager adjustForClient");
   skip("LWNoteManager adjustForClient");
   step("LWAutotitleSetupList sharedList", [] { LWAutotitleSetupList::sharedList(); });
@@ -177,7 +178,7 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
 
 void LWTavrenApplicationDelegate::applicationWillTerminate() {
   step("LWTPaletteManager saveCurrentConfiguration", [] { LWTPaletteSystem::shared().saveAndClose(); });
-  skip("LWStyleSetManager storeStyleSets");
+  step("LWStyleSetManager storeStyleSets", [] { LWStyleSetManager::sharedManager()->storeStyleSets(); });
   step("LWHyphenationManager saveUserDictionary", [] {
     if (!LWHyphenationManager::sharedManager()->saveUserDictionary())
       pf::log("The user hyphenation dictionary could not be saved");
@@ -375,6 +376,11 @@ void LWTavrenApplicationDelegate::buildPalettesMenu() {
   LWMarkingsPalette::sharedPalette().setMarkersMenu(controller->markerMenu());
   // The layout stored for this arrangement of screens, else the one stored last, else the default one.
   system.manager().loadDefaultConfiguration();
+}
+
+pf::Ref<LWStyleSet> LWTavrenApplicationDelegate::getDefaultStyleSet() {
+  // New documents and imports start from the factory set.
+  return pf::Ref<LWStyleSet>(LWStyleSetManager::sharedManager()->getDefaultStyleSet());
 }
 
 pf::Object* LWTavrenApplicationDelegate::attributesUI(UI which) {
