@@ -579,6 +579,9 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // stay in the new setup.
   enum class DeletedFlowsAnswer { kCancel = 0, kDeleteAutotitles = 1, kRestoreFlows = 2 };
   using DeletedFlowsQuestion = std::function<DeletedFlowsAnswer()>;
+  // A working copy of the setup for the setup sheet (archived and read back), with the map from the setup's flows
+  // to the copy's, which applyAutotitleSetup matches edited and moved flows by.
+  pf::Ref<LWAutotitleSetup> editableCopyOfAutotitleSetup(pf::Ref<LWObjectMap>* flowMap) const;
   // Applies another setup as one undo step, the text's autotitles following their flows (map: the current setup's
   // flows to the new setup's, null when the new one is not an edited copy). The question is asked once, only when
   // autotitles of deleted flows stand in the text; without a question they go. False when nothing changed.

@@ -11,6 +11,8 @@
 #include "editing/LWTOCMap.h"
 #include "editing/LWXRefUpdates.h"
 #include "features/autotitles/LWAutotitleSetupList.h"
+#include "foundation/packages/LWObjectMap.h"
+#include "model/storage/LWTavrenXMLArchiver.h"
 #include "layout/document/LWTableOfContentsRendering.h"
 #include "layout/layout/LWPlannedPage.h"
 #include "layout/render/LWReferenceRendering.h"
@@ -117,6 +119,23 @@ bool LWTavrenDocument::insertAutomaticNumberForFlow(LWAutotitleFlow* flow, const
     tellSelectionChanged(true);
   }
   return inserted;
+}
+
+pf::Ref<LWAutotitleSetup> LWTavrenDocument::editableCopyOfAutotitleSetup(pf::Ref<LWObjectMap>* flowMap) const {
+  LWAutotitleSetup* setup = autotitleSetup();
+  if (!setup) return nullptr;
+  pf::Ref<pf::Data> data = LWXMLArchiver::archivedFileWrapperDataWithRootObject<LWTavrenXMLArchiver>(setup);
+  pf::Ref<LWAutotitleSetup> copy =
+      data ? LWAutotitleSetupList::setupFromData(*data, textModel()->styleEnvironment()) : nullptr;
+  if (!copy) return nullptr;
+  if (flowMap) {
+    auto sources = pf::make<pf::MutableArray>();
+    auto copies = pf::make<pf::MutableArray>();
+    for (const pf::Ref<LWAutotitleFlow>& flow : setup->flatArrayOfStreams()) sources->addObject(flow);
+    for (const pf::Ref<LWAutotitleFlow>& flow : copy->flatArrayOfStreams()) copies->addObject(flow);
+    *flowMap = LWObjectMap::withSourceObjects(sources.get(), copies.get());
+  }
+  return copy;
 }
 
 bool LWTavrenDocument::applyAutotitleSetup(pf::Ref<LWAutotitleSetup> setup, const LWObjectMap* map,

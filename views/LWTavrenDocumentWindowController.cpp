@@ -56,6 +56,7 @@ LWDocumentWindow* LWTavrenDocumentWindowController::makeWindowForDocument(pf::Re
   window->windowControllerDidLoadNib();
   controller->paragraphToolbar_->adjust();
   controller->makeTrackChangesStrip();
+  controller->makeOutlineView();
   // A document that comes edited (a recovered copy) says so from the start.
   window->setWindowModified(controller->document_->isDocumentEdited());
   return window;
@@ -600,6 +601,7 @@ void LWTavrenDocumentWindowController::documentPagesChanged(LWTavrenDocument&,
   for (uint32_t i = change.firstDamagedPage; i < end; ++i) views[i]->pageContentChanged();
   // The selection over the new pages.
   window_->documentView()->updateSelectionDrawing(false);
+  if (outlineView_) outlineView_->refresh();
 }
 
 void LWTavrenDocumentWindowController::documentPageIndicatorChanged(LWTavrenDocument&, const pf::String& text) {
