@@ -99,11 +99,11 @@ pf::Range LWOutlineView::mapRangeOfItem(const QTreeWidgetItem* item) const {
   return end > start ? pf::Range{start, end - start} : pf::Range{start, 1};
 }
 
-uint32_t LWOutlineView::mapLocationForDrop(const QTreeWidgetItem* target, DropIndicatorPosition position) const {
+uint32_t LWOutlineView::mapLocationForDrop(const QTreeWidgetItem* target, DropPlace place) const {
   LWAutotitleMap* autotitles = document_->autotitleMap();
   const uint32_t count = autotitles ? autotitles->elementsCount() : 0;
-  if (!target || position == QAbstractItemView::OnViewport) return count;
-  if (position == QAbstractItemView::AboveItem) return target->data(0, kMapIndexRole).toUInt();
+  if (!target || place == DropPlace::kEnd) return count;
+  if (place == DropPlace::kAbove) return target->data(0, kMapIndexRole).toUInt();
   // Below a row or onto it: after its whole chapter.
   return pf::Range(mapRangeOfItem(target)).max();
 }
@@ -114,10 +114,9 @@ bool LWOutlineView::isInside(const QTreeWidgetItem* item, const QTreeWidgetItem*
   return false;
 }
 
-bool LWOutlineView::moveItem(const QTreeWidgetItem* source, const QTreeWidgetItem* target,
-                             DropIndicatorPosition position) {
+bool LWOutlineView::moveItem(const QTreeWidgetItem* source, const QTreeWidgetItem* target, DropPlace place) {
   if (!source || (target && isInside(target, source))) return false;
-  return document_->moveMapRange(mapRangeOfItem(source), mapLocationForDrop(target, position));
+  return document_->moveMapRange(mapRangeOfItem(source), mapLocationForDrop(target, place));
 }
 
 void LWOutlineView::dragMoveEvent(QDragMoveEvent* event) {
@@ -131,10 +130,13 @@ void LWOutlineView::dropEvent(QDropEvent* event) {
   // The document moves the text; the rows follow its layout run (the tree itself moves nothing).
   QTreeWidgetItem* source = currentItem();
   QTreeWidgetItem* target = itemAt(event->position().toPoint());
-  const DropIndicatorPosition position = dropIndicatorPosition();
+  const DropPlace place = dropIndicatorPosition() == AboveItem  ? DropPlace::kAbove
+                          : dropIndicatorPosition() == BelowItem ? DropPlace::kBelow
+                          : dropIndicatorPosition() == OnItem    ? DropPlace::kOnto
+                                                                 : DropPlace::kEnd;
   event->setDropAction(Qt::IgnoreAction);
   event->accept();
-  if (event->source() != this || !moveItem(source, target, position)) return;
+  if (event->source() != this || !moveItem(source, target, place)) return;
   refresh(true);
 }
 

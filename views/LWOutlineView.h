@@ -35,10 +35,12 @@ class LWOutlineView final : public QTreeWidget {
   QTreeWidgetItem* itemForMapIndex(uint32_t mapIndex) const;
   // The map range of a row's chapter: its heading and every element up to the next heading of its level or above.
   pf::Range mapRangeOfItem(const QTreeWidgetItem* item) const;
-  // The map location a chapter dropped at the target row (null: below the last row) goes before.
-  uint32_t mapLocationForDrop(const QTreeWidgetItem* target, DropIndicatorPosition position) const;
+  // Where a drop lands beside its target row.
+  enum class DropPlace { kAbove, kBelow, kOnto, kEnd };
+  // The map location a chapter dropped at the target row (null, or kEnd: below the last row) goes before.
+  uint32_t mapLocationForDrop(const QTreeWidgetItem* target, DropPlace place) const;
   // Moves the source row's chapter as a drop at the target would; false when refused (onto itself or its rows).
-  bool moveItem(const QTreeWidgetItem* source, const QTreeWidgetItem* target, DropIndicatorPosition position);
+  bool moveItem(const QTreeWidgetItem* source, const QTreeWidgetItem* target, DropPlace place);
   uint32_t rebuildCount() const { return rebuilds_; }
 
  protected:
