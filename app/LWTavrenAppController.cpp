@@ -122,7 +122,7 @@ const MenuRow MainMenuRows[] = {
     {"Insert", "Table…", "insertTable:"},
     {"Insert", "Image…", "insertImage:"},
     {"Insert", "Page Break", "insertPageBreak:"},
-    {"Insert", "Table of Contents", "tavrenInsertTOC:"},
+    {"Insert", "Table of &Contents", "tavrenInsertTOC:"},
     {"Insert", "", ""},
     // The special characters, spaces, joiners, variables and breaks: filled by the application's delegate.
     {"Insert", "Breaks", "controlCharacters>"},
@@ -145,8 +145,8 @@ const MenuRow MainMenuRows[] = {
     {"Format", "Page…", "showPagePalette:"},
     {"Format", "Section…", "showSectionPalette:"},
     // One item per flow of the front document's setup, and Edit title flows…: rebuilt as the menu opens.
-    {"Format", "Auto-Title", "autotitles>"},
-    {"Format", "Auto-Title Palette…", "showAutotitlePalette:"},
+    {"Format", "A&uto-Title", "autotitles>"},
+    {"Format", "Auto-Title Pa&lette…", "showAutotitlePalette:"},
     {"Format", "Text to Table", "tavrenTextToTable:"},
     {"Format", "Section from Selection", "tavrenMakeSectionFromSelection:"},
     {"Format", "", ""},

@@ -98,6 +98,12 @@ bool LWTextEditor::insertAutotitleAtSelection(const pf::Ref<LWAutotitle>& autoti
                                              const pf::Dictionary* paragraphAttributes, int32_t prefixType) {
   LWStringModel* model = attributedStringModel();
   if (!autotitle || !model || !allowNormalInlines_ || !editingEnabled()) return false;
+  // A selected paragraph keeps its break: the autotitle takes its words, not the paragraph after them.
+  if (selection_->isRange()) {
+    const pf::Range selected{selection_->lowerOffset(), selection_->length()};
+    if (selected.length > 0 && LWUDBCharacterIsParagraphBreak(model->getCharacterAtIndex(selected.max() - 1)))
+      setSelectedRange(pf::Range{selected.location, selected.length - 1});
+  }
   const uint32_t lower = selection_->lowerOffset();
   // At the start of a text no break is needed before a heading.
   const char16_t preceding = lower > 0 ? model->getCharacterAtIndex(lower - 1) : char16_t(kLWReturnCharacter);

@@ -49,6 +49,9 @@ QWidget* LWAutotitlePalette::palette_surface() {
   setupPopup_ = new QComboBox();
   setupPopup_->setObjectName("setupPopup");
   setupPopup_->setAccessibleName(localized("Setup"));
+  // The heap's width holds the popup, the list and the buttons whatever the names.
+  setupPopup_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  setupPopup_->setMinimumContentsLength(8);
   label->setBuddy(setupPopup_);
   auto* top = new QHBoxLayout();
   top->addWidget(label);
@@ -66,6 +69,8 @@ QWidget* LWAutotitlePalette::palette_surface() {
   buttons->addWidget(insertButton_);
   buttons->addWidget(editFlowsButton_);
   layout->addLayout(buttons);
+  for (QPushButton* button : {insertButton_.data(), editFlowsButton_.data()})
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   QObject::connect(insertButton_, &QPushButton::clicked, this, [this] { insertButton(); });
   QObject::connect(editFlowsButton_, &QPushButton::clicked, this, [this] { editFlowsButton(); });
   QObject::connect(listView, &QListWidget::itemDoubleClicked, this, [this] { insertButton(); });
