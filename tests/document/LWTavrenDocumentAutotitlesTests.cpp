@@ -39,11 +39,13 @@ struct AutotitleDocument : ::testing::Test {
   const pf::AttributedString& text() const { return *document->textModel()->text(); }
   std::u16string chars() const { return std::u16string(text().string().view()); }
   // Selects the paragraph holding the words and numbers it as a heading of the level's first flow.
-  void numberParagraph(const char16_t* words, int32_t level) {
+  // With the break selected too (a whole line selected to its end), the paragraph keeps it.
+  void numberParagraph(const char16_t* words, int32_t level, bool withBreak = false) {
     const uint32_t at = uint32_t(chars().find(words));
     ASSERT_NE(at, uint32_t(std::u16string::npos));
     ASSERT_TRUE(document->selectTextLocationRange(
-        LWTextLocationRangeMake(LWTextLocationMakePlain(at), uint32_t(std::char_traits<char16_t>::length(words))),
+        LWTextLocationRangeMake(LWTextLocationMakePlain(at),
+                                uint32_t(std::char_traits<char16_t>::length(words)) + (withBreak ? 1 : 0)),
         *LWDocumentPart::mainColumnPart(), 0));
     LWAutotitleFlow* flow = document->autotitleSetup()->autotitleFlowForSpec(LWAutotitleStreamSpec{level, 0});
     ASSERT_TRUE(document->insertAutomaticNumberForFlow(flow));
@@ -64,9 +66,10 @@ struct AutotitleDocument : ::testing::Test {
 // is numbered.
 TEST_F(AutotitleDocument, HeadingsTakeTheSelectedWordsAsTitles) {
   numberParagraph(u"Alpha", 0);
-  numberParagraph(u"Beta", 0);
+  numberParagraph(u"Beta", 0, true);
   numberParagraph(u"Gamma", 1);
   EXPECT_EQ(titles(), (std::vector<std::u16string>{u"Alpha", u"Beta", u"Gamma"}));
+  EXPECT_NE(chars().find(u"\rText of beta."), std::u16string::npos);
   EXPECT_EQ(document->autotitleMap()->elementsCount(), 3u);
   EXPECT_NE(document->outlineCaptionForMapLocation(0), pf::String("???"));
   EXPECT_EQ(document->outlineCaptionForMapLocation(7), pf::String("???"));

@@ -52,6 +52,7 @@ QWidget* LWAutotitlePalette::palette_surface() {
   // The heap's width holds the popup, the list and the buttons whatever the names.
   setupPopup_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   setupPopup_->setMinimumContentsLength(8);
+  setupPopup_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   label->setBuddy(setupPopup_);
   auto* top = new QHBoxLayout();
   top->addWidget(label);
@@ -60,6 +61,7 @@ QWidget* LWAutotitlePalette::palette_surface() {
   listView = new QListWidget();
   listView->setObjectName("autotitleFlowList");
   listView->setAccessibleName(localized("Flows"));
+  listView->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
   layout->addWidget(listView, 1);
   auto* buttons = new QHBoxLayout();
   insertButton_ = new QPushButton(localized("Insert"));

@@ -100,11 +100,11 @@ saved_when '[ "$t" = "Chapter one|Chapter two|Chapter three" ]'
 # 3. The outline (Ctrl+Alt+O): three rows drawn in the white pane at the window's left.
 key ctrl+alt+o
 pane="$((wx + 4)) $((wy + 120)) 150 120"
-before=$(pane_when outline-shown '[ "$d" -gt 150 ]')
-rows_shown=$d
+pane_when outline-shown '[ "$d" -gt 150 ]' >/dev/null
 
 # 4. The third chapter's row dragged above the first: the text moves, the saved titles follow.
-row_y() { echo $((wy + 120 + 10 + ($1 - 1) * 20)); }
+# Rows 17 pixels apart under the pane's title bar.
+row_y() { echo $((wy + 120 + ($1 - 1) * 17)); }
 row1=$(row_y 1) row3=$(row_y 3)
 xdotool mousemove $((wx + 40)) "$row3"
 sleep 0.3
@@ -121,6 +121,9 @@ saved_when '[ "$t" = "Chapter three|Chapter one|Chapter two" ]'
 
 # 5. A table of contents at the start (Insert › Table of Contents): the page shows more text, the saved file lists
 # each title twice (the table and the headings).
+# The keyboard back in the page (the drag left it in the outline), the caret at the start.
+xdotool mousemove $((wx + 500)) $((wy + 600)) click 1
+sleep 0.3
 key ctrl+Home
 page_before=$(screenshot before-toc)
 key alt+i
@@ -128,7 +131,8 @@ sleep 0.5
 xdotool key c
 for i in $(seq 1 20); do
   ppm=$(screenshot toc)
-  [ "$(probe differ "$ppm" "$page_before" $((wx + 200)) $((wy + 100)) 600 400)" -gt 300 ] && break
+  # The page beside where the menu opened.
+  [ "$(probe differ "$ppm" "$page_before" $((wx + 300)) $((wy + 200)) 400 300)" -gt 300 ] && break
   [ "$i" -eq 20 ] && fail "the table of contents does not show"
 done
 key ctrl+s
