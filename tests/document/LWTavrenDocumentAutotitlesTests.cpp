@@ -8,12 +8,14 @@
 #include "document/LWTavrenDocument.h"
 #include "editing/LWAutotitleSetupChange.h"
 #include "editing/LWString.h"
+#include "editing/LWStringEditing.h"
 #include "layout/layout/LWAutotitleMap.h"
 #include "model/autotitles/LWAutotitle.h"
 #include "model/notes/LWNote.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
 #include "platform/foundation/ManualRunLoop.h"
+#include "foundation/packages/LWObjectMap.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -198,4 +200,59 @@ TEST_F(AutotitleDocument, TheDeletedFlowsQuestionDecidesWhatBecomesOfTheirAutoti
       EXPECT_EQ(titles().size(), 2u);
     }
   }
+}
+
+// Through the PDF: the table of contents lists each heading with the page it is on (pdftotext reads it back); with
+// two pages inserted before a heading, a table made again gives that heading's new page.
+TEST_F(AutotitleDocument, TheTableOfContentsInThePDFGivesEachHeadingsPage) {
+  LWString* string = document->textModel()->textWrapper();
+  string->setStringWithUndo(*pf::make<pf::AttributedString>(
+      pf::String(u"Alpha\rText of alpha.\fBeta\rText of beta.\fGamma\rText of gamma.\r"),
+      string->skankyGetMutableAttributedString()->attributesAtIndex(0)));
+  step();
+  numberParagraph(u"Alpha", 0);
+  numberParagraph(u"Beta", 0);
+  numberParagraph(u"Gamma", 0);
+  // The heading flow's table-of-contents entries: "<title> page <page>".
+  pf::Ref<LWObjectMap> map;
+  pf::Ref<LWAutotitleSetup> edited = document->editableCopyOfAutotitleSetup(&map);
+  ASSERT_TRUE(edited);
+  edited->autotitleFlowForSpec({0, 0})->setFormat(
+      LWAutotitleFlow::kTOC,
+      pf::make<LWAutotitleFormat>(
+          std::vector<pf::Ref<LWAutotitleFormatElement>>{
+              LWAutotitleFormatElement::elementOfType(LWAutotitleFormatElement::kTitle),
+              LWAutotitleFormatElement::freeTextElementWithText(" page "),
+              LWAutotitleFormatElement::elementOfType(LWAutotitleFormatElement::kPageNumber)},
+          nullptr));
+  ASSERT_TRUE(document->applyAutotitleSetup(edited, map.get()));
+  step();
+  auto tableText = [&] {
+    EXPECT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                                  *LWDocumentPart::mainColumnPart(), 0));
+    EXPECT_TRUE(document->insertTableOfContents());
+    step();
+    const std::filesystem::path pdf = dir.path() / "toc.pdf";
+    EXPECT_TRUE(document->exportPDFToURL(pdf));
+    int status = 0;
+    return tavren_test::commandOutput("pdftotext -layout " + tavren_test::shellQuoted(pdf) + " -", &status);
+  };
+  // The table on page 1, the headings after it on pages 2 to 4.
+  std::string text = tableText();
+  EXPECT_NE(text.find("Alpha page 2"), std::string::npos) << text;
+  EXPECT_NE(text.find("Beta page 3"), std::string::npos) << text;
+  EXPECT_NE(text.find("Gamma page 4"), std::string::npos) << text;
+  document->undo();
+  step();
+  // Two pages more before Gamma.
+  const uint32_t gamma = uint32_t(chars().find(u"Text of beta.") + 13);
+  ASSERT_EQ(chars()[gamma], u'\f');
+  LWStringInsertAttributedCharacters(
+      *string, *pf::make<pf::AttributedString>(pf::String(u"\fOne more page.\fAnd another."),
+                                               string->skankyGetMutableAttributedString()->attributesAtIndex(gamma - 1)),
+      gamma, true, nullptr, false);
+  step();
+  text = tableText();
+  EXPECT_NE(text.find("Beta page 3"), std::string::npos) << text;
+  EXPECT_NE(text.find("Gamma page 6"), std::string::npos) << text;
 }

@@ -146,7 +146,7 @@ key alt+o
 sleep 0.5
 xdotool key u
 sleep 0.5
-xdotool key End Return
+xdotool key Up Return
 sheet=$(find_window '^Auto-Title Setup$' 20) || fail "no setup sheet"
 activate "$sheet"
 xdotool key Tab Tab
