@@ -2,6 +2,9 @@
 // third), its paragraphs numbered as headings:
 //   - an outline drag: a chapter from the middle moved to the start through the outline's move, to the new layout
 //     (target under 200 ms); every fortieth paragraph a heading (100 chapters);
+//   - the outline after a keystroke: a character typed into a chapter's text, laid out again, then what the outline
+//     view does on each layout run, the outline map read against the autotitle and bookmark maps (it rebuilds no
+//     row when they did not change; target under 2 ms), 1,000 headings;
 //   - a table of contents of 1,000 headings (every fourth paragraph) generated from the laid-out pages and
 //     inserted at the start, to the new layout (target under 300 ms for the generation; the insertion's relayout is
 //     reported beside it).
@@ -15,6 +18,8 @@
 #include "editing/LWAutotitleSetupChange.h"
 #include "editing/LWString.h"
 #include "editing/LWTOCMap.h"
+#include "features/outline/LWOutlineMap.h"
+#include "layout/render/LWXRefMap.h"
 #include "layout/document/LWTableOfContentsRendering.h"
 #include "layout/layout/LWPlannedPage.h"
 #include "model/text/LWAttributesAdditions.h"
@@ -90,6 +95,36 @@ void BM_OutlineDragOfAChapter(benchmark::State& state) {
   state.counters["chapters"] = chapters;
 }
 BENCHMARK(BM_OutlineDragOfAChapter)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_OutlineRefreshAfterAKeystroke(benchmark::State& state) {
+  pf::ManualRunLoop loop;
+  pf::ScopedCurrentRunLoop current(&loop);
+  pf::Ref<LWTavrenDocument> document = numberedDocument(4);
+  if (!document) {
+    state.SkipWithError("the document cannot be read");
+    return;
+  }
+  auto outline = pf::make<LWOutlineMap>();
+  LWBookmarksMap none;
+  auto bookmarks = [&]() -> LWBookmarksMap& { return document->xrefMap() ? document->xrefMap()->bookmarksMap() : none; };
+  outline->updateWithMaps(*document->autotitleMap(), bookmarks(), true);
+  const uint32_t middle = document->textModel()->textWrapper()->length() / 2 + 3;
+  bool changed = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(middle), 0),
+                                      *LWDocumentPart::mainColumnPart(), 0);
+    document->typeStringAtSelection(pf::String("x"));
+    document->ensureLaidOut();
+    state.ResumeTiming();
+    const auto t0 = Clock::now();
+    changed = outline->updateWithMaps(*document->autotitleMap(), bookmarks(), false) || changed;
+    state.SetIterationTime(msSince(t0) / 1000.0);
+  }
+  state.counters["headings"] = document->autotitleMap()->elementsCount();
+  state.counters["rebuilt"] = changed ? 1 : 0;
+}
+BENCHMARK(BM_OutlineRefreshAfterAKeystroke)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 class Pages final : public LWTOCPageMap {
  public:

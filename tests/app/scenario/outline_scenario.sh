@@ -99,7 +99,7 @@ saved_when '[ "$t" = "Chapter one|Chapter two|Chapter three" ]'
 
 # 3. The outline (Ctrl+Alt+O): three rows drawn in the white pane at the window's left.
 key ctrl+alt+o
-pane="$((wx + 4)) $((wy + 120)) 150 120"
+pane="$((wx + 4)) $((wy + 110)) 90 60"
 pane_when outline-shown '[ "$d" -gt 150 ]' >/dev/null
 
 # 4. The third chapter's row dragged above the first: the text moves, the saved titles follow.
@@ -149,7 +149,8 @@ sleep 0.5
 xdotool key Up Return
 sheet=$(find_window '^Auto-Title Setup$' 20) || fail "no setup sheet"
 activate "$sheet"
-xdotool key Tab Tab
+# From the flow list past Add Flow and the name to the numbering popup.
+xdotool key Tab Tab Tab
 xdotool key Down
 screenshot sheet >/dev/null
 xdotool key Return
