@@ -138,6 +138,13 @@ done
 key ctrl+s
 sleep 1
 [ "$(main_xml | grep -o 'Chapter three' | wc -l)" -ge 2 ] || fail "the saved table of contents does not list the headings"
+# Back at the start: the table's lines at the top of the first page.
+key ctrl+Home
+for i in $(seq 1 20); do
+  ppm=$(screenshot toc-top)
+  [ "$(probe dark "$ppm" $((wx + 310)) $((wy + 95)) 300 200)" -gt 100 ] && break
+  [ "$i" -eq 20 ] && fail "no table of contents at the top of the first page"
+done
 
 # 6. The setup sheet (Format › Auto-Title › Edit title flows...): the heading flow's numbering to Roman numerals
 # (the popup after the name field), saved: every outline row changes; undone: the rows as before.
