@@ -122,6 +122,7 @@ const MenuRow MainMenuRows[] = {
     {"Insert", "Table…", "insertTable:"},
     {"Insert", "Image…", "insertImage:"},
     {"Insert", "Page Break", "insertPageBreak:"},
+    {"Insert", "Table of &Contents", "tavrenInsertTOC:"},
     {"Insert", "", ""},
     // The special characters, spaces, joiners, variables and breaks: filled by the application's delegate.
     {"Insert", "Breaks", "controlCharacters>"},
@@ -143,6 +144,9 @@ const MenuRow MainMenuRows[] = {
     {"Format", "List…", "showListPalette:"},
     {"Format", "Page…", "showPagePalette:"},
     {"Format", "Section…", "showSectionPalette:"},
+    // One item per flow of the front document's setup, and Edit title flows…: rebuilt as the menu opens.
+    {"Format", "A&uto-Title", "autotitles>"},
+    {"Format", "Auto-Title Pa&lette…", "showAutotitlePalette:"},
     {"Format", "Text to Table", "tavrenTextToTable:"},
     {"Format", "Section from Selection", "tavrenMakeSectionFromSelection:"},
     {"Format", "", ""},
@@ -334,7 +338,7 @@ LWTavrenAppController::LWTavrenAppController() {
   const std::pair<const char*, const char*> palettes[] = {
       {"showCharacterPalette:", "character"}, {"showParagraphPalette:", "paragraph"}, {"showListPalette:", "list"},
       {"showSectionPalette:", "section"},     {"showPagePalette:", "page"},           {"showTablePalette:", "table"},
-      {"showMarkingsPalette:", "marker"}};
+      {"showMarkingsPalette:", "marker"},     {"showAutotitlePalette:", "autotitle"}};
   for (const auto& [action, id] : palettes) {
     const std::string identification = id;
     setHandler(action, [identification](QAction*) { LWTPaletteSystem::shared().reveal(identification); });
@@ -554,6 +558,7 @@ void LWTavrenAppController::buildMainMenu() {
       if (action == "show>") showMenu_ = sub;
       if (action == "palettes>") palettesMenu_ = sub;
       if (action == "markers>") markerMenu_ = sub;
+      if (action == "autotitles>") numberMenu_ = sub;
       if (action == "copySpecial>" || action == "pasteSpecial>")
         buildClipboardSpecialSubmenu(sub, action == "pasteSpecial>");
     } else {
@@ -561,6 +566,9 @@ void LWTavrenAppController::buildMainMenu() {
     }
   }
   connect(openRecentMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildOpenRecentMenu);
+  // The numbering items follow the front document's setup whenever the Format menu or the submenu opens.
+  connect(formatMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildNumberMenu);
+  connect(numberMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildNumberMenu);
   connect(windowMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildWindowMenu);
   rebuildOpenRecentMenu();
 }

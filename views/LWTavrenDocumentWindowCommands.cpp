@@ -102,6 +102,7 @@ void LWTavrenDocumentWindowController::addPaletteSubmenus(QMenu& menu) {
 bool LWTavrenDocumentWindowController::answersOwnAction(const QString& action) const {
   const QByteArray name = action.toUtf8();
   return isTableCommand(action) || isImageCommand(action) || isDateCommand(action) || isReviewAction(action) ||
+         isAutotitleCommand(action) ||
          document_->respondsToDocumentCommand(name.constData()) || document_->respondsToTextCommand(name.constData());
 }
 
@@ -110,6 +111,7 @@ bool LWTavrenDocumentWindowController::respondsToOwnAction(const QString& action
   if (isTableCommand(action)) return document_->canInsertTable();
   if (isImageCommand(action)) return document_->canInsertImage();
   if (isDateCommand(action)) return document_->canInsertDate();
+  if (action == "editAutotitleFlows:") return document_->editingEnabled() && document_->autotitleSetup();
   return document_->validateDocumentCommand(action.toUtf8().constData());
 }
 
@@ -131,6 +133,7 @@ bool LWTavrenDocumentWindowController::performAction(const QString& action, pf::
     performReviewAction(action);
     return true;
   }
+  if (isAutotitleCommand(action)) return performAutotitleCommand(action, representedObject.get());
   const QByteArray name = action.toUtf8();
   if (document_->performDocumentCommand(name.constData(), representedObject.get())) return true;
   // The current editor's own actions (the clipboard's) and the typing commands go through the document's names,

@@ -66,6 +66,7 @@ LWDocumentWindow* LWTavrenDocumentWindowController::makeWindowForDocument(pf::Re
   controller->paragraphToolbar_->adjust();
   controller->ruler_->adjust();
   controller->makeTrackChangesStrip();
+  controller->makeOutlineView();
   // A document that comes edited (a recovered copy) says so from the start.
   window->setWindowModified(controller->document_->isDocumentEdited());
   return window;
@@ -638,6 +639,7 @@ void LWTavrenDocumentWindowController::documentPagesChanged(LWTavrenDocument&,
   for (uint32_t i = change.firstDamagedPage; i < end; ++i) views[i]->pageContentChanged();
   // The selection over the new pages.
   window_->documentView()->updateSelectionDrawing(false);
+  if (outlineView_) outlineView_->refresh();
 }
 
 void LWTavrenDocumentWindowController::documentPageIndicatorChanged(LWTavrenDocument&, const pf::String& text) {

@@ -27,6 +27,8 @@
 #include "views/LWExportPanels.h"
 #include "views/LWStyleReplaceSheet.h"
 #include "views/LWTrackChangesStrip.h"
+#include "views/LWAutotitleSheets.h"
+#include "views/LWOutlineView.h"
 
 #include <QMessageBox>
 
@@ -319,9 +321,26 @@ class LWTavrenDocumentWindowController final : public QObject,
   // A sheet on the window (window-modal, not waited for), named "LWEditorAlert".
   void documentShowAlert(LWTavrenDocument&, const pf::String& message) override;
 
+  // --- Autotitles (LWTavrenDocumentWindowAutotitles.cpp): the outline view in the outline pane, the setup sheet,
+  // the edit panel of new autotitles whose flow asks for a title, and the deleted-flows question.
+  LWOutlineView* outlineView() const { return outlineView_; }
+  LWAutotitleSetupSheet* autotitleSetupSheet() const { return autotitleSheet_; }
+  // Opens the setup sheet on the window over a working copy of the setup; Save applies it.
+  void runAutotitleSetupSheet();
+  // Applies a setup, asking about deleted flows on the window.
+  bool applyAutotitleSetup(pf::Ref<LWAutotitleSetup> setup, const LWObjectMap* map);
+  bool applyAutotitleSetupWithName(const pf::String& name);
+  // Numbers the selection with the flow at a flat index of the setup (the edit panel asks for a title when the
+  // flow wants one).
+  bool insertAutomaticNumber(int32_t flatIndex);
+  // The numbering changed: the outline's rows follow and the autotitle palette adjusts.
+  void documentAdjustNumberingManager(LWTavrenDocument&, bool full) override;
+
  signals:
   // The selection changed: the menus that depend on it are validated again.
   void selectionChanged();
+  // The document's setup or numbering permissions changed (the autotitle palette and menu adjust).
+  void numberingChanged();
 
  private:
   // The document part a note, header or footer frame shows; null for any other hit.
@@ -385,6 +404,11 @@ class LWTavrenDocumentWindowController final : public QObject,
   QPointer<LWDocumentSetupSheet> documentSetupSheet_;
   QPointer<LWStyleReplaceSheet> styleReplaceSheet_;
   QPointer<LWDocumentBlockingSheet> blockingSheet_;
+  QPointer<LWOutlineView> outlineView_;
+  QPointer<LWAutotitleSetupSheet> autotitleSheet_;
+  void makeOutlineView();
+  static bool isAutotitleCommand(const QString& action);
+  bool performAutotitleCommand(const QString& action, pf::Object* representedObject);
   // The OPML export's hyperlink choice, kept for the document's window (not saved).
   bool opmlIncludeURLWithHyperlinks_ = false;
 };

@@ -5,6 +5,7 @@
 #include "ui/attributes/LWListPalette.h"
 #include "ui/attributes/LWMarkingsPalette.h"
 #include "ui/attributes/LWPagePalette.h"
+#include "ui/palettes/LWAutotitlePalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
 #include "ui/attributes/LWSectionPalette.h"
 #include "views/LWDocumentPanels.h"
@@ -41,6 +42,15 @@ class ListPalette final : public LWTPalette {
   QWidget* surfaceView(int) override { return LWListPalette::sharedPalette().palette_surface(); }
   void setPaletteEnabled(bool enabled) override { LWListPalette::sharedPalette().setPaletteEnabled(enabled); }
   void willBecomeSelectedPalette() override { LWListPalette::sharedPalette().adjust(); }
+};
+
+class AutotitlePalette final : public LWTPalette {
+ public:
+  std::string paletteIdentification() const override { return "autotitle"; }
+  QString paletteTitle() const override { return localized("Auto-Title"); }
+  QWidget* surfaceView(int) override { return LWAutotitlePalette::sharedPalette().palette_surface(); }
+  void setPaletteEnabled(bool enabled) override { LWAutotitlePalette::sharedPalette().setPaletteEnabled(enabled); }
+  void willBecomeSelectedPalette() override { LWAutotitlePalette::sharedPalette().adjust(); }
 };
 
 class SectionPalette final : public LWTPalette {
@@ -106,6 +116,7 @@ LWTApplicationPalettes::LWTApplicationPalettes() {
   palettes_.push_back(std::make_unique<ListPalette>());
   palettes_.push_back(std::make_unique<SectionPalette>());
   palettes_.push_back(std::make_unique<PagePalette>());
+  palettes_.push_back(std::make_unique<AutotitlePalette>());
   palettes_.push_back(std::make_unique<TablePalette>());
   palettes_.push_back(std::make_unique<StatisticsPalette>());
   palettes_.push_back(std::make_unique<MarkingsPalette>());
@@ -117,10 +128,10 @@ std::vector<std::vector<std::string>> LWTApplicationPalettes::defaultPaletteGrou
   return {{"character", "paragraph"}, {"table", "statistics"}};
 }
 
-// The list, section, page and markings palettes stand in no default heap (a third heap would not fit a 1024-pixel
-// screen): they wait in a hidden group of their own, which shows when one of them is revealed.
+// The list, section, page, markings and autotitle palettes stand in no default heap (a third heap would not fit a
+// 1024-pixel screen): they wait in a hidden group of their own, which shows when one of them is revealed.
 std::vector<std::string> LWTApplicationPalettes::otherPaletteIdentifiers() const {
-  return {"list", "section", "page", "marker"};
+  return {"list", "section", "page", "marker", "autotitle"};
 }
 
 LWTPalette* LWTApplicationPalettes::paletteWithID(const std::string& identification) const {
