@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "ui/palettes/LWBibliographyPalette.h"
 #include "ui/palettes/LWTPaletteSystem.h"
 #include "app/LWAppDocument.h"
 #include "app/LWTavrenAppController.h"
@@ -67,6 +68,8 @@ void LWTavrenAppController::noteFrontDocument() {
     LWStatisticsPanel::sharedPanel()->scheduleRefresh();
   }
   if (spellingShown_) LWSpellingPanel::sharedPanel()->setFrontController(controller);
+  if (LWBibliographyPalette* bibliography = LWBibliographyPalette::existingPalette())
+    bibliography->setFrontController(controller);
 }
 
 void LWTavrenAppController::installImportCommands() {

@@ -558,6 +558,7 @@ void LWTavrenDocumentWindowController::documentShowAlert(LWTavrenDocument&, cons
 
 void LWTavrenDocumentWindowController::documentStatusAdjust(LWTavrenDocument&) {
   if (LWStatisticsPanel* statistics = LWStatisticsPanel::existingPanel()) statistics->adjustForController(this);
+  emit citationsMayHaveChanged();
   if (!paragraphToolbar_) return;
   paragraphToolbar_->setEnabled(document_->editingEnabled());
   paragraphToolbar_->adjust();

@@ -5,6 +5,7 @@
 #include "ui/attributes/LWListPalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
 #include "ui/attributes/LWSectionPalette.h"
+#include "ui/palettes/LWBibliographyPalette.h"
 #include "views/LWDocumentPanels.h"
 #include "views/LWTablePalette.h"
 
@@ -74,6 +75,20 @@ class StatisticsPalette final : public LWTPalette {
   }
 };
 
+// The front document's citations and the reference manager's commands.
+class BibliographyPalette final : public LWTPalette {
+ public:
+  std::string paletteIdentification() const override { return "bibliography"; }
+  QString paletteTitle() const override { return localized("Bibliography"); }
+  QWidget* surfaceView(int) override { return LWBibliographyPalette::sharedPalette(); }
+  void setPaletteEnabled(bool enabled) override {
+    if (LWBibliographyPalette* palette = LWBibliographyPalette::existingPalette()) palette->setPaletteEnabled(enabled);
+  }
+  void willBecomeSelectedPalette() override {
+    if (LWBibliographyPalette* palette = LWBibliographyPalette::existingPalette()) palette->adjust();
+  }
+};
+
 }  // namespace
 
 LWTApplicationPalettes::LWTApplicationPalettes() {
@@ -83,6 +98,7 @@ LWTApplicationPalettes::LWTApplicationPalettes() {
   palettes_.push_back(std::make_unique<SectionPalette>());
   palettes_.push_back(std::make_unique<TablePalette>());
   palettes_.push_back(std::make_unique<StatisticsPalette>());
+  palettes_.push_back(std::make_unique<BibliographyPalette>());
 }
 
 LWTApplicationPalettes::~LWTApplicationPalettes() = default;
@@ -91,9 +107,11 @@ std::vector<std::vector<std::string>> LWTApplicationPalettes::defaultPaletteGrou
   return {{"character", "paragraph"}, {"table", "statistics"}};
 }
 
-// The list and section palettes stand in no default heap (a third heap would not fit a 1024-pixel screen): they
-// wait in a hidden group of their own, which shows when one of them is revealed.
-std::vector<std::string> LWTApplicationPalettes::otherPaletteIdentifiers() const { return {"list", "section"}; }
+// The list, section and bibliography palettes stand in no default heap (a third heap would not fit a 1024-pixel
+// screen): they wait in a hidden group of their own, which shows when one of them is revealed.
+std::vector<std::string> LWTApplicationPalettes::otherPaletteIdentifiers() const {
+  return {"list", "section", "bibliography"};
+}
 
 LWTPalette* LWTApplicationPalettes::paletteWithID(const std::string& identification) const {
   for (const auto& palette : palettes_)
