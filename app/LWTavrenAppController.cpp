@@ -241,8 +241,7 @@ struct MenuTitle {
 };
 const MenuTitle MenuTitles[] = {{"File", "&File"},     {"Edit", "&Edit"},     {"Insert", "&Insert"}, {"Format", "F&ormat"},
                                 {"Table", "Ta&ble"},   {"TrackChanges", "&Track Changes"},
-                                {"Bibliography", "B&ibliography"},
-                                {"View", "&View"},     {"Window", "&Window"}, {"Help", "&Help"}};
+                                {"View", "&View"},     {"Bibliography", "Biblio&graphy"}, {"Window", "&Window"}, {"Help", "&Help"}};
 
 }  // namespace
 

@@ -24,6 +24,12 @@ struct TemporaryEncoding {
   ~TemporaryEncoding() { set(65535); }
 };
 
+// The direction of the one import under way.
+struct TemporaryDirection {
+  explicit TemporaryDirection(int32_t direction) { LWTavrenDocument::setTempPlainTextDirection(direction); }
+  ~TemporaryDirection() { LWTavrenDocument::setTempPlainTextDirection(-1); }
+};
+
 QString chooseFile(const QString& title, const QString& filter) {
   QFileDialog dialog(QApplication::activeWindow(), title);
   dialog.setObjectName("LWImportPanel");
@@ -90,6 +96,7 @@ void LWTavrenAppController::installImportCommands() {
     LWPlainTextImportPanel* panel = plainTextImportPanel();
     if (!panel->run(QApplication::activeWindow())) return;
     TemporaryEncoding encoding(&LWTavrenDocument::setTempPlainTextEncoding, panel->encoding());
+    TemporaryDirection direction(panel->rightToLeft() ? 1 : 0);
     importFile(panel->filename(), LWTavrenDocument::kPlainTextImportType, "Could not import plain text file.");
   });
   setHandler("importRTF:", [this](QAction*) {

@@ -140,6 +140,22 @@ bool LWDocumentBibliography::unscanDocument() {
   return true;
 }
 
+bool LWDocumentBibliography::canUnscan() {
+  if (isBlocking()) return false;
+  if (LWCitationMap* map = document_.citationMap())
+    for (const pf::Ref<LWExternalCitation>& citation : map->citations())
+      if (citation->renderAsFinal()) return true;
+  // The generated bibliography is the last section: its tag is read at the text's end alone, so that asking
+  // costs the same in any document.
+  const pf::AttributedString& text = *document_.textModel()->text();
+  const pf::Ref<pf::StringObject> tag = pf::box("bibliography");
+  for (uint32_t back = 1; back <= 2 && back <= text.length(); ++back) {
+    pf::Object* value = text.borrowedAttributeAtIndex(kSectionTagKey, text.length() - back);
+    if (value && value->isEqual(tag.get())) return true;
+  }
+  return false;
+}
+
 bool LWDocumentBibliography::convertTextToCitations(const pf::String& opening, const pf::String& closing) {
   if (isBlocking() || !document_.editingEnabled()) return false;
   pf::Ref<pf::MutableAttributedString> copy = document_.textModel()->text()->mutableCopy();

@@ -42,6 +42,9 @@ class LWDocumentBibliography final : public LWBibliographyScanJobClient, public 
   // Unscan Document: the final citations back in their temporary form and the generated bibliography section
   // removed, as one undoable replacement of the main text; the format name forgotten. False while a scan blocks.
   bool unscanDocument();
+  // Whether unscanning would change the text: a generated bibliography at the text's end, or a citation of the last
+  // layout shown in its final form.
+  bool canUnscan();
   // Convert Text to Citations: every text between the two delimiters becomes a citation (notes and tables
   // included), one undoable step. False while a scan blocks or when nothing changed.
   bool convertTextToCitations(const pf::String& opening, const pf::String& closing);

@@ -43,7 +43,7 @@ bool LWTavrenDocumentWindowController::featureActionEnabled(const QString& actio
   if (action == "bibliography_switch:" || action == "bibliography_switchAndFindRef:") return running;
   if (action == "bibliography_insertManually:" || action == "bibliography_convertTextToCitations:")
     return editing && bibliography.canInsertCitations();
-  if (action == "bibliography_unscanDocument:") return editing && !live;
+  if (action == "bibliography_unscanDocument:") return editing && !live && bibliography.canUnscan();
   if (action == "bibliography_scanDocument:") return editing && running && !live;
   if (action == "bibliography_verifyCitations:" || action == "bibliography_syncDatabase:")
     return editing && running && link()->supportsCitationVerification();

@@ -123,11 +123,12 @@ class BibliographyPaletteTest : public QObject {
   void withoutTheManagerOnlyWhatNeedsNoneIsOffered() {
     QVERIFY(!link()->bibApplicationActive());
     palette()->adjust();
+    // Nothing is scanned yet: Unscan has nothing to do.
     for (const char* action : {"bibliography_switch:", "bibliography_switchAndFindRef:", "bibliography_scanDocument:",
-                               "bibliography_verifyCitations:", "bibliography_syncDatabase:"})
-      QVERIFY2(!button(action)->isEnabled(), action);
-    for (const char* action : {"refresh", "bibliography_insertManually:", "bibliography_convertTextToCitations:",
+                               "bibliography_verifyCitations:", "bibliography_syncDatabase:",
                                "bibliography_unscanDocument:"})
+      QVERIFY2(!button(action)->isEnabled(), action);
+    for (const char* action : {"refresh", "bibliography_insertManually:", "bibliography_convertTextToCitations:"})
       QVERIFY2(button(action)->isEnabled(), action);
     QVERIFY(!palette()->liveBibliographyCheckbox()->isEnabled());
     // The menu's items follow the same rules.
