@@ -1,6 +1,8 @@
 #include "app/LWTavrenApplicationDelegate.h"
 
 #include "features/autotitles/LWAutotitleSetupList.h"
+#include "features/bibliography/LWBibliographyBusTransport.h"
+#include "features/bibliography/LWBibliographyLink.h"
 #include "features/styles/LWStyleSetManager.h"
 #include "features/references/LWXrefFormatManager.h"
 #include "ui/attributes/LWCharacterPalette.h"
@@ -9,10 +11,12 @@
 #include "ui/attributes/LWParagraphPalette.h"
 #include "ui/attributes/LWPagePalette.h"
 #include "ui/attributes/LWSectionPalette.h"
+#include "ui/palettes/LWBibliographyPalette.h"
 #include "ui/palettes/LWTPaletteSystem.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
 #include <algorithm>
@@ -71,6 +75,8 @@ LWTavrenApplicationDelegate::~LWTavrenApplicationDelegate() {
     LWRTFFontManager::sharedManager()->setPanelBracket(nullptr, nullptr);
   }
   pf::NotificationCenter::defaultCenter().removeObserver(this);
+  if (bibliographyTransport_ && LWBibliographyLink::shared()->transport() == bibliographyTransport_.get())
+    LWBibliographyLink::shared()->setTransport(nullptr);
   pf::setAlertHandler(std::move(previousAlertHandler_));
   if (autosaveTimer_) autosaveTimer_->invalidate();
   if (autoBackupTimer_) autoBackupTimer_->invalidate();
@@ -358,7 +364,22 @@ void LWTavrenApplicationDelegate::buildPalettesMenu() {
     else
       change();
   });
-  QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete LWTablePalette::existingPalette(); });
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+    delete LWTablePalette::existingPalette();
+    delete LWBibliographyPalette::existingPalette();
+  });
+  // The reference manager is reached over the session bus, when there is one (never started for the link): its
+  // launches and exits are followed from here on, and the palette follows the front document.
+  const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  if (!bus.isEmpty() || (!runtime.isEmpty() && QFileInfo::exists(QString::fromLocal8Bit(runtime) + "/bus"))) {
+    bibliographyTransport_ = std::make_unique<LWBibliographyBusTransport>();
+    if (bibliographyTransport_->isConnected()) {
+      LWBibliographyLink::shared()->setTransport(bibliographyTransport_.get());
+      LWBibliographyLink::shared()->setupTargetApplicationConnection();
+    }
+  }
+  LWBibliographyPalette::sharedPalette();
   QMenu* menu = controller->palettesMenu();
   menu->clear();
   // Every palette the palette system knows, in the default layout's order.
@@ -366,7 +387,8 @@ void LWTavrenApplicationDelegate::buildPalettesMenu() {
   const std::pair<const char*, const char*> items[] = {
       {"character", "showCharacterPalette:"}, {"paragraph", "showParagraphPalette:"}, {"list", "showListPalette:"},
       {"section", "showSectionPalette:"},     {"page", "showPagePalette:"},           {"table", "showTablePalette:"},
-      {"statistics", "showStatisticsPanel:"}, {"marker", "showMarkingsPalette:"}};
+      {"statistics", "showStatisticsPanel:"}, {"marker", "showMarkingsPalette:"},
+      {"bibliography", "showBibliographyPalette:"}};
   for (const auto& [id, action] : items)
     if (LWTPalette* palette = system.palette(id)) controller->addItem(menu, palette->paletteTitle(), action);
   menu->addSeparator();

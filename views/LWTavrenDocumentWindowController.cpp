@@ -575,6 +575,7 @@ void LWTavrenDocumentWindowController::documentStatusAdjust(LWTavrenDocument&) {
     ruler_->adjust();
   }
   if (markings_) markings_->statusAdjusted();
+  emit citationsMayHaveChanged();
   if (!paragraphToolbar_) return;
   paragraphToolbar_->setEnabled(document_->editingEnabled());
   paragraphToolbar_->adjust();

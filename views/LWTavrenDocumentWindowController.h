@@ -19,7 +19,9 @@
 #include "ui/attributes/LWParagraphToolbarController.h"
 #include "views/LWMarginRulerView.h"
 #include "views/LWTableTrackers.h"
+#include "views/LWBibliographyPanels.h"
 #include "views/LWDocumentBlockingSheet.h"
+#include "views/LWSortingDialog.h"
 #include "views/LWDocumentExporting.h"
 #include "views/LWDocumentMarkings.h"
 #include "views/LWDocumentPrinting.h"
@@ -265,6 +267,24 @@ class LWTavrenDocumentWindowController final : public QObject,
   // The alert asking to accept or reject every change before tracking goes off (null while none is up).
   QMessageBox* trackChangesExitAlert() const { return exitAlert_; }
 
+  // --- Citations, the bibliography and sorting (LWTavrenDocumentWindowBibliography.cpp): the Bibliography menu's
+  // and palette's commands by action name ("bibliography_scanDocument:" and the others) and the advanced and
+  // repeated sorts, each enabled exactly when it can act (the reference manager running where it must, editing
+  // allowed, no scan blocking the window, a range to sort).
+  static bool isFeatureAction(const QString& action);
+  bool featureActionEnabled(const QString& action);
+  void performFeatureAction(const QString& action);
+  // The sorting dialog (made on first use, kept) over the window, on the last options used (the default ascending
+  // sort of the selection's items the first time); Sort sorts the selection and keeps the options as the last.
+  void runSortingDialog();
+  LWSortingDialog* sortingDialog() const { return sortingDialog_; }
+  // The citation edit panel (made on first use, kept) over the window, filled from the citation (null: an empty
+  // one, a citation entered by hand) in the attributes at the selection; OK hands the edited citation to done.
+  void runCitationEditPanel(const LWExternalCitation* citation,
+                            std::function<void(pf::Ref<LWExternalCitation>)> done);
+  LWCitationEditPanel* citationEditPanel() const { return citationEditPanel_; }
+  LWTextToCitationsDialog* textToCitationsDialog() const { return textToCitationsDialog_; }
+
   // The commands of this file, by action name: track changes, the exports, printing and page setup.
   static bool isReviewAction(const QString& action);
   bool reviewActionEnabled(const QString& action);
@@ -341,6 +361,8 @@ class LWTavrenDocumentWindowController final : public QObject,
   void selectionChanged();
   // The document's setup or numbering permissions changed (the autotitle palette and menu adjust).
   void numberingChanged();
+  // The text was edited or a scan ended: what the bibliography palette lists and offers may have changed.
+  void citationsMayHaveChanged();
 
  private:
   // The document part a note, header or footer frame shows; null for any other hit.
@@ -409,6 +431,9 @@ class LWTavrenDocumentWindowController final : public QObject,
   void makeOutlineView();
   static bool isAutotitleCommand(const QString& action);
   bool performAutotitleCommand(const QString& action, pf::Object* representedObject);
+  QPointer<LWCitationEditPanel> citationEditPanel_;
+  QPointer<LWTextToCitationsDialog> textToCitationsDialog_;
+  QPointer<LWSortingDialog> sortingDialog_;
   // The OPML export's hyperlink choice, kept for the document's window (not saved).
   bool opmlIncludeURLWithHyperlinks_ = false;
 };

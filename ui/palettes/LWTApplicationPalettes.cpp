@@ -8,6 +8,7 @@
 #include "ui/palettes/LWAutotitlePalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
 #include "ui/attributes/LWSectionPalette.h"
+#include "ui/palettes/LWBibliographyPalette.h"
 #include "views/LWDocumentPanels.h"
 #include "views/LWTablePalette.h"
 
@@ -108,6 +109,20 @@ class MarkingsPalette final : public LWTPalette {
   void willBecomeSelectedPalette() override { LWMarkingsPalette::sharedPalette().adjust(); }
 };
 
+// The front document's citations and the reference manager's commands.
+class BibliographyPalette final : public LWTPalette {
+ public:
+  std::string paletteIdentification() const override { return "bibliography"; }
+  QString paletteTitle() const override { return localized("Bibliography"); }
+  QWidget* surfaceView(int) override { return LWBibliographyPalette::sharedPalette(); }
+  void setPaletteEnabled(bool enabled) override {
+    if (LWBibliographyPalette* palette = LWBibliographyPalette::existingPalette()) palette->setPaletteEnabled(enabled);
+  }
+  void willBecomeSelectedPalette() override {
+    if (LWBibliographyPalette* palette = LWBibliographyPalette::existingPalette()) palette->adjust();
+  }
+};
+
 }  // namespace
 
 LWTApplicationPalettes::LWTApplicationPalettes() {
@@ -120,6 +135,7 @@ LWTApplicationPalettes::LWTApplicationPalettes() {
   palettes_.push_back(std::make_unique<TablePalette>());
   palettes_.push_back(std::make_unique<StatisticsPalette>());
   palettes_.push_back(std::make_unique<MarkingsPalette>());
+  palettes_.push_back(std::make_unique<BibliographyPalette>());
 }
 
 LWTApplicationPalettes::~LWTApplicationPalettes() = default;
@@ -128,10 +144,10 @@ std::vector<std::vector<std::string>> LWTApplicationPalettes::defaultPaletteGrou
   return {{"character", "paragraph"}, {"table", "statistics"}};
 }
 
-// The list, section, page, markings and autotitle palettes stand in no default heap (a third heap would not fit a
-// 1024-pixel screen): they wait in a hidden group of their own, which shows when one of them is revealed.
+// The list, section, page, markings, autotitle and bibliography palettes stand in no default heap (a third heap
+// would not fit a 1024-pixel screen): they wait in a hidden group of their own, which shows when one is revealed.
 std::vector<std::string> LWTApplicationPalettes::otherPaletteIdentifiers() const {
-  return {"list", "section", "page", "marker", "autotitle"};
+  return {"list", "section", "page", "marker", "autotitle", "bibliography"};
 }
 
 LWTPalette* LWTApplicationPalettes::paletteWithID(const std::string& identification) const {
