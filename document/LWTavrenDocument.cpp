@@ -171,9 +171,11 @@ int32_t gRTFOpeningBlock = 0;
 // The encodings the import panels chose, for one import (65535: none chosen).
 int32_t gTempPlainTextEncoding = 65535;
 int32_t gTempRTFEncoding = 65535;
+int32_t gTempPlainTextDirection = -1;
 }  // namespace
 
 void LWTavrenDocument::setTempPlainTextEncoding(int32_t encoding) { gTempPlainTextEncoding = encoding; }
+void LWTavrenDocument::setTempPlainTextDirection(int32_t direction) { gTempPlainTextDirection = direction; }
 void LWTavrenDocument::setTempRTFEncoding(int32_t encoding) { gTempRTFEncoding = encoding; }
 
 void LWTavrenDocument::setRTFOpeningBlock(int32_t block) { gRTFOpeningBlock = block; }
@@ -420,6 +422,7 @@ pf::Ref<LWTavrenDocument> LWTavrenDocument::documentWithContentsOfFile(const std
   import.kind = LWImportKindOfType(type);
   if (import.kind == LWImportKind::Unknown && type == kBinaryDocumentType) import.kind = LWImportKindOfPath(path);
   if (gTempPlainTextEncoding != 65535) import.plainTextEncoding = gTempPlainTextEncoding;
+  import.plainTextDirection = gTempPlainTextDirection;
   import.forcedRTFEncoding = gTempRTFEncoding;
   if (gRTFOpeningBlock && import.kind == LWImportKind::RTF) {
     setError(error, nullptr);

@@ -1601,6 +1601,7 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
           w.baselineShift = shift;
           w.changeType = run->characterInsertionDeletionType;
           w.changeAuthorID = run->characterInsertionDeletionAuthorID;
+          w.markerType = run->markerType;
           RunLines(*run).giveTo(w);
           if (run->backgroundType)
             w.background = pf::RGBAComponents{run->backgroundColor.Red, run->backgroundColor.Green,
