@@ -36,6 +36,7 @@ void LWTavrenDocumentWindowController::windowWillGoAway() {
   document_->setMainTextContainerProvider(nullptr);
   document_->setRenderedPageContainer(nullptr);
   document_->setInputManagerClient(nullptr);
+  markings_.reset();
   window_ = nullptr;
 }
 
@@ -65,6 +66,7 @@ LWDocumentWindow* LWTavrenDocumentWindowController::makeWindowForDocument(pf::Re
   controller->paragraphToolbar_->adjust();
   controller->ruler_->adjust();
   controller->makeTrackChangesStrip();
+  controller->makeOutlineView();
   // A document that comes edited (a recovered copy) says so from the start.
   window->setWindowModified(controller->document_->isDocumentEdited());
   return window;
@@ -553,6 +555,7 @@ bool LWTavrenDocumentWindowController::dropCitationIntoGroup(pf::Pasteboard& pas
 
 void LWTavrenDocumentWindowController::textViewBecameFirstResponder() {
   document_->textViewBecameFirstResponder(window_ && window_->isActiveWindow());
+  if (markings_) markings_->becomeFrontClient();
 }
 
 void LWTavrenDocumentWindowController::documentShowAlert(LWTavrenDocument&, const pf::String& message) {
@@ -571,6 +574,8 @@ void LWTavrenDocumentWindowController::documentStatusAdjust(LWTavrenDocument&) {
     ruler_->setRulerEnabled(document_->editingEnabled());
     ruler_->adjust();
   }
+  if (markings_) markings_->statusAdjusted();
+  emit citationsMayHaveChanged();
   if (!paragraphToolbar_) return;
   paragraphToolbar_->setEnabled(document_->editingEnabled());
   paragraphToolbar_->adjust();
@@ -635,6 +640,7 @@ void LWTavrenDocumentWindowController::documentPagesChanged(LWTavrenDocument&,
   for (uint32_t i = change.firstDamagedPage; i < end; ++i) views[i]->pageContentChanged();
   // The selection over the new pages.
   window_->documentView()->updateSelectionDrawing(false);
+  if (outlineView_) outlineView_->refresh();
 }
 
 void LWTavrenDocumentWindowController::documentPageIndicatorChanged(LWTavrenDocument&, const pf::String& text) {
