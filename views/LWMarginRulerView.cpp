@@ -24,6 +24,7 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/LWQtStrings.h"
 #include "ui/attributes/LWGeometry.h"
+#include "ui/attributes/LWPopulateRulerDialog.h"
 #include "ui/attributes/LWTabDrawer.h"
 #include "views/LWPageView.h"
 #include "views/LWRulerValuePopup.h"
@@ -492,6 +493,47 @@ void LWMarginRulerView::removeAllTabs() {
   update();
 }
 
+void LWMarginRulerView::populateRulerWithTabOfType(int32_t typeValue) {
+  delete populateDialog_.data();
+  populateDialog_ = new LWPopulateRulerDialog(window());
+  populateDialog_->setAttribute(Qt::WA_DeleteOnClose);
+  LWPopulateRulerDialog* dialog = populateDialog_;
+  connect(dialog, &QDialog::accepted, this, [this, dialog] { populateWithAnswers(*dialog); });
+  dialog->runDialogWithTabType(typeValue, isRTL_);
+}
+
+void LWMarginRulerView::populateWithAnswers(const LWPopulateRulerDialog& dialog) {
+  LWParagraphAttributesUIClient* editor = controller_ ? controller_->getParagraphAttributesEditor() : nullptr;
+  if (!editor) return;
+  editor->setSelectedTab(0);
+  selectedTab_ = 0;
+  pf::Ref<LWEffectiveParagraphAttributes> a = editor->getCurrentParagraphAttributes();
+  LWTabType* type = dialog.tabType();
+  if (!a || !type) return;
+  const int32_t t = type->value();
+  const float limit = std::max(a->iindent, a->sstartMargin);
+  const LWStrikeBox* container = editor->getParagraphContainer();
+  const float end = 1.5f * (container ? container->getBounds().width : (right_ - left_) / scaleFactor_);
+  if (dialog.shouldRemoveTabs()) {
+    tabs_->removeAllTabsOfType(t);
+    if (t == 0) tabs_->removeAllTabsOfType(1);
+  }
+  LWTabLeaderType* leader = dialog.tabLeaderType();
+  const float step = dialog.distanceBetweenTabs();
+  // A step that does not move adds one tab at most, and a tiny one no more than a ruler can show.
+  constexpr int kMostTabs = 500;
+  int added = 0;
+  for (float v = dialog.firstTabPosition(); v < end && added < kMostTabs; v += step, ++added) {
+    if (v > limit) {
+      tabs_->addTab(LWTab(type, v, t == 6 ? LWTab::defaultAlignmentCharacter() : u'.', leader, 0));
+      if (t == 0) tabs_->addTab(LWTab(LWTabType::indentTab(), v + dialog.indentTabIndent(), u'.', leader, 0));
+    }
+    if (!(step > 0)) break;
+  }
+  tabs_->enforceComboTabsExclusiveness();
+  writeTabs();
+}
+
 // ---- Drawing --------------------------------------------------------------------------------------------------------
 
 namespace {
@@ -875,5 +917,8 @@ void LWMarginRulerView::contextMenuEvent(QContextMenuEvent* event) {
   QAction* remove = menu.addAction(localized("Remove All Tab Stops"));
   remove->setEnabled(isActive_ && tabs_->count() > 0);
   connect(remove, &QAction::triggered, this, [this] { removeAllTabs(); });
+  QAction* populate = menu.addAction(localized("Add Tab Stops..."));
+  populate->setEnabled(isActive_);
+  connect(populate, &QAction::triggered, this, [this] { populateRulerWithTabOfType(2); });
   menu.exec(event->globalPos());
 }

@@ -22,6 +22,7 @@
 #include "model/values/LWMutableTabGroup.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "ui/attributes/LWGraphicsWidget.h"
+#include "ui/attributes/LWPopulateRulerDialog.h"
 #include "views/LWRulerValuePopup.h"
 
 class LWFont;
@@ -99,6 +100,10 @@ class LWMarginRulerView final : public LWGraphicsWidget {
   uint32_t setTabType(LWTabType* type, uint32_t tabID);
   void removeTab(uint32_t tabID);
   void removeAllTabs();
+  // Asks (in the populate dialog) how to fill the paragraph with evenly spaced tabs of the kind, and fills it.
+  void populateRulerWithTabOfType(int32_t typeValue);
+  LWPopulateRulerDialog* populateDialog() const { return populateDialog_; }
+  void populateWithAnswers(const LWPopulateRulerDialog& dialog);
 
   // ---- While a marker moves ----
   bool isTracking() const { return tracking_.active; }
@@ -169,6 +174,7 @@ class LWMarginRulerView final : public LWGraphicsWidget {
   } tracking_;
   QTimer holdTimer_;
   QPointer<QMenu> typeMenu_;
+  QPointer<LWPopulateRulerDialog> populateDialog_;
   QPointer<LWTrackingGuideView> guide_;
   QRect guideRect_;
   std::unique_ptr<LWRulerValuePopup> valuePopup_;

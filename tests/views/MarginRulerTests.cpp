@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <QApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -25,6 +26,8 @@
 #include "model/values/LWTabLeaderType.h"
 #include "model/values/LWTabType.h"
 #include "platform/foundation/UserDefaults.h"
+#include "ui/attributes/LWPopulateRulerDialog.h"
+#include "ui/attributes/LWTextControls.h"
 #include "views/LWMarginRulerView.h"
 #include "views/LWRulerValuePopup.h"
 
@@ -288,6 +291,58 @@ class MarginRulerTests : public QObject {
     QVERIFY(tabs && tabs->count() == 2);
     QCOMPARE(tabs->tabAtIndex(0)->position(), 98.0f);
     QCOMPARE(tabs->tabAtIndex(1)->position(), 102.0f);
+  }
+
+  void thePopulateDialogFillsTheParagraph() {
+    Setup s;
+    s.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s.window));
+    s.editor.set(kPOK_Tabs, tabsAt({50}));
+    s.show();
+    s.ruler->populateRulerWithTabOfType(2);
+    LWPopulateRulerDialog* dialog = s.ruler->populateDialog();
+    QVERIFY(dialog && dialog->isVisible());
+    // The defaults: from 72 every 72 points, the kind's tabs removed, no leader, no combo indent.
+    QCOMPARE(dialog->firstTabPosition(), 72.0f);
+    QCOMPARE(dialog->distanceBetweenTabs(), 72.0f);
+    QVERIFY(dialog->shouldRemoveTabs());
+    QVERIFY(!dialog->indentTabIndentField->isEnabled());
+    QCOMPARE(dialog->indentTabIndent(), 0.0f);
+    // A combo indent never exceeds the distance, either way.
+    dialog->tabTypePopup->selectObject(LWTabType::marginTab());
+    dialog->adjustToTabType();
+    QVERIFY(dialog->indentTabIndentField->isEnabled());
+    for (const auto& [typed, shown] : {std::pair{"100", 72.0f}, {"-100", -72.0f}, {"5", 5.0f}}) {
+      dialog->indentTabIndentField->setText(typed);
+      QVERIFY(dialog->indentTabIndentField->commitText());
+      emit dialog->indentTabIndentField->committed();
+      QCOMPARE(dialog->indentTabIndent(), shown);
+    }
+    // Two alignment characters keep the first.
+    dialog->tabTypePopup->selectObject(LWTabType::decimalTab());
+    dialog->adjustToTabType();
+    dialog->decimalTabAlignmentCharacter->setText("ab");
+    dialog->decimalTabAlignmentCharacterAction();
+    QCOMPARE(dialog->decimalTabAlignmentCharacter->text(), QString("a"));
+    // Regular tabs on OK: the one at 50 goes; 72 to 576 fill one and a half widths of the 400-point paragraph.
+    dialog->tabTypePopup->selectObject(LWTabType::regularTab());
+    dialog->adjustToTabType();
+    dialog->findChild<QPushButton*>("ok")->click();
+    LWTabGroup* tabs = s.editor.last<LWTabGroup>(kPOK_Tabs);
+    QVERIFY(tabs);
+    QCOMPARE(tabs->count(), uint32_t(8));
+    QCOMPARE(tabs->tabAtIndex(0)->position(), 72.0f);
+    QCOMPARE(tabs->tabAtIndex(7)->position(), 576.0f);
+    // Cancelling after a change leaves the remembered answers.
+    s.ruler->adjust();
+    s.ruler->populateRulerWithTabOfType(2);
+    dialog = s.ruler->populateDialog();
+    dialog->firstTabPositionField->setText("10");
+    QVERIFY(dialog->firstTabPositionField->commitText());
+    dialog->findChild<QPushButton*>("cancel")->click();
+    s.ruler->populateRulerWithTabOfType(2);
+    QCOMPARE(s.ruler->populateDialog()->firstTabPosition(), 72.0f);
+    s.ruler->populateDialog()->reject();
   }
 
   void pictureOverARightToLeftParagraph() {
