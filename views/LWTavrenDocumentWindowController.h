@@ -312,6 +312,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   void documentRefreshTextMarkings(LWTavrenDocument&) override;
   // A sheet on the window (window-modal, not waited for), named "LWEditorAlert".
   void documentShowAlert(LWTavrenDocument&, const pf::String& message) override;
+  int documentEditNewStyle(LWTavrenDocument&, LWStyle* style, LWStyleSet* set) override;
 
  signals:
   // The selection changed: the menus that depend on it are validated again.
