@@ -191,9 +191,17 @@ void LWStyleMenuManager::disable(QMenu* menu) {
 void LWStyleMenuManager::notifyingMenuClientUpdate() {
   if (!menu_ || (!needToRebuildMenu_ && !needToAdjustMenu_)) return;
   LWStyleMenuAnswers answers;
-  const bool active = frontAnswers(answers, needToRebuildMenu_);
+  bool active = frontAnswers(answers, needToRebuildMenu_);
   if (!answers.styleSet) answers.styleSet = LWStyleSetManager::sharedManager()->getDefaultStyleSet();
+  // The client's text took another style set: the menu shows that set's styles.
+  if (!needToRebuildMenu_ && answers.styleSet != builtSet_.get()) {
+    needToRebuildMenu_ = true;
+    answers = LWStyleMenuAnswers();
+    active = frontAnswers(answers, true);
+    if (!answers.styleSet) answers.styleSet = LWStyleSetManager::sharedManager()->getDefaultStyleSet();
+  }
   if (needToRebuildMenu_) {
+    builtSet_ = pf::Ref<LWStyleSet>(answers.styleSet);
     build(menu_, answers);
     needToAdjustMenu_ = true;
   }

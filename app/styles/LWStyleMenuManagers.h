@@ -20,6 +20,7 @@
 #include "editors/text/LWCharacterAttributesUI.h"
 #include "editors/text/LWParagraphAttributesUI.h"
 #include "features/styles/LWStyleSetManager.h"
+#include "model/styles/LWStyleSet.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
@@ -102,6 +103,8 @@ class LWStyleMenuManager : public pf::Object, public LWNotifyingMenuClient {
   QPointer<QMenu> menu_;
   // The style of each item of the menu, and the item of each style.
   std::unordered_map<const pf::Object*, QPointer<QAction>> itemOfStyle_;
+  // The set the menu was built from.
+  pf::Ref<LWStyleSet> builtSet_;
   uint64_t rebuildCount_ = 0;
   uint64_t adjustCount_ = 0;
   pf::NotificationCenter::Token token_ = 0;
