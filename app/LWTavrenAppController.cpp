@@ -115,6 +115,8 @@ const MenuRow MainMenuRows[] = {
     {"Edit", "", ""},
     {"Edit", "Sort &Ascending", "tavrenSort_sortAscending:"},
     {"Edit", "Sort Descending", "tavrenSort_sortDescending:"},
+    {"Edit", "Repeat Last Sort", "tavrenSort_repeatLastSort:"},
+    {"Edit", "Advanced Sort…", "tavrenSort_advancedSort:"},
     {"Edit", "", ""},
     {"Edit", "Preferences…", "showPreferencesPanel:", QKeySequence::Preferences},
     {"Insert", "Footnote", "insertFootnote:"},
@@ -122,6 +124,7 @@ const MenuRow MainMenuRows[] = {
     {"Insert", "Table…", "insertTable:"},
     {"Insert", "Image…", "insertImage:"},
     {"Insert", "Page Break", "insertPageBreak:"},
+    {"Insert", "Table of &Contents", "tavrenInsertTOC:"},
     {"Insert", "", ""},
     // The special characters, spaces, joiners, variables and breaks: filled by the application's delegate.
     {"Insert", "Breaks", "controlCharacters>"},
@@ -143,6 +146,9 @@ const MenuRow MainMenuRows[] = {
     {"Format", "List…", "showListPalette:"},
     {"Format", "Page…", "showPagePalette:"},
     {"Format", "Section…", "showSectionPalette:"},
+    // One item per flow of the front document's setup, and Edit title flows…: rebuilt as the menu opens.
+    {"Format", "A&uto-Title", "autotitles>"},
+    {"Format", "Auto-Title Pa&lette…", "showAutotitlePalette:"},
     {"Format", "Text to Table", "tavrenTextToTable:"},
     {"Format", "Section from Selection", "tavrenMakeSectionFromSelection:"},
     {"Format", "", ""},
@@ -151,6 +157,7 @@ const MenuRow MainMenuRows[] = {
     {"Format", "Increase List Level", "tavrenListIncrementLevel:"},
     {"Format", "Decrease List Level", "tavrenListDecrementLevel:"},
     {"Format", "Remove from List", "tavrenListResetLevel:"},
+    {"Format", "Markers", "markers>"},
     {"Format", "Save Changes to Character Style", "saveCharacterStyleChanges:"},
     {"Format", "Save Changes to Paragraph Style", "saveParagraphStyleChanges:"},
     {"Format", "Create New Character Style…", "createNewCharacterStyle:"},
@@ -173,6 +180,21 @@ const MenuRow MainMenuRows[] = {
     {"TrackChanges", "", ""},
     {"TrackChanges", "Accept Change", "acceptChange:"},
     {"TrackChanges", "Reject Change", "rejectChange:"},
+    {"Bibliography", "Switch to Reference Database", "bibliography_switch:", QKeySequence::UnknownKey, "Ctrl+Y"},
+    {"Bibliography", "Find in Reference Database", "bibliography_switchAndFindRef:", QKeySequence::UnknownKey,
+     "Ctrl+Alt+F"},
+    {"Bibliography", "", ""},
+    {"Bibliography", "Enter Citation Manually...", "bibliography_insertManually:", QKeySequence::UnknownKey,
+     "Ctrl+Shift+M"},
+    {"Bibliography", "Convert Text to Citations...", "bibliography_convertTextToCitations:"},
+    {"Bibliography", "", ""},
+    {"Bibliography", "Verify Citations", "bibliography_verifyCitations:"},
+    {"Bibliography", "Scan Document", "bibliography_scanDocument:"},
+    {"Bibliography", "Unscan Document", "bibliography_unscanDocument:"},
+    {"Bibliography", "", ""},
+    {"Bibliography", "Synchronize Database", "bibliography_syncDatabase:"},
+    {"Bibliography", "", ""},
+    {"Bibliography", "Bibliography Palette", "showBibliographyPalette:"},
     {"Format", "Table…", "showTablePalette:"},
     {"Table", "Select &Row", "tavrenSelectTableRow:"},
     {"Table", "Select &Column", "tavrenSelectTableColumn:"},
@@ -231,7 +253,7 @@ struct MenuTitle {
 };
 const MenuTitle MenuTitles[] = {{"File", "&File"},     {"Edit", "&Edit"},     {"Insert", "&Insert"}, {"Format", "F&ormat"},
                                 {"Styles", "&Styles"},     {"Table", "Ta&ble"},   {"TrackChanges", "&Track Changes"},
-                                {"View", "&View"},     {"Window", "&Window"}, {"Help", "&Help"}};
+                                {"View", "&View"},     {"Bibliography", "Biblio&graphy"}, {"Window", "&Window"}, {"Help", "&Help"}};
 
 }  // namespace
 
@@ -339,7 +361,9 @@ LWTavrenAppController::LWTavrenAppController() {
   // The palettes: each shown in its heap of a palette group, the groups toggled and laid out anew.
   const std::pair<const char*, const char*> palettes[] = {
       {"showCharacterPalette:", "character"}, {"showParagraphPalette:", "paragraph"}, {"showListPalette:", "list"},
-      {"showSectionPalette:", "section"},     {"showTablePalette:", "table"}};
+      {"showSectionPalette:", "section"},     {"showPagePalette:", "page"},           {"showTablePalette:", "table"},
+      {"showMarkingsPalette:", "marker"},     {"showAutotitlePalette:", "autotitle"},
+      {"showBibliographyPalette:", "bibliography"}};
   for (const auto& [action, id] : palettes) {
     const std::string identification = id;
     setHandler(action, [identification](QAction*) { LWTPaletteSystem::shared().reveal(identification); });
@@ -567,6 +591,8 @@ void LWTavrenAppController::buildMainMenu() {
       if (action == "sectionStyle>") sectionStyleMenu_ = sub;
       // Page and section styles have no manager to fill their menus yet.
       if (action == "pageStyle>" || action == "sectionStyle>") sub->menuAction()->setEnabled(false);
+      if (action == "markers>") markerMenu_ = sub;
+      if (action == "autotitles>") numberMenu_ = sub;
       if (action == "copySpecial>" || action == "pasteSpecial>")
         buildClipboardSpecialSubmenu(sub, action == "pasteSpecial>");
     } else {
@@ -574,6 +600,9 @@ void LWTavrenAppController::buildMainMenu() {
     }
   }
   connect(openRecentMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildOpenRecentMenu);
+  // The numbering items follow the front document's setup whenever the Format menu or the submenu opens.
+  connect(formatMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildNumberMenu);
+  connect(numberMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildNumberMenu);
   connect(windowMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildWindowMenu);
   rebuildOpenRecentMenu();
 }

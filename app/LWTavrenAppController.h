@@ -69,6 +69,11 @@ class LWTavrenAppController : public QObject {
   QMenu* pageStyleMenu() const { return pageStyleMenu_; }
   QMenu* sectionStyleMenu() const { return sectionStyleMenu_; }
   QMenu* palettesMenu() const { return palettesMenu_; }
+  // Filled by the markings palette.
+  QMenu* markerMenu() const { return markerMenu_; }
+  // Format › Auto-Title: the front document's flows (each numbers the selection), then Edit title flows….
+  QMenu* numberMenu() const { return numberMenu_; }
+  void rebuildNumberMenu();
   QMenu* zoomMenu() const { return zoomMenu_; }
   QMenu* showMenu() const { return showMenu_; }
   QMenu* openRecentMenu() const { return openRecentMenu_; }
@@ -158,6 +163,8 @@ class LWTavrenAppController : public QObject {
   QMenu* pageStyleMenu_ = nullptr;
   QMenu* sectionStyleMenu_ = nullptr;
   QMenu* palettesMenu_ = nullptr;
+  QMenu* markerMenu_ = nullptr;
+  QMenu* numberMenu_ = nullptr;
   QMenu* zoomMenu_ = nullptr;
   QMenu* showMenu_ = nullptr;
   QMenu* openRecentMenu_ = nullptr;
