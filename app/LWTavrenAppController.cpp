@@ -160,11 +160,18 @@ const MenuRow MainMenuRows[] = {
     {"Format", "Markers", "markers>"},
     {"Format", "Save Changes to Character Style", "saveCharacterStyleChanges:"},
     {"Format", "Save Changes to Paragraph Style", "saveParagraphStyleChanges:"},
+    {"Format", "Create New Character Style…", "createNewCharacterStyle:"},
+    {"Format", "Create New Paragraph Style…", "createNewParagraphStyle:"},
     {"Format", "", ""},
     {"Format", "Styles…", "showStyleSetsEditorWindow:"},
     {"Format", "", ""},
     {"Format", "Replace Styles…", "tavrenShowStyleReplaceSheet:"},
     {"Format", "Document Setup…", "tavrenShowDocumentSetup:"},
+    // The style menus, filled by the style managers; the style-set items follow them.
+    {"Styles", "Character Style", "characterStyle>"},
+    {"Styles", "Paragraph Style", "paragraphStyle>"},
+    {"Styles", "Page Style", "pageStyle>"},
+    {"Styles", "Section Style", "sectionStyle>"},
     {"TrackChanges", "Activate Track Changes", "activateTrackChanges:", QKeySequence::UnknownKey, "Ctrl+Shift+E"},
     {"TrackChanges", "Pause Tracking Changes", "pauseTrackingChanges:"},
     {"TrackChanges", "", ""},
@@ -245,7 +252,7 @@ struct MenuTitle {
   const char* title;
 };
 const MenuTitle MenuTitles[] = {{"File", "&File"},     {"Edit", "&Edit"},     {"Insert", "&Insert"}, {"Format", "F&ormat"},
-                                {"Table", "Ta&ble"},   {"TrackChanges", "&Track Changes"},
+                                {"Styles", "&Styles"},     {"Table", "Ta&ble"},   {"TrackChanges", "&Track Changes"},
                                 {"View", "&View"},     {"Bibliography", "Biblio&graphy"}, {"Window", "&Window"}, {"Help", "&Help"}};
 
 }  // namespace
@@ -532,8 +539,11 @@ bool LWTavrenAppController::eventFilter(QObject* watched, QEvent* event) {
     const bool modifierAlone = key->key() == Qt::Key_Control || key->key() == Qt::Key_Alt ||
                                key->key() == Qt::Key_Meta || key->key() == Qt::Key_Shift ||
                                key->key() == Qt::Key_AltGr;
-    if (!modifierAlone && (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+    if (!modifierAlone && (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+      // The menus that are filled just before they are shown are filled before their key equivalents are matched.
+      LWNotifyingMenu::sendNotification();
       validateMenus();
+    }
   }
   return QObject::eventFilter(watched, event);
 }
@@ -561,7 +571,7 @@ void LWTavrenAppController::buildMainMenu() {
   }
   fileMenu_ = byTitle["File"], editMenu_ = byTitle["Edit"], insertMenu_ = byTitle["Insert"];
   formatMenu_ = byTitle["Format"], viewMenu_ = byTitle["View"], windowMenu_ = byTitle["Window"];
-  helpMenu_ = byTitle["Help"];
+  helpMenu_ = byTitle["Help"], stylesMenu_ = byTitle["Styles"];
   for (const MenuRow& row : MainMenuRows) {
     QMenu* menu = byTitle[row.menu];
     const QString action = row.action;
@@ -575,6 +585,12 @@ void LWTavrenAppController::buildMainMenu() {
       if (action == "zoom>") zoomMenu_ = sub;
       if (action == "show>") showMenu_ = sub;
       if (action == "palettes>") palettesMenu_ = sub;
+      if (action == "characterStyle>") characterStyleMenu_ = sub;
+      if (action == "paragraphStyle>") paragraphStyleMenu_ = sub;
+      if (action == "pageStyle>") pageStyleMenu_ = sub;
+      if (action == "sectionStyle>") sectionStyleMenu_ = sub;
+      // Page and section styles have no manager to fill their menus yet.
+      if (action == "pageStyle>" || action == "sectionStyle>") sub->menuAction()->setEnabled(false);
       if (action == "markers>") markerMenu_ = sub;
       if (action == "autotitles>") numberMenu_ = sub;
       if (action == "copySpecial>" || action == "pasteSpecial>")

@@ -1,5 +1,6 @@
 #pragma once
-// The application-wide controller: it builds the main menu (File, Edit, Insert, Format, View, Window, Help),
+// The application-wide controller: it builds the main menu (File, Edit, Insert, Format, Styles, Table, Track
+// Changes, View, Window, Help),
 // holds the menus other parts fill (File and Insert items, Palettes, Zoom, Show, Open Template), sends menu
 // commands along the responder chain (the front document first, then the application's own handlers), validates
 // the items (an item nobody answers is shown disabled) and presents errors with the operation's name.
@@ -61,6 +62,12 @@ class LWTavrenAppController : public QObject {
   QMenu* viewMenu() const { return viewMenu_; }
   QMenu* windowMenu() const { return windowMenu_; }
   QMenu* helpMenu() const { return helpMenu_; }
+  // The Styles menu and its four style submenus (filled by the style managers).
+  QMenu* stylesMenu() const { return stylesMenu_; }
+  QMenu* characterStyleMenu() const { return characterStyleMenu_; }
+  QMenu* paragraphStyleMenu() const { return paragraphStyleMenu_; }
+  QMenu* pageStyleMenu() const { return pageStyleMenu_; }
+  QMenu* sectionStyleMenu() const { return sectionStyleMenu_; }
   QMenu* palettesMenu() const { return palettesMenu_; }
   // Filled by the markings palette.
   QMenu* markerMenu() const { return markerMenu_; }
@@ -150,6 +157,11 @@ class LWTavrenAppController : public QObject {
   QMenu* viewMenu_ = nullptr;
   QMenu* windowMenu_ = nullptr;
   QMenu* helpMenu_ = nullptr;
+  QMenu* stylesMenu_ = nullptr;
+  QMenu* characterStyleMenu_ = nullptr;
+  QMenu* paragraphStyleMenu_ = nullptr;
+  QMenu* pageStyleMenu_ = nullptr;
+  QMenu* sectionStyleMenu_ = nullptr;
   QMenu* palettesMenu_ = nullptr;
   QMenu* markerMenu_ = nullptr;
   QMenu* numberMenu_ = nullptr;

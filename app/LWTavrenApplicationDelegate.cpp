@@ -4,6 +4,7 @@
 #include "features/bibliography/LWBibliographyBusTransport.h"
 #include "features/bibliography/LWBibliographyLink.h"
 #include "features/styles/LWStyleSetManager.h"
+#include "app/styles/LWStyleMenuManagers.h"
 #include "features/references/LWXrefFormatManager.h"
 #include "ui/attributes/LWCharacterPalette.h"
 #include "ui/attributes/LWListPalette.h"
@@ -110,7 +111,15 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
     if (LWTavrenAppController* controller = LWTavrenAppController::sharedController())
       controller->removeICloudMenuItems();
   });
-  step("LWStyleSetManager sharedManager", [] { LWStyleSetManager::sharedManager(); });
+  step("LWStyleSetManager sharedManager", [] {
+    LWStyleSetManager::sharedManager();
+    // The Styles menu: its style menus and its style-set items, filled before the menu shows.
+    if (LWTavrenAppController* controller = LWTavrenAppController::sharedController()) {
+      LWStyleSetMenu::sharedMenu()->setMenu(controller->stylesMenu());
+      LWNewCharacterStyleManager::sharedManager()->setMenu(controller->characterStyleMenu());
+      LWNewParagraphStyleManager::sharedManager()->setMenu(controller->paragraphStyleMenu());
+    }
+  });
   skip("LWAutotitleManager adjustForClient");
   skip("LWNoteManager adjustForClient");
   step("LWAutotitleSetupList sharedList", [] { LWAutotitleSetupList::sharedList(); });
@@ -408,6 +417,8 @@ pf::Ref<LWStyleSet> LWTavrenApplicationDelegate::getDefaultStyleSet() {
 pf::Object* LWTavrenApplicationDelegate::attributesUI(UI which) {
   if (which == UI::characterAttributes) return &LWCharacterPalette::sharedPalette();
   if (which == UI::paragraphAttributes) return &LWParagraphPalette::sharedPalette();
+  if (which == UI::characterStyle) return LWNewCharacterStyleManager::sharedManager();
+  if (which == UI::paragraphStyles) return LWNewParagraphStyleManager::sharedManager();
   if (which == UI::listAttributes) return &LWListPalette::sharedPalette();
   if (which == UI::sectionAttributes) return &LWSectionPalette::sharedPalette();
   if (which == UI::pageAttributes) return &LWPagePalette::sharedPalette();

@@ -305,7 +305,22 @@ LWTavrenDocument::LWTavrenDocument()
   bib_shouldGenerteBibliography = true;
 }
 
+class LWTavrenDocument::StyleSetClient final : public LWStyleSetManagerClient {
+ public:
+  explicit StyleSetClient(LWTavrenDocument& document) : document_(document) {}
+  void setStyleSet(LWStyleSet* styleSet) override { document_.setStyleSetFromMenu(styleSet); }
+  LWStyleSet* getSelectedStyleSet() override { return document_.textModel() ? document_.textModel()->styleSet() : nullptr; }
+  bool editingEnabled() override { return document_.editingEnabled(); }
+
+ private:
+  LWTavrenDocument& document_;
+};
+
 LWTavrenDocument::~LWTavrenDocument() {
+  if (LWStyleSetManager* manager = LWStyleSetManager::sharedManagerIfMade()) {
+    if (styleSetClient_) manager->resignFrontClient(styleSetClient_.get());
+    if (registeredWithStyleSetManager_) manager->unregisterDocument(this);
+  }
   // Writes of snapshots still under way end their work (their jobs wait for them as they go).
   if (backgroundWritePoll_) backgroundWritePoll_->invalidate();
   backgroundWrites_.clear();
@@ -1072,7 +1087,30 @@ void LWTavrenDocument::idleBeat() {
 
 // --- What the window tells the document.
 
+LWStyleSetManagerClient& LWTavrenDocument::styleSetClient() {
+  if (!styleSetClient_) styleSetClient_ = std::make_unique<StyleSetClient>(*this);
+  return *styleSetClient_;
+}
+
+void LWTavrenDocument::setStyleSetFromMenu(LWStyleSet* styleSet) {
+  if (!styleSet || !textModel() || !editingEnabled_ || styleSet == textModel()->styleSet()) return;
+  if (LWTextEditor* editor = currentEventResponderEditor()) editor->clearTypingSequance();
+  {
+    const TriggersDisabled triggers(*this);
+    textModel()->setStyleSet(pf::Ref<LWStyleSet>(styleSet), 0);
+  }
+  if (LWStyleSetManager* manager = LWStyleSetManager::sharedManagerIfMade()) manager->adjustForClient(&styleSetClient());
+  tellSelectionChanged(true);
+}
+
 void LWTavrenDocument::windowDidBecomeKey() {
+  if (LWStyleSetManager* manager = LWStyleSetManager::sharedManagerIfMade()) {
+    if (!registeredWithStyleSetManager_) {
+      registeredWithStyleSetManager_ = true;
+      manager->registerDocument(this);
+    }
+    manager->registerFrontClient(&styleSetClient());
+  }
   triggerAdjustingNumberingManager(false);
   triggerAdjustingNoteManager();
   triggerMenuUpdate();

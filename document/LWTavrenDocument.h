@@ -48,6 +48,7 @@
 #include "editors/text/LWStrikeContainerProvider.h"
 #include "editors/text/LWTextEditor.h"
 #include "editors/text/LWTextEditorOwner.h"
+#include "features/styles/LWStyleSetManager.h"
 #include "storage/LWTavrenDocumentStorage.h"
 #include "find/regex/LWRegexGroup.h"
 #include "find/search/LWDocumentSearch.h"
@@ -129,6 +130,9 @@ class LWTavrenDocumentClient {
   virtual void documentRefreshTextMarkings(LWTavrenDocument&) {}
   // A message of the editors for the user.
   virtual void documentShowAlert(LWTavrenDocument&, const pf::String& /*message*/) {}
+  // A new style made from the selection is to be named before it joins the set: 1 when the person confirmed (the
+  // style now carries the name chosen), 0 when cancelled, -1 when this client shows no such panel.
+  virtual int documentEditNewStyle(LWTavrenDocument&, LWStyle*, LWStyleSet*) { return -1; }
   // Track changes is to be switched off while tracked changes are left: the window asks whether to accept or reject
   // them all (its answer goes to exitTrackChangesAlertEnded).
   virtual void documentRunTrackChangesExitAlert(LWTavrenDocument&) {}
@@ -352,6 +356,10 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // The document's window became the key window: the palettes' numbering and note managers follow this document,
   // and the menu is brought up to date.
   void windowDidBecomeKey();
+  // The document as the Styles menu's front client: its style set is shown checked, and choosing another set
+  // gives the whole text the new set (styles matched by name; one undo step).
+  LWStyleSetManagerClient& styleSetClient();
+  void setStyleSetFromMenu(LWStyleSet* styleSet);
   // The document view scrolled: the page indicator follows (not while a layout run hands its pages over).
   void documentViewScrolled();
   bool isFlowingText() const { return _isFlowingText; }
@@ -696,6 +704,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   bool shouldFocusEditorAfterSwitchForMultipartEditor(LWMultipartEditor*) override { return focusAfterSwitch_; }
   LWXRefMap* xrefMapForMultipartEditor(LWMultipartEditor*) override { return xrefMap(); }
   void showLockedStyleSetAlertForMultipartEditor(LWMultipartEditor*) override;
+  // A new style: the window asks for its name (false when cancelled or when no window asks).
+  bool editStyle(LWStyle* style, LWStyleSet* styleSet, LWMultipartEditor*) override;
   void showAlertForMultipartEditor(const pf::String& message, LWMultipartEditor*) override;
   void editorChangedForMultipartEditor(LWMultipartEditor*) override { tellSelectionChanged(false); }
   LWRenderedPage* pageRenderingForFloatingElementID(const pf::String& identification, uint32_t pageRangeStart,
@@ -930,6 +940,9 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   pf::Ref<pf::Date> creationDate();
 
  private:
+  class StyleSetClient;
+  std::unique_ptr<StyleSetClient> styleSetClient_;
+  bool registeredWithStyleSetManager_ = false;
   void observeNotifications();
   void doStatusAdjust();
   void flowText(uint32_t firstPagesOnly = 0, bool goOn = false);

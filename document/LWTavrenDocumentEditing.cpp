@@ -438,6 +438,16 @@ void LWTavrenDocument::showLockedStyleSetAlertForMultipartEditor(LWMultipartEdit
   pf::log("The style set is locked: its styles cannot be changed");
 }
 
+bool LWTavrenDocument::editStyle(LWStyle* style, LWStyleSet* styleSet, LWMultipartEditor*) {
+  if (!style || !styleSet) return false;
+  const std::vector<LWTavrenDocumentClient*> clients = clients_;
+  for (LWTavrenDocumentClient* client : clients) {
+    const int answer = client->documentEditNewStyle(*this, style, styleSet);
+    if (answer >= 0) return answer == 1;
+  }
+  return false;
+}
+
 void LWTavrenDocument::showAlertForMultipartEditor(const pf::String& message, LWMultipartEditor*) {
   const std::vector<LWTavrenDocumentClient*> clients = clients_;
   for (LWTavrenDocumentClient* client : clients) client->documentShowAlert(*this, message);

@@ -1,6 +1,7 @@
-// The Format menu's commands on the current part: the paragraphs' direction, their list level and the saving of
-// the selection's overrides into its character or paragraph style. Each goes to the attribute editor of its kind of the multipart
-// editor's current editor (the table editor's while a range of cells is selected), one undo step.
+// The Format menu's commands on the current part: the paragraphs' direction, their list level, the saving of
+// the selection's overrides into its character or paragraph style and new styles made from the selection. Each
+// goes to the attribute editor of its kind of the multipart editor's current editor (the table editor's while a
+// range of cells is selected), one undo step.
 #include <string_view>
 #include <unordered_map>
 
@@ -69,6 +70,19 @@ const LWTavrenDocument::FormatCommand* LWTavrenDocument::findFormatCommand(const
          return editor && editor->editingEnabled() && !editor->getSaveParagraphStyleChangesStyleName().isEmpty();
        },
        [](M& m) { paragraphEditorOf(m)->saveParagraphStyleChanges(); }},
+      // A new style from the selection: its style with the selection's overrides, named by the person.
+      {"createNewCharacterStyle:",
+       [](M& m) {
+         LWCharacterEditor* editor = characterEditorOf(m);
+         return editor && editor->editingEnabled() && editor->canEditCharacterStyles() && editor->styleSet();
+       },
+       [](M& m) { characterEditorOf(m)->createNewCharacterStyle(); }},
+      {"createNewParagraphStyle:",
+       [](M& m) {
+         LWParagraphEditor* editor = paragraphEditorOf(m);
+         return editor && editor->editingEnabled() && editor->canEditParagraphStyles() && editor->styleSet();
+       },
+       [](M& m) { paragraphEditorOf(m)->createNewParagraphStyle(); }},
   };
   static const auto index = [] {
     std::unordered_map<std::string_view, const FormatCommand*> map;

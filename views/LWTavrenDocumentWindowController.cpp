@@ -16,14 +16,18 @@
 #include "editors/tables/LWTableCellSteps.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/objects/LWInlineImage.h"
+#include "model/styles/LWCharacterStyle.h"
+#include "model/styles/LWParagraphStyle.h"
 #include "model/values/LWWrapAroundType.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "views/LWCenteringClipView.h"
 #include "views/LWDocumentPanels.h"
 #include "views/LWMainTextContainers.h"
+#include "views/LWModalPanels.h"
 #include "views/LWPageView.h"
 #include "views/LWTextDocumentView.h"
 #include "editors/text/LWTextEditor.h"
+#include "platform/ui/LWQtStrings.h"
 
 LWTavrenDocumentWindowController::LWTavrenDocumentWindowController(pf::Ref<LWTavrenDocument> document)
     : document_(std::move(document)) {}
@@ -566,6 +570,44 @@ void LWTavrenDocumentWindowController::documentShowAlert(LWTavrenDocument&, cons
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::WindowModal);
   box->open();
+}
+
+namespace {
+
+// A style name may be taken when it is not empty and no other style of its kind in the set has it.
+class StyleNameApproval final : public LWStringGetterPanelDelegate {
+ public:
+  StyleNameApproval(const LWStyle& style, const LWStyleSet& set) : style_(style), set_(set) {}
+  bool stringGetterPanelApproveString(LWModalStringGetterPanel*, const QString& string) override {
+    const QString name = string.trimmed();
+    if (name.isEmpty()) return false;
+    LWStyle* known = set_.matchStyleWithName(style_.styleKind(), fromQString(name));
+    return !known || known == &style_;
+  }
+
+ private:
+  const LWStyle& style_;
+  const LWStyleSet& set_;
+};
+
+}  // namespace
+
+int LWTavrenDocumentWindowController::documentEditNewStyle(LWTavrenDocument&, LWStyle* style, LWStyleSet* set) {
+  if (!window_ || !style || !set) return -1;
+  auto* character = dynamic_cast<LWCharacterStyle*>(style);
+  auto* paragraph = dynamic_cast<LWParagraphStyle*>(style);
+  if (!character && !paragraph) return -1;
+  const pf::Ref<LWModalStringGetterPanel> panel = pf::make<LWModalStringGetterPanel>();
+  StyleNameApproval approval(*style, *set);
+  panel->setDelegate(&approval);
+  const QString name = panel->runPanel("StyleNamePanel", toQString(style->styleName()),
+                                       localized(character ? "New Character Style" : "New Paragraph Style"),
+                                       window_->windowForSheet());
+  if (name.isNull()) return 0;
+  const pf::String chosen = fromQString(name.trimmed());
+  if (character) character->setName(chosen);
+  else paragraph->setName(chosen);
+  return 1;
 }
 
 void LWTavrenDocumentWindowController::documentStatusAdjust(LWTavrenDocument&) {

@@ -54,7 +54,7 @@ LWStyleSetManager::LWStyleSetManager(const pf::Array* styleSets) : styleSets_(pf
     tokens_.push_back(center.addObserver(this, LWStyleSet::containmentNotificationName(static_cast<LWStyleKind>(k)),
                                          nullptr, [this](const pf::Notification& n) { styleSetChanged(n); }));
   }
-  tokens_.push_back(center.addObserver(this, pf::String(LWStylesHasBeenModifiedNotification), nullptr,
+  tokens_.push_back(center.addObserver(this, pf::String("LWStylesHasBeenModifiedNotification"), nullptr,
                                        [this](const pf::Notification&) { storeStyleSets(); }));
 }
 

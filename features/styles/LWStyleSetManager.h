@@ -32,7 +32,6 @@
 inline const char* const LWStyleSetManagerStyleSetListChanged = "LWStyleSetManagerStyleSetListChanged";
 inline const char* const LWStyleSetManagerDocumentRegistered = "LWStyleSetManagerDocumentRegistered";
 inline const char* const LWStyleSetManagerDocumentUnregistered = "LWStyleSetManagerDocumentUnregistered";
-inline const char* const LWStylesHasBeenModifiedNotification = "LWStylesHasBeenModifiedNotification";
 
 // What the Styles menu asks of the window in front.
 class LWStyleSetManagerClient {

@@ -103,8 +103,8 @@ page_when outline-hidden "[ \$x -eq $px ]" >/dev/null
 # bar (without a window manager the window system leaves its size alone); again: the window as it was.
 full_screen() {
   activate "$win"
-  read -r mx my _ _ < <(window_rect "$win")
-  xdotool mousemove $((mx + 338)) $((my + 10)) click 1
+  # The View menu by its mnemonic: the menu bar's titles move as menus are added.
+  xdotool key --clearmodifiers alt+v
   xdotool key Up Return
 }
 full_screen

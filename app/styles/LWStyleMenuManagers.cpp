@@ -1,0 +1,441 @@
+#include "app/styles/LWStyleMenuManagers.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+
+#include "app/LWTavrenAppController.h"
+#include "model/styles/LWCharacterStyle.h"
+#include "model/styles/LWParagraphStyle.h"
+#include "model/styles/LWStyleSet.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/LWQtStrings.h"
+
+namespace {
+
+bool isStyleObject(const pf::Object* object) { return object && object != pf::Null::shared(); }
+
+bool containsIdentical(const pf::Array* array, const pf::Object* object) {
+  return array && array->indexOfObjectIdenticalTo(object) != pf::NotFound;
+}
+
+QString uiNameOf(const pf::Object* object, const LWStyleSet* set) {
+  const auto* style = dynamic_cast<const LWStyle*>(object);
+  return style ? toQString(style->uiName(set)) : QString();
+}
+
+// The mixed mark of an item whose style is one of several in the selection: a dash where the check would be.
+const QIcon& mixedMark() {
+  static const QIcon icon = [] {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.fillRect(QRect(3, 7, 10, 2), QColor(40, 40, 40));
+    return QIcon(pixmap);
+  }();
+  return icon;
+}
+
+}  // namespace
+
+// --- The shared menu logic.
+
+LWStyleMenuManager::LWStyleMenuManager(const Texts& texts, const char* containmentNotification) : texts_(texts) {
+  token_ = pf::NotificationCenter::defaultCenter().addObserver(this, pf::String(containmentNotification), nullptr,
+                                                               [this](const pf::Notification&) { styleSetChanged(); });
+}
+
+LWStyleMenuManager::~LWStyleMenuManager() { pf::NotificationCenter::defaultCenter().removeObserverToken(token_); }
+
+void LWStyleMenuManager::setMenu(QMenu* menu) {
+  menu_ = menu;
+  needToRebuildMenu_ = true;
+}
+
+QString LWStyleMenuManager::plainEditTitle() const {
+  return localized(texts_.kindName == std::string_view("character") ? "Edit character style..."
+                                                                     : "Edit paragraph style...");
+}
+
+QString LWStyleMenuManager::plainSaveTitle() const { return localized("Save changes to style"); }
+
+QAction* LWStyleMenuManager::itemForStyle(const LWStyle* style) const {
+  auto it = itemOfStyle_.find(style);
+  return it == itemOfStyle_.end() ? nullptr : it->second.data();
+}
+
+QAction* LWStyleMenuManager::addStyleItem(QMenu* menu, const QString& title, const pf::Ref<pf::Object>& style) {
+  QAction* item = menu->addAction(title);
+  item->setObjectName(texts_.setAction);
+  // The item holds its style: the menu is rebuilt before a style it shows can go.
+  QObject::connect(item, &QAction::triggered, item, [this, style] { applyStyleToFrontClient(style); });
+  if (menu == menu_) itemOfStyle_[style.get()] = item;
+  return item;
+}
+
+void LWStyleMenuManager::build(QMenu* menu, const LWStyleMenuAnswers& answers) {
+  if (menu == menu_) {
+    ++rebuildCount_;
+    itemOfStyle_.clear();
+  }
+  menu->clear();
+  if (answers.nullItem) {
+    addStyleItem(menu, toQString(answers.nullName), pf::Ref<pf::Object>(pf::Null::shared()));
+    menu->addSeparator();
+  }
+  const bool character = texts_.kindName == std::string_view("character");
+  const LWStyleKind kind = character ? LWStyleKind::character : LWStyleKind::paragraph;
+  auto addStyles = [&](const pf::Array* styles, bool withKeys) {
+    if (!styles) return;
+    for (const pf::Ref<pf::Object>& object : *styles) {
+      auto* style = dynamic_cast<LWStyle*>(object.get());
+      if (!style) continue;
+      if (withKeys && style->styleName() == pf::String("-")) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* item = addStyleItem(menu, uiNameOf(style, answers.styleSet), object);
+      if (!withKeys) continue;
+      const pf::String shortcut = character ? static_cast<LWCharacterStyle*>(style)->shortcut()
+                                            : static_cast<LWParagraphStyle*>(style)->shortcut();
+      if (shortcut.length() == 1) {
+        const QString key = toQString(shortcut).toLower();
+        item->setShortcut(QKeySequence(QKeyCombination(texts_.styleKeyModifiers, Qt::Key(key.toUpper().at(0).unicode()))));
+      }
+    }
+  };
+  addStyles(answers.styleSet ? answers.styleSet->styles(kind) : nullptr, true);
+  if (answers.privateStyles && !answers.privateStyles->isEmpty()) {
+    menu->addSeparator();
+    addStyles(answers.privateStyles.get(), false);
+  }
+  menu->addSeparator();
+  LWTavrenAppController* controller = LWTavrenAppController::sharedController();
+  auto command = [&](const QString& title, const char* action, const char* key, int tag) {
+    QAction* item = controller ? controller->addItem(menu, title, action, QKeySequence(key))
+                               : menu->addAction(title);
+    item->setObjectName(action);
+    item->setData(tag);
+    return item;
+  };
+  command(plainSaveTitle(), texts_.saveAction, texts_.saveKey, SaveTag);
+  command(localized(character ? "Create new character style..." : "Create new paragraph style..."),
+          texts_.createAction, "", CreateTag);
+  command(plainEditTitle(), texts_.editAction, texts_.editKey, EditTag);
+}
+
+void LWStyleMenuManager::adjust(QMenu* menu, const LWStyleMenuAnswers& answers) {
+  if (menu == menu_) ++adjustCount_;
+  // Every style item unmarked, titled by its style, enabled as the client allows.
+  for (auto& [style, item] : itemOfStyle_) {
+    if (!item) continue;
+    item->setCheckable(true);
+    item->setChecked(false);
+    item->setProperty("mixed", false);
+    item->setIcon(QIcon());
+    if (isStyleObject(style)) item->setText(uiNameOf(style, answers.styleSet));
+    item->setEnabled(answers.enableItems);
+  }
+  const uint32_t selectedCount = answers.selected ? answers.selected->count() : 0;
+  if (answers.selected) {
+    for (const pf::Ref<pf::Object>& style : *answers.selected) {
+      auto it = itemOfStyle_.find(style.get());
+      if (it == itemOfStyle_.end() || !it->second) {
+        pf::log("No Menu item for style");
+        continue;
+      }
+      QAction* item = it->second;
+      if (containsIdentical(answers.overridden.get(), style.get()) && isStyleObject(style.get()))
+        item->setText(uiNameOf(style.get(), answers.styleSet) + "+");
+      // One style: the check mark; several at once: the mixed mark on each.
+      item->setChecked(selectedCount == 1);
+      item->setProperty("mixed", selectedCount > 1);
+      if (selectedCount > 1) item->setIcon(mixedMark());
+    }
+  }
+  for (QAction* item : menu->actions()) {
+    const int tag = item->data().toInt();
+    if (tag == SaveTag) {
+      if (!answers.saveChangesName.isEmpty() && answers.canEditStyles) {
+        item->setText(localized("Save changes to \"%@\"").replace("%@", toQString(answers.saveChangesName)));
+      } else {
+        item->setText(plainSaveTitle());
+      }
+    } else if (tag == EditTag) {
+      const auto* first = selectedCount ? dynamic_cast<const LWStyle*>(answers.selected->objectAtIndex(0)) : nullptr;
+      if (answers.canEditStyles && first) {
+        item->setText(localized("Edit \"%@\"...").replace("%@", toQString(first->styleName())));
+      } else {
+        item->setText(plainEditTitle());
+      }
+    }
+  }
+}
+
+void LWStyleMenuManager::disable(QMenu* menu) {
+  for (QAction* item : menu->actions()) {
+    item->setChecked(false);
+    if (item->data().toInt() == SaveTag) item->setText(plainSaveTitle());
+    if (item->data().toInt() == EditTag) item->setText(plainEditTitle());
+  }
+  // The command items are validated by the application's commands.
+  for (auto& [style, item] : itemOfStyle_) {
+    if (!item) continue;
+    item->setEnabled(false);
+    item->setProperty("mixed", false);
+    item->setIcon(QIcon());
+  }
+}
+
+void LWStyleMenuManager::notifyingMenuClientUpdate() {
+  if (!menu_ || (!needToRebuildMenu_ && !needToAdjustMenu_)) return;
+  LWStyleMenuAnswers answers;
+  bool active = frontAnswers(answers, needToRebuildMenu_);
+  if (!answers.styleSet) answers.styleSet = LWStyleSetManager::sharedManager()->getDefaultStyleSet();
+  // The client's text took another style set: the menu shows that set's styles.
+  if (!needToRebuildMenu_ && answers.styleSet != builtSet_.get()) {
+    needToRebuildMenu_ = true;
+    answers = LWStyleMenuAnswers();
+    active = frontAnswers(answers, true);
+    if (!answers.styleSet) answers.styleSet = LWStyleSetManager::sharedManager()->getDefaultStyleSet();
+  }
+  if (needToRebuildMenu_) {
+    builtSet_ = pf::Ref<LWStyleSet>(answers.styleSet);
+    build(menu_, answers);
+    needToAdjustMenu_ = true;
+  }
+  if (active) {
+    adjust(menu_, answers);
+  } else {
+    disable(menu_);
+  }
+  menuActive_ = active;
+  needToRebuildMenu_ = needToAdjustMenu_ = false;
+}
+
+void LWStyleMenuManager::buildMenuForFrontClient(QMenu* menu) {
+  LWStyleMenuAnswers answers;
+  if (!frontAnswers(answers, true) || !answers.styleSet) {
+    menu->clear();
+    return;
+  }
+  build(menu, answers);
+  adjust(menu, answers);
+}
+
+// --- Character styles.
+
+LWNewCharacterStyleManager::LWNewCharacterStyleManager()
+    : LWStyleMenuManager({"character", "setTavrenCharacterStyle:", "saveCharacterStyleChanges:",
+                          "createNewCharacterStyle:", "editCharacterStyle:", "Ctrl+Meta+Shift+T", "Ctrl+Alt+Shift+T",
+                          Qt::ControlModifier},
+                         "LWStyleSetManagerChangedCharacterStyleContainment") {}
+
+LWNewCharacterStyleManager* LWNewCharacterStyleManager::sharedManager() {
+  static LWNewCharacterStyleManager* const manager = [] {
+    auto* made = pf::make<LWNewCharacterStyleManager>().leak();
+    LWNotifyingMenu::addClient(made);
+    return made;
+  }();
+  return manager;
+}
+
+void LWNewCharacterStyleManager::registerFrontClient(LWCharacterStyleUIClient* client) {
+  if (!client || client == frontClient()) return;
+  std::erase(clients_, client);
+  clients_.push_back(client);
+  needToRebuildMenu_ = true;
+  notifyingMenuClientUpdate();
+}
+
+void LWNewCharacterStyleManager::resignFrontClient(LWCharacterStyleUIClient* client) {
+  auto it = std::find(clients_.begin(), clients_.end(), client);
+  if (it == clients_.end()) return;
+  const bool wasFront = client == frontClient();
+  clients_.erase(it);
+  if (wasFront) needToRebuildMenu_ = true;
+}
+
+void LWNewCharacterStyleManager::privateStylesChanged(LWCharacterStyleUIClient* client) {
+  if (client == frontClient()) needToRebuildMenu_ = true;
+}
+
+void LWNewCharacterStyleManager::selectedStylesChanged(LWCharacterStyleUIClient* client) {
+  if (client == frontClient()) needToAdjustMenu_ = true;
+}
+
+bool LWNewCharacterStyleManager::frontAnswers(LWStyleMenuAnswers& answers, bool forRebuild) {
+  LWCharacterStyleUIClient* client = frontClient();
+  if (!client || client->isBlocker()) return false;
+  answers.styleSet = client->styleSet();
+  if (forRebuild) {
+    answers.privateStyles = client->getPrivateCharacterStyles();
+    answers.nullItem = client->canHaveNullCharacterStyle();
+    answers.nullName = client->nullCharacterStyleName();
+  }
+  answers.selected = client->getSelectedCharacterStyles(&answers.overridden, nullptr);
+  answers.saveChangesName = client->getSaveCharacterStyleChangesStyleName();
+  answers.canEditStyles = client->canEditCharacterStyles();
+  answers.enableItems = client->editingEnabled();
+  return true;
+}
+
+void LWNewCharacterStyleManager::applyStyleToFrontClient(const pf::Ref<pf::Object>& style) {
+  LWCharacterStyleUIClient* client = frontClient();
+  if (!client || client->isBlocker() || !client->editingEnabled()) return;
+  client->setCurrentCharacterStyle(style, true);
+  if (LWTavrenAppController* controller = LWTavrenAppController::sharedController()) controller->validateMenus();
+}
+
+// --- Paragraph styles.
+
+LWNewParagraphStyleManager::LWNewParagraphStyleManager()
+    : LWStyleMenuManager({"paragraph", "setTavrenParagraphStyle:", "saveParagraphStyleChanges:",
+                          "createNewParagraphStyle:", "editParagraphStyle:", "Ctrl+Meta+Shift+P", "Ctrl+Alt+Shift+P",
+                          Qt::ControlModifier | Qt::AltModifier},
+                         "LWStyleSetManagerChangedParagraphStyleContainment") {}
+
+LWNewParagraphStyleManager* LWNewParagraphStyleManager::sharedManager() {
+  static LWNewParagraphStyleManager* const manager = [] {
+    auto* made = pf::make<LWNewParagraphStyleManager>().leak();
+    LWNotifyingMenu::addClient(made);
+    return made;
+  }();
+  return manager;
+}
+
+void LWNewParagraphStyleManager::registerFrontClient(LWParagraphStyleUIClient* client) {
+  if (client == frontClient_) return;
+  frontClient_ = client;
+  needToRebuildMenu_ = true;
+  notifyingMenuClientUpdate();
+}
+
+void LWNewParagraphStyleManager::resignFrontClient(LWParagraphStyleUIClient* client) {
+  if (!client || client != frontClient_) return;
+  frontClient_ = nullptr;
+  needToRebuildMenu_ = true;
+}
+
+void LWNewParagraphStyleManager::privateStylesChanged(LWParagraphStyleUIClient* client) {
+  if (client && client == frontClient_) needToRebuildMenu_ = true;
+}
+
+void LWNewParagraphStyleManager::selectedStylesChanged(LWParagraphStyleUIClient* client) {
+  if (client && client == frontClient_) needToAdjustMenu_ = true;
+}
+
+bool LWNewParagraphStyleManager::frontAnswers(LWStyleMenuAnswers& answers, bool forRebuild) {
+  if (!frontClient_) return false;
+  answers.styleSet = frontClient_->styleSet();
+  if (forRebuild) {
+    answers.privateStyles = frontClient_->getPrivateParagraphStyles();
+    answers.nullItem = frontClient_->canHaveNullParagraphStyle();
+    answers.nullName = frontClient_->nullParagraphStyleName();
+  }
+  answers.selected = frontClient_->getSelectedParagraphStyles(&answers.overridden);
+  answers.saveChangesName = frontClient_->getSaveParagraphStyleChangesStyleName();
+  answers.canEditStyles = frontClient_->canEditParagraphStyles();
+  answers.enableItems = frontClient_->editingEnabled();
+  return true;
+}
+
+void LWNewParagraphStyleManager::applyStyleToFrontClient(const pf::Ref<pf::Object>& style) {
+  if (!frontClient_ || !frontClient_->editingEnabled()) return;
+  frontClient_->setCurrentParagraphStyle(style, true);
+  if (LWTavrenAppController* controller = LWTavrenAppController::sharedController()) controller->validateMenus();
+}
+
+// --- The style-set items.
+
+LWStyleSetMenu::LWStyleSetMenu(LWStyleSetManager& manager) : manager_(manager) {}
+
+LWStyleSetMenu* LWStyleSetMenu::sharedMenu() {
+  static LWStyleSetMenu* const menu = [] {
+    auto* made = pf::make<LWStyleSetMenu>(*LWStyleSetManager::sharedManager()).leak();
+    LWNotifyingMenu::addClient(made);
+    return made;
+  }();
+  return menu;
+}
+
+void LWStyleSetMenu::build(QMenu* menu, LWStyleSet* extra) {
+  ++rebuildCount_;
+  const QList<QAction*> items = menu->actions();
+  for (int i = FixedItemCount; i < items.size(); ++i) {
+    menu->removeAction(items[i]);
+    delete items[i];
+  }
+  menu->addSeparator();
+  menu->addSection(localized("Style Sets"));
+  auto addSet = [&](LWStyleSet* set, const QString& title) {
+    QAction* item = menu->addAction(title);
+    item->setObjectName("setStyleSet:");
+    item->setCheckable(true);
+    pf::Ref<LWStyleSet> held(set);
+    QObject::connect(item, &QAction::triggered, item, [this, held] {
+      LWStyleSetManagerClient* client = manager_.frontClient();
+      if (client && client->editingEnabled()) client->setStyleSet(held.get());
+    });
+    item->setProperty("styleSet", QVariant::fromValue(static_cast<void*>(set)));
+  };
+  for (const pf::Ref<pf::Object>& object : *manager_.styleSets()) {
+    auto* set = static_cast<LWStyleSet*>(object.get());
+    if (set->isValidStyleSet()) addSet(set, "  " + toQString(set->name()));
+  }
+  if (extra) {
+    menu->addSeparator();
+    addSet(extra, QStringLiteral("  \u25C6 ") + toQString(extra->name()));
+  }
+  menu->addSeparator();
+  LWTavrenAppController* controller = LWTavrenAppController::sharedController();
+  QAction* edit = controller ? controller->addItem(menu, localized("Edit style sets..."), "showStyleSetsEditorWindow:",
+                                                   QKeySequence("Ctrl+Shift+A"))
+                             : menu->addAction(localized("Edit style sets..."));
+  edit->setData(EditStyleSetsTag);
+}
+
+void LWStyleSetMenu::adjust(QMenu* menu, LWStyleSet* selected, bool enable) {
+  const QList<QAction*> items = menu->actions();
+  for (int i = FixedItemCount; i < items.size(); ++i) {
+    QAction* item = items[i];
+    if (item->isSeparator()) {
+      item->setEnabled(false);
+      continue;
+    }
+    const QVariant set = item->property("styleSet");
+    if (set.isValid()) {
+      item->setChecked(selected && set.value<void*>() == selected);
+      item->setEnabled(enable);
+    }
+  }
+}
+
+void LWStyleSetMenu::disable(QMenu* menu) {
+  const QList<QAction*> items = menu->actions();
+  for (int i = FixedItemCount; i < items.size(); ++i) {
+    if (items[i]->property("styleSet").isValid()) {
+      items[i]->setChecked(false);
+      items[i]->setEnabled(false);
+    }
+  }
+}
+
+void LWStyleSetMenu::notifyingMenuClientUpdate() {
+  if (!menu_) return;
+  LWStyleSetManagerClient* client = manager_.frontClient();
+  LWStyleSet* selected = client ? client->getSelectedStyleSet() : nullptr;
+  if (manager_.needToRebuildMenu()) {
+    build(menu_, selected && !manager_.containsStyleSet(selected) ? selected : nullptr);
+    manager_.setNeedToAdjustMenu();
+  } else if (!manager_.needToAdjustMenu()) {
+    return;
+  }
+  if (client) {
+    adjust(menu_, selected, client->editingEnabled());
+  } else {
+    disable(menu_);
+  }
+  manager_.clearMenuFlags();
+}

@@ -1,0 +1,237 @@
+// The style menus and the style-set items of the Styles menu, driven by fake front clients: the items a style set
+// and its private styles make, separators, key equivalents, check and mixed marks, "+" for overrides, the command
+// items' titles, disabling without a client or with a blocker, lazy rebuilding (counted) and applying a style.
+#include <QAction>
+#include <QMenu>
+#include <QtTest>
+
+#include "AppTestSupport.h"
+#include "app/styles/LWStyleMenuManagers.h"
+#include "model/styles/LWCharacterStyle.h"
+#include "model/styles/LWListStyle.h"
+#include "model/styles/LWNoteStyle.h"
+#include "model/styles/LWPageStyle.h"
+#include "model/styles/LWParagraphStyle.h"
+#include "model/styles/LWSectionStyle.h"
+#include "model/styles/LWStyleSet.h"
+#include "platform/foundation/Collections.h"
+
+namespace {
+
+pf::Ref<pf::Array> arrayOf(std::initializer_list<pf::Ref<pf::Object>> objects) { return pf::make<pf::Array>(objects); }
+
+class FakeCharacterClient final : public LWCharacterStyleUIClient {
+ public:
+  pf::Ref<pf::Array> getPrivateCharacterStyles() override { return privateStyles; }
+  pf::Ref<pf::Array> getSelectedCharacterStyles(pf::Ref<pf::Array>* overridden, pf::Ref<pf::Array>*) override {
+    ++selectedCalls;
+    if (overridden) *overridden = overriddenStyles;
+    return selected;
+  }
+  pf::String getSaveCharacterStyleChangesStyleName() override { return saveName; }
+  void saveCharacterStyleChanges() override {}
+  pf::Ref<LWCharacterStyle> createNewCharacterStyle() override { return nullptr; }
+  LWStyleSet* styleSet() override { return set.get(); }
+  bool canEditCharacterStyles() override { return canEdit; }
+  bool canHaveNullCharacterStyle() override { return !nullName.isEmpty(); }
+  bool nullStyleMeansNoVariation() override { return false; }
+  pf::String nullCharacterStyleName() override { return nullName; }
+  void setCurrentCharacterStyle(const pf::Ref<pf::Object>& style, bool) override { applied.push_back(style); }
+  void setCurrentCharacterStyleVariation(const pf::Ref<pf::Object>&) override {}
+  bool isBlocker() override { return blocker; }
+  bool editingEnabled() override { return enabled; }
+  bool canEditTextLanguage() override { return false; }
+  void setCurrentTextLanguage(LWTextLanguage*) override {}
+  LWTextLanguage* currentTextLanugage() override { return nullptr; }
+
+  pf::Ref<LWStyleSet> set;
+  pf::Ref<pf::Array> privateStyles, selected, overriddenStyles;
+  pf::String saveName, nullName;
+  bool canEdit = true, blocker = false, enabled = true;
+  int selectedCalls = 0;
+  std::vector<pf::Ref<pf::Object>> applied;
+};
+
+QStringList titles(const QMenu& menu) {
+  QStringList list;
+  for (QAction* item : menu.actions()) list << (item->isSeparator() && item->text().isEmpty() ? QString("---") : item->text());
+  return list;
+}
+
+QAction* itemTitled(const QMenu& menu, const QString& title) {
+  for (QAction* item : menu.actions())
+    if (item->text() == title) return item;
+  return nullptr;
+}
+
+pf::Ref<LWStyleSet> validSet(const char* name) {
+  pf::Ref<LWStyleSet> set = LWStyleSet::styleSetWithName(pf::String(name));
+  auto body = LWCharacterStyle::styleWithCharacterStyleName("Body");
+  auto normal = LWParagraphStyle::styleWithParagraphStyleName("Normal");
+  const pf::Ref<LWStyle> styles[] = {body, normal, LWListStyle::styleWithListStyleName("List", body.get()),
+                                     LWSectionStyle::styleWithSectionStyleName("Section"),
+                                     LWPageStyle::styleWithPageStyleName("Page", normal.get(), body.get()),
+                                     LWNoteStyle::styleWithNoteStyleName("Note", body.get(), normal.get())};
+  for (const pf::Ref<LWStyle>& style : styles) set->addStyle(style.get());
+  return set;
+}
+
+}  // namespace
+
+class StyleMenusTest : public QObject {
+  Q_OBJECT
+  std::unique_ptr<apptest::FreshAccount> account;
+
+ private slots:
+  void init() { account = std::make_unique<apptest::FreshAccount>(); }
+
+  void characterMenuShowsTheSetMarksTheSelectionAndAppliesStyles() {
+    FakeCharacterClient client;
+    client.set = LWStyleSet::styleSetWithName("Set");
+    auto body = LWCharacterStyle::styleWithCharacterStyleName("Body");
+    auto rule = LWCharacterStyle::styleWithCharacterStyleName("-");
+    auto heading = LWCharacterStyle::styleWithCharacterStyleName("Heading");
+    heading->setShortcut("H");
+    for (auto* style : {body.get(), rule.get(), heading.get()}) client.set->addStyle(style);
+    auto loose = LWCharacterStyle::styleWithCharacterStyleName("Loose");
+    client.privateStyles = arrayOf({loose});
+    client.nullName = "No Style";
+    client.selected = arrayOf({body});
+    client.overriddenStyles = arrayOf({body});
+    client.saveName = "Body";
+
+    LWNewCharacterStyleManager manager;
+    QMenu menu;
+    manager.setMenu(&menu);
+    manager.registerFrontClient(&client);
+    QCOMPARE(manager.rebuildCount(), 1u);
+    QCOMPARE(titles(menu), QStringList({"No Style", "---", "Body+", "---", "Heading", "---",
+                                        QString::fromUtf8("\u25C6 Loose"), "---", "Save changes to \"Body\"",
+                                        "Create new character style...", "Edit \"Body\"..."}));
+    QAction* bodyItem = manager.itemForStyle(body.get());
+    QVERIFY(bodyItem && bodyItem->isChecked() && bodyItem->isEnabled());
+    QCOMPARE(manager.itemForStyle(heading.get())->shortcut(), QKeySequence("Ctrl+H"));
+    QVERIFY(!manager.itemForStyle(heading.get())->isChecked());
+    QCOMPARE(itemTitled(menu, "Edit \"Body\"...")->data().toInt(), LWStyleMenuManager::EditTag);
+
+    // Two selected styles: each gets the mixed mark, none the check; no save name: the plain save title.
+    client.selected = arrayOf({body, heading});
+    client.overriddenStyles = nullptr;
+    client.saveName = pf::String();
+    manager.selectedStylesChanged(&client);
+    manager.notifyingMenuClientUpdate();
+    QCOMPARE(manager.rebuildCount(), 1u);  // a change of selection only re-marks
+    for (LWStyle* style : std::initializer_list<LWStyle*>{body.get(), heading.get()}) {
+      QAction* item = manager.itemForStyle(style);
+      QVERIFY(!item->isChecked() && item->property("mixed").toBool() && !item->icon().isNull());
+    }
+    QCOMPARE(manager.itemForStyle(body.get())->text(), QString("Body"));
+    QVERIFY(itemTitled(menu, "Save changes to style"));
+
+    // Nothing flagged: nothing asked of the client; the same client again: no rebuild.
+    const int calls = client.selectedCalls;
+    manager.notifyingMenuClientUpdate();
+    manager.registerFrontClient(&client);
+    QCOMPARE(client.selectedCalls, calls);
+    QCOMPARE(manager.rebuildCount(), 1u);
+
+    // Choosing an item applies its style to the front client.
+    manager.itemForStyle(heading.get())->trigger();
+    QCOMPARE(client.applied.size(), size_t(1));
+    QCOMPARE(client.applied[0].get(), static_cast<pf::Object*>(heading.get()));
+
+    // Private styles changed: rebuilt at the next update only.
+    client.privateStyles = nullptr;
+    manager.privateStylesChanged(&client);
+    QCOMPARE(manager.rebuildCount(), 1u);
+    manager.notifyingMenuClientUpdate();
+    QCOMPARE(manager.rebuildCount(), 2u);
+    QVERIFY(!itemTitled(menu, QString::fromUtf8("\u25C6 Loose")));
+  }
+
+  void clientStackBlockersAndNoClient() {
+    FakeCharacterClient lower, upper;
+    lower.set = validSet("Lower");
+    upper.set = validSet("Upper");
+    LWNewCharacterStyleManager manager;
+    QMenu menu;
+    manager.setMenu(&menu);
+    manager.registerFrontClient(&lower);
+    manager.registerFrontClient(&upper);
+    const uint64_t built = manager.rebuildCount();
+    // Resigning one that is not on top leaves the menu alone; registering the lower one moves it to the top.
+    manager.resignFrontClient(&lower);
+    manager.notifyingMenuClientUpdate();
+    QCOMPARE(manager.rebuildCount(), built);
+    manager.registerFrontClient(&lower);
+    QCOMPARE(manager.frontClient(), static_cast<LWCharacterStyleUIClient*>(&lower));
+    // A blocker in front: the factory set's styles, all disabled, unchecked.
+    FakeCharacterClient blocker;
+    blocker.blocker = true;
+    manager.registerFrontClient(&blocker);
+    QVERIFY(!manager.menuActive());
+    LWStyleSet* factory = LWStyleSetManager::sharedManager()->getDefaultStyleSet();
+    auto* first = static_cast<LWStyle*>(factory->styles(LWStyleKind::character)->objectAtIndex(0));
+    QAction* item = manager.itemForStyle(first);
+    QVERIFY(item && !item->isEnabled() && !item->isChecked());
+    manager.resignFrontClient(&blocker);
+    manager.resignFrontClient(&lower);
+    manager.resignFrontClient(&upper);
+    manager.notifyingMenuClientUpdate();
+    QVERIFY(manager.itemForStyle(first) && !manager.itemForStyle(first)->isEnabled());
+  }
+
+  void styleSetItemsFollowTheFrontClient() {
+    struct Client final : LWStyleSetManagerClient {
+      void setStyleSet(LWStyleSet* set) override { chosen = set; }
+      LWStyleSet* getSelectedStyleSet() override { return selected; }
+      bool editingEnabled() override { return enabled; }
+      LWStyleSet* selected = nullptr;
+      LWStyleSet* chosen = nullptr;
+      bool enabled = true;
+    } client;
+    LWStyleSetManager manager;
+    pf::Ref<LWStyleSet> a = validSet("Alpha"), b = validSet("Beta"), empty = LWStyleSet::styleSetWithName("Empty");
+    manager.setStyleSetArray(arrayOf({a, empty, b}).get());
+    LWStyleSetMenu sets(manager);
+    QMenu menu;
+    for (const char* fixed : {"1", "2", "3", "4"}) menu.addAction(fixed);
+    sets.setMenu(&menu);
+
+    // Without a client: the sets unchecked and disabled, the invalid one missing.
+    sets.notifyingMenuClientUpdate();
+    QCOMPARE(titles(menu), QStringList({"1", "2", "3", "4", "---", "Style Sets", "  Alpha", "  Beta", "---",
+                                        "Edit style sets..."}));
+    QVERIFY(!itemTitled(menu, "  Alpha")->isEnabled());
+
+    // A client on its own set: that set with the diamond, checked; the global ones enabled.
+    pf::Ref<LWStyleSet> own = validSet("Mine");
+    client.selected = own.get();
+    manager.registerFrontClient(&client);
+    sets.notifyingMenuClientUpdate();
+    QCOMPARE(titles(menu).mid(4), QStringList({"---", "Style Sets", "  Alpha", "  Beta", "---",
+                                               QString::fromUtf8("  \u25C6 Mine"), "---", "Edit style sets..."}));
+    QVERIFY(itemTitled(menu, QString::fromUtf8("  \u25C6 Mine"))->isChecked());
+    QVERIFY(itemTitled(menu, "  Beta")->isEnabled());
+    const uint64_t built = sets.rebuildCount();
+    sets.notifyingMenuClientUpdate();
+    QCOMPARE(sets.rebuildCount(), built);  // nothing flagged
+
+    // A client on a global set: that item checked; choosing another set hands it to the client.
+    client.selected = b.get();
+    manager.adjustForClient(&client);
+    sets.notifyingMenuClientUpdate();
+    QVERIFY(itemTitled(menu, "  Beta")->isChecked() && !itemTitled(menu, "  Alpha")->isChecked());
+    itemTitled(menu, "  Alpha")->trigger();
+    QCOMPARE(client.chosen, a.get());
+    // Editing disabled: every set item disabled.
+    client.enabled = false;
+    manager.adjustForClient(&client);
+    sets.notifyingMenuClientUpdate();
+    QVERIFY(!itemTitled(menu, "  Alpha")->isEnabled());
+    manager.resignFrontClient(&client);
+  }
+};
+
+QTEST_MAIN(StyleMenusTest)
+#include "StyleMenusTest.moc"
