@@ -18,6 +18,7 @@
 #include "app/LWPreferencesWindowController.h"
 #include "ui/attributes/LWTypographerQuotesTypePopup.h"
 #include "app/LWAppResources.h"
+#include "views/LWCrossReferencePalette.h"
 #include "views/LWHyperlinkOpener.h"
 #include "app/LWAppDocument.h"
 #include "app/LWNotifyingMenu.h"
@@ -138,6 +139,14 @@ const MenuRow MainMenuRows[] = {
     {"Insert", "Document Variables", "documentVariables>"},
     {"Insert", "", ""},
     {"Insert", "Date…", "insertDate:"},
+    {"Insert", "", ""},
+    {"Insert", "Hyperlink…", "tavrenInsertHyperlink:", QKeySequence::UnknownKey, "Ctrl+K"},
+    {"Insert", "Bookmark…", "insertBookmark:"},
+    {"Insert", "Cross-Reference…", "tavrenInsertReference:"},
+    {"Notes", "Next Note", "tavrenNextNote:"},
+    {"Notes", "Previous Note", "tavrenPreviousNote:"},
+    {"Notes", "", ""},
+    {"Notes", "Convert Footnotes to Endnotes", "tavrenConvertFootnotesToEndnotes:"},
     {"Format", "Character…", "showCharacterPalette:"},
     {"Format", "Paragraph…", "showParagraphPalette:"},
     {"Format", "List…", "showListPalette:"},
@@ -204,6 +213,8 @@ const MenuRow MainMenuRows[] = {
     {"View", "Customize Toolbar…", "runToolbarCustomizationPalette:"},
     {"View", "", ""},
     {"View", "Go to Page…", "gotoPage:", QKeySequence::UnknownKey, "Ctrl+Alt+G"},
+    {"View", "Next Reference", "findNextReference:"},
+    {"View", "Previous Reference", "findPreviousReference:"},
     {"View", "Full Screen", "tavrenSwitchToFullScreen:", QKeySequence::FullScreen},
     {"Window", "Minimize", "performMiniaturize:", QKeySequence::UnknownKey, "Ctrl+M"},
     {"Window", "Palettes", "palettes>"},
@@ -222,7 +233,7 @@ struct MenuTitle {
   const char* name;
   const char* title;
 };
-const MenuTitle MenuTitles[] = {{"File", "&File"},     {"Edit", "&Edit"},     {"Insert", "&Insert"}, {"Format", "F&ormat"},
+const MenuTitle MenuTitles[] = {{"File", "&File"},     {"Edit", "&Edit"},     {"Insert", "&Insert"}, {"Notes", "&Notes"}, {"Format", "F&ormat"},
                                 {"Table", "Ta&ble"},   {"TrackChanges", "&Track Changes"},
                                 {"View", "&View"},     {"Window", "&Window"}, {"Help", "&Help"}};
 
@@ -332,10 +343,18 @@ LWTavrenAppController::LWTavrenAppController() {
   // The palettes: each shown in its heap of a palette group, the groups toggled and laid out anew.
   const std::pair<const char*, const char*> palettes[] = {
       {"showCharacterPalette:", "character"}, {"showParagraphPalette:", "paragraph"}, {"showListPalette:", "list"},
-      {"showSectionPalette:", "section"},     {"showTablePalette:", "table"}};
+      {"showSectionPalette:", "section"},     {"showTablePalette:", "table"},
+      {"showCrossReferencePalette:", "reference"}};
+  // The cross-reference palette is made for the front document when it is first shown.
+  setHandler("showCrossReferencePalette:", [this](QAction*) {
+    LWCrossReferencePalette::sharedPalette();
+    noteFrontDocument();
+    LWTPaletteSystem::shared().reveal("reference");
+  });
   for (const auto& [action, id] : palettes) {
     const std::string identification = id;
-    setHandler(action, [identification](QAction*) { LWTPaletteSystem::shared().reveal(identification); });
+    if (identification != "reference")
+      setHandler(action, [identification](QAction*) { LWTPaletteSystem::shared().reveal(identification); });
     // Revealing is refused while the palettes are hidden.
     setValidator(action, [identification] {
       LWTPaletteSystem& system = LWTPaletteSystem::shared();
@@ -388,6 +407,7 @@ LWTavrenAppController::~LWTavrenAppController() {
   delete findPanel_.data();
   LWStatisticsPanel::releaseSharedPanel();
   LWSpellingPanel::releaseSharedPanel();
+  LWCrossReferencePalette::releaseSharedPalette();
   for (QMenu* menu : mainMenus_) delete menu;
 }
 

@@ -11,6 +11,7 @@
 #include "app/LWTavrenDocumentController.h"
 #include "document/LWTavrenDocument.h"
 #include "platform/ui/LWQtStrings.h"
+#include "views/LWCrossReferencePalette.h"
 #include "views/LWDocumentPanels.h"
 #include "views/LWTavrenDocumentWindowController.h"
 
@@ -67,6 +68,9 @@ void LWTavrenAppController::noteFrontDocument() {
     LWStatisticsPanel::sharedPanel()->scheduleRefresh();
   }
   if (spellingShown_) LWSpellingPanel::sharedPanel()->setFrontController(controller);
+  // The cross-reference palette acts on the front document.
+  if (LWCrossReferencePalette* references = LWCrossReferencePalette::existingPalette())
+    references->setFrontController(controller);
 }
 
 void LWTavrenAppController::installImportCommands() {

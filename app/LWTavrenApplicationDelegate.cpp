@@ -360,7 +360,8 @@ void LWTavrenApplicationDelegate::buildPalettesMenu() {
   LWTPaletteSystem& system = LWTPaletteSystem::shared();
   const std::pair<const char*, const char*> items[] = {
       {"character", "showCharacterPalette:"}, {"paragraph", "showParagraphPalette:"}, {"list", "showListPalette:"},
-      {"section", "showSectionPalette:"},     {"table", "showTablePalette:"},         {"statistics", "showStatisticsPanel:"}};
+      {"section", "showSectionPalette:"},     {"table", "showTablePalette:"},         {"statistics", "showStatisticsPanel:"},
+      {"reference", "showCrossReferencePalette:"}};
   for (const auto& [id, action] : items)
     if (LWTPalette* palette = system.palette(id)) controller->addItem(menu, palette->paletteTitle(), action);
   menu->addSeparator();

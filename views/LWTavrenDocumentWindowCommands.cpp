@@ -96,11 +96,13 @@ QMenu* LWTavrenDocumentWindowController::menuForTextLocation(const LWRenderDocum
 bool LWTavrenDocumentWindowController::answersOwnAction(const QString& action) const {
   const QByteArray name = action.toUtf8();
   return isTableCommand(action) || isImageCommand(action) || isDateCommand(action) || isReviewAction(action) ||
+         isReferenceAction(action) ||
          document_->respondsToDocumentCommand(name.constData()) || document_->respondsToTextCommand(name.constData());
 }
 
 bool LWTavrenDocumentWindowController::respondsToOwnAction(const QString& action) {
   if (isReviewAction(action)) return reviewActionEnabled(action);
+  if (isReferenceAction(action)) return referenceActionEnabled(action);
   if (isTableCommand(action)) return document_->canInsertTable();
   if (isImageCommand(action)) return document_->canInsertImage();
   if (isDateCommand(action)) return document_->canInsertDate();
@@ -123,6 +125,10 @@ bool LWTavrenDocumentWindowController::performAction(const QString& action, pf::
   }
   if (isReviewAction(action)) {
     performReviewAction(action);
+    return true;
+  }
+  if (isReferenceAction(action)) {
+    performReferenceAction(action);
     return true;
   }
   const QByteArray name = action.toUtf8();

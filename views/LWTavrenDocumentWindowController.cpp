@@ -1,3 +1,4 @@
+#include "views/LWCrossReferencePalette.h"
 #include "views/LWTavrenDocumentWindowController.h"
 
 #include <QMessageBox>
@@ -558,6 +559,9 @@ void LWTavrenDocumentWindowController::documentShowAlert(LWTavrenDocument&, cons
 
 void LWTavrenDocumentWindowController::documentStatusAdjust(LWTavrenDocument&) {
   if (LWStatisticsPanel* statistics = LWStatisticsPanel::existingPanel()) statistics->adjustForController(this);
+  if (LWCrossReferencePalette* references = LWCrossReferencePalette::existingPalette();
+      references && references->frontController() == this)
+    references->adjust();
   if (!paragraphToolbar_) return;
   paragraphToolbar_->setEnabled(document_->editingEnabled());
   paragraphToolbar_->adjust();

@@ -5,6 +5,7 @@
 #include "ui/attributes/LWListPalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
 #include "ui/attributes/LWSectionPalette.h"
+#include "views/LWCrossReferencePalette.h"
 #include "views/LWDocumentPanels.h"
 #include "views/LWTablePalette.h"
 
@@ -74,6 +75,18 @@ class StatisticsPalette final : public LWTPalette {
   }
 };
 
+// Bookmarks and references of the front document: insertion and finding by kind.
+class CrossReferencePalette final : public LWTPalette {
+ public:
+  std::string paletteIdentification() const override { return "reference"; }
+  QString paletteTitle() const override { return localized("Reference"); }
+  QWidget* surfaceView(int) override { return LWCrossReferencePalette::sharedPalette(); }
+  void setPaletteEnabled(bool enabled) override {
+    if (LWCrossReferencePalette* palette = LWCrossReferencePalette::existingPalette()) palette->setPaletteEnabled(enabled);
+  }
+  void willBecomeSelectedPalette() override { LWCrossReferencePalette::sharedPalette()->adjust(); }
+};
+
 }  // namespace
 
 LWTApplicationPalettes::LWTApplicationPalettes() {
@@ -83,6 +96,7 @@ LWTApplicationPalettes::LWTApplicationPalettes() {
   palettes_.push_back(std::make_unique<SectionPalette>());
   palettes_.push_back(std::make_unique<TablePalette>());
   palettes_.push_back(std::make_unique<StatisticsPalette>());
+  palettes_.push_back(std::make_unique<CrossReferencePalette>());
 }
 
 LWTApplicationPalettes::~LWTApplicationPalettes() = default;
@@ -91,9 +105,11 @@ std::vector<std::vector<std::string>> LWTApplicationPalettes::defaultPaletteGrou
   return {{"character", "paragraph"}, {"table", "statistics"}};
 }
 
-// The list and section palettes stand in no default heap (a third heap would not fit a 1024-pixel screen): they
+// The list, section and cross-reference palettes stand in no default heap (a third heap would not fit a 1024-pixel screen): they
 // wait in a hidden group of their own, which shows when one of them is revealed.
-std::vector<std::string> LWTApplicationPalettes::otherPaletteIdentifiers() const { return {"list", "section"}; }
+std::vector<std::string> LWTApplicationPalettes::otherPaletteIdentifiers() const {
+  return {"list", "section", "reference"};
+}
 
 LWTPalette* LWTApplicationPalettes::paletteWithID(const std::string& identification) const {
   for (const auto& palette : palettes_)
