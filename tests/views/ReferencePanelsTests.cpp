@@ -145,9 +145,12 @@ class ReferencePanelsTests : public QObject {
     QVERIFY(bookmark);
     QVERIFY(!bookmark->okButton()->isEnabled());
     QVERIFY(!bookmark->virtualTargetPopup()->isEnabled());
-    bookmark->nameField()->setText("intro");
-    accept(bookmark);
-    QVERIFY(find(kLWBookmarkCharacter) == 0);
+    // Typed, and Return takes it.
+    QTest::keyClicks(bookmark->nameField(), "intro");
+    QPointer<QDialog> typed(bookmark);
+    QTest::keyClick(bookmark->nameField(), Qt::Key_Return);
+    QTRY_VERIFY(!typed);
+    QCOMPARE(find(kLWBookmarkCharacter), 0u);
 
     // The name is taken: the alert, and the panel stays open until cancelled.
     const uint32_t second = uint32_t(textOf(*document_).find(u"The second"));
