@@ -625,6 +625,10 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // 2 suspect: it may show something else now), selected. A search that finds none beeps and remembers where it
   // stood; the next search from that selection starts over at the other end.
   bool findReference(int32_t kind, bool backwards);
+  // Whether the last layout recorded a reference; whether the main text holds a note (the Notes and View menus'
+  // stepping items are offered only then).
+  bool hasReferences() const;
+  bool hasNotes();
   // The next (or previous) note's anchor in the main text, selected; a beep where there is none.
   bool goToNote(bool backwards);
   // Editing moves into the selected note.

@@ -155,10 +155,12 @@ const LWTavrenDocument::DocumentCommand* LWTavrenDocument::findDocumentCommand(c
        [](D& d, E&) { return d.editingEnabled() && d.firstNoteStream(false) && d.firstNoteStream(true); },
        [](D& d, E&, pf::Object*) { d.moveNotesBetweenStreams(*d.firstNoteStream(false), *d.firstNoteStream(true)); }},
       // Navigation by references and notes.
-      {"findNextReference:", [](D&, E&) { return true; }, [](D& d, E&, pf::Object*) { d.findReference(0, false); }},
-      {"findPreviousReference:", [](D&, E&) { return true; }, [](D& d, E&, pf::Object*) { d.findReference(0, true); }},
-      {"tavrenNextNote:", [](D&, E&) { return true; }, [](D& d, E&, pf::Object*) { d.goToNote(false); }},
-      {"tavrenPreviousNote:", [](D&, E&) { return true; }, [](D& d, E&, pf::Object*) { d.goToNote(true); }},
+      {"findNextReference:", [](D& d, E&) { return d.hasReferences(); },
+       [](D& d, E&, pf::Object*) { d.findReference(0, false); }},
+      {"findPreviousReference:", [](D& d, E&) { return d.hasReferences(); },
+       [](D& d, E&, pf::Object*) { d.findReference(0, true); }},
+      {"tavrenNextNote:", [](D& d, E&) { return d.hasNotes(); }, [](D& d, E&, pf::Object*) { d.goToNote(false); }},
+      {"tavrenPreviousNote:", [](D& d, E&) { return d.hasNotes(); }, [](D& d, E&, pf::Object*) { d.goToNote(true); }},
       // The selection made into a table (its paragraphs the rows, its tabs the columns), or into a section of its
       // own (section breaks before and after it where there are none).
       {"tavrenTextToTable:",

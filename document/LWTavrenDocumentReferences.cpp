@@ -257,6 +257,15 @@ bool LWTavrenDocument::findReference(int32_t kind, bool backwards) {
   return false;
 }
 
+bool LWTavrenDocument::hasReferences() const { return xrefMap() && xrefMap()->hasReferences(); }
+
+bool LWTavrenDocument::hasNotes() {
+  LWEditableTextModel* model = textModel();
+  return model && model->text() &&
+         LWTextLocationGetFineOffset(searchForNextNoteStartingAt(*model->text(), LWTextLocationMakePlain(0), nullptr,
+                                                                 false)) != 0x7fffffff;
+}
+
 bool LWTavrenDocument::goToNote(bool backwards) {
   LWEditableTextModel* model = textModel();
   if (!model || !model->text() || !multipartEditor()) return false;

@@ -118,7 +118,7 @@ class LaunchTest : public QObject {
       controller.awakeFromNib();
       delegate.applicationDidFinishLaunching();
       const QList<QMenu*> menus = controller.mainMenus();
-      QCOMPARE(menus.size(), asked ? 10 : 9);
+      QCOMPARE(menus.size(), asked ? 11 : 10);
       if (asked) {
         QCOMPARE(menus.last()->title(), QString("xxx"));
         QCOMPARE(menus.first()->objectName(), QString("File"));

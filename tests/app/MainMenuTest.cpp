@@ -43,7 +43,7 @@ class MainMenuTest : public QObject {
     controller.awakeFromNib();
     QStringList titles;
     for (QMenu* menu : controller.mainMenus()) titles << menu->objectName();
-    QCOMPARE(titles, QStringList({"File", "Edit", "Insert", "Format", "Table", "TrackChanges", "View", "Window", "Help"}));
+    QCOMPARE(titles, QStringList({"File", "Edit", "Insert", "Notes", "Format", "Table", "TrackChanges", "View", "Window", "Help"}));
     // What the shell answers is enabled; what later work fills is shown and disabled.
     QVERIFY(controller.itemForAction("newDocument:")->isEnabled());
     QVERIFY(controller.itemForAction("openDocument:")->isEnabled());
