@@ -116,6 +116,8 @@ const MenuRow MainMenuRows[] = {
     {"Edit", "", ""},
     {"Edit", "Sort &Ascending", "tavrenSort_sortAscending:"},
     {"Edit", "Sort Descending", "tavrenSort_sortDescending:"},
+    {"Edit", "Repeat Last Sort", "tavrenSort_repeatLastSort:"},
+    {"Edit", "Advanced Sort…", "tavrenSort_advancedSort:"},
     {"Edit", "", ""},
     {"Edit", "Preferences…", "showPreferencesPanel:", QKeySequence::Preferences},
     {"Insert", "Footnote", "insertFootnote:"},
@@ -123,6 +125,7 @@ const MenuRow MainMenuRows[] = {
     {"Insert", "Table…", "insertTable:"},
     {"Insert", "Image…", "insertImage:"},
     {"Insert", "Page Break", "insertPageBreak:"},
+    {"Insert", "Table of &Contents", "tavrenInsertTOC:"},
     {"Insert", "", ""},
     // The special characters, spaces, joiners, variables and breaks: filled by the application's delegate.
     {"Insert", "Breaks", "controlCharacters>"},
@@ -152,6 +155,9 @@ const MenuRow MainMenuRows[] = {
     {"Format", "List…", "showListPalette:"},
     {"Format", "Page…", "showPagePalette:"},
     {"Format", "Section…", "showSectionPalette:"},
+    // One item per flow of the front document's setup, and Edit title flows…: rebuilt as the menu opens.
+    {"Format", "A&uto-Title", "autotitles>"},
+    {"Format", "Auto-Title Pa&lette…", "showAutotitlePalette:"},
     {"Format", "Text to Table", "tavrenTextToTable:"},
     {"Format", "Section from Selection", "tavrenMakeSectionFromSelection:"},
     {"Format", "", ""},
@@ -160,6 +166,7 @@ const MenuRow MainMenuRows[] = {
     {"Format", "Increase List Level", "tavrenListIncrementLevel:"},
     {"Format", "Decrease List Level", "tavrenListDecrementLevel:"},
     {"Format", "Remove from List", "tavrenListResetLevel:"},
+    {"Format", "Markers", "markers>"},
     {"Format", "Save Changes to Character Style", "saveCharacterStyleChanges:"},
     {"Format", "Save Changes to Paragraph Style", "saveParagraphStyleChanges:"},
     {"Format", "", ""},
@@ -175,6 +182,21 @@ const MenuRow MainMenuRows[] = {
     {"TrackChanges", "", ""},
     {"TrackChanges", "Accept Change", "acceptChange:"},
     {"TrackChanges", "Reject Change", "rejectChange:"},
+    {"Bibliography", "Switch to Reference Database", "bibliography_switch:", QKeySequence::UnknownKey, "Ctrl+Y"},
+    {"Bibliography", "Find in Reference Database", "bibliography_switchAndFindRef:", QKeySequence::UnknownKey,
+     "Ctrl+Alt+F"},
+    {"Bibliography", "", ""},
+    {"Bibliography", "Enter Citation Manually...", "bibliography_insertManually:", QKeySequence::UnknownKey,
+     "Ctrl+Shift+M"},
+    {"Bibliography", "Convert Text to Citations...", "bibliography_convertTextToCitations:"},
+    {"Bibliography", "", ""},
+    {"Bibliography", "Verify Citations", "bibliography_verifyCitations:"},
+    {"Bibliography", "Scan Document", "bibliography_scanDocument:"},
+    {"Bibliography", "Unscan Document", "bibliography_unscanDocument:"},
+    {"Bibliography", "", ""},
+    {"Bibliography", "Synchronize Database", "bibliography_syncDatabase:"},
+    {"Bibliography", "", ""},
+    {"Bibliography", "Bibliography Palette", "showBibliographyPalette:"},
     {"Format", "Table…", "showTablePalette:"},
     {"Table", "Select &Row", "tavrenSelectTableRow:"},
     {"Table", "Select &Column", "tavrenSelectTableColumn:"},
@@ -235,7 +257,7 @@ struct MenuTitle {
 };
 const MenuTitle MenuTitles[] = {{"File", "&File"},     {"Edit", "&Edit"},     {"Insert", "&Insert"}, {"Notes", "&Notes"}, {"Format", "F&ormat"},
                                 {"Table", "Ta&ble"},   {"TrackChanges", "&Track Changes"},
-                                {"View", "&View"},     {"Window", "&Window"}, {"Help", "&Help"}};
+                                {"View", "&View"},     {"Bibliography", "Biblio&graphy"}, {"Window", "&Window"}, {"Help", "&Help"}};
 
 }  // namespace
 
@@ -343,8 +365,9 @@ LWTavrenAppController::LWTavrenAppController() {
   // The palettes: each shown in its heap of a palette group, the groups toggled and laid out anew.
   const std::pair<const char*, const char*> palettes[] = {
       {"showCharacterPalette:", "character"}, {"showParagraphPalette:", "paragraph"}, {"showListPalette:", "list"},
-      {"showSectionPalette:", "section"},     {"showTablePalette:", "table"},
-      {"showCrossReferencePalette:", "reference"}};
+      {"showSectionPalette:", "section"},     {"showPagePalette:", "page"},           {"showTablePalette:", "table"},
+      {"showMarkingsPalette:", "marker"},     {"showAutotitlePalette:", "autotitle"},
+      {"showBibliographyPalette:", "bibliography"}, {"showCrossReferencePalette:", "reference"}};
   // The cross-reference palette is made for the front document when it is first shown.
   setHandler("showCrossReferencePalette:", [this](QAction*) {
     LWCrossReferencePalette::sharedPalette();
@@ -571,6 +594,8 @@ void LWTavrenAppController::buildMainMenu() {
       if (action == "zoom>") zoomMenu_ = sub;
       if (action == "show>") showMenu_ = sub;
       if (action == "palettes>") palettesMenu_ = sub;
+      if (action == "markers>") markerMenu_ = sub;
+      if (action == "autotitles>") numberMenu_ = sub;
       if (action == "copySpecial>" || action == "pasteSpecial>")
         buildClipboardSpecialSubmenu(sub, action == "pasteSpecial>");
     } else {
@@ -578,6 +603,9 @@ void LWTavrenAppController::buildMainMenu() {
     }
   }
   connect(openRecentMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildOpenRecentMenu);
+  // The numbering items follow the front document's setup whenever the Format menu or the submenu opens.
+  connect(formatMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildNumberMenu);
+  connect(numberMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildNumberMenu);
   connect(windowMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildWindowMenu);
   rebuildOpenRecentMenu();
 }

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "ui/palettes/LWAutotitlePalette.h"
+#include "ui/palettes/LWBibliographyPalette.h"
 #include "ui/palettes/LWTPaletteSystem.h"
 #include "app/LWAppDocument.h"
 #include "app/LWTavrenAppController.h"
@@ -22,6 +24,12 @@ struct TemporaryEncoding {
   void (*set)(int32_t);
   TemporaryEncoding(void (*setter)(int32_t), int32_t encoding) : set(setter) { set(encoding); }
   ~TemporaryEncoding() { set(65535); }
+};
+
+// The direction of the one import under way.
+struct TemporaryDirection {
+  explicit TemporaryDirection(int32_t direction) { LWTavrenDocument::setTempPlainTextDirection(direction); }
+  ~TemporaryDirection() { LWTavrenDocument::setTempPlainTextDirection(-1); }
 };
 
 QString chooseFile(const QString& title, const QString& filter) {
@@ -68,6 +76,9 @@ void LWTavrenAppController::noteFrontDocument() {
     LWStatisticsPanel::sharedPanel()->scheduleRefresh();
   }
   if (spellingShown_) LWSpellingPanel::sharedPanel()->setFrontController(controller);
+  LWAutotitlePalette::sharedPalette().setFrontController(controller);
+  if (LWBibliographyPalette* bibliography = LWBibliographyPalette::existingPalette())
+    bibliography->setFrontController(controller);
   // The cross-reference palette acts on the front document.
   if (LWCrossReferencePalette* references = LWCrossReferencePalette::existingPalette())
     references->setFrontController(controller);
@@ -91,6 +102,7 @@ void LWTavrenAppController::installImportCommands() {
     LWPlainTextImportPanel* panel = plainTextImportPanel();
     if (!panel->run(QApplication::activeWindow())) return;
     TemporaryEncoding encoding(&LWTavrenDocument::setTempPlainTextEncoding, panel->encoding());
+    TemporaryDirection direction(panel->rightToLeft() ? 1 : 0);
     importFile(panel->filename(), LWTavrenDocument::kPlainTextImportType, "Could not import plain text file.");
   });
   setHandler("importRTF:", [this](QAction*) {

@@ -90,22 +90,32 @@ QMenu* LWTavrenDocumentWindowController::menuForTextLocation(const LWRenderDocum
       [this](const char* selector, pf::Ref<pf::Object> represented) {
         performAction(QString::fromUtf8(selector), std::move(represented));
       });
+  addPaletteSubmenus(*menu);
   return menu;
+}
+
+// The submenus the palettes fill: the markers.
+void LWTavrenDocumentWindowController::addPaletteSubmenus(QMenu& menu) {
+  if (markings_) markings_->addMarkerSubmenu(menu);
 }
 
 bool LWTavrenDocumentWindowController::answersOwnAction(const QString& action) const {
   const QByteArray name = action.toUtf8();
   return isTableCommand(action) || isImageCommand(action) || isDateCommand(action) || isReviewAction(action) ||
          isReferenceAction(action) ||
+         isAutotitleCommand(action) ||
+         isFeatureAction(action) ||
          document_->respondsToDocumentCommand(name.constData()) || document_->respondsToTextCommand(name.constData());
 }
 
 bool LWTavrenDocumentWindowController::respondsToOwnAction(const QString& action) {
   if (isReviewAction(action)) return reviewActionEnabled(action);
   if (isReferenceAction(action)) return referenceActionEnabled(action);
+  if (isFeatureAction(action)) return featureActionEnabled(action);
   if (isTableCommand(action)) return document_->canInsertTable();
   if (isImageCommand(action)) return document_->canInsertImage();
   if (isDateCommand(action)) return document_->canInsertDate();
+  if (action == "editAutotitleFlows:") return document_->editingEnabled() && document_->autotitleSetup();
   return document_->validateDocumentCommand(action.toUtf8().constData());
 }
 
@@ -125,6 +135,11 @@ bool LWTavrenDocumentWindowController::performAction(const QString& action, pf::
   }
   if (isReviewAction(action)) {
     performReviewAction(action);
+    return true;
+  }
+  if (isAutotitleCommand(action)) return performAutotitleCommand(action, representedObject.get());
+  if (isFeatureAction(action)) {
+    performFeatureAction(action);
     return true;
   }
   if (isReferenceAction(action)) {
