@@ -678,6 +678,13 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   LWNote* selectedNote();
   bool replaceSelectedHyperlink(const LWHyperlink& link);
   bool removeSelectedHyperlink();
+  // The selected autotitle (and its flow) and citation, and their replacement by edited ones: an autotitle renamed
+  // as a target takes the references to its old name along.
+  LWAutotitle* selectedAutotitle();
+  LWAutotitleFlow* selectedAutotitleFlow();
+  bool replaceSelectedAutotitle(const pf::Ref<LWAutotitle>& autotitle);
+  LWExternalCitation* selectedCitation();
+  bool replaceSelectedCitation(const LWExternalCitation& citation);
   bool replaceSelectedReference(const LWReference& reference);
   // The selected bookmark renamed; the references to its old name follow it.
   bool replaceSelectedBookmark(const pf::String& targetID);

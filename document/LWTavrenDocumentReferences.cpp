@@ -12,6 +12,8 @@
 #include "find/search/LWURLDetection.h"
 #include "layout/render/LWReferenceRendering.h"
 #include "layout/render/LWXRefMap.h"
+#include "model/autotitles/LWAutotitle.h"
+#include "model/autotitles/LWAutotitleSetup.h"
 #include "model/notes/LWNote.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/parts/LWDocumentTextRange.h"
@@ -157,6 +159,56 @@ bool LWTavrenDocument::removeSelectedHyperlink() {
   }
   tellSelectionChanged(true);
   return removed;
+}
+
+LWAutotitle* LWTavrenDocument::selectedAutotitle() {
+  LWTextEditor* editor = currentEventResponderEditor();
+  if (!editor || !editor->selectionIsAutotitle()) return nullptr;
+  return dynamic_cast<LWAutotitle*>(editor->attributedStringModel()->attributedString()->borrowedAttributeAtIndex(
+      kInlineAutotitleKey, editor->selectedRange().location));
+}
+
+LWAutotitleFlow* LWTavrenDocument::selectedAutotitleFlow() {
+  LWAutotitle* autotitle = selectedAutotitle();
+  LWAutotitleSetup* setup = autotitleSetup();
+  return autotitle && setup ? setup->autotitleFlowForSpec(autotitle->streamSpec()) : nullptr;
+}
+
+bool LWTavrenDocument::replaceSelectedAutotitle(const pf::Ref<LWAutotitle>& autotitle) {
+  LWTextEditor* editor = currentEventResponderEditor();
+  LWAutotitle* old = selectedAutotitle();
+  if (!editingEnabled_ || !editor || !old || !autotitle) return false;
+  const pf::String oldID = old->xRefTargetID();
+  bool replaced = false;
+  editor->clearTypingSequance();
+  {
+    const TriggersDisabled triggers(*this);
+    const LWString::Modification modification(*textModel()->textWrapper());
+    // In place: no break before it, the paragraph's attributes kept.
+    replaced = editor->insertAutotitleAtSelection(autotitle, nullptr, 0);
+    if (replaced && !oldID.isEmpty() && !autotitle->xRefTargetID().isEmpty() && oldID != autotitle->xRefTargetID())
+      LWXRefUpdates::changeXRefTargetIDs(*textModel()->textWrapper(), oldID, autotitle->xRefTargetID());
+  }
+  if (replaced) triggerAdjustingNumberingManager(false);
+  tellSelectionChanged(true);
+  return replaced;
+}
+
+LWExternalCitation* LWTavrenDocument::selectedCitation() {
+  LWTextEditor* editor = currentEventResponderEditor();
+  return editor ? editor->selectedCitation() : nullptr;
+}
+
+bool LWTavrenDocument::replaceSelectedCitation(const LWExternalCitation& citation) {
+  LWTextEditor* editor = currentEventResponderEditor();
+  if (!editingEnabled_ || !editor || !editor->selectedCitation()) return false;
+  bool replaced = false;
+  {
+    const TriggersDisabled triggers(*this);
+    replaced = editor->replaceSelectedCitation(citation);
+  }
+  tellSelectionChanged(true);
+  return replaced;
 }
 
 bool LWTavrenDocument::replaceSelectedReference(const LWReference& reference) {

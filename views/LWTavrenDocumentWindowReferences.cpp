@@ -5,6 +5,9 @@
 #include "layout/render/LWXRefMap.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/references/LWReference.h"
+#include "model/autotitles/LWAutotitle.h"
+#include "model/citations/LWExternalCitation.h"
+#include "views/LWAutotitleSheets.h"
 #include "views/LWDocumentWindow.h"
 #include "views/LWReferencePanels.h"
 #include "views/LWTavrenDocumentWindowController.h"
@@ -12,7 +15,10 @@
 
 namespace {
 
-enum class ReferenceAction { InsertHyperlink, EditHyperlink, InsertBookmark, EditBookmark, InsertReference, EditReference };
+enum class ReferenceAction {
+  InsertHyperlink, EditHyperlink, InsertBookmark, EditBookmark, InsertReference, EditReference, EditAutotitle,
+  EditCitation
+};
 
 struct ReferenceActionRow {
   const char* action;
@@ -25,6 +31,8 @@ constexpr ReferenceActionRow kReferenceActions[] = {
     {"editSelectedBookmark:", ReferenceAction::EditBookmark},
     {"tavrenInsertReference:", ReferenceAction::InsertReference},
     {"editSelectedReference:", ReferenceAction::EditReference},
+    {"editSelectedAutotitle:", ReferenceAction::EditAutotitle},
+    {"editSelectedCitation:", ReferenceAction::EditCitation},
 };
 
 const ReferenceActionRow* findReferenceAction(const QString& action) {
@@ -49,6 +57,8 @@ bool LWTavrenDocumentWindowController::referenceActionEnabled(const QString& act
     case ReferenceAction::InsertReference: return document_->canInsertCrossReferences();
     case ReferenceAction::EditBookmark: return document_->selectedBookmark() != nullptr;
     case ReferenceAction::EditReference: return document_->selectedReference() != nullptr;
+    case ReferenceAction::EditAutotitle: return document_->selectedAutotitleFlow() != nullptr;
+    case ReferenceAction::EditCitation: return document_->selectedCitation() != nullptr;
   }
   return false;
 }
@@ -58,6 +68,25 @@ void LWTavrenDocumentWindowController::performReferenceAction(const QString& act
   if (!row || !window_ || !referenceActionEnabled(action)) return;
   const ReferenceAction kind = row->kind;
   QWidget* sheetParent = window_->windowForSheet();
+  // The autotitle and citation panels are the autotitle and bibliography windows' own.
+  if (kind == ReferenceAction::EditAutotitle) {
+    const pf::Ref<LWAutotitle> autotitle(document_->selectedAutotitle());
+    LWTextEditor* editor = document_->currentEventResponderEditor();
+    const pf::Ref<pf::Dictionary> surrounding = editor ? editor->selectionAttributes() : nullptr;
+    // The panel runs modally: the window may be gone when it ends.
+    const QPointer<LWTavrenDocumentWindowController> self(this);
+    pf::Ref<LWAutotitle> edited = LWAutotitleEditPanel::editAutotitle(*autotitle, *document_->selectedAutotitleFlow(),
+                                                                      surrounding.get(), document_->xrefMap(), sheetParent);
+    if (edited && self) self->document_->replaceSelectedAutotitle(edited);
+    return;
+  }
+  if (kind == ReferenceAction::EditCitation) {
+    const pf::Ref<LWExternalCitation> citation(document_->selectedCitation());
+    runCitationEditPanel(citation.get(), [this](pf::Ref<LWExternalCitation> edited) {
+      if (edited) document_->replaceSelectedCitation(*edited);
+    });
+    return;
+  }
   QDialog* panel = nullptr;
   switch (kind) {
     case ReferenceAction::InsertHyperlink:
@@ -93,6 +122,8 @@ void LWTavrenDocumentWindowController::performReferenceAction(const QString& act
       panel = bookmark;
       break;
     }
+    case ReferenceAction::EditAutotitle:
+    case ReferenceAction::EditCitation: return;
     case ReferenceAction::InsertReference:
     case ReferenceAction::EditReference: {
       // The targets are where the whole layout put them.

@@ -341,8 +341,10 @@ class LWTextEditor : public pf::Object,
   LWReference* selectedReference() const;
   LWBookmark* selectedBookmark() const;
   LWNote* selectedNote() const;
-  // The selected hyperlink's run rebuilt for the edited link, selected, one undo step.
+  LWExternalCitation* selectedCitation() const;
+  // The selected hyperlink's (citation's) run rebuilt for the edited one, selected, one undo step.
   bool replaceSelectedHyperlink(const LWHyperlink& link);
+  bool replaceSelectedCitation(const LWExternalCitation& citation);
   // The selected hyperlink's display text stays as ordinary text, selected; an empty one is deleted.
   bool removeSelectedHyperlink();
   // The selected note moves into the stream (its text kept); false when it is there already or nothing is selected.
@@ -350,6 +352,8 @@ class LWTextEditor : public pf::Object,
   // The "Note Stream" submenu's items: one per stream of the owner's container, the note's own checked.
   void addNoteChangeItemsToArray(pf::MutableArray& items);
   void addNoteStreamSubmenu(pf::MutableArray& actions);
+  // The selected object's run replaced by another, selected, one undo step (false for an empty run).
+  bool replaceSelectedRun(const pf::AttributedString* run);
 
   // ---- Length-change reference ----
   pf::Ref<LWDocumentTextRange> getLengthChangeReferencePointRange() override;

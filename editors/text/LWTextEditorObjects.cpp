@@ -4,6 +4,7 @@
 // what they give back.
 #include "editors/text/LWContextualActions.h"
 #include "editors/text/LWTextEditor.h"
+#include "model/citations/LWExternalCitation.h"
 #include "model/notes/LWNote.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/references/LWReference.h"
@@ -55,11 +56,25 @@ LWNote* LWTextEditor::selectedNote() const {
       attributedStringModel()->attributedString()->borrowedAttributeAtIndex(kInlineNoteKey, selection_->lowerOffset()));
 }
 
+LWExternalCitation* LWTextEditor::selectedCitation() const {
+  if (!allowNormalInlines_ || !selectionIsCitation()) return nullptr;
+  return dynamic_cast<LWExternalCitation*>(attributedStringModel()->attributedString()->borrowedAttributeAtIndex(
+      kInlineExternalCitationKey, selection_->lowerOffset()));
+}
+
+bool LWTextEditor::replaceSelectedCitation(const LWExternalCitation& citation) {
+  if (!selectedCitation() || !editingEnabled()) return false;
+  return replaceSelectedRun(citation.modelString(attributedStringModel()->attributesAtIndex(selection_->lowerOffset()).get()).get());
+}
+
 bool LWTextEditor::replaceSelectedHyperlink(const LWHyperlink& link) {
-  LWStringModel* model = attributedStringModel();
   if (!selectedHyperlink() || !editingEnabled()) return false;
+  return replaceSelectedRun(link.modelString(attributedStringModel()->attributesAtIndex(selection_->lowerOffset()).get()).get());
+}
+
+bool LWTextEditor::replaceSelectedRun(const pf::AttributedString* run) {
+  LWStringModel* model = attributedStringModel();
   const pf::Range selected = selection_->asNSRange();
-  pf::Ref<pf::AttributedString> run = link.modelString(model->attributesAtIndex(selected.location).get());
   if (!run || run->length() == 0) return false;
   if (owner_) owner_->willPerformEditForTextEditor(this);
   {

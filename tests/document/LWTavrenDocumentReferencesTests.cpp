@@ -9,6 +9,7 @@
 #include "document/LWTavrenDocument.h"
 #include "editors/text/LWContextualActions.h"
 #include "layout/document/LWTextModelLayout.h"
+#include "model/autotitles/LWAutotitle.h"
 #include "model/notes/LWNote.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/parts/LWDocumentTextRange.h"
@@ -306,4 +307,34 @@ TEST_F(References, TheContextMenuItemsOfAHyperlinkAndANoteArePerformed) {
     select(*document, 0);
   }
   for (const char* action : windowItems) EXPECT_FALSE(document->respondsToDocumentCommand(action)) << action;
+}
+
+// Edit Auto-Title…'s replacement: the selected heading is replaced in place, and a new target name takes the
+// references to the old one along.
+TEST_F(References, AnEditedHeadingKeepsItsPlaceAndItsReferences) {
+  auto document = pf::make<LWTavrenDocument>();
+  document->typeStringAtSelection(pf::String(u"Heading\rSee "));
+  select(*document, 0, 7);
+  ASSERT_TRUE(document->insertAutomaticNumberForFlow(document->autotitleFlowAtFlatIndex(0)));
+  const uint32_t start = uint32_t(text(*document).find(kLWAutotitleCharacter));
+  const uint32_t length = uint32_t(text(*document).rfind(kLWAutotitleCharacter)) - start + 1;
+  select(*document, start, length);
+  ASSERT_TRUE(document->selectedAutotitle());
+  ASSERT_TRUE(document->selectedAutotitleFlow());
+  ASSERT_TRUE(document->replaceSelectedAutotitle(document->selectedAutotitle()->autotitleByReplacingXRefTargetID(pf::String(u"intro"))));
+  select(*document, uint32_t(text(*document).size()) - 1);
+  ASSERT_TRUE(document->insertReference(*document->newReference()->referenceWithNewTargetID(pf::String(u"intro"))));
+  const std::u16string before = text(*document);
+  const uint32_t heading = uint32_t(before.find(kLWAutotitleCharacter));
+  const uint32_t headingLength = uint32_t(before.rfind(kLWAutotitleCharacter)) - heading + 1;
+  select(*document, heading, headingLength);
+  ASSERT_TRUE(document->selectedAutotitle());
+  ASSERT_TRUE(document->replaceSelectedAutotitle(document->selectedAutotitle()->autotitleByReplacingXRefTargetID(pf::String(u"renamed"))));
+  EXPECT_EQ(document->selectedAutotitle() ? document->selectedAutotitle()->xRefTargetID() : pf::String(), pf::String(u"renamed"));
+  // The text before the heading is as it was: no break was added.
+  EXPECT_EQ(text(*document).find(kLWAutotitleCharacter), heading);
+  const uint32_t at = uint32_t(text(*document).find(kLWReferenceCharacter));
+  auto* reference = dynamic_cast<LWReference*>(document->textModel()->text()->borrowedAttributeAtIndex(kInlineReferenceKey, at));
+  ASSERT_TRUE(reference);
+  EXPECT_EQ(reference->xRefTargetID(), pf::String(u"renamed"));
 }

@@ -238,6 +238,10 @@ class ReferencePanelsTests : public QObject {
     QVERIFY(document_->insertReference(*document_->newReference()->referenceWithNewTargetID(pf::String(u"start"))));
     select(uint32_t(textOf(*document_).size()) - 1, 0);
     QVERIFY(document_->insertNote(false));
+    // A heading numbered by the first flow, in a paragraph of its own.
+    select(uint32_t(textOf(*document_).size()) - 1, 0);
+    document_->insertBreak(u'\r');
+    QVERIFY(document_->insertAutomaticNumberForFlow(document_->autotitleFlowAtFlatIndex(0)));
     select(0, 0);
     document_->ensureLaidOut();
     QTRY_VERIFY(!view_->pageViews().empty());
@@ -248,6 +252,7 @@ class ReferencePanelsTests : public QObject {
         {kLWHyperlinkCharacter, {"Edit Hyperlink...", "Remove Hyperlink"}},
         {kLWReferenceCharacter, {"Edit Reference...", "Jump to Target", "Jump to next Reference to this Target"}},
         {kLWNoteCharacter, {"Edit Note", "Note Stream"}},
+        {kLWAutotitleCharacter, {"Edit Auto-Title..."}},
     };
     for (const auto& row : rows) {
       std::unique_ptr<QMenu> menu(menuAt(find(row.character)));
