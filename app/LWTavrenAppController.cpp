@@ -18,6 +18,7 @@
 #include "app/LWPreferencesWindowController.h"
 #include "ui/attributes/LWTypographerQuotesTypePopup.h"
 #include "app/LWAppResources.h"
+#include "views/LWCrossReferencePalette.h"
 #include "views/LWHyperlinkOpener.h"
 #include "app/LWAppDocument.h"
 #include "app/LWNotifyingMenu.h"
@@ -141,6 +142,14 @@ const MenuRow MainMenuRows[] = {
     {"Insert", "Document Variables", "documentVariables>"},
     {"Insert", "", ""},
     {"Insert", "Date…", "insertDate:"},
+    {"Insert", "", ""},
+    {"Insert", "Hyperlink…", "tavrenInsertHyperlink:", QKeySequence::UnknownKey, "Ctrl+K"},
+    {"Insert", "Bookmark…", "insertBookmark:"},
+    {"Insert", "Cross-Reference…", "tavrenInsertReference:"},
+    {"Notes", "Next Note", "tavrenNextNote:"},
+    {"Notes", "Previous Note", "tavrenPreviousNote:"},
+    {"Notes", "", ""},
+    {"Notes", "Convert Footnotes to Endnotes", "tavrenConvertFootnotesToEndnotes:"},
     {"Format", "Character…", "showCharacterPalette:"},
     {"Format", "Paragraph…", "showParagraphPalette:"},
     {"Format", "List…", "showListPalette:"},
@@ -233,6 +242,8 @@ const MenuRow MainMenuRows[] = {
     {"View", "Customize Toolbar…", "runToolbarCustomizationPalette:"},
     {"View", "", ""},
     {"View", "Go to Page…", "gotoPage:", QKeySequence::UnknownKey, "Ctrl+Alt+G"},
+    {"View", "Next Reference", "findNextReference:"},
+    {"View", "Previous Reference", "findPreviousReference:"},
     {"View", "Full Screen", "tavrenSwitchToFullScreen:", QKeySequence::FullScreen},
     {"Window", "Minimize", "performMiniaturize:", QKeySequence::UnknownKey, "Ctrl+M"},
     {"Window", "Palettes", "palettes>"},
@@ -251,8 +262,8 @@ struct MenuTitle {
   const char* name;
   const char* title;
 };
-const MenuTitle MenuTitles[] = {{"File", "&File"},     {"Edit", "&Edit"},     {"Insert", "&Insert"}, {"Format", "F&ormat"},
-                                {"Styles", "&Styles"},     {"Table", "Ta&ble"},   {"TrackChanges", "&Track Changes"},
+const MenuTitle MenuTitles[] = {{"File", "&File"},     {"Edit", "&Edit"},     {"Insert", "&Insert"}, {"Notes", "&Notes"},
+                                {"Format", "F&ormat"}, {"Styles", "&Styles"}, {"Table", "Ta&ble"},   {"TrackChanges", "&Track Changes"},
                                 {"View", "&View"},     {"Bibliography", "Biblio&graphy"}, {"Window", "&Window"}, {"Help", "&Help"}};
 
 }  // namespace
@@ -363,10 +374,17 @@ LWTavrenAppController::LWTavrenAppController() {
       {"showCharacterPalette:", "character"}, {"showParagraphPalette:", "paragraph"}, {"showListPalette:", "list"},
       {"showSectionPalette:", "section"},     {"showPagePalette:", "page"},           {"showTablePalette:", "table"},
       {"showMarkingsPalette:", "marker"},     {"showAutotitlePalette:", "autotitle"},
-      {"showBibliographyPalette:", "bibliography"}};
+      {"showBibliographyPalette:", "bibliography"}, {"showCrossReferencePalette:", "reference"}};
+  // The cross-reference palette is made for the front document when it is first shown.
+  setHandler("showCrossReferencePalette:", [this](QAction*) {
+    LWCrossReferencePalette::sharedPalette();
+    noteFrontDocument();
+    LWTPaletteSystem::shared().reveal("reference");
+  });
   for (const auto& [action, id] : palettes) {
     const std::string identification = id;
-    setHandler(action, [identification](QAction*) { LWTPaletteSystem::shared().reveal(identification); });
+    if (identification != "reference")
+      setHandler(action, [identification](QAction*) { LWTPaletteSystem::shared().reveal(identification); });
     // Revealing is refused while the palettes are hidden.
     setValidator(action, [identification] {
       LWTPaletteSystem& system = LWTPaletteSystem::shared();
@@ -419,6 +437,7 @@ LWTavrenAppController::~LWTavrenAppController() {
   delete findPanel_.data();
   LWStatisticsPanel::releaseSharedPanel();
   LWSpellingPanel::releaseSharedPanel();
+  LWCrossReferencePalette::releaseSharedPalette();
   for (QMenu* menu : mainMenus_) delete menu;
 }
 

@@ -13,6 +13,7 @@
 #include "app/LWTavrenDocumentController.h"
 #include "document/LWTavrenDocument.h"
 #include "platform/ui/LWQtStrings.h"
+#include "views/LWCrossReferencePalette.h"
 #include "views/LWDocumentPanels.h"
 #include "views/LWTavrenDocumentWindowController.h"
 
@@ -78,6 +79,9 @@ void LWTavrenAppController::noteFrontDocument() {
   LWAutotitlePalette::sharedPalette().setFrontController(controller);
   if (LWBibliographyPalette* bibliography = LWBibliographyPalette::existingPalette())
     bibliography->setFrontController(controller);
+  // The cross-reference palette acts on the front document.
+  if (LWCrossReferencePalette* references = LWCrossReferencePalette::existingPalette())
+    references->setFrontController(controller);
 }
 
 void LWTavrenAppController::installImportCommands() {

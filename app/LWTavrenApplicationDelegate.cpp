@@ -397,7 +397,7 @@ void LWTavrenApplicationDelegate::buildPalettesMenu() {
       {"character", "showCharacterPalette:"}, {"paragraph", "showParagraphPalette:"}, {"list", "showListPalette:"},
       {"section", "showSectionPalette:"},     {"page", "showPagePalette:"},           {"table", "showTablePalette:"},
       {"statistics", "showStatisticsPanel:"}, {"marker", "showMarkingsPalette:"},
-      {"bibliography", "showBibliographyPalette:"}};
+      {"bibliography", "showBibliographyPalette:"}, {"reference", "showCrossReferencePalette:"}};
   for (const auto& [id, action] : items)
     if (LWTPalette* palette = system.palette(id)) controller->addItem(menu, palette->paletteTitle(), action);
   menu->addSeparator();

@@ -54,6 +54,9 @@
 #include "find/search/LWDocumentSearch.h"
 
 class LWTavrenDocument;
+class LWBookmark;
+class LWHyperlink;
+class LWReference;
 class LWAnnotationLocation;
 class LWAttributeReplaceItemArray;
 class LWAuthorColor;
@@ -664,6 +667,53 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // The range of cells the table editor has selected, as the window draws it: the part that holds the table and
   // the cells as absolute specs. False when no range is selected.
   bool tableRangeSelection(pf::Ref<LWDocumentPart>* part, std::vector<pf::Ref<LWCellSpec>>* cells);
+  // --- Hyperlinks, bookmarks, cross-references and notes at the selection (LWTavrenDocumentReferences.cpp). Each
+  // change is one deferred-work bracket and one undo step in the editor that takes key actions.
+  bool canInsertHyperlink();
+  bool canInsertCrossReferences();
+  // The link a new hyperlink starts from: the selected text as display text, the address found in it (or none).
+  pf::Ref<LWHyperlink> proposedHyperlinkForSelection();
+  bool insertHyperlink(const LWHyperlink& link);
+  bool insertBookmark(const pf::String& targetID);
+  // A reference to no target yet, in the default stored format (the target's page number without one).
+  pf::Ref<LWReference> newReference();
+  // The reference's run at the selection, as long as its target's text makes it.
+  bool insertReference(const LWReference& reference);
+  // The object the selection is exactly; null otherwise.
+  LWHyperlink* selectedHyperlink();
+  LWReference* selectedReference();
+  LWBookmark* selectedBookmark();
+  LWNote* selectedNote();
+  bool replaceSelectedHyperlink(const LWHyperlink& link);
+  bool removeSelectedHyperlink();
+  // The selected autotitle (and its flow) and citation, and their replacement by edited ones: an autotitle renamed
+  // as a target takes the references to its old name along.
+  LWAutotitle* selectedAutotitle();
+  LWAutotitleFlow* selectedAutotitleFlow();
+  bool replaceSelectedAutotitle(const pf::Ref<LWAutotitle>& autotitle);
+  LWExternalCitation* selectedCitation();
+  bool replaceSelectedCitation(const LWExternalCitation& citation);
+  bool replaceSelectedReference(const LWReference& reference);
+  // The selected bookmark renamed; the references to its old name follow it.
+  bool replaceSelectedBookmark(const pf::String& targetID);
+  // The next (or previous) reference of the main text of a kind (0 every one, 1 broken: its target is only named,
+  // 2 suspect: it may show something else now), selected. A search that finds none beeps and remembers where it
+  // stood; the next search from that selection starts over at the other end.
+  bool findReference(int32_t kind, bool backwards);
+  // Whether the last layout recorded a reference; whether the main text holds a note (the Notes and View menus'
+  // stepping items are offered only then).
+  bool hasReferences() const;
+  bool hasNotes();
+  // The next (or previous) note's anchor in the main text, selected; a beep where there is none.
+  bool goToNote(bool backwards);
+  // Editing moves into the selected note.
+  bool editSelectedNote();
+  // The selected note moves into the stream.
+  bool changeSelectedNoteStream(LWNoteStream& stream);
+  // Every note of one stream moves into another (one undo step); answers how many moved.
+  uint32_t moveNotesBetweenStreams(LWNoteStream& from, LWNoteStream& to);
+  // The first stream placed as footnotes (false) or endnotes (true); null when there is none.
+  LWNoteStream* firstNoteStream(bool endnotes);
   // Selects the hyperlink of the main text at offset and answers its address; the null string where there is none.
   pf::String selectHyperlinkAtOffset(uint32_t offset);
   // The inline image of the main text's character at offset (null where there is none), and its replacement by an
@@ -943,6 +993,9 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   class StyleSetClient;
   std::unique_ptr<StyleSetClient> styleSetClient_;
   bool registeredWithStyleSetManager_ = false;
+  // Where a reference search last failed (part null: none since the last search began).
+  pf::Ref<LWDocumentPart> xrefLastSearchPart_;
+  LWTextLocationRange xrefLastSearchRange_{};
   void observeNotifications();
   void doStatusAdjust();
   void flowText(uint32_t firstPagesOnly = 0, bool goOn = false);

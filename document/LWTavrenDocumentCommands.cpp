@@ -140,6 +140,27 @@ const LWTavrenDocument::DocumentCommand* LWTavrenDocument::findDocumentCommand(c
          if (auto* r = dynamic_cast<LWReference*>(reference))
            d.multipartEditor()->navigateToNextReferenceForTargetWithReference(*r);
        }},
+      // The selected hyperlink's text kept as ordinary text; editing moved into the selected note; the note moved
+      // into the stream the Note Stream submenu names.
+      {"removeSelectedHyperlink:", [](D& d, E& e) { return d.editingEnabled() && e.selectedHyperlink(); },
+       [](D& d, E&, pf::Object*) { d.removeSelectedHyperlink(); }},
+      {"editSelectedNote:", [](D&, E& e) { return e.selectedNote() != nullptr; },
+       [](D& d, E&, pf::Object*) { d.editSelectedNote(); }},
+      {"tavrenChangeNoteStream:", [](D& d, E& e) { return d.editingEnabled() && e.selectedNote(); },
+       [](D& d, E&, pf::Object* stream) {
+         if (auto* s = dynamic_cast<LWNoteStream*>(stream)) d.changeSelectedNoteStream(*s);
+       }},
+      // Every footnote made an endnote (the first stream of each placement).
+      {"tavrenConvertFootnotesToEndnotes:",
+       [](D& d, E&) { return d.editingEnabled() && d.firstNoteStream(false) && d.firstNoteStream(true); },
+       [](D& d, E&, pf::Object*) { d.moveNotesBetweenStreams(*d.firstNoteStream(false), *d.firstNoteStream(true)); }},
+      // Navigation by references and notes.
+      {"findNextReference:", [](D& d, E&) { return d.hasReferences(); },
+       [](D& d, E&, pf::Object*) { d.findReference(0, false); }},
+      {"findPreviousReference:", [](D& d, E&) { return d.hasReferences(); },
+       [](D& d, E&, pf::Object*) { d.findReference(0, true); }},
+      {"tavrenNextNote:", [](D& d, E&) { return d.hasNotes(); }, [](D& d, E&, pf::Object*) { d.goToNote(false); }},
+      {"tavrenPreviousNote:", [](D& d, E&) { return d.hasNotes(); }, [](D& d, E&, pf::Object*) { d.goToNote(true); }},
       // The selection made into a table (its paragraphs the rows, its tabs the columns), or into a section of its
       // own (section breaks before and after it where there are none).
       {"tavrenTextToTable:",

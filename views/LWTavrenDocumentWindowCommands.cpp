@@ -102,6 +102,7 @@ void LWTavrenDocumentWindowController::addPaletteSubmenus(QMenu& menu) {
 bool LWTavrenDocumentWindowController::answersOwnAction(const QString& action) const {
   const QByteArray name = action.toUtf8();
   return isTableCommand(action) || isImageCommand(action) || isDateCommand(action) || isReviewAction(action) ||
+         isReferenceAction(action) ||
          isAutotitleCommand(action) ||
          isFeatureAction(action) ||
          document_->respondsToDocumentCommand(name.constData()) || document_->respondsToTextCommand(name.constData());
@@ -109,6 +110,7 @@ bool LWTavrenDocumentWindowController::answersOwnAction(const QString& action) c
 
 bool LWTavrenDocumentWindowController::respondsToOwnAction(const QString& action) {
   if (isReviewAction(action)) return reviewActionEnabled(action);
+  if (isReferenceAction(action)) return referenceActionEnabled(action);
   if (isFeatureAction(action)) return featureActionEnabled(action);
   if (isTableCommand(action)) return document_->canInsertTable();
   if (isImageCommand(action)) return document_->canInsertImage();
@@ -138,6 +140,10 @@ bool LWTavrenDocumentWindowController::performAction(const QString& action, pf::
   if (isAutotitleCommand(action)) return performAutotitleCommand(action, representedObject.get());
   if (isFeatureAction(action)) {
     performFeatureAction(action);
+    return true;
+  }
+  if (isReferenceAction(action)) {
+    performReferenceAction(action);
     return true;
   }
   const QByteArray name = action.toUtf8();

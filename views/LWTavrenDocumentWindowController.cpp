@@ -1,3 +1,4 @@
+#include "views/LWCrossReferencePalette.h"
 #include "views/LWTavrenDocumentWindowController.h"
 
 #include "views/LWCenteringClipView.h"
@@ -618,6 +619,9 @@ void LWTavrenDocumentWindowController::documentStatusAdjust(LWTavrenDocument&) {
   }
   if (markings_) markings_->statusAdjusted();
   emit citationsMayHaveChanged();
+  if (LWCrossReferencePalette* references = LWCrossReferencePalette::existingPalette();
+      references && references->frontController() == this)
+    references->adjust();
   if (!paragraphToolbar_) return;
   paragraphToolbar_->setEnabled(document_->editingEnabled());
   paragraphToolbar_->adjust();

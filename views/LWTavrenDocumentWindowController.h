@@ -5,6 +5,7 @@
 // controller holds the document for as long as the window is open.
 
 #include <QObject>
+#include <QDialog>
 #include <QPointer>
 #include <QIcon>
 #include <QString>
@@ -234,6 +235,15 @@ class LWTavrenDocumentWindowController final : public QObject,
   // Inserts the image in the file (select: it ends selected); an unreadable image is refused with a message box.
   bool insertImageFile(const QString& path, bool select);
 
+  // --- Hyperlinks, bookmarks and cross-references (LWTavrenDocumentWindowReferences.cpp): the Insert menu's and the
+  // context menu's panels, each a sheet over the window whose OK writes its object at the selection (where the
+  // selection then stands: a selection moved meanwhile takes it there, or nothing where it may not stand).
+  static bool isReferenceAction(const QString& action);
+  bool referenceActionEnabled(const QString& action);
+  void performReferenceAction(const QString& action);
+  // The panel open now (null while none is).
+  QDialog* referencePanel() const { return referencePanel_; }
+
   // --- Review, export and printing (LWTavrenDocumentWindowReview.cpp).
   // LWPageViewOwner: the print options, the tracked changes' colours and revision marks, the annotations pane.
   uint32_t printOptions() const override { return document_->documentPrintOptions; }
@@ -407,6 +417,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   bool pagesHandedOver_ = false;
   QPointer<LWInsertTableSheet> insertTableSheet_;
   QPointer<LWInsertDateSheet> insertDateSheet_;
+  QPointer<QDialog> referencePanel_;
   // Review, export and printing.
   void makeTrackChangesStrip();
   // The strip's accept and reject follow the selection, once a burst of changes is over.

@@ -77,6 +77,16 @@ pf::Object* LWTextEditor::selectionIsAnXRefItem() const {
   return nullptr;
 }
 
+// The "Note Stream" submenu of a selected note, when the owner has streams.
+void LWTextEditor::addNoteStreamSubmenu(pf::MutableArray& actions) {
+  auto streams = pf::make<pf::MutableArray>();
+  addNoteChangeItemsToArray(*streams);
+  if (streams->count() == 0) return;
+  auto item = LWContextualActionItem("Note Stream", nullptr)->mutableCopy();
+  item->setObject(streams, pf::String(LWContextualActionSubitemsKey));
+  actions.addObject(item);
+}
+
 // ---- Contextual actions ------------------------------------------------------------------------------------------
 
 pf::Ref<pf::Array> LWTextEditor::buildContextualActionArrayAtCharacterEdge(LWCharacterEdge edge) {
@@ -119,6 +129,7 @@ pf::Ref<pf::Array> LWTextEditor::buildContextualActionArrayAtCharacterEdge(LWCha
     actions->addObject(LWContextualActionItem("Remove Hyperlink", "removeSelectedHyperlink:", self));
   } else if (selectionIsNoteReference()) {
     actions->addObject(LWContextualActionItem("Edit Note", "editSelectedNote:", self));
+    addNoteStreamSubmenu(*actions);
   } else {
     objectSection = false;
   }

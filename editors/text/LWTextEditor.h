@@ -41,6 +41,9 @@ class LWAutotitle;
 class LWNote;
 class LWNoteStream;
 class LWExternalCitation;
+class LWBookmark;
+class LWHyperlink;
+class LWReference;
 class LWSortingOptions;
 class LWTextLanguage;
 class LWUndoManager;
@@ -327,6 +330,30 @@ class LWTextEditor : public pf::Object,
   void makeTableFromSelection();
   // The selection made a section of its own: section breaks before and after it where there are none.
   void makeSectionFromSelection();
+
+  // ---- Hyperlinks, cross-references and notes at the selection (LWTextEditorObjects.cpp) ----
+  // Each inserts the object's run in the typing attributes in place of the selection; false where it may not stand
+  // (no inline objects here, a run of no characters).
+  bool insertHyperlinkAtSelection(const LWHyperlink& link);
+  bool insertReferenceAtSelection(const LWReference& reference);
+  // The object the selection is exactly (null otherwise).
+  LWHyperlink* selectedHyperlink() const;
+  LWReference* selectedReference() const;
+  LWBookmark* selectedBookmark() const;
+  LWNote* selectedNote() const;
+  LWExternalCitation* selectedCitation() const;
+  // The selected hyperlink's (citation's) run rebuilt for the edited one, selected, one undo step.
+  bool replaceSelectedHyperlink(const LWHyperlink& link);
+  bool replaceSelectedCitation(const LWExternalCitation& citation);
+  // The selected hyperlink's display text stays as ordinary text, selected; an empty one is deleted.
+  bool removeSelectedHyperlink();
+  // The selected note moves into the stream (its text kept); false when it is there already or nothing is selected.
+  bool changeSelectedNoteStream(LWNoteStream& stream);
+  // The "Note Stream" submenu's items: one per stream of the owner's container, the note's own checked.
+  void addNoteChangeItemsToArray(pf::MutableArray& items);
+  void addNoteStreamSubmenu(pf::MutableArray& actions);
+  // The selected object's run replaced by another, selected, one undo step (false for an empty run).
+  bool replaceSelectedRun(const pf::AttributedString* run);
 
   // ---- Length-change reference ----
   pf::Ref<LWDocumentTextRange> getLengthChangeReferencePointRange() override;

@@ -31,6 +31,7 @@
 #include "layout/layout/LWPlannedFlachta.h"
 #include "layout/layout/LWPlannedNoteFrame.h"
 #include "layout/render/LWAutotitleStrikeContainer.h"
+#include "layout/render/LWBookmarkRendering.h"
 #include "layout/render/LWCitationStrikeContainer.h"
 #include "layout/render/LWFloatingElementRendering.h"
 #include "layout/render/LWRenderedPageMaker.h"
@@ -686,7 +687,7 @@ class ReferenceSegment final : public LWSegmentStrikeContainer, public LWXRefTar
 };
 
 // The inline object a model run shows in place of its characters, and its kind.
-enum class SegmentKind { None, Autotitle, Reference, Citation, Hyperlink };
+enum class SegmentKind { None, Autotitle, Reference, Citation, Hyperlink, Bookmark };
 
 SegmentKind segmentObject(const pf::Dictionary& d, pf::Object** object) {
   if (auto* o = d.objectForKeyOfClass<LWReference>(kInlineReferenceKey)) return *object = o, SegmentKind::Reference;
@@ -694,6 +695,7 @@ SegmentKind segmentObject(const pf::Dictionary& d, pf::Object** object) {
   if (auto* o = d.objectForKeyOfClass<LWExternalCitation>(kInlineExternalCitationKey))
     return *object = o, SegmentKind::Citation;
   if (auto* o = d.objectForKeyOfClass<LWHyperlink>(kHyperlinkKey)) return *object = o, SegmentKind::Hyperlink;
+  if (auto* o = d.objectForKeyOfClass<LWBookmark>(kInlineBookmarkKey)) return *object = o, SegmentKind::Bookmark;
   *object = nullptr;
   return SegmentKind::None;
 }
@@ -749,7 +751,8 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::withSegments(pf::Ref<LWLineStrike
     float left = 0, right = 0;
     bool placed = false;
     for (const pf::Rect& r : strike->selectionRects(at, segmentEnd - at)) {
-      if (r.size.width <= 0) continue;
+      // A bookmark takes no room: it stands where its caret would.
+      if (r.size.width <= 0 && kind != SegmentKind::Bookmark) continue;
       left = placed ? std::min(left, r.origin.x) : r.origin.x;
       right = placed ? std::max(right, r.origin.x + r.size.width) : r.origin.x + r.size.width;
       placed = true;
@@ -789,6 +792,13 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::withSegments(pf::Ref<LWLineStrike
           container = pf::make<LWHyperlinkStrikeContainer>(box, static_cast<LWHyperlink*>(object)->urlString(), first);
           added |= kLWLineHyperlinks;
           break;
+        case SegmentKind::Bookmark: {
+          // A cross-reference target and a PDF destination; the line's own glyph draws its marker.
+          const LWFontMetrics metrics{strike->lineAscentWithoutLeading(), strike->lineDescent(), 0, 0, 0, 0};
+          container = pf::make<LWBookmarkRendering>(static_cast<LWBookmark*>(object)->xRefTargetID(), metrics, false);
+          added |= kLWLineXRef;
+          break;
+        }
         case SegmentKind::None: break;
       }
       if (container) segments.push_back({container, left, at - start, segmentEnd - at});

@@ -4,7 +4,7 @@
 
 void LWBookmarkRendering::drawAt(pf::GraphicsContext& context, pf::Point point,
                                  const LWRenderDrawOptions& options) const {
-  if (options.onScreen) LWLollipopDraw(context, point, 1.0f, metrics_, 0, 0.6f, 1.0f);
+  if (options.onScreen && drawsMarker_) LWLollipopDraw(context, point, 1.0f, metrics_, 0, 0.6f, 1.0f);
 }
 
 void LWBookmarkRendering::setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point p) const {

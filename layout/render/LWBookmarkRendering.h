@@ -7,8 +7,10 @@
 
 class LWBookmarkRendering final : public LWSegmentStrikeContainer, public LWXRefTargetRendering {
  public:
-  LWBookmarkRendering(const pf::String& xRefTargetID, const LWFontMetrics& metrics)
-      : LWSegmentStrikeContainer(pf::Ref<LWLineStrike>()), targetID_(xRefTargetID), metrics_(metrics) {}
+  // drawsMarker: false where the line's own glyph already shows the marker (a laid-out text line).
+  LWBookmarkRendering(const pf::String& xRefTargetID, const LWFontMetrics& metrics, bool drawsMarker = true)
+      : LWSegmentStrikeContainer(pf::Ref<LWLineStrike>()), targetID_(xRefTargetID), metrics_(metrics),
+        drawsMarker_(drawsMarker) {}
 
   int32_t xRefItemType() const override { return kLWXRefItemBookmark; }
   pf::String xRefTargetID() const override { return targetID_; }
@@ -24,4 +26,5 @@ class LWBookmarkRendering final : public LWSegmentStrikeContainer, public LWXRef
  private:
   pf::String targetID_;
   LWFontMetrics metrics_;
+  bool drawsMarker_;
 };

@@ -165,6 +165,12 @@ class LWXRefMap final : public pf::Object {
   std::vector<pf::String> allTargetIDs() const;
   std::vector<pf::String> allVirtualTargetKeys() const;
   bool xRefItemIDIsUnique(const pf::String& id) const;
+  // Whether the run recorded any reference.
+  bool hasReferences() const {
+    for (const auto& [key, item] : items_)
+      if (item.isReference) return true;
+    return false;
+  }
   // A target's record: from this pass; while the pass runs, else from the previous run's map (a target after its
   // reference). Null for a target no pass placed.
   LWXRefKimboaInfo* targetInfo(const pf::String& targetID) const;

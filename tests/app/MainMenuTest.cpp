@@ -43,7 +43,7 @@ class MainMenuTest : public QObject {
     controller.awakeFromNib();
     QStringList titles;
     for (QMenu* menu : controller.mainMenus()) titles << menu->objectName();
-    QCOMPARE(titles, QStringList({"File", "Edit", "Insert", "Format", "Styles", "Table", "TrackChanges", "View",
+    QCOMPARE(titles, QStringList({"File", "Edit", "Insert", "Notes", "Format", "Styles", "Table", "TrackChanges", "View",
                                   "Bibliography", "Window", "Help"}));
     // What the shell answers is enabled; what later work fills is shown and disabled.
     QVERIFY(controller.itemForAction("newDocument:")->isEnabled());

@@ -9,6 +9,7 @@
 #include "ui/attributes/LWParagraphPalette.h"
 #include "ui/attributes/LWSectionPalette.h"
 #include "ui/palettes/LWBibliographyPalette.h"
+#include "views/LWCrossReferencePalette.h"
 #include "views/LWDocumentPanels.h"
 #include "views/LWTablePalette.h"
 
@@ -99,6 +100,18 @@ class StatisticsPalette final : public LWTPalette {
   }
 };
 
+// Bookmarks and references of the front document: insertion and finding by kind.
+class CrossReferencePalette final : public LWTPalette {
+ public:
+  std::string paletteIdentification() const override { return "reference"; }
+  QString paletteTitle() const override { return localized("Reference"); }
+  QWidget* surfaceView(int) override { return LWCrossReferencePalette::sharedPalette(); }
+  void setPaletteEnabled(bool enabled) override {
+    if (LWCrossReferencePalette* palette = LWCrossReferencePalette::existingPalette()) palette->setPaletteEnabled(enabled);
+  }
+  void willBecomeSelectedPalette() override { LWCrossReferencePalette::sharedPalette()->adjust(); }
+};
+
 // The highlight markers: apply, remove, find the previous or next marked text.
 class MarkingsPalette final : public LWTPalette {
  public:
@@ -136,6 +149,7 @@ LWTApplicationPalettes::LWTApplicationPalettes() {
   palettes_.push_back(std::make_unique<StatisticsPalette>());
   palettes_.push_back(std::make_unique<MarkingsPalette>());
   palettes_.push_back(std::make_unique<BibliographyPalette>());
+  palettes_.push_back(std::make_unique<CrossReferencePalette>());
 }
 
 LWTApplicationPalettes::~LWTApplicationPalettes() = default;
@@ -144,10 +158,10 @@ std::vector<std::vector<std::string>> LWTApplicationPalettes::defaultPaletteGrou
   return {{"character", "paragraph"}, {"table", "statistics"}};
 }
 
-// The list, section, page, markings, autotitle and bibliography palettes stand in no default heap (a third heap
+// The list, section, page, markings, autotitle, bibliography and cross-reference palettes stand in no default heap (a third heap
 // would not fit a 1024-pixel screen): they wait in a hidden group of their own, which shows when one is revealed.
 std::vector<std::string> LWTApplicationPalettes::otherPaletteIdentifiers() const {
-  return {"list", "section", "page", "marker", "autotitle", "bibliography"};
+  return {"list", "section", "page", "marker", "autotitle", "bibliography", "reference"};
 }
 
 LWTPalette* LWTApplicationPalettes::paletteWithID(const std::string& identification) const {

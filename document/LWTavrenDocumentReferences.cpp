@@ -1,0 +1,406 @@
+// The document's hyperlink, bookmark, cross-reference and note commands: inserting them at the selection, replacing
+// or removing the one selected, stepping through the references and notes of the main text, and moving notes
+// between streams. The window's panels make the objects; these commands write them, each in one deferred-work
+// bracket of the editor that takes key actions.
+#include "document/LWTavrenDocument.h"
+#include "editing/LWEditAttributedStringAdditions.h"
+#include "editing/LWEditableTextModel.h"
+#include "editing/LWNoteEditing.h"
+#include "editing/LWTextLocationAdapter.h"
+#include "editing/LWXRefUpdates.h"
+#include "features/references/LWXrefFormatManager.h"
+#include "find/search/LWURLDetection.h"
+#include "layout/render/LWReferenceRendering.h"
+#include "layout/render/LWXRefMap.h"
+#include "model/autotitles/LWAutotitle.h"
+#include "model/autotitles/LWAutotitleSetup.h"
+#include "model/notes/LWNote.h"
+#include "model/objects/LWHyperlink.h"
+#include "model/parts/LWDocumentTextRange.h"
+#include "model/references/LWReference.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWModelStringAdditions.h"
+#include "model/text/LWObjectCharacters.h"
+#include "model/text/LWTextLocationQueries.h"
+#include "platform/foundation/Beep.h"
+#include "platform/foundation/CharacterSet.h"
+
+// --- Insertion ------------------------------------------------------------------------------------------------------
+
+bool LWTavrenDocument::canInsertHyperlink() {
+  LWMultipartEditor* editor = multipartEditor();
+  return editingEnabled_ && editor && currentEventResponderEditor() && editor->canInsertBookmark();
+}
+
+bool LWTavrenDocument::canInsertCrossReferences() {
+  LWMultipartEditor* editor = multipartEditor();
+  return editingEnabled_ && editor && currentEventResponderEditor() && editor->canInsertBookmark();
+}
+
+pf::Ref<LWHyperlink> LWTavrenDocument::proposedHyperlinkForSelection() {
+  LWTextEditor* editor = currentEventResponderEditor();
+  pf::Ref<pf::AttributedString> selected = editor ? editor->getSelectionAsAttributedString() : nullptr;
+  // A selection that ends with a paragraph break keeps the break out of the link.
+  pf::String text = selected ? selected->string() : pf::String();
+  while (text.length() && (text[text.length() - 1] == u'\r' || text[text.length() - 1] == u'\n')) {
+    selected = selected->attributedSubstring(pf::Range{0, text.length() - 1});
+    text = selected->string();
+  }
+  const std::vector<pf::String> urls = LWDetectURLs(text);
+  return pf::make<LWHyperlink>(selected && selected->length() ? selected.get() : nullptr,
+                               urls.empty() ? pf::String() : urls.front(), true, 0);
+}
+
+bool LWTavrenDocument::insertHyperlink(const LWHyperlink& link) {
+  LWTextEditor* editor = currentEventResponderEditor();
+  if (!canInsertHyperlink() || !editor) return false;
+  bool inserted = false;
+  editor->clearTypingSequance();
+  {
+    const TriggersDisabled triggers(*this);
+    inserted = editor->insertHyperlinkAtSelection(link);
+  }
+  tellSelectionChanged(true);
+  return inserted;
+}
+
+bool LWTavrenDocument::insertBookmark(const pf::String& targetID) {
+  LWTextEditor* editor = currentEventResponderEditor();
+  if (!canInsertCrossReferences() || !editor || targetID.isEmpty()) return false;
+  const uint32_t before = editor->textLength();
+  editor->clearTypingSequance();
+  {
+    const TriggersDisabled triggers(*this);
+    editor->insertBookmarkAtSelection(LWBookmark::bookmarkWithTargetID(targetID));
+  }
+  tellSelectionChanged(true);
+  return editor->textLength() != before;
+}
+
+pf::Ref<LWReference> LWTavrenDocument::newReference() {
+  LWXrefFormatManager* manager = LWXrefFormatManager::sharedManager();
+  const pf::String name = manager->defaultReferenceFormatName();
+  pf::Ref<LWReferenceFormat> format;
+  if (!name.isEmpty() && manager->referenceFormatWithNameExists(name))
+    format = manager->referenceFormatNamed(name, textModel() ? textModel()->styleEnvironment() : nullptr);
+  if (!format)
+    format = pf::make<LWReferenceFormat>(
+        std::vector<pf::Ref<LWReferenceFormatElement>>{LWReferenceFormatElement::pageNumberElement()}, pf::String());
+  return pf::make<LWReference>(pf::String(), format, LWReference::generateReferenceUniqueID(), 0);
+}
+
+namespace {
+
+// The reference at the run length its target's record makes (the layout lengthens it when the record changes).
+pf::Ref<LWReference> referenceAtItsLength(const LWReference& reference, LWXRefMap* map, LWAutotitleSetup* setup) {
+  if (!reference.format()) return reference.referenceWithNewModelLength(std::max(1u, reference.modelStringLength()));
+  LWXRefKimboaInfo* target = map ? map->targetInfo(reference.xRefTargetID()) : nullptr;
+  return reference.referenceWithNewModelLength(LWReferenceRendering::modelStringLength(*reference.format(), target, setup));
+}
+
+}  // namespace
+
+bool LWTavrenDocument::insertReference(const LWReference& reference) {
+  LWTextEditor* editor = currentEventResponderEditor();
+  if (!canInsertCrossReferences() || !editor || reference.xRefTargetID().isEmpty()) return false;
+  const pf::Ref<LWReference> sized =
+      referenceAtItsLength(reference, xrefMap(), textModel() ? textModel()->autotitleSetup() : nullptr);
+  bool inserted = false;
+  editor->clearTypingSequance();
+  {
+    const TriggersDisabled triggers(*this);
+    inserted = editor->insertReferenceAtSelection(*sized);
+  }
+  tellSelectionChanged(true);
+  return inserted;
+}
+
+// --- The selected object ------------------------------------------------------------------------------------------
+
+LWHyperlink* LWTavrenDocument::selectedHyperlink() {
+  LWTextEditor* editor = currentEventResponderEditor();
+  return editor ? editor->selectedHyperlink() : nullptr;
+}
+
+LWReference* LWTavrenDocument::selectedReference() {
+  LWTextEditor* editor = currentEventResponderEditor();
+  return editor ? editor->selectedReference() : nullptr;
+}
+
+LWBookmark* LWTavrenDocument::selectedBookmark() {
+  LWTextEditor* editor = currentEventResponderEditor();
+  return editor ? editor->selectedBookmark() : nullptr;
+}
+
+LWNote* LWTavrenDocument::selectedNote() {
+  LWTextEditor* editor = currentEventResponderEditor();
+  return editor ? editor->selectedNote() : nullptr;
+}
+
+bool LWTavrenDocument::replaceSelectedHyperlink(const LWHyperlink& link) {
+  LWTextEditor* editor = currentEventResponderEditor();
+  if (!editingEnabled_ || !editor || !editor->selectedHyperlink()) return false;
+  bool replaced = false;
+  {
+    const TriggersDisabled triggers(*this);
+    replaced = editor->replaceSelectedHyperlink(link);
+  }
+  tellSelectionChanged(true);
+  return replaced;
+}
+
+bool LWTavrenDocument::removeSelectedHyperlink() {
+  LWTextEditor* editor = currentEventResponderEditor();
+  if (!editingEnabled_ || !editor || !editor->selectedHyperlink()) return false;
+  bool removed = false;
+  {
+    const TriggersDisabled triggers(*this);
+    removed = editor->removeSelectedHyperlink();
+  }
+  tellSelectionChanged(true);
+  return removed;
+}
+
+LWAutotitle* LWTavrenDocument::selectedAutotitle() {
+  LWTextEditor* editor = currentEventResponderEditor();
+  if (!editor || !editor->selectionIsAutotitle()) return nullptr;
+  return dynamic_cast<LWAutotitle*>(editor->attributedStringModel()->attributedString()->borrowedAttributeAtIndex(
+      kInlineAutotitleKey, editor->selectedRange().location));
+}
+
+LWAutotitleFlow* LWTavrenDocument::selectedAutotitleFlow() {
+  LWAutotitle* autotitle = selectedAutotitle();
+  LWAutotitleSetup* setup = autotitleSetup();
+  return autotitle && setup ? setup->autotitleFlowForSpec(autotitle->streamSpec()) : nullptr;
+}
+
+bool LWTavrenDocument::replaceSelectedAutotitle(const pf::Ref<LWAutotitle>& autotitle) {
+  LWTextEditor* editor = currentEventResponderEditor();
+  LWAutotitle* old = selectedAutotitle();
+  if (!editingEnabled_ || !editor || !old || !autotitle) return false;
+  const pf::String oldID = old->xRefTargetID();
+  bool replaced = false;
+  editor->clearTypingSequance();
+  {
+    const TriggersDisabled triggers(*this);
+    const LWString::Modification modification(*textModel()->textWrapper());
+    // In place: no break before it, the paragraph's attributes kept.
+    replaced = editor->insertAutotitleAtSelection(autotitle, nullptr, 0);
+    if (replaced && !oldID.isEmpty() && !autotitle->xRefTargetID().isEmpty() && oldID != autotitle->xRefTargetID())
+      LWXRefUpdates::changeXRefTargetIDs(*textModel()->textWrapper(), oldID, autotitle->xRefTargetID());
+  }
+  if (replaced) triggerAdjustingNumberingManager(false);
+  tellSelectionChanged(true);
+  return replaced;
+}
+
+LWExternalCitation* LWTavrenDocument::selectedCitation() {
+  LWTextEditor* editor = currentEventResponderEditor();
+  return editor ? editor->selectedCitation() : nullptr;
+}
+
+bool LWTavrenDocument::replaceSelectedCitation(const LWExternalCitation& citation) {
+  LWTextEditor* editor = currentEventResponderEditor();
+  if (!editingEnabled_ || !editor || !editor->selectedCitation()) return false;
+  bool replaced = false;
+  {
+    const TriggersDisabled triggers(*this);
+    replaced = editor->replaceSelectedCitation(citation);
+  }
+  tellSelectionChanged(true);
+  return replaced;
+}
+
+bool LWTavrenDocument::replaceSelectedReference(const LWReference& reference) {
+  LWTextEditor* editor = currentEventResponderEditor();
+  if (!editingEnabled_ || !editor || !editor->selectedReference() || reference.xRefTargetID().isEmpty()) return false;
+  const pf::Ref<LWReference> sized =
+      referenceAtItsLength(reference, xrefMap(), textModel() ? textModel()->autotitleSetup() : nullptr);
+  bool replaced = false;
+  editor->clearTypingSequance();
+  {
+    const TriggersDisabled triggers(*this);
+    replaced = editor->insertReferenceAtSelection(*sized);
+  }
+  tellSelectionChanged(true);
+  return replaced;
+}
+
+bool LWTavrenDocument::replaceSelectedBookmark(const pf::String& targetID) {
+  LWTextEditor* editor = currentEventResponderEditor();
+  LWBookmark* bookmark = editor ? editor->selectedBookmark() : nullptr;
+  if (!editingEnabled_ || !bookmark || targetID.isEmpty()) return false;
+  const pf::String old = bookmark->xRefTargetID();
+  if (old == targetID) return true;
+  editor->clearTypingSequance();
+  {
+    const TriggersDisabled triggers(*this);
+    LWString::Modification modification(*textModel()->textWrapper());
+    editor->insertBookmarkAtSelection(bookmark->bookmarkWithNewXrefTargetID(targetID));
+    // The references to the old name point at the new one.
+    if (!old.isEmpty()) LWXRefUpdates::changeXRefTargetIDs(*textModel()->textWrapper(), old, targetID);
+  }
+  tellSelectionChanged(true);
+  return true;
+}
+
+// --- Stepping through references and notes ------------------------------------------------------------------------
+
+namespace {
+
+// Whether a found reference counts for the kind of search.
+bool referenceCounts(const LWReference& reference, int32_t kind, const LWXRefMap* map) {
+  switch (kind) {
+    case 0: return true;
+    case 1: {
+      const LWXRefMap::Item* target = map ? map->xRefItemForKey(reference.xRefTargetID()) : nullptr;
+      return target && target->type == kLWXRefItemVirtualTarget;
+    }
+    case 2: {
+      const LWXRefMap::Item* item = map ? map->xRefItemForKey(reference.uniqueID()) : nullptr;
+      return item && item->potentiallyProblematic;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool LWTavrenDocument::findReference(int32_t kind, bool backwards) {
+  LWEditableTextModel* model = textModel();
+  if (!model || !model->text() || !multipartEditor()) return false;
+  const pf::AttributedString& text = *model->text();
+  LWTextLocationRange selection{};
+  pf::Ref<LWDocumentPart> part = getCurrentEditorDocumentPart(&selection);
+  const pf::Ref<LWDocumentPart> main = LWDocumentPart::mainColumnPart();
+  // A search from where the last one failed starts over at the other end of the main text; a search from another
+  // part starts at the note's or cell's place in the main text.
+  LWTextLocation start;
+  if (xrefLastSearchPart_ && part && xrefLastSearchPart_->isEqualToDocumentPart(part.get()) &&
+      LWTextLocationRangesEqual(selection, xrefLastSearchRange_)) {
+    start = LWTextLocationMakePlain(backwards ? text.length() : 0);
+  } else if (part && part->isEqualToDocumentPart(main.get())) {
+    start = backwards ? selection.location : LWTextLocationRangeGetLocationAfter(selection);
+  } else {
+    start = LWTextLocationMakePlain(0);
+  }
+  xrefLastSearchPart_ = nullptr;
+  xrefLastSearchRange_ = LWTextLocationRangeMakeEmpty();
+  const pf::CharacterSet references{char32_t(kLWReferenceCharacter)};
+  // Every step moves past one reference run, so the walk ends after at most one step per reference.
+  for (;;) {
+    const LWTextLocation found = searchForNextCharacterFromSet(text, references, start, backwards);
+    if (LWTextLocationGetFineOffset(found) == 0x7fffffff) break;
+    pf::Ref<pf::AttributedString> enclosing = attributedStringEnclosingTextLocation(text, found);
+    if (!enclosing) break;
+    const uint32_t offset = LWTextLocationGetFineOffset(found);
+    const pf::Range run = getReferenceRangeAtOffset(*enclosing, offset);
+    if (run.location == pf::NotFound || run.length == 0) break;
+    const LWTextLocation runStart = LWTextLocationMakeByChangingFineOffset(found, run.location);
+    auto* reference = dynamic_cast<LWReference*>(enclosing->borrowedAttributeAtIndex(kInlineReferenceKey, offset));
+    if (reference && referenceCounts(*reference, kind, xrefMap())) {
+      selectTextLocationRange(LWTextLocationRangeMake(runStart, run.length), *main, 3);
+      return true;
+    }
+    start = backwards ? runStart : LWTextLocationMakeByChangingFineOffset(found, run.max());
+  }
+  xrefLastSearchPart_ = getCurrentEditorDocumentPart(&xrefLastSearchRange_);
+  pf::beep();
+  return false;
+}
+
+bool LWTavrenDocument::hasReferences() const { return xrefMap() && xrefMap()->hasReferences(); }
+
+bool LWTavrenDocument::hasNotes() {
+  LWEditableTextModel* model = textModel();
+  return model && model->text() &&
+         LWTextLocationGetFineOffset(searchForNextNoteStartingAt(*model->text(), LWTextLocationMakePlain(0), nullptr,
+                                                                 false)) != 0x7fffffff;
+}
+
+bool LWTavrenDocument::goToNote(bool backwards) {
+  LWEditableTextModel* model = textModel();
+  if (!model || !model->text() || !multipartEditor()) return false;
+  LWTextLocationRange selection{};
+  pf::Ref<LWDocumentPart> part = getCurrentEditorDocumentPart(&selection);
+  const pf::Ref<LWDocumentPart> main = LWDocumentPart::mainColumnPart();
+  LWTextLocation start = backwards ? selection.location : LWTextLocationRangeGetLocationAfter(selection);
+  // From inside a note, the walk goes on from its anchor.
+  if (part && part->type() == LWDocumentPart::kDPNote && part->note()) {
+    LWNewNoteEnumerator notes(pf::Ref<pf::AttributedString>(model->text()), LWTextLocationMakePlain(0), false);
+    while (LWNote* note = notes.nextNote())
+      if (note == part->note()) {
+        const LWTextLocation anchor = notes.noteLocation();
+        start = backwards ? anchor : LWTextLocationStepOneCharacter(anchor);
+        break;
+      }
+  } else if (!part || !part->isEqualToDocumentPart(main.get())) {
+    start = LWTextLocationMakePlain(0);
+  }
+  const LWTextLocation found = searchForNextNoteStartingAt(*model->text(), start, nullptr, backwards);
+  if (LWTextLocationGetFineOffset(found) == 0x7fffffff) {
+    pf::beep();
+    return false;
+  }
+  selectTextLocationRange(LWTextLocationRangeMake(found, 1), *main, 3);
+  return true;
+}
+
+bool LWTavrenDocument::editSelectedNote() {
+  LWNote* note = selectedNote();
+  if (!note || !multipartEditor()) return false;
+  selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                          *LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(note)), 1);
+  return true;
+}
+
+bool LWTavrenDocument::changeSelectedNoteStream(LWNoteStream& stream) {
+  LWTextEditor* editor = currentEventResponderEditor();
+  if (!editingEnabled_ || !editor) return false;
+  bool changed = false;
+  {
+    const TriggersDisabled triggers(*this);
+    changed = editor->changeSelectedNoteStream(stream);
+  }
+  tellSelectionChanged(true);
+  return changed;
+}
+
+LWNoteStream* LWTavrenDocument::firstNoteStream(bool endnotes) {
+  LWNoteStreamContainer* container = textModel() ? textModel()->noteStreamContainer() : nullptr;
+  if (!container) return nullptr;
+  for (const pf::Ref<LWNoteStream>& stream : container->streams())
+    if ((stream->notePosition() == 2) == endnotes) return stream.get();
+  return nullptr;
+}
+
+uint32_t LWTavrenDocument::moveNotesBetweenStreams(LWNoteStream& from, LWNoteStream& to) {
+  LWEditableTextModel* model = textModel();
+  if (!editingEnabled_ || !model || !model->text() || &from == &to) return 0;
+  uint32_t moved = 0;
+  {
+    const TriggersDisabled triggers(*this);
+    LWString& wrapper = *model->textWrapper();
+    const LWString::Modification modification(wrapper);
+    LWTextLocationAccessCache cache;
+    LWTextLocation at = LWTextLocationMakePlain(0);
+    for (;;) {
+      at = searchForNextNoteStartingAt(*model->text(), at, &from, false);
+      if (LWTextLocationGetFineOffset(at) == 0x7fffffff) break;
+      pf::Ref<LWString> enclosing = LWStringEditableLWStringEnclosingTextLocation(wrapper, at, &cache);
+      const uint32_t offset = LWTextLocationGetFineOffset(at);
+      pf::AttributedString* text = enclosing ? enclosing->skankyGetMutableAttributedString() : nullptr;
+      auto* note = text ? dynamic_cast<LWNote*>(text->borrowedAttributeAtIndex(kInlineNoteKey, offset)) : nullptr;
+      if (!note) break;
+      pf::Ref<pf::MutableDictionary> attributes = text->attributesAtIndex(offset)->mutableCopy();
+      attributes->setObject(pf::make<LWNote>(*note->text(), pf::Ref<LWNoteStream>(&to)), kInlineNoteKey);
+      enclosing->replaceCharactersWithUndo(
+          pf::Range{offset, 1},
+          pf::AttributedString(pf::String(std::u16string(1, kLWNoteCharacter)), pf::Ref<pf::Dictionary>(attributes)));
+      moved++;
+      at = LWTextLocationStepOneCharacter(at);
+    }
+  }
+  tellSelectionChanged(true);
+  return moved;
+}

@@ -1,0 +1,340 @@
+// Hyperlinks, bookmarks, cross-references and notes through the document's commands: what the pages show (the PDF
+// as pdftotext and qpdf read it) and what the saved file keeps; stepping through references and notes; the context
+// menu's items for a hyperlink and a note performed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "document/LWTavrenDocument.h"
+#include "editors/text/LWContextualActions.h"
+#include "layout/document/LWTextModelLayout.h"
+#include "model/autotitles/LWAutotitle.h"
+#include "model/notes/LWNote.h"
+#include "model/objects/LWHyperlink.h"
+#include "model/parts/LWDocumentTextRange.h"
+#include "model/references/LWReference.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWObjectCharacters.h"
+#include "platform/foundation/Beep.h"
+#include "platform/foundation/ManualRunLoop.h"
+#include "support/TestEnvironment.h"
+
+
+namespace {
+
+std::string run(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    pclose(p);
+  }
+  return out;
+}
+
+struct References : ::testing::Test {
+  tavren_test::TempDir dir;
+  pf::ManualRunLoop loop;
+  pf::ScopedCurrentRunLoop current{&loop};
+  int beeps = 0;
+  std::function<void()> oldBeep = pf::setBeepHandler([this] { beeps++; });
+  ~References() override { pf::setBeepHandler(oldBeep); }
+
+  static void select(LWTavrenDocument& document, uint32_t at, uint32_t length = 0) {
+    ASSERT_TRUE(document.selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(at), length),
+                                                 *LWDocumentPart::mainColumnPart(), 0));
+  }
+  static std::u16string text(LWTavrenDocument& document) {
+    return std::u16string(document.textModel()->text()->string().view());
+  }
+  // The text of one page of the document's PDF.
+  std::string pageText(LWTavrenDocument& document, int page, const char* name) {
+    document.ensureLaidOut();
+    const std::filesystem::path pdf = dir / name;
+    EXPECT_TRUE(LWWriteTextModelPDF(*document.lastLayout(), pdf, 0));
+    return run("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf.string() + "' -");
+  }
+};
+
+// Ten pages, "Page N" on each; the caret at the end of the first.
+pf::Ref<LWTavrenDocument> tenPages() {
+  auto document = pf::make<LWTavrenDocument>();
+  std::u16string body;
+  for (int i = 1; i <= 10; i++) body += u"Page " + std::u16string(1, u'0' + i % 10) + (i < 10 ? u"\f" : u"");
+  document->typeStringAtSelection(pf::String(body));
+  document->lwUndoManager()->reset();
+  return document;
+}
+
+}  // namespace
+
+// A bookmark on page 7 and a reference to it on page 1: the reference shows 7, then 9 once two pages stand before
+// the bookmark, in the PDF and after the file is saved and opened again.
+TEST_F(References, AReferenceShowsItsBookmarksPageAndFollowsIt) {
+  pf::Ref<LWTavrenDocument> document = tenPages();
+  const uint32_t seventh = uint32_t(text(*document).find(u"Page 7"));
+  select(*document, seventh);
+  ASSERT_TRUE(document->canInsertCrossReferences());
+  ASSERT_TRUE(document->insertBookmark(pf::String(u"seventh")));
+  // A bookmark without a name is none.
+  EXPECT_FALSE(document->insertBookmark(pf::String()));
+  document->ensureLaidOut();
+  select(*document, 6);
+  document->typeStringAtSelection(pf::String(u" see page "));
+  pf::Ref<LWReference> reference = document->newReference()->referenceWithNewTargetID(pf::String(u"seventh"));
+  // A reference to no target is refused.
+  EXPECT_FALSE(document->insertReference(*document->newReference()));
+  ASSERT_TRUE(document->insertReference(*reference));
+  const std::string first = pageText(*document, 1, "before.pdf");
+  EXPECT_NE(first.find("see page 7"), std::string::npos) << first;
+
+  select(*document, 0);
+  document->typeStringAtSelection(pf::String(u"A\fB\f"));
+  EXPECT_NE(pageText(*document, 3, "after.pdf").find("see page 9"), std::string::npos);
+
+  const std::filesystem::path path = dir / "references.tavren";
+  ASSERT_TRUE(document->saveDocumentAs(path, nullptr));
+  pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(reopened);
+  EXPECT_NE(pageText(*reopened, 3, "reopened.pdf").find("see page 9"), std::string::npos);
+
+  // Renaming the bookmark takes its reference along.
+  const uint32_t bookmark = uint32_t(text(*reopened).find(kLWBookmarkCharacter));
+  select(*reopened, bookmark, 1);
+  ASSERT_TRUE(reopened->selectedBookmark());
+  ASSERT_TRUE(reopened->replaceSelectedBookmark(pf::String(u"renamed")));
+  const uint32_t at = uint32_t(text(*reopened).find(kLWReferenceCharacter));
+  auto* moved = dynamic_cast<LWReference*>(reopened->textModel()->text()->borrowedAttributeAtIndex(kInlineReferenceKey, at));
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->xRefTargetID(), pf::String(u"renamed"));
+  EXPECT_NE(pageText(*reopened, 3, "renamed.pdf").find("see page 9"), std::string::npos);
+}
+
+// A hyperlink made from a selected "www.example.org" links to its address in the PDF; removing it leaves the text.
+TEST_F(References, AHyperlinkMadeFromASelectedAddressIsALinkOfThePDF) {
+  auto document = pf::make<LWTavrenDocument>();
+  document->typeStringAtSelection(pf::String(u"Visit www.example.org today"));
+  select(*document, 6, 15);
+  ASSERT_TRUE(document->canInsertHyperlink());
+  pf::Ref<LWHyperlink> link = document->proposedHyperlinkForSelection();
+  EXPECT_EQ(link->urlString(), pf::String(u"http://www.example.org"));
+  ASSERT_TRUE(document->insertHyperlink(*link));
+  document->ensureLaidOut();
+  const std::filesystem::path pdf = dir / "link.pdf";
+  ASSERT_TRUE(LWWriteTextModelPDF(*document->lastLayout(), pdf, 0));
+  const std::string qdf = run("qpdf --qdf --object-streams=disable '" + pdf.string() + "' -");
+  EXPECT_NE(qdf.find("/URI (http://www.example.org)"), std::string::npos);
+  EXPECT_NE(run("pdftotext '" + pdf.string() + "' -").find("Visit www.example.org today"), std::string::npos);
+
+  // Edited: the new address; removed: the display text stays, selected, without the link.
+  const uint32_t start = uint32_t(text(*document).find(kLWHyperlinkCharacter));
+  const uint32_t length = uint32_t(text(*document).rfind(kLWHyperlinkCharacter)) - start + 1;
+  select(*document, start, length);
+  ASSERT_TRUE(document->selectedHyperlink());
+  auto edited = pf::make<LWHyperlink>(document->selectedHyperlink()->displayText(), pf::String(u"https://example.net/"),
+                                      true, 0);
+  ASSERT_TRUE(document->replaceSelectedHyperlink(*edited));
+  ASSERT_TRUE(document->selectedHyperlink());
+  EXPECT_EQ(document->selectedHyperlink()->urlString(), pf::String(u"https://example.net/"));
+  document->lwUndoManager()->closeAllOpenGroups();
+  ASSERT_TRUE(document->removeSelectedHyperlink());
+  EXPECT_EQ(text(*document), u"Visit www.example.org today\u0003");
+  EXPECT_EQ(document->currentEventResponderEditor()->selectedRange(), (pf::Range{6, 15}));
+  document->lwUndoManager()->closeAllOpenGroups();
+  document->undo();
+  EXPECT_NE(text(*document).find(kLWHyperlinkCharacter), std::u16string::npos);
+}
+
+// Forward through three references: past the last one a beep and the selection stays; the next search starts over
+// at the first. Backwards the same from the other end.
+TEST_F(References, AReferenceSearchWrapsAroundAfterABeep) {
+  pf::Ref<LWTavrenDocument> document = tenPages();
+  select(*document, 0);
+  ASSERT_TRUE(document->insertBookmark(pf::String(u"top")));
+  std::vector<uint32_t> starts;
+  for (const char16_t* page : {u"Page 3", u"Page 5", u"Page 8"}) {
+    select(*document, uint32_t(text(*document).find(page)));
+    starts.push_back(document->currentEventResponderEditor()->selectedRange().location);
+    ASSERT_TRUE(document->insertReference(*document->newReference()->referenceWithNewTargetID(pf::String(u"top"))));
+  }
+  document->ensureLaidOut();
+  select(*document, 0);
+  auto selected = [&] { return document->currentEventResponderEditor()->selectedRange(); };
+  for (uint32_t start : starts) {
+    ASSERT_TRUE(document->findReference(0, false));
+    EXPECT_EQ(selected().location, start);
+    EXPECT_GT(selected().length, 0u);
+    EXPECT_TRUE(document->selectedReference());
+  }
+  EXPECT_FALSE(document->findReference(0, false));
+  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(selected().location, starts.back());
+  ASSERT_TRUE(document->findReference(0, false));
+  EXPECT_EQ(selected().location, starts.front());
+  // Backwards from the first: a beep, then the last.
+  EXPECT_FALSE(document->findReference(0, true));
+  EXPECT_EQ(beeps, 2);
+  ASSERT_TRUE(document->findReference(0, true));
+  EXPECT_EQ(selected().location, starts.back());
+  // No reference is broken: the search of broken ones beeps.
+  EXPECT_FALSE(document->findReference(1, false));
+  EXPECT_EQ(beeps, 3);
+}
+
+// Next and previous note visit the anchors of the main text in order, from the text or from inside a note; a
+// footnote moved into the endnotes' stream is numbered there and stays so in the saved file.
+TEST_F(References, NotesAreVisitedAtTheirAnchorsAndMoveBetweenStreams) {
+  auto document = pf::make<LWTavrenDocument>();
+  document->typeStringAtSelection(pf::String(u"One two three"));
+  // Two footnotes after "One" and "two", an endnote at the end.
+  std::vector<uint32_t> anchors;
+  for (uint32_t at : {3u, 7u, 13u}) {
+    select(*document, at + uint32_t(anchors.size()));
+    anchors.push_back(at + uint32_t(anchors.size()));
+    ASSERT_TRUE(document->insertNote(anchors.size() == 3));
+    document->typeStringAtSelection(pf::String(u"A note."));
+  }
+  select(*document, 0);
+  auto selected = [&] { return document->currentEventResponderEditor()->selectedRange(); };
+  ASSERT_TRUE(document->goToNote(false));
+  EXPECT_EQ(selected(), (pf::Range{anchors[0], 1}));
+  ASSERT_TRUE(document->editSelectedNote());
+  EXPECT_EQ(document->getCurrentEditorDocumentPart(nullptr)->type(), LWDocumentPart::kDPNote);
+  // From inside the first note: the second anchor.
+  ASSERT_TRUE(document->goToNote(false));
+  EXPECT_EQ(selected(), (pf::Range{anchors[1], 1}));
+  ASSERT_TRUE(document->goToNote(false));
+  EXPECT_EQ(selected(), (pf::Range{anchors[2], 1}));
+  EXPECT_FALSE(document->goToNote(false));
+  EXPECT_EQ(beeps, 1);
+  ASSERT_TRUE(document->goToNote(true));
+  EXPECT_EQ(selected(), (pf::Range{anchors[1], 1}));
+
+  // The first footnote becomes an endnote through the Note Stream item; then every footnote is converted.
+  LWNoteStream* footnotes = document->firstNoteStream(false);
+  LWNoteStream* endnotes = document->firstNoteStream(true);
+  ASSERT_TRUE(footnotes && endnotes);
+  select(*document, anchors[0], 1);
+  ASSERT_TRUE(document->changeSelectedNoteStream(*endnotes));
+  EXPECT_EQ(document->selectedNote()->stream(), endnotes);
+  EXPECT_FALSE(document->changeSelectedNoteStream(*endnotes));
+  document->lwUndoManager()->closeAllOpenGroups();
+  EXPECT_EQ(document->moveNotesBetweenStreams(*footnotes, *endnotes), 1u);
+  // One undo step takes the conversion back, redo does it again.
+  document->lwUndoManager()->closeAllOpenGroups();
+  ASSERT_TRUE(document->canUndo());
+  document->undo();
+  auto streamAt = [&](uint32_t anchor) {
+    auto* note = dynamic_cast<LWNote*>(document->textModel()->text()->borrowedAttributeAtIndex(kInlineNoteKey, anchor));
+    return note ? note->stream() : nullptr;
+  };
+  EXPECT_EQ(streamAt(anchors[0]), endnotes);
+  EXPECT_EQ(streamAt(anchors[1]), footnotes);
+  document->redo();
+  EXPECT_EQ(streamAt(anchors[1]), endnotes);
+  const std::filesystem::path path = dir / "notes.tavren";
+  ASSERT_TRUE(document->saveDocumentAs(path, nullptr));
+  pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(reopened);
+  const pf::AttributedString& reopenedText = *reopened->textModel()->text();
+  for (uint32_t anchor : anchors) {
+    auto* note = dynamic_cast<LWNote*>(reopenedText.borrowedAttributeAtIndex(kInlineNoteKey, anchor));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->stream()->notePosition(), 2);
+  }
+}
+
+// Every item the context menu offers for a hyperlink and a note is performed by the document, or (the editing
+// panels) named as the window's.
+TEST_F(References, TheContextMenuItemsOfAHyperlinkAndANoteArePerformed) {
+  auto document = pf::make<LWTavrenDocument>();
+  document->typeStringAtSelection(pf::String(u"Go www.example.org now"));
+  select(*document, 3, 15);
+  ASSERT_TRUE(document->insertHyperlink(*document->proposedHyperlinkForSelection()));
+  select(*document, uint32_t(text(*document).size()) - 1);
+  ASSERT_TRUE(document->insertNote(true));
+  select(*document, uint32_t(text(*document).size()) - 1);
+  ASSERT_TRUE(document->insertNote(false));
+  select(*document, 0);
+  const uint32_t link = uint32_t(text(*document).find(kLWHyperlinkCharacter));
+  const uint32_t note = uint32_t(text(*document).rfind(kLWNoteCharacter));
+  // The panels' items are the window's (they run a dialog); the others change the text as the row says.
+  const std::vector<const char*> windowItems = {"editSelectedHyperlink:"};
+  struct Row {
+    uint32_t offset;
+    const char* action;
+    bool changesText;
+    std::function<bool()> done;
+  } rows[] = {
+      {link, "removeSelectedHyperlink:", true, [&] { return text(*document).find(kLWHyperlinkCharacter) == std::u16string::npos; }},
+      {note, "editSelectedNote:", false,
+       [&] { return document->getCurrentEditorDocumentPart(nullptr)->type() == LWDocumentPart::kDPNote; }},
+      {note, "tavrenChangeNoteStream:", true, [&] {
+         auto* n = dynamic_cast<LWNote*>(document->textModel()->text()->borrowedAttributeAtIndex(kInlineNoteKey, note));
+         return n && n->stream()->notePosition() == 2;
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.action);
+    pf::Ref<pf::Array> items = document->contextMenuItemsAtCharacterEdge(LWCharacterEdge{row.offset, true});
+    ASSERT_TRUE(items);
+    // The item, in the menu or a submenu; for a stream, the one the note is not in.
+    pf::Ref<pf::Object> represented;
+    bool offered = false;
+    std::function<void(const pf::Array&)> walk = [&](const pf::Array& list) {
+      for (pf::Object* object : list) {
+        auto* item = dynamic_cast<pf::Dictionary*>(object);
+        if (!item) continue;
+        if (auto* sub = dynamic_cast<pf::Array*>(item->objectForKey(pf::String(LWContextualActionSubitemsKey)))) walk(*sub);
+        auto* selector = dynamic_cast<pf::StringObject*>(item->objectForKey(pf::String(LWContextualActionSelectorKey)));
+        if (!selector || !(selector->value() == row.action)) continue;
+        auto* state = dynamic_cast<pf::Number*>(item->objectForKey(pf::String(LWContextualActionCellStateKey)));
+        if (state && state->intValue() == 1) continue;
+        offered = true;
+        represented = pf::Ref<pf::Object>(item->objectForKey(pf::String(LWContextualActionRepresentedObjectKey)));
+      }
+    };
+    walk(*items);
+    ASSERT_TRUE(offered);
+    document->lwUndoManager()->closeAllOpenGroups();
+    ASSERT_TRUE(document->validateDocumentCommand(row.action));
+    ASSERT_TRUE(document->performDocumentCommand(row.action, represented.get()));
+    EXPECT_TRUE(row.done());
+    document->lwUndoManager()->closeAllOpenGroups();
+    if (row.changesText) document->undo();
+    select(*document, 0);
+  }
+  for (const char* action : windowItems) EXPECT_FALSE(document->respondsToDocumentCommand(action)) << action;
+}
+
+// Edit Auto-Title…'s replacement: the selected heading is replaced in place, and a new target name takes the
+// references to the old one along.
+TEST_F(References, AnEditedHeadingKeepsItsPlaceAndItsReferences) {
+  auto document = pf::make<LWTavrenDocument>();
+  document->typeStringAtSelection(pf::String(u"Heading\rSee "));
+  select(*document, 0, 7);
+  ASSERT_TRUE(document->insertAutomaticNumberForFlow(document->autotitleFlowAtFlatIndex(0)));
+  const uint32_t start = uint32_t(text(*document).find(kLWAutotitleCharacter));
+  const uint32_t length = uint32_t(text(*document).rfind(kLWAutotitleCharacter)) - start + 1;
+  select(*document, start, length);
+  ASSERT_TRUE(document->selectedAutotitle());
+  ASSERT_TRUE(document->selectedAutotitleFlow());
+  ASSERT_TRUE(document->replaceSelectedAutotitle(document->selectedAutotitle()->autotitleByReplacingXRefTargetID(pf::String(u"intro"))));
+  select(*document, uint32_t(text(*document).size()) - 1);
+  ASSERT_TRUE(document->insertReference(*document->newReference()->referenceWithNewTargetID(pf::String(u"intro"))));
+  const std::u16string before = text(*document);
+  const uint32_t heading = uint32_t(before.find(kLWAutotitleCharacter));
+  const uint32_t headingLength = uint32_t(before.rfind(kLWAutotitleCharacter)) - heading + 1;
+  select(*document, heading, headingLength);
+  ASSERT_TRUE(document->selectedAutotitle());
+  ASSERT_TRUE(document->replaceSelectedAutotitle(document->selectedAutotitle()->autotitleByReplacingXRefTargetID(pf::String(u"renamed"))));
+  EXPECT_EQ(document->selectedAutotitle() ? document->selectedAutotitle()->xRefTargetID() : pf::String(), pf::String(u"renamed"));
+  // The text before the heading is as it was: no break was added.
+  EXPECT_EQ(text(*document).find(kLWAutotitleCharacter), heading);
+  const uint32_t at = uint32_t(text(*document).find(kLWReferenceCharacter));
+  auto* reference = dynamic_cast<LWReference*>(document->textModel()->text()->borrowedAttributeAtIndex(kInlineReferenceKey, at));
+  ASSERT_TRUE(reference);
+  EXPECT_EQ(reference->xRefTargetID(), pf::String(u"renamed"));
+}

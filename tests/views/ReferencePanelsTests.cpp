@@ -1,0 +1,276 @@
+// The hyperlink, bookmark and reference panels through the document's window, offscreen: Insert Hyperlink offers
+// the selected address, the context menu edits and removes the link; a bookmark named in its panel (a taken name
+// refused), a cross-reference to it chosen in the reference panel with the target's preview; the context menu's
+// items for a hyperlink, a reference and a note are enabled and performed.
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+#include "editors/text/LWTextEditor.h"
+#include "foundation/runtime/LWIdleBeatManager.h"
+#include "model/notes/LWNote.h"
+#include "model/objects/LWHyperlink.h"
+#include "model/parts/LWDocumentTextRange.h"
+#include "model/references/LWReference.h"
+#include "model/text/LWObjectCharacters.h"
+#include "platform/ui/RunLoopQt.h"
+#include "tests/views/DocumentWindowTestSupport.h"
+#include "views/LWCrossReferencePalette.h"
+#include "views/LWReferencePanels.h"
+#include "views/LWTavrenDocumentWindowController.h"
+#include "views/LWTextDocumentView.h"
+
+using window_test::textOf;
+
+namespace {
+
+QAction* itemTitled(const QMenu& menu, const QString& title) {
+  for (QAction* item : menu.actions()) {
+    if (item->text() == title) return item;
+    if (item->menu())
+      if (QAction* inner = itemTitled(*item->menu(), title)) return inner;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+class ReferencePanelsTests : public QObject {
+  Q_OBJECT
+
+  pf::Ref<LWTavrenDocument> document_;
+  LWDocumentWindow* window_ = nullptr;
+  LWTextDocumentView* view_ = nullptr;
+  LWTavrenDocumentWindowController* controller_ = nullptr;
+  std::unique_ptr<pf::QtRunLoop> runLoop_;
+
+  void select(uint32_t at, uint32_t length) {
+    QVERIFY(document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(at), length),
+                                               *LWDocumentPart::mainColumnPart(), 0));
+  }
+  uint32_t find(char16_t c) { return uint32_t(textOf(*document_).find(c)); }
+  QMenu* menuAt(uint32_t offset) {
+    const QPoint point = window_test::pointInsideCharacter(*view_, offset);
+    return point.isNull() ? nullptr : view_->menuForPoint(pf::Point{float(point.x() / view_->zoomScale()),
+                                                                    float(point.y() / view_->zoomScale())});
+  }
+  template <class Panel>
+  Panel* openPanel(const char* action) {
+    if (!controller_->respondsToAction(action)) return nullptr;
+    controller_->performAction(action);
+    auto* panel = qobject_cast<Panel*>(controller_->referencePanel());
+    return panel && QTest::qWaitForWindowExposed(panel) ? panel : nullptr;
+  }
+  void accept(QDialog* panel) {
+    QPointer<QDialog> held(panel);
+    QVERIFY(panel->findChild<QPushButton*>("okButton")->isEnabled());
+    QTest::mouseClick(panel->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    QTRY_VERIFY(!held);
+    LWIdleBeatManager::sharedManager()->idleBeat();
+  }
+
+ private slots:
+  void initTestCase() {
+    runLoop_ = std::make_unique<pf::QtRunLoop>();
+    LWIdleBeatManager::sharedManager()->applicationDidFinishLaunching();
+  }
+  void cleanupTestCase() {
+    LWIdleBeatManager::sharedManager()->stopIdleBeat();
+    runLoop_.reset();
+  }
+  void init() {
+    document_ = pf::make<LWTavrenDocument>();
+    document_->typeStringAtSelection(pf::String(u"Visit www.example.org today.\rThe second paragraph ends here."));
+    document_->lwUndoManager()->reset();
+    window_ = LWTavrenDocumentWindowController::makeWindowForDocument(document_);
+    controller_ = LWTavrenDocumentWindowController::controllerOfWindow(window_);
+    window_->resize(900, 700);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    view_ = window_->documentView();
+    view_->setFocus();
+    QTRY_VERIFY(!view_->pageViews().empty());
+  }
+  void cleanup() {
+    delete window_;
+    window_ = nullptr;
+    document_ = nullptr;
+  }
+
+  void aHyperlinkIsInsertedEditedAndRemoved() {
+    select(6, 15);
+    auto* panel = openPanel<LWHyperlinkEditPanel>("tavrenInsertHyperlink:");
+    QVERIFY(panel);
+    QCOMPARE(panel->webURLField()->text(), QString("http://www.example.org"));
+    QCOMPARE(panel->displayTextField()->text(), QString("www.example.org"));
+    QCOMPARE(panel->webURLField()->accessibleName(), QString("Address"));
+    // While a panel is open no second one opens.
+    QVERIFY(!controller_->respondsToAction("insertBookmark:"));
+    accept(panel);
+    const uint32_t link = find(kLWHyperlinkCharacter);
+    QVERIFY(link != uint32_t(std::u16string::npos));
+
+    // Edit Hyperlink… from the context menu: an address typed with a port keeps it.
+    std::unique_ptr<QMenu> menu(menuAt(link + 2));
+    QVERIFY(menu);
+    QAction* edit = itemTitled(*menu, "Edit Hyperlink...");
+    QVERIFY(edit && edit->isEnabled());
+    edit->trigger();
+    panel = qobject_cast<LWHyperlinkEditPanel*>(controller_->referencePanel());
+    QVERIFY(panel);
+    panel->webURLField()->setText("example.com:8080/x");
+    accept(panel);
+    QVERIFY(document_->selectedHyperlink());
+    QCOMPARE(document_->selectedHyperlink()->urlString(), pf::String(u"http://example.com:8080/x"));
+    QCOMPARE(document_->selectedHyperlink()->displayText()->string(), pf::String(u"www.example.org"));
+
+    // Remove Hyperlink: the text stays.
+    menu.reset(menuAt(link + 2));
+    QAction* remove = itemTitled(*menu, "Remove Hyperlink");
+    QVERIFY(remove && remove->isEnabled());
+    remove->trigger();
+    QCOMPARE(textOf(*document_).substr(0, 28), std::u16string(u"Visit www.example.org today."));
+  }
+
+  void aBookmarkAndAReferenceToItComeFromTheirPanels() {
+    select(0, 0);
+    auto* bookmark = openPanel<LWEditBookmarkDialog>("insertBookmark:");
+    QVERIFY(bookmark);
+    QVERIFY(!bookmark->okButton()->isEnabled());
+    QVERIFY(!bookmark->virtualTargetPopup()->isEnabled());
+    // Typed, and Return takes it.
+    QTest::keyClicks(bookmark->nameField(), "intro");
+    QPointer<QDialog> typed(bookmark);
+    QTest::keyClick(bookmark->nameField(), Qt::Key_Return);
+    QTRY_VERIFY(!typed);
+    QCOMPARE(find(kLWBookmarkCharacter), 0u);
+
+    // The name is taken: the alert, and the panel stays open until cancelled.
+    const uint32_t second = uint32_t(textOf(*document_).find(u"The second"));
+    select(second, 0);
+    bookmark = openPanel<LWEditBookmarkDialog>("insertBookmark:");
+    QVERIFY(bookmark);
+    bookmark->nameField()->setText("intro");
+    QTest::mouseClick(bookmark->okButton(), Qt::LeftButton);
+    QTRY_VERIFY(bookmark->findChild<QMessageBox*>("TargetIDAlreadyUsedAlert"));
+    QVERIFY(bookmark->isVisible());
+    bookmark->findChild<QMessageBox*>("TargetIDAlreadyUsedAlert")->accept();
+    QPointer<QDialog> held(bookmark);
+    bookmark->reject();
+    QTRY_VERIFY(!held);
+    const std::u16string text = textOf(*document_);
+    QCOMPARE(std::count(text.begin(), text.end(), char16_t(kLWBookmarkCharacter)), 1L);
+
+    // The reference panel lists the bookmark with its preview; OK inserts the reference.
+    auto* reference = openPanel<LWReferenceEditDialog>("tavrenInsertReference:");
+    QVERIFY(reference);
+    QVERIFY(!reference->okButton()->isEnabled());
+    QList<QListWidgetItem*> rows = reference->targetList()->findItems("intro", Qt::MatchStartsWith);
+    QCOMPARE(rows.size(), 1);
+    reference->targetList()->setCurrentItem(rows.front());
+    QVERIFY(reference->preview()->text().contains("Bookmark"));
+    QVERIFY(reference->preview()->text().contains("page 1"));
+    QVERIFY(reference->preview()->text().contains("Visit www.example.org today."));
+    accept(reference);
+    const uint32_t at = find(kLWReferenceCharacter);
+    QVERIFY(at != uint32_t(std::u16string::npos));
+    QVERIFY(at >= second);
+
+    // The context menu of the reference: Edit Reference… opens the panel on its target.
+    document_->ensureLaidOut();
+    std::unique_ptr<QMenu> menu(menuAt(at));
+    QVERIFY(menu);
+    QAction* edit = itemTitled(*menu, "Edit Reference...");
+    QVERIFY(edit && edit->isEnabled());
+    edit->trigger();
+    reference = qobject_cast<LWReferenceEditDialog*>(controller_->referencePanel());
+    QVERIFY(reference);
+    QVERIFY(reference->targetList()->currentItem());
+    QVERIFY(reference->targetList()->currentItem()->text().startsWith("intro"));
+    reference->reject();
+  }
+
+  // The cross-reference palette: everything disabled without a front document; with one, Insert Bookmark opens the
+  // panel and Next selects the references in turn.
+  void theCrossReferencePaletteInsertsAndFinds() {
+    LWCrossReferencePalette* palette = LWCrossReferencePalette::sharedPalette();
+    palette->setFrontController(nullptr);
+    for (QPushButton* button : {palette->insertBookmarkButton(), palette->insertReferenceButton(),
+                                palette->findNextButton(), palette->findPreviousButton()})
+      QVERIFY(!button->isEnabled());
+    select(0, 0);
+    QVERIFY(document_->insertBookmark(pf::String(u"start")));
+    const uint32_t second = uint32_t(textOf(*document_).find(u"The second"));
+    select(second, 0);
+    QVERIFY(document_->insertReference(*document_->newReference()->referenceWithNewTargetID(pf::String(u"start"))));
+    select(0, 0);
+    document_->ensureLaidOut();
+    palette->setFrontController(controller_);
+    QVERIFY(palette->insertBookmarkButton()->isEnabled());
+    QVERIFY(palette->findNextButton()->isEnabled());
+    QTest::mouseClick(palette->insertBookmarkButton(), Qt::LeftButton);
+    auto* bookmark = qobject_cast<LWEditBookmarkDialog*>(controller_->referencePanel());
+    QVERIFY(bookmark);
+    bookmark->reject();
+    QTRY_VERIFY(!controller_->referencePanel());
+    palette->findKinds()->button(0)->setChecked(true);
+    QTest::mouseClick(palette->findNextButton(), Qt::LeftButton);
+    QVERIFY(document_->selectedReference());
+    QCOMPARE(document_->currentEventResponderEditor()->selectedRange().location, second);
+    LWCrossReferencePalette::releaseSharedPalette();
+  }
+
+  // Every item the context menu offers for a hyperlink, a reference and a note is enabled.
+  void theObjectItemsOfTheContextMenuAreEnabled() {
+    select(6, 15);
+    QVERIFY(document_->insertHyperlink(*document_->proposedHyperlinkForSelection()));
+    select(0, 0);
+    QVERIFY(document_->insertBookmark(pf::String(u"start")));
+    const uint32_t second = uint32_t(textOf(*document_).find(u"The second"));
+    select(second, 0);
+    QVERIFY(document_->insertReference(*document_->newReference()->referenceWithNewTargetID(pf::String(u"start"))));
+    select(uint32_t(textOf(*document_).size()) - 1, 0);
+    QVERIFY(document_->insertNote(false));
+    // A heading numbered by the first flow, in a paragraph of its own.
+    select(uint32_t(textOf(*document_).size()) - 1, 0);
+    document_->insertBreak(u'\r');
+    QVERIFY(document_->insertAutomaticNumberForFlow(document_->autotitleFlowAtFlatIndex(0)));
+    select(0, 0);
+    document_->ensureLaidOut();
+    QTRY_VERIFY(!view_->pageViews().empty());
+    const struct {
+      char16_t character;
+      QStringList items;
+    } rows[] = {
+        {kLWHyperlinkCharacter, {"Edit Hyperlink...", "Remove Hyperlink"}},
+        {kLWReferenceCharacter, {"Edit Reference...", "Jump to Target", "Jump to next Reference to this Target"}},
+        {kLWNoteCharacter, {"Edit Note", "Note Stream"}},
+        {kLWAutotitleCharacter, {"Edit Auto-Title..."}},
+    };
+    for (const auto& row : rows) {
+      std::unique_ptr<QMenu> menu(menuAt(find(row.character)));
+      QVERIFY(menu);
+      for (const QString& title : row.items) {
+        QAction* item = itemTitled(*menu, title);
+        QVERIFY2(item, qPrintable(title));
+        QVERIFY2(item->isEnabled(), qPrintable(title));
+        // A submenu's items too (a note's streams, its own checked).
+        if (item->menu()) {
+          QVERIFY(!item->menu()->actions().isEmpty());
+          for (QAction* inner : item->menu()->actions()) QVERIFY2(inner->isEnabled(), qPrintable(inner->text()));
+        }
+      }
+      select(0, 0);
+    }
+  }
+};
+
+QTEST_MAIN(ReferencePanelsTests)
+#include "ReferencePanelsTests.moc"

@@ -1,0 +1,136 @@
+#pragma once
+// The panels that make and edit a document's embedded objects: the hyperlink panel (a web address with its anchor,
+// an e-mail address with its subject, or a file; the display text, which follows the address until it is typed,
+// and whether it shows as a link), the bookmark panel (a target name, or one of the names references already use
+// but no target carries; a name another target has is refused) and the reference panel (the target from the
+// document's targets, with a preview of the text where it stands, or a target named by hand; the format from the
+// stored reference formats). Each is a window-modal sheet whose result the window reads when it is accepted.
+
+#include <QDialog>
+#include <QPointer>
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class LWHyperlink;
+class LWReference;
+class LWReferenceFormat;
+class LWXRefMap;
+class LWStyleEnvironment;
+namespace pf {
+class AttributedString;
+class Dictionary;
+}
+
+class LWHyperlinkEditPanel final : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit LWHyperlinkEditPanel(QWidget* parent = nullptr);
+  // Shows the link's address in the fields of its kind and its display text (the address when it has none).
+  // surrounding: the attributes a new display text takes.
+  void adjustToHyperlink(const LWHyperlink& link, const pf::Dictionary* surrounding);
+  // The link the fields make now, with the identification of the link shown.
+  pf::Ref<LWHyperlink> hyperlink() const;
+
+  QComboBox* typePopup() const { return type_; }
+  QLineEdit* webURLField() const { return webURL_; }
+  QLineEdit* webAnchorField() const { return webAnchor_; }
+  QLineEdit* emailAddressField() const { return emailAddress_; }
+  QLineEdit* emailSubjectField() const { return emailSubject_; }
+  QLineEdit* filePathField() const { return filePath_; }
+  QLineEdit* displayTextField() const { return displayText_; }
+  QCheckBox* displayAsLinkCheckbox() const { return displayAsLink_; }
+  QPushButton* okButton() const { return ok_; }
+
+ private:
+  // The kind shown: 1 web, 2 e-mail, 3 file.
+  void setPanelMode(int mode);
+  // While the display text was not typed, it follows the address.
+  void addressEdited();
+  void updateOKButton();
+
+  QComboBox* type_;
+  QStackedWidget* kinds_;
+  QLineEdit *webURL_, *webAnchor_, *emailAddress_, *emailSubject_, *filePath_, *displayText_;
+  QCheckBox* displayAsLink_;
+  QPushButton* ok_;
+  int mode_ = 1;
+  bool displayTextSynthesized_ = false;
+  bool settingText_ = false;
+  pf::Ref<pf::Dictionary> surrounding_;
+  pf::Ref<pf::AttributedString> originalDisplayText_;
+  int32_t identification_ = 0;
+};
+
+class LWEditBookmarkDialog final : public QDialog {
+  Q_OBJECT
+
+ public:
+  // map: the document's cross-reference map (its names and its virtual targets); may be null.
+  LWEditBookmarkDialog(LWXRefMap* map, const pf::String& originalTargetID, QWidget* parent = nullptr);
+  pf::String targetID() const;
+
+  QLineEdit* nameField() const { return name_; }
+  QComboBox* virtualTargetPopup() const { return virtualTargets_; }
+  QPushButton* okButton() const { return ok_; }
+
+  // Whether another target carries the name (the bookmark's own name is allowed).
+  bool nameIsTaken(const pf::String& name) const;
+
+ private:
+  void tryAccept();
+
+  pf::Ref<LWXRefMap> map_;
+  pf::String original_;
+  QLineEdit* name_;
+  QComboBox* virtualTargets_;
+  QPushButton* ok_;
+};
+
+class LWReferenceEditDialog final : public QDialog {
+  Q_OBJECT
+
+ public:
+  // The targets come from the map (each with the text where it stands in the main text); the reference's own
+  // target and format are chosen when it has them.
+  LWReferenceEditDialog(LWXRefMap* map, const pf::AttributedString* mainText, const LWReference& reference,
+                        QWidget* parent = nullptr);
+  // The reference the panel makes: the chosen or named target in the chosen format (a stored one read in the
+  // document's style environment); null without a target.
+  pf::Ref<LWReference> reference(LWStyleEnvironment* environment) const;
+
+  QComboBox* targetTypePopup() const { return targetType_; }
+  QListWidget* targetList() const { return targets_; }
+  QLineEdit* virtualTargetField() const { return virtual_; }
+  QLabel* preview() const { return preview_; }
+  QComboBox* formatPopup() const { return format_; }
+  QPushButton* okButton() const { return ok_; }
+
+  // The preview of a target: its kind, its page and the text where it stands.
+  static QString previewTextForTarget(const LWXRefMap& map, const pf::AttributedString* mainText,
+                                      const pf::String& targetID);
+
+ private:
+  pf::String chosenTargetID() const;
+  void updatePreview();
+  void updateOKButton();
+
+  pf::Ref<LWXRefMap> map_;
+  pf::Ref<pf::AttributedString> mainText_;
+  pf::Ref<LWReference> original_;
+  QComboBox* targetType_;
+  QStackedWidget* pages_;
+  QListWidget* targets_;
+  QLineEdit* virtual_;
+  QLabel* preview_;
+  QComboBox* format_;
+  QPushButton* ok_;
+};
