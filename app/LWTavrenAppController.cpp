@@ -124,6 +124,7 @@ const MenuRow MainMenuRows[] = {
     {"Insert", "Table…", "insertTable:"},
     {"Insert", "Image…", "insertImage:"},
     {"Insert", "Page Break", "insertPageBreak:"},
+    {"Insert", "Table of &Contents", "tavrenInsertTOC:"},
     {"Insert", "", ""},
     // The special characters, spaces, joiners, variables and breaks: filled by the application's delegate.
     {"Insert", "Breaks", "controlCharacters>"},
@@ -145,6 +146,9 @@ const MenuRow MainMenuRows[] = {
     {"Format", "List…", "showListPalette:"},
     {"Format", "Page…", "showPagePalette:"},
     {"Format", "Section…", "showSectionPalette:"},
+    // One item per flow of the front document's setup, and Edit title flows…: rebuilt as the menu opens.
+    {"Format", "A&uto-Title", "autotitles>"},
+    {"Format", "Auto-Title Pa&lette…", "showAutotitlePalette:"},
     {"Format", "Text to Table", "tavrenTextToTable:"},
     {"Format", "Section from Selection", "tavrenMakeSectionFromSelection:"},
     {"Format", "", ""},
@@ -153,6 +157,7 @@ const MenuRow MainMenuRows[] = {
     {"Format", "Increase List Level", "tavrenListIncrementLevel:"},
     {"Format", "Decrease List Level", "tavrenListDecrementLevel:"},
     {"Format", "Remove from List", "tavrenListResetLevel:"},
+    {"Format", "Markers", "markers>"},
     {"Format", "Save Changes to Character Style", "saveCharacterStyleChanges:"},
     {"Format", "Save Changes to Paragraph Style", "saveParagraphStyleChanges:"},
     {"Format", "", ""},
@@ -349,7 +354,8 @@ LWTavrenAppController::LWTavrenAppController() {
   // The palettes: each shown in its heap of a palette group, the groups toggled and laid out anew.
   const std::pair<const char*, const char*> palettes[] = {
       {"showCharacterPalette:", "character"}, {"showParagraphPalette:", "paragraph"}, {"showListPalette:", "list"},
-      {"showSectionPalette:", "section"},     {"showTablePalette:", "table"},
+      {"showSectionPalette:", "section"},     {"showPagePalette:", "page"},           {"showTablePalette:", "table"},
+      {"showMarkingsPalette:", "marker"},     {"showAutotitlePalette:", "autotitle"},
       {"showBibliographyPalette:", "bibliography"}};
   for (const auto& [action, id] : palettes) {
     const std::string identification = id;
@@ -569,6 +575,8 @@ void LWTavrenAppController::buildMainMenu() {
       if (action == "zoom>") zoomMenu_ = sub;
       if (action == "show>") showMenu_ = sub;
       if (action == "palettes>") palettesMenu_ = sub;
+      if (action == "markers>") markerMenu_ = sub;
+      if (action == "autotitles>") numberMenu_ = sub;
       if (action == "copySpecial>" || action == "pasteSpecial>")
         buildClipboardSpecialSubmenu(sub, action == "pasteSpecial>");
     } else {
@@ -576,6 +584,9 @@ void LWTavrenAppController::buildMainMenu() {
     }
   }
   connect(openRecentMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildOpenRecentMenu);
+  // The numbering items follow the front document's setup whenever the Format menu or the submenu opens.
+  connect(formatMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildNumberMenu);
+  connect(numberMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildNumberMenu);
   connect(windowMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildWindowMenu);
   rebuildOpenRecentMenu();
 }

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "ui/palettes/LWAutotitlePalette.h"
 #include "ui/palettes/LWBibliographyPalette.h"
 #include "ui/palettes/LWTPaletteSystem.h"
 #include "app/LWAppDocument.h"
@@ -95,6 +96,7 @@ void LWTavrenAppController::noteFrontDocument() {
     LWStatisticsPanel::sharedPanel()->scheduleRefresh();
   }
   if (spellingShown_) LWSpellingPanel::sharedPanel()->setFrontController(controller);
+  LWAutotitlePalette::sharedPalette().setFrontController(controller);
   if (LWBibliographyPalette* bibliography = LWBibliographyPalette::existingPalette())
     bibliography->setFrontController(controller);
 }

@@ -97,6 +97,7 @@ class LWTavrenApplicationDelegate : public QObject, public LWEditGlobalDelegate 
 
   // The global editing delegate.
   std::filesystem::path learnedWordListFilePath() override;
+  pf::Ref<LWStyleSet> getDefaultStyleSet() override;
   // The text-language manager's default language: the language of new text.
   LWTextLanguage* defaultLanguage() override;
   // RTF language codes, as the text-language manager maps them.

@@ -62,6 +62,9 @@ class LWDocumentBibliography;
 class LWStyleSet;
 class LWOperationProgressNotifier;
 class LWRegexGroup;
+class LWAutotitle;
+class LWAutotitleFlow;
+class LWObjectMap;
 namespace pf {
 class GraphicsContext;
 }
@@ -559,6 +562,55 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // Many edits in a row: the deferred work of them all runs once, when the outermost exit comes.
   void enterBatchMode();
   void exitBatchMode();
+  using BatchMode = LWBracket<LWTavrenDocument, &LWTavrenDocument::enterBatchMode, &LWTavrenDocument::exitBatchMode>;
+
+  // --- Autotitles, the outline's edits and the table of contents (LWTavrenDocumentAutotitles.cpp).
+  LWAutotitleSetup* autotitleSetup() const;
+  // Headings (the first flow of a level) stand where paragraphs and inlines may; tags (the other flows) in the
+  // main text only.
+  bool canInsertStructureLevels();
+  bool canInsertTagLevels();
+  // The flow at a flat index of the setup (the menus' and palette's rows); null past the last.
+  LWAutotitleFlow* autotitleFlowAtFlatIndex(int32_t flatIndex) const;
+  // Asks for the title of a new autotitle whose flow asks for one: the edited autotitle, or null (cancelled).
+  using AutotitleTitleEditor = std::function<pf::Ref<LWAutotitle>(const LWAutotitle&, const LWAutotitleFlow&)>;
+  // Numbers the selection with the flow: a selected autotitle moves to the flow; where paragraphs stand a heading
+  // takes the selected text as its title and its paragraph the flow's format; elsewhere a mention. False (nothing
+  // changed) for a flow the setup does not hold or where no autotitle may stand.
+  bool insertAutomaticNumberForFlow(LWAutotitleFlow* flow, const AutotitleTitleEditor& editTitle = nullptr);
+  // Answered by the deleted-flows question: nothing changes, the autotitles of the deleted flows go, or the flows
+  // stay in the new setup.
+  enum class DeletedFlowsAnswer { kCancel = 0, kDeleteAutotitles = 1, kRestoreFlows = 2 };
+  using DeletedFlowsQuestion = std::function<DeletedFlowsAnswer()>;
+  // A working copy of the setup for the setup sheet (archived and read back), with the map from the setup's flows
+  // to the copy's, which applyAutotitleSetup matches edited and moved flows by.
+  pf::Ref<LWAutotitleSetup> editableCopyOfAutotitleSetup(pf::Ref<LWObjectMap>* flowMap) const;
+  // Applies another setup as one undo step, the text's autotitles following their flows (map: the current setup's
+  // flows to the new setup's, null when the new one is not an edited copy). The question is asked once, only when
+  // autotitles of deleted flows stand in the text; without a question they go. False when nothing changed.
+  bool applyAutotitleSetup(pf::Ref<LWAutotitleSetup> setup, const LWObjectMap* map,
+                           const DeletedFlowsQuestion& askAboutDeletedFlows = nullptr);
+  // The stored setup of that name (the shared setup list), applied; false when there is none.
+  bool applySetupWithName(const pf::String& name, const DeletedFlowsQuestion& askAboutDeletedFlows = nullptr);
+  // Whether the setup differs from the stored setup of its name; false when none is stored under it.
+  bool setupIsModified() const;
+  // The outline's edits, by autotitle-map locations (a range is a run of map elements with the text under them).
+  // Each is one undo step, refused (false, a beep) for a range or place outside the map, a move into the moved range
+  // itself, or a track-changes mode that may not change. A moved range takes its notes and tables along.
+  bool moveMapRange(pf::Range mapRange, uint32_t mapLocation);
+  bool deleteMapRange(pf::Range mapRange);
+  // Headings of the range one level up or down; false when none moved.
+  bool promoteOrDemoteMapRange(pf::Range mapRange, bool promote);
+  // The caret after the autotitle at a map location.
+  bool navigateToAutotitleWithMapIndex(uint32_t mapIndex);
+  // The outline's text of the autotitle at a map location ("???" outside the map).
+  pf::String outlineCaptionForMapLocation(uint32_t mapLocation);
+  // A table of contents at the caret of the main text: every listed autotitle with its page, generated once from the
+  // layout and once more only when its own insertion moved titles to other pages. False (a beep, or the alert when
+  // nothing is listed) when there is no caret in the main text.
+  bool insertTableOfContents();
+  // The page the main text's offset lies on (the last page starting at or before it).
+  uint32_t pageIndexOfMainTextOffset(uint32_t offset) const;
   // The spell-as-you-type mode of every editor (the text editor's user default): 0 off, 1 per word, 2 per paragraph.
   static int32_t spellAsYouTypeMode();
   static void setSpellAsYouTypeMode(int32_t mode);
@@ -586,6 +638,11 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   static bool respondsToFormatCommand(const char* action);
   bool validateFormatCommand(const char* action);
   bool performFormatCommand(const char* action);
+  // The highlight markers of the current part's selection (the marker types it carries; at a caret, the one
+  // typing takes), and a marker applied to the selection (null removes markers) as one command, one undo step.
+  pf::Ref<pf::Array> selectedMarkings();
+  bool canApplyMarker();
+  bool applyMarker(pf::Object* markerType);
   // A change the table palette makes through its client, as one command: one layout run, one undo step.
   void performTablePaletteChange(const std::function<void()>& change);
   // The context menu's Table submenu while editing is in a table; null elsewhere.

@@ -148,6 +148,18 @@ const LWTavrenDocument::DocumentCommand* LWTavrenDocument::findDocumentCommand(c
       {"tavrenMakeSectionFromSelection:",
        [](D& d, E&) { return d.editingEnabled() && d.multipartEditor()->canMakeSectionFromSelection(); },
        [](D& d, E&, pf::Object*) { d.multipartEditor()->mainFlowEditor()->makeSectionFromSelection(); }},
+      // Numbering: the flow at the flat index the Auto-Title menu's item names; the table of contents at the caret.
+      {"insertAutomaticNumber:",
+       [](D& d, E&) { return d.canInsertStructureLevels() || d.canInsertTagLevels(); },
+       [](D& d, E&, pf::Object* index) {
+         if (auto* s = dynamic_cast<pf::StringObject*>(index))
+           d.insertAutomaticNumberForFlow(d.autotitleFlowAtFlatIndex(int32_t(s->value().intValue())));
+       }},
+      {"tavrenInsertTOC:",
+       [](D& d, E& e) {
+         return d.editingEnabled() && &e == d.multipartEditor()->mainFlowEditor() && e.selectedRange().length == 0;
+       },
+       [](D& d, E&, pf::Object*) { d.insertTableOfContents(); }},
       // The quick sorts of the selection, by the editor's preferred items.
       {"tavrenSort_sortAscending:", [](D& d, E& e) { return d.editingEnabled() && e.canSort(); },
        [](D&, E& e, pf::Object*) {

@@ -508,12 +508,7 @@ uint32_t LWTavrenDocument::pageIndexForDocumentTextRange(const LWDocumentTextRan
     if (LWTextLocationNotFound(anchor)) return 0;
     offset = LWTextLocationRootOffset(anchor);
   }
-  // The last page that starts at or before the offset.
-  const auto& pages = layout_->pages;
-  auto after = std::upper_bound(pages.begin(), pages.end(), offset, [](uint32_t at, const pf::Ref<LWPlannedPage>& p) {
-    return at < p->logicalOffset();
-  });
-  return after == pages.begin() ? 0 : uint32_t(after - pages.begin() - 1);
+  return pageIndexOfMainTextOffset(offset);
 }
 
 pf::Ref<LWAnnotationLocation> LWTavrenDocument::currentAnnotationLocation() {

@@ -90,12 +90,19 @@ QMenu* LWTavrenDocumentWindowController::menuForTextLocation(const LWRenderDocum
       [this](const char* selector, pf::Ref<pf::Object> represented) {
         performAction(QString::fromUtf8(selector), std::move(represented));
       });
+  addPaletteSubmenus(*menu);
   return menu;
+}
+
+// The submenus the palettes fill: the markers.
+void LWTavrenDocumentWindowController::addPaletteSubmenus(QMenu& menu) {
+  if (markings_) markings_->addMarkerSubmenu(menu);
 }
 
 bool LWTavrenDocumentWindowController::answersOwnAction(const QString& action) const {
   const QByteArray name = action.toUtf8();
   return isTableCommand(action) || isImageCommand(action) || isDateCommand(action) || isReviewAction(action) ||
+         isAutotitleCommand(action) ||
          isFeatureAction(action) ||
          document_->respondsToDocumentCommand(name.constData()) || document_->respondsToTextCommand(name.constData());
 }
@@ -106,6 +113,7 @@ bool LWTavrenDocumentWindowController::respondsToOwnAction(const QString& action
   if (isTableCommand(action)) return document_->canInsertTable();
   if (isImageCommand(action)) return document_->canInsertImage();
   if (isDateCommand(action)) return document_->canInsertDate();
+  if (action == "editAutotitleFlows:") return document_->editingEnabled() && document_->autotitleSetup();
   return document_->validateDocumentCommand(action.toUtf8().constData());
 }
 
@@ -127,6 +135,7 @@ bool LWTavrenDocumentWindowController::performAction(const QString& action, pf::
     performReviewAction(action);
     return true;
   }
+  if (isAutotitleCommand(action)) return performAutotitleCommand(action, representedObject.get());
   if (isFeatureAction(action)) {
     performFeatureAction(action);
     return true;

@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "document/LWTavrenDocument.h"
@@ -16,16 +17,20 @@
 #include "views/LWInsertDateSheet.h"
 #include "views/LWInsertTableSheet.h"
 #include "ui/attributes/LWParagraphToolbarController.h"
+#include "views/LWMarginRulerView.h"
 #include "views/LWTableTrackers.h"
 #include "views/LWBibliographyPanels.h"
 #include "views/LWDocumentBlockingSheet.h"
 #include "views/LWSortingDialog.h"
 #include "views/LWDocumentExporting.h"
+#include "views/LWDocumentMarkings.h"
 #include "views/LWDocumentPrinting.h"
 #include "views/LWDocumentSetupSheet.h"
 #include "views/LWExportPanels.h"
 #include "views/LWStyleReplaceSheet.h"
 #include "views/LWTrackChangesStrip.h"
+#include "views/LWAutotitleSheets.h"
+#include "views/LWOutlineView.h"
 
 #include <QMessageBox>
 
@@ -37,7 +42,8 @@ class LWTavrenDocumentWindowController final : public QObject,
                                                public LWTavrenDocumentClient,
                                                public LWTrackChangesStripOwner,
                                                public LWAnnotationsPaneDelegate,
-                                               private LWTableTrackerOwner {
+                                               private LWTableTrackerOwner,
+                                               private LWParagraphUIOwner {
   Q_OBJECT
 
  public:
@@ -50,6 +56,8 @@ class LWTavrenDocumentWindowController final : public QObject,
   LWTavrenDocument* document() const { return document_.get(); }
   LWDocumentWindow* window() const { return window_; }
   LWParagraphToolbarController* paragraphToolbar() const { return paragraphToolbar_; }
+  // The paragraph ruler over the pages (shown by View › Ruler).
+  LWMarginRulerView* marginRuler() const { return ruler_; }
 
   // LWDocumentWindowOwner
   LWTavrenDocumentStorage* documentStorage() override { return document_.get(); }
@@ -62,7 +70,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   uint32_t mainTextLength() override;
   pf::String pageIndicatorText() override { return document_->pageIndicatorText(); }
   void windowDidBecomeKey() override { document_->windowDidBecomeKey(); }
-  void documentViewScrolled() override { document_->documentViewScrolled(); }
+  void documentViewScrolled() override;
   void windowWillGoAway() override;
   bool documentBindingRTL() const override { return document_->rtlBinding(); }
   void placeCaretAtStartOfPage(LWPlannedPage& plan) override;
@@ -333,9 +341,26 @@ class LWTavrenDocumentWindowController final : public QObject,
   // A sheet on the window (window-modal, not waited for), named "LWEditorAlert".
   void documentShowAlert(LWTavrenDocument&, const pf::String& message) override;
 
+  // --- Autotitles (LWTavrenDocumentWindowAutotitles.cpp): the outline view in the outline pane, the setup sheet,
+  // the edit panel of new autotitles whose flow asks for a title, and the deleted-flows question.
+  LWOutlineView* outlineView() const { return outlineView_; }
+  LWAutotitleSetupSheet* autotitleSetupSheet() const { return autotitleSheet_; }
+  // Opens the setup sheet on the window over a working copy of the setup; Save applies it.
+  void runAutotitleSetupSheet();
+  // Applies a setup, asking about deleted flows on the window.
+  bool applyAutotitleSetup(pf::Ref<LWAutotitleSetup> setup, const LWObjectMap* map);
+  bool applyAutotitleSetupWithName(const pf::String& name);
+  // Numbers the selection with the flow at a flat index of the setup (the edit panel asks for a title when the
+  // flow wants one).
+  bool insertAutomaticNumber(int32_t flatIndex);
+  // The numbering changed: the outline's rows follow and the autotitle palette adjusts.
+  void documentAdjustNumberingManager(LWTavrenDocument&, bool full) override;
+
  signals:
   // The selection changed: the menus that depend on it are validated again.
   void selectionChanged();
+  // The document's setup or numbering permissions changed (the autotitle palette and menu adjust).
+  void numberingChanged();
   // The text was edited or a scan ended: what the bibliography palette lists and offers may have changed.
   void citationsMayHaveChanged();
 
@@ -361,14 +386,23 @@ class LWTavrenDocumentWindowController final : public QObject,
   LWTableUIClient* tableTrackerTableEditor() override;
   // The part a frame of the view shows, as the document names it (the main text, a note, a header or footer).
   static pf::Ref<LWDocumentPart> documentPartOfHit(const LWRenderDocumentPart& hit);
+  // The context menu's submenus that palettes fill.
+  void addPaletteSubmenus(QMenu& menu);
 
   pf::Ref<LWTavrenDocument> document_;
+  // The markings palette's client while the window is open.
+  std::unique_ptr<LWDocumentMarkings> markings_ = std::make_unique<LWDocumentMarkings>(*document_);
   // A press in a cell: its tracker, and the pressed cell's part and table location, until the release.
   std::optional<LWTableTracker> cellTracker_;
   pf::Ref<LWDocumentPart> trackedPart_;
   LWTextLocation trackedCell_{};
   LWDocumentWindow* window_ = nullptr;  // owns this controller
   QPointer<LWParagraphToolbarController> paragraphToolbar_;
+  QPointer<LWMarginRulerView> ruler_;
+  // LWParagraphUIOwner: the ruler edits the current paragraph; its guide runs over the visible pages.
+  LWParagraphAttributesUIClient* getParagraphAttributesEditor() override;
+  LWListAttributesUIClient* getListAttributesEditor() override;
+  QWidget* getRulerOverlayTarget(QRect* rect) override;
   bool pagesHandedOver_ = false;
   QPointer<LWInsertTableSheet> insertTableSheet_;
   QPointer<LWInsertDateSheet> insertDateSheet_;
@@ -392,6 +426,11 @@ class LWTavrenDocumentWindowController final : public QObject,
   QPointer<LWDocumentSetupSheet> documentSetupSheet_;
   QPointer<LWStyleReplaceSheet> styleReplaceSheet_;
   QPointer<LWDocumentBlockingSheet> blockingSheet_;
+  QPointer<LWOutlineView> outlineView_;
+  QPointer<LWAutotitleSetupSheet> autotitleSheet_;
+  void makeOutlineView();
+  static bool isAutotitleCommand(const QString& action);
+  bool performAutotitleCommand(const QString& action, pf::Object* representedObject);
   QPointer<LWCitationEditPanel> citationEditPanel_;
   QPointer<LWTextToCitationsDialog> textToCitationsDialog_;
   QPointer<LWSortingDialog> sortingDialog_;

@@ -37,6 +37,7 @@
 
 class LWImageData;
 class LWInlineImage;
+class LWAutotitle;
 class LWNote;
 class LWNoteStream;
 class LWExternalCitation;
@@ -311,6 +312,11 @@ class LWTextEditor : public pf::Object,
   void inserDateAtSelection(pf::Ref<pf::Object> date);
   void insertBookmarkAtSelection(pf::Ref<pf::Object> bookmark);
   void insertCustomInlineAtSelection(pf::Ref<pf::Object> element, bool select);
+  // An autotitle at the selection (replacing what is selected), after the prefix type's break unless the text
+  // already has it there; a heading (paragraph attributes given) sets the paragraph it ends up in with them. False
+  // where autotitles may not stand.
+  bool insertAutotitleAtSelection(const pf::Ref<LWAutotitle>& autotitle, const pf::Dictionary* paragraphAttributes,
+                                  int32_t prefixType);
   // The new note, kept by the text; null where notes may not stand.
   pf::Ref<LWNote> insertNoteFromStream(LWNoteStream* stream, pf::Ref<pf::Object> direction);
   // One table character per row, between paragraph breaks (one before only in the middle of a paragraph); answers

@@ -8,6 +8,7 @@
 #include "foundation/strings/LWBaseStringAdditions.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "foundation/xml/LWXMLColor.h"
+#include "model/autotitles/LWAutotitle.h"
 #include "model/notes/LWNote.h"
 #include "model/values/LWTextLanguage.h"
 #include "model/styles/LWStyle.h"
@@ -91,6 +92,40 @@ pf::Ref<LWNote> LWTextEditor::insertNoteFromStream(LWNoteStream* stream, pf::Ref
       stream->initialNoteString(std::move(direction), *environment->styleSet(), pf::Ref<pf::Object>(static_cast<pf::Object*>(selectionLanguage())));
   auto note = pf::make<LWNote>(*text, pf::Ref<LWNoteStream>(stream));
   return insertObjectCharacterAtSelection(kLWNoteCharacter, kInlineNoteKey, note, false) ? note : nullptr;
+}
+
+bool LWTextEditor::insertAutotitleAtSelection(const pf::Ref<LWAutotitle>& autotitle,
+                                             const pf::Dictionary* paragraphAttributes, int32_t prefixType) {
+  LWStringModel* model = attributedStringModel();
+  if (!autotitle || !model || !allowNormalInlines_ || !editingEnabled()) return false;
+  // A selected paragraph keeps its break: the autotitle takes its words, not the paragraph after them.
+  if (selection_->isRange()) {
+    const pf::Range selected{selection_->lowerOffset(), selection_->length()};
+    if (selected.length > 0 && LWUDBCharacterIsParagraphBreak(model->getCharacterAtIndex(selected.max() - 1)))
+      setSelectedRange(pf::Range{selected.location, selected.length - 1});
+  }
+  const uint32_t lower = selection_->lowerOffset();
+  // At the start of a text no break is needed before a heading.
+  const char16_t preceding = lower > 0 ? model->getCharacterAtIndex(lower - 1) : char16_t(kLWReturnCharacter);
+  const bool prefixNeeded = lower > 0 || prefixType != 1;
+  pf::Ref<pf::MutableDictionary> attributes = nullStyle_->mutableCopy();
+  if (paragraphAttributes)
+    for (const auto& [key, value] : *paragraphAttributes) attributes->setObject(value, key);
+  pf::Ref<pf::AttributedString> run = autotitle->modelString(
+      pf::Ref<pf::Dictionary>(attributes).get(), prefixNeeded ? prefixType : 0, preceding, false);
+  auto text = run->mutableCopy();
+  if (owner_) owner_->filterMutableAttributedStringForInsertion(*text, this);
+  if (text->length() == 0) return false;
+  const TriggersDisabled triggers(*this);
+  {
+    const LWStringModel::Modification modification(*model);
+    insertAttributedCharactersAtSelection(*text, false, false, true, false);
+    if (paragraphAttributes && paragraphAttributes->count() > 0 && selection_->lowerOffset() > 0) {
+      const uint32_t last = selection_->lowerOffset() - 1;
+      model->replaceParagraphAttributes(*paragraphAttributes, pf::Range{last, 1}, true, true, changeAuthor());
+    }
+  }
+  return true;
 }
 
 uint32_t LWTextEditor::insertTableAtSelection(int32_t rowCount, int32_t columnCount, bool isRTL,

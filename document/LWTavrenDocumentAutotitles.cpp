@@ -1,0 +1,374 @@
+// The document's autotitles: numbering the selection with a flow, applying another setup (the autotitles of deleted
+// flows removed or their flows kept, as the user answers), the outline's edits over the autotitle map, and the table
+// of contents built from the laid-out pages.
+#include <algorithm>
+
+#include "document/LWTavrenDocument.h"
+#include "editing/LWAutotitleSetupChange.h"
+#include "foundation/strings/LWBaseStringAdditions.h"
+#include "editing/LWStringAdditions.h"
+#include "editing/LWStringEditing.h"
+#include "editing/LWTOCMap.h"
+#include "editing/LWXRefUpdates.h"
+#include "features/autotitles/LWAutotitleSetupList.h"
+#include "foundation/packages/LWObjectMap.h"
+#include "model/storage/LWTavrenXMLArchiver.h"
+#include "layout/document/LWTableOfContentsRendering.h"
+#include "layout/layout/LWPlannedPage.h"
+#include "layout/render/LWReferenceRendering.h"
+#include "model/autotitles/LWAutotitle.h"
+#include "model/references/LWReference.h"
+#include "model/text/LWAttributesAdditions.h"
+#include "model/text/LWLayoutStringAdditions.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWObjectCharacters.h"
+#include "platform/foundation/Alert.h"
+#include "platform/foundation/Beep.h"
+#include "platform/foundation/Localization.h"
+
+namespace {
+
+// The laid-out pages as the table of contents reads them.
+class DocumentTOCPages final : public LWTOCPageMap {
+ public:
+  explicit DocumentTOCPages(const LWTavrenDocument& document) : document_(document) {}
+  pf::Object* pageModelForPageIndex(uint32_t pageIndex) const override {
+    LWPlannedPage* page = pageIndex < document_.pageCount() ? document_.plannedPage(pageIndex) : nullptr;
+    return page ? page->pageModel() : nullptr;
+  }
+
+ private:
+  const LWTavrenDocument& document_;
+};
+
+pf::Ref<pf::Object> targetInfoOfAutotitle(const LWAutotitle& autotitle) {
+  return LWXRefKimboaInfo::kimboaInfoWithAutotitle(autotitle);
+}
+
+std::function<uint32_t(const LWReference&, const pf::Object&)> referenceLengthIn(const LWAutotitleSetup* setup) {
+  return [setup](const LWReference& reference, const pf::Object& info) {
+    return reference.format() ? LWReferenceRendering::modelStringLength(
+                                    *reference.format(), dynamic_cast<const LWXRefKimboaInfo*>(&info), setup)
+                              : reference.modelStringLength();
+  };
+}
+
+}  // namespace
+
+LWAutotitleSetup* LWTavrenDocument::autotitleSetup() const {
+  return textModel() ? textModel()->autotitleSetup() : nullptr;
+}
+
+bool LWTavrenDocument::canInsertStructureLevels() {
+  LWMultipartEditor* editor = multipartEditor();
+  return editingEnabled_ && editor && editor->canInsertStructureNumberLevel();
+}
+
+bool LWTavrenDocument::canInsertTagLevels() {
+  LWMultipartEditor* editor = multipartEditor();
+  return editingEnabled_ && editor && editor->canInsertTagNumberLevel();
+}
+
+LWAutotitleFlow* LWTavrenDocument::autotitleFlowAtFlatIndex(int32_t flatIndex) const {
+  LWAutotitleSetup* setup = autotitleSetup();
+  return setup && flatIndex >= 0 ? setup->streamAtFlatIndex(flatIndex, nullptr, nullptr) : nullptr;
+}
+
+bool LWTavrenDocument::insertAutomaticNumberForFlow(LWAutotitleFlow* flow, const AutotitleTitleEditor& editTitle) {
+  LWAutotitleSetup* setup = autotitleSetup();
+  LWMultipartEditor* multipart = multipartEditor();
+  if (!flow || !setup || !multipart || !editingEnabled_) return false;
+  const LWAutotitleStreamSpec spec = setup->specForAutotitleFlow(flow);
+  if (spec.level < 0) return false;
+  const bool structure = spec.index == 0;
+  if (structure ? !canInsertStructureLevels() : !canInsertTagLevels()) {
+    pf::beep();
+    return false;
+  }
+  LWTextEditor* editor = currentEventResponderEditor();
+  if (!editor) return false;
+  LWAutotitleFormat* format = flow->regularFormat();
+  const pf::Ref<pf::Dictionary> surrounding = editor->selectionAttributes();
+  const TriggersDisabled triggers(*this);
+  pf::Ref<LWAutotitle> autotitle;
+  const pf::Dictionary* paragraphAttributes = nullptr;
+  pf::Ref<pf::Dictionary> paragraph;
+  int32_t prefixType = flow->insertionPrefixType ? flow->insertionPrefixType->value() : 0;
+  if (editor->allowParagraphs()) {
+    // A heading: the selected text becomes its title, its paragraph takes the flow's format.
+    const pf::String selected = stringByStrippingForAutotitleTitle(editor->getSelectionAsString());
+    pf::Ref<pf::AttributedString> title = LWAutotitle::compileAttributedTitle(
+        selected.isEmpty() ? pf::String() : selected, format, surrounding.get());
+    autotitle = pf::make<LWAutotitle>(spec, *title, pf::String(), 0, LWCalculateAutotitleModelLength(title.get(), format));
+    if (flow->shouldAskForTitle && editTitle) {
+      autotitle = editTitle(*autotitle, *flow);
+      if (!autotitle) return false;
+    }
+    pf::Object* direction = surrounding ? surrounding->objectForKey(kParagraphDirectionKey) : nullptr;
+    if (format) paragraph = format->paragraphAttributesWithDirection(pf::Ref<pf::Object>(direction));
+    paragraphAttributes = paragraph.get();
+  } else {
+    // A mention inside a paragraph: no break before it but a return.
+    pf::Ref<pf::AttributedString> title = LWAutotitle::compileAttributedTitle(pf::String(""), format, surrounding.get());
+    autotitle = pf::make<LWAutotitle>(spec, *title, pf::String(), 0, LWAutotitle::defaultModelStringLength());
+    if (flow->insertionPrefixType) prefixType = flow->insertionPrefixType->valueForMention();
+  }
+  const bool inserted = editor->insertAutotitleAtSelection(autotitle, paragraphAttributes, prefixType);
+  if (inserted) {
+    triggerAdjustingNumberingManager(false);
+    tellSelectionChanged(true);
+  }
+  return inserted;
+}
+
+pf::Ref<LWAutotitleSetup> LWTavrenDocument::editableCopyOfAutotitleSetup(pf::Ref<LWObjectMap>* flowMap) const {
+  LWAutotitleSetup* setup = autotitleSetup();
+  if (!setup) return nullptr;
+  pf::Ref<pf::Data> data = LWXMLArchiver::archivedFileWrapperDataWithRootObject<LWTavrenXMLArchiver>(setup);
+  pf::Ref<LWAutotitleSetup> copy =
+      data ? LWAutotitleSetupList::setupFromData(*data, textModel()->styleEnvironment()) : nullptr;
+  if (!copy) return nullptr;
+  if (flowMap) {
+    auto sources = pf::make<pf::MutableArray>();
+    auto copies = pf::make<pf::MutableArray>();
+    for (const pf::Ref<LWAutotitleFlow>& flow : setup->flatArrayOfStreams()) sources->addObject(flow);
+    for (const pf::Ref<LWAutotitleFlow>& flow : copy->flatArrayOfStreams()) copies->addObject(flow);
+    *flowMap = LWObjectMap::withSourceObjects(sources.get(), copies.get());
+  }
+  return copy;
+}
+
+bool LWTavrenDocument::applyAutotitleSetup(pf::Ref<LWAutotitleSetup> setup, const LWObjectMap* map,
+                                           const DeletedFlowsQuestion& askAboutDeletedFlows) {
+  LWAutotitleSetup* current = autotitleSetup();
+  if (!setup || !current || !textModel()) return false;
+  if (!editingEnabled_) {
+    pf::beep();
+    return false;
+  }
+  const auto used = LWAutotitleStringAdditions::collectUsedAutotitles(*textModel()->text());
+  auto change = pf::make<LWAutotitleSetupChange>();
+  change->setOriginalScheme(*current);
+  change->setNewScheme(*setup, map);
+  if (!used.empty() && change->hasDeletedStreams()) {
+    const bool deletesUsed = std::any_of(used.begin(), used.end(), [&](const auto& entry) {
+      return change->isDeletedStreamSpec(entry.second->streamSpec());
+    });
+    if (deletesUsed) {
+      const DeletedFlowsAnswer answer =
+          askAboutDeletedFlows ? askAboutDeletedFlows() : DeletedFlowsAnswer::kDeleteAutotitles;
+      if (answer == DeletedFlowsAnswer::kCancel) return false;
+      if (answer == DeletedFlowsAnswer::kRestoreFlows) change->restoreDeletedStreamsWithNewScheme(*setup);
+    }
+  }
+  {
+    const BatchMode batch(*this);
+    textModel()->setAutotitleSetup(setup, change.get(), multipartEditor(), targetInfoOfAutotitle,
+                                   referenceLengthIn(setup.get()));
+    if (LWTextEditor* main = multipartEditor() ? multipartEditor()->mainFlowEditor() : nullptr)
+      main->adpatToNewStringLength();
+  }
+  triggerAdjustingNumberingManager(true);
+  tellSelectionChanged(false);
+  return true;
+}
+
+bool LWTavrenDocument::applySetupWithName(const pf::String& name, const DeletedFlowsQuestion& askAboutDeletedFlows) {
+  LWAutotitleSetupList* list = LWAutotitleSetupList::sharedList();
+  pf::Ref<LWAutotitleSetup> stored =
+      list && textModel() ? list->setupWithName(name, textModel()->styleEnvironment()) : nullptr;
+  return stored && applyAutotitleSetup(stored, nullptr, askAboutDeletedFlows);
+}
+
+bool LWTavrenDocument::setupIsModified() const {
+  LWAutotitleSetup* setup = autotitleSetup();
+  LWAutotitleSetupList* list = LWAutotitleSetupList::sharedList();
+  if (!setup || !list || !list->setupExists(setup->name())) return false;
+  pf::Ref<LWAutotitleSetup> stored = list->setupWithName(setup->name(), textModel()->styleEnvironment());
+  return stored && !stored->isDeeplyEqual(setup, true);
+}
+
+// --- The outline's edits --------------------------------------------------------------------------------------------
+
+namespace {
+
+bool mapRangeIsInside(const LWAutotitleMap& map, pf::Range range) {
+  return range.length > 0 && range.location < map.elementsCount() &&
+         uint64_t(range.location) + range.length <= map.elementsCount();
+}
+
+}  // namespace
+
+bool LWTavrenDocument::moveMapRange(pf::Range mapRange, uint32_t mapLocation) {
+  ensureLaidOut();
+  LWAutotitleMap* map = autotitleMap();
+  LWMultipartEditor* multipart = multipartEditor();
+  LWTextEditor* main = multipart ? multipart->mainFlowEditor() : nullptr;
+  // A place inside the moved range (or at its edges) is the range itself: nothing to move.
+  const bool intoItself = mapLocation >= mapRange.location && mapLocation <= mapRange.location + mapRange.length;
+  if (!map || !main || !editingEnabled_ || !mapRangeIsInside(*map, mapRange) || mapLocation > map->elementsCount() ||
+      intoItself || !ensureCorrectTrackChangesMode()) {
+    pf::beep();
+    return false;
+  }
+  const pf::Range moved = map->mapRangeToTextRange(mapRange);
+  uint32_t destination = map->mapLocationToTextOffset(mapLocation);
+  const pf::AttributedString& text = *textModel()->text();
+  if (moved.length == 0 || moved.max() >= text.length()) return false;
+  pf::Ref<pf::MutableAttributedString> content = text.attributedSubstring(moved)->mutableCopy();
+  // The last section of the text moves as a section of its own.
+  if (moved.max() + 1 == text.length() &&
+      text.borrowedAttributeAtIndex(kSectionTagKey, text.length() - 1)) {
+    pf::Ref<pf::Dictionary> attributes = text.attributesAtIndex(moved.max() - 1);
+    content->appendAttributedString(pf::AttributedString(sectionBreakString(), attributes));
+  }
+  const pf::Ref<LWDocumentPart> mainPart = LWDocumentPart::mainColumnPart();
+  {
+    const BatchMode batch(*this);
+    selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(moved.location), moved.length),
+                            *mainPart, 0);
+    const pf::Range left = main->deleteTextAtSelection(false, false, true, 1);
+    // With changes tracked the deleted text stays, marked; without, the text after it moves up.
+    if (destination >= moved.max()) destination = destination + left.length - moved.length;
+    selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(destination), 0), *mainPart, 0);
+    main->replaceSelectionWithAttributedString(*content, false);
+    selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(destination), content->length()),
+                            *mainPart, 0);
+  }
+  triggerAdjustingNumberingManager(true);
+  tellSelectionChanged(true);
+  return true;
+}
+
+bool LWTavrenDocument::deleteMapRange(pf::Range mapRange) {
+  ensureLaidOut();
+  LWAutotitleMap* map = autotitleMap();
+  LWTextEditor* main = multipartEditor() ? multipartEditor()->mainFlowEditor() : nullptr;
+  if (!map || !main || !editingEnabled_ || !mapRangeIsInside(*map, mapRange) || !ensureCorrectTrackChangesMode()) {
+    pf::beep();
+    return false;
+  }
+  const pf::Range range = map->mapRangeToTextRange(mapRange);
+  {
+    const BatchMode batch(*this);
+    selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(range.location), range.length),
+                            *LWDocumentPart::mainColumnPart(), 0);
+    main->deleteTextAtSelection(false, false, true, 1);
+  }
+  triggerAdjustingNumberingManager(true);
+  tellSelectionChanged(true);
+  return true;
+}
+
+bool LWTavrenDocument::promoteOrDemoteMapRange(pf::Range mapRange, bool promote) {
+  ensureLaidOut();
+  LWAutotitleMap* map = autotitleMap();
+  LWAutotitleSetup* setup = autotitleSetup();
+  if (!map || !setup || !editingEnabled_ || !mapRangeIsInside(*map, mapRange)) {
+    pf::beep();
+    return false;
+  }
+  uint32_t moved = 0;
+  {
+    const BatchMode batch(*this);
+    moved = LWXRefUpdates::promoteOrDemoteAutonumbersInRange(*textModel()->textWrapper(), map->mapRangeToTextRange(mapRange),
+                                                            *setup, multipartEditor(), promote, targetInfoOfAutotitle,
+                                                            referenceLengthIn(setup));
+  }
+  if (moved) triggerAdjustingNumberingManager(true);
+  return moved > 0;
+}
+
+bool LWTavrenDocument::navigateToAutotitleWithMapIndex(uint32_t mapIndex) {
+  LWAutotitleMap* map = autotitleMap();
+  if (!map || mapIndex >= map->elementsCount() || !textModel()) return false;
+  const pf::AttributedString& text = *textModel()->text();
+  uint32_t end = map->elements()[mapIndex].textOffset;
+  if (end >= text.length()) return false;
+  // The caret after the autotitle's run (and the break before it).
+  while (end < text.length() && text.characterAtIndex(end) != kLWAutotitleCharacter) ++end;
+  while (end < text.length() && text.characterAtIndex(end) == kLWAutotitleCharacter) ++end;
+  return selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(std::min(end, text.length() - 1)), 0),
+                                 *LWDocumentPart::mainColumnPart(), 3);
+}
+
+pf::String LWTavrenDocument::outlineCaptionForMapLocation(uint32_t mapLocation) {
+  LWAutotitleMap* map = autotitleMap();
+  return map ? map->getOutlineCpationForMapLocation(mapLocation, nullptr) : pf::String("???");
+}
+
+// --- The table of contents ------------------------------------------------------------------------------------------
+
+uint32_t LWTavrenDocument::pageIndexOfMainTextOffset(uint32_t offset) const {
+  if (!layout_ || layout_->pages.empty()) return 0;
+  const auto& pages = layout_->pages;
+  auto after = std::upper_bound(pages.begin(), pages.end(), offset, [](uint32_t at, const pf::Ref<LWPlannedPage>& p) {
+    return at < p->logicalOffset();
+  });
+  return after == pages.begin() ? 0 : uint32_t(after - pages.begin() - 1);
+}
+
+bool LWTavrenDocument::insertTableOfContents() {
+  LWMultipartEditor* multipart = multipartEditor();
+  LWTextEditor* main = multipart ? multipart->mainFlowEditor() : nullptr;
+  LWAutotitleSetup* setup = autotitleSetup();
+  if (!main || !setup || !editingEnabled_ || multipart->currentEventResponderEditor() != main ||
+      main->selectedRange().length != 0) {
+    pf::beep();
+    return false;
+  }
+  ensureLaidOut();
+  LWString& string = *textModel()->textWrapper();
+  const uint32_t at = std::min(main->selectedRange().location, string.length() - 1);
+  const pf::AttributedString& text = *textModel()->text();
+  const pf::Ref<pf::Dictionary> surrounding = dictionaryByRemovingInlineAttributes(*text.attributesAtIndex(at), false);
+  // A table right before a page break ends with that break.
+  const char16_t next = text.characterAtIndex(at);
+  const bool appendPageBreak =
+      !(at + 1 < text.length() && (next == kLWPageBreakCharacter || next == kLWPageStyleBreakCharacter));
+
+  auto map = pf::make<LWTOCMap>();
+  map->setAutotitleSetup(pf::Ref<LWAutotitleSetup>(setup));
+  map->addAutotitles(LWAutotitleStringAdditions::collectUsedAutotitles(text));
+  auto pagePass = [&] {
+    map->startAutotitleItaration();
+    for (uint32_t offset = map->nextAutotitleOffset(); offset != LWTOCMap::kNotFound; offset = map->nextAutotitleOffset())
+      map->setIteratorPageIndex(pageIndexOfMainTextOffset(offset));
+  };
+  const DocumentTOCPages pages(*this);
+  const LWTOCMap::EntryRenderer render = [](const LWAutotitleFormat& format, LWAutotitleStreamSpec spec,
+                                            const LWTOCMap::Grid& positions, const LWTOCMap::Grid& increments,
+                                            const pf::AttributedString* title, const LWAutotitleSetup& s,
+                                            const pf::Dictionary& attributes, pf::Object* pageModel) {
+    return LWRenderTableOfContentsEntry(format, spec, positions, increments, title, s, attributes, pageModel);
+  };
+  pagePass();
+  pf::Ref<pf::MutableAttributedString> table = map->generateTOC(*surrounding, pages, appendPageBreak, render);
+  if (!table || table->length() == 0) {
+    pf::runAlert({pf::localizedString("Can't create Table of Contents"),
+                  pf::localizedString("There are no Auto-titles in this document checked to include in the TOC. A "
+                                      "Table of Contents will not be created."),
+                  pf::localizedString("OK")});
+    return false;
+  }
+  LWStringInsertAttributedCharacters(string, *table, at, true, changeAuthor(), false, setup);
+  map->adaptForInsertionAtOffset(at, table->length());
+  ensureLaidOut();
+  // The table itself may push titles to later pages: one more pass with the new pages.
+  pagePass();
+  if (map->pageIndexChangedWhileIterating()) {
+    pf::Ref<pf::MutableAttributedString> corrected = map->generateTOC(*surrounding, pages, appendPageBreak, render);
+    if (corrected && corrected->length()) {
+      const BatchMode batch(*this);
+      LWStringRemoveCharactersInRange(string, pf::Range{at, table->length()}, nullptr, false, false);
+      LWStringInsertAttributedCharacters(string, *corrected, at, true, changeAuthor(), false, setup);
+      table = corrected;
+    }
+    ensureLaidOut();
+  }
+  main->adpatToNewStringLength();
+  selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(at + table->length()), 0),
+                          *LWDocumentPart::mainColumnPart(), 1);
+  triggerAdjustingNumberingManager(true);
+  return true;
+}

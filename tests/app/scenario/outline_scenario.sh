@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# Numbered headings, the outline and the table of contents under Xvfb, as a person works: three chapters typed into
+# a new document; each heading numbered from the Auto-Title palette (its edit panel confirmed); the outline shown
+# beside the document, its rows drawn; the third chapter dragged above the first in the outline; a table of contents
+# added at the start from the Insert menu; the heading flow's numbering changed to Roman numerals in the setup sheet
+# (every row of the outline follows) and undone (the rows as before). Each step waits until the screen shows its
+# effect; the saved file is read after the steps that change the text. Screenshots of each step in OUT.
+#   outline_scenario.sh TAVREN OUT
+set -euo pipefail
+tavren=$1 out=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+source "$here/scenario_support.sh"
+scenario_setup
+start_x_server
+
+key() {
+  activate "$win"
+  xdotool key --clearmodifiers "$@"
+}
+# The titles of the saved file's autotitles, in text order, one line.
+saved_titles() {
+  main_xml | python3 -c '
+import re, sys
+print("|".join(re.sub(r"<[^>]*>", "", m).strip() for m in re.findall(r"<autotitle[^>]*>(.*?)</autotitle>", sys.stdin.read(), re.S)))'
+}
+saved_when() {  # saved_when TEST: Ctrl+S, then the saved titles ($t) until TEST passes
+  key ctrl+s
+  local i
+  for i in $(seq 1 40); do
+    t=$(saved_titles 2>/dev/null || true)
+    if eval "$1"; then return 0; fi
+    sleep 0.25
+  done
+  fail "the saved file never passed [$1] (titles: $t)"
+}
+# The outline pane's rows: dark pixels in the pane beside the page ($pane: "x y w h").
+pane_dark() { probe dark "$1" $pane; }
+pane_when() {  # pane_when NAME TEST: screenshots until the pane's dark count ($d) passes TEST; prints the PPM
+  local ppm i
+  for i in $(seq 1 20); do
+    ppm=$(screenshot "$1")
+    d=$(pane_dark "$ppm")
+    if eval "$2"; then echo "$ppm"; return 0; fi
+  done
+  fail "$1: the outline pane never passed [$2] (dark: $d)"
+}
+
+# 1. A new document with three chapters, saved.
+new_document_window
+xdotool windowsize "$win" 1000 800
+sleep 1
+doc="$work/Outline.tavren"
+activate "$win"
+for n in one two three; do
+  xdotool type --delay 20 "Chapter $n"
+  xdotool key Return
+  xdotool type --delay 20 "The text of chapter $n."
+  xdotool key Return
+done
+save_as "$doc" Outline
+read -r wx wy ww wh < <(window_rect "$win")
+
+# 2. The Auto-Title palette from the Format menu; each chapter's first line selected and numbered with the first
+# flow from the palette (Insert), the edit panel offering the selected words as the title.
+key alt+o
+sleep 0.5
+xdotool key l
+palette=$(find_window '^Auto-Title$' 30) || fail "no Auto-Title palette"
+read -r gx gy gw gh < <(window_rect "$palette")
+screenshot palette >/dev/null
+# The heap's title bar, the setup popup, then the list (rows 16 pixels apart) and the Insert button under it.
+first_row_y=$((gy + 62)) insert_x=$((gx + 70)) insert_y=$((gy + 263))
+number_line() {  # number_line N: the Nth line of the document selected and numbered
+  key ctrl+Home
+  local i
+  for i in $(seq 2 "$1"); do xdotool key Down; done
+  xdotool key Home shift+End
+  xdotool mousemove $((gx + 70)) "$first_row_y" click 1
+  sleep 0.3
+  xdotool mousemove "$insert_x" "$insert_y" click 1
+  # The edit panel: a second window of that title, modal over the document, the selected words as its title.
+  local panel=
+  for _ in $(seq 1 40); do
+    panel=$(xdotool search --onlyvisible --name '^Auto-Title$' | grep -v "^$palette\$" | head -1 || true)
+    [ -n "$panel" ] && break
+    sleep 0.25
+  done
+  [ -n "$panel" ] || fail "no edit panel for line $1"
+  screenshot "edit-panel-$1" >/dev/null
+  activate "$panel"
+  xdotool key Return
+  sleep 0.5
+}
+number_line 1
+number_line 3
+number_line 5
+saved_when '[ "$t" = "Chapter one|Chapter two|Chapter three" ]'
+
+# 3. The outline (Ctrl+Alt+O): three rows drawn in the white pane at the window's left.
+key ctrl+alt+o
+pane="$((wx + 4)) $((wy + 110)) 90 60"
+pane_when outline-shown '[ "$d" -gt 150 ]' >/dev/null
+
+# 4. The third chapter's row dragged above the first: the text moves, the saved titles follow.
+# Rows 17 pixels apart under the pane's title bar.
+row_y() { echo $((wy + 120 + ($1 - 1) * 17)); }
+row1=$(row_y 1) row3=$(row_y 3)
+xdotool mousemove $((wx + 40)) "$row3"
+sleep 0.3
+xdotool mousedown 1
+for i in $(seq 1 10); do
+  xdotool mousemove $((wx + 40)) $((row3 - (row3 - row1 + 6) * i / 10))
+  sleep 0.08
+done
+sleep 0.4
+xdotool mouseup 1
+sleep 0.5
+screenshot dragged >/dev/null
+saved_when '[ "$t" = "Chapter three|Chapter one|Chapter two" ]'
+
+# 5. A table of contents at the start (Insert › Table of Contents): the page shows more text, the saved file lists
+# each title twice (the table and the headings).
+# The keyboard back in the page (the drag left it in the outline), the caret at the start.
+xdotool mousemove $((wx + 500)) $((wy + 600)) click 1
+sleep 0.3
+key ctrl+Home
+page_before=$(screenshot before-toc)
+key alt+i
+sleep 0.5
+xdotool key c
+for i in $(seq 1 20); do
+  ppm=$(screenshot toc)
+  # The page beside where the menu opened.
+  [ "$(probe differ "$ppm" "$page_before" $((wx + 300)) $((wy + 200)) 400 300)" -gt 300 ] && break
+  [ "$i" -eq 20 ] && fail "the table of contents does not show"
+done
+key ctrl+s
+sleep 1
+[ "$(main_xml | grep -o 'Chapter three' | wc -l)" -ge 2 ] || fail "the saved table of contents does not list the headings"
+# Back at the start: the table's lines at the top of the first page.
+key ctrl+Home
+for i in $(seq 1 20); do
+  ppm=$(screenshot toc-top)
+  [ "$(probe dark "$ppm" $((wx + 310)) $((wy + 95)) 300 200)" -gt 100 ] && break
+  [ "$i" -eq 20 ] && fail "no table of contents at the top of the first page"
+done
+
+# 6. The setup sheet (Format › Auto-Title › Edit title flows...): the heading flow's numbering to Roman numerals
+# (the popup after the name field), saved: every outline row changes; undone: the rows as before.
+numbers_before=$(screenshot before-sheet)
+key alt+o
+sleep 0.5
+xdotool key u
+sleep 0.5
+xdotool key Up Return
+sheet=$(find_window '^Auto-Title Setup$' 20) || fail "no setup sheet"
+activate "$sheet"
+# From the flow list past Add Flow and the name to the numbering popup.
+xdotool key Tab Tab Tab
+xdotool key Down
+screenshot sheet >/dev/null
+xdotool key Return
+for i in $(seq 1 20); do
+  ppm=$(screenshot renumbered)
+  [ "$(probe differ "$ppm" "$numbers_before" $pane)" -gt 30 ] && break
+  [ "$i" -eq 20 ] && fail "the outline's numbers did not follow the new numbering"
+done
+key ctrl+z
+for i in $(seq 1 20); do
+  ppm=$(screenshot undone)
+  [ "$(probe differ "$ppm" "$numbers_before" $pane)" -le 5 ] && break
+  [ "$i" -eq 20 ] && fail "undo did not bring the old numbers back"
+done
+key ctrl+q
+echo "outline scenario passed"

@@ -1,0 +1,258 @@
+// The document's autotitles: headings numbered from a flow, the table of contents listing them with their pages,
+// the outline's drag of a chapter, and the question asked when an applied setup deletes flows in use.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/LWTavrenDocument.h"
+#include "editing/LWAutotitleSetupChange.h"
+#include "editing/LWString.h"
+#include "editing/LWStringEditing.h"
+#include "layout/layout/LWAutotitleMap.h"
+#include "model/autotitles/LWAutotitle.h"
+#include "model/notes/LWNote.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWObjectCharacters.h"
+#include "platform/foundation/ManualRunLoop.h"
+#include "foundation/packages/LWObjectMap.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+struct AutotitleDocument : ::testing::Test {
+  tavren_test::TempDir dir;
+  pf::ManualRunLoop loop;
+  pf::ScopedCurrentRunLoop current{&loop};
+  pf::Ref<LWTavrenDocument> document = pf::make<LWTavrenDocument>();
+
+  void SetUp() override { setText(u"Alpha\rText of alpha.\rBeta\rText of beta.\rGamma\rText of gamma.\r"); }
+  void setText(const char16_t* text) {
+    LWString* string = document->textModel()->textWrapper();
+    pf::Ref<pf::Dictionary> attributes = string->skankyGetMutableAttributedString()->attributesAtIndex(0);
+    string->insertAttributedCharacters(*pf::make<pf::AttributedString>(pf::String(text), attributes), 0, true, false);
+    document->lwUndoManager()->reset();
+    step();
+  }
+  void step() {
+    document->lwUndoManager()->closeAllOpenGroups();
+    document->ensureLaidOut();
+  }
+  const pf::AttributedString& text() const { return *document->textModel()->text(); }
+  std::u16string chars() const { return std::u16string(text().string().view()); }
+  // Selects the paragraph holding the words and numbers it as a heading of the level's first flow.
+  // With the break selected too (a whole line selected to its end), the paragraph keeps it.
+  void numberParagraph(const char16_t* words, int32_t level, bool withBreak = false) {
+    const uint32_t at = uint32_t(chars().find(words));
+    ASSERT_NE(at, uint32_t(std::u16string::npos));
+    ASSERT_TRUE(document->selectTextLocationRange(
+        LWTextLocationRangeMake(LWTextLocationMakePlain(at),
+                                uint32_t(std::char_traits<char16_t>::length(words)) + (withBreak ? 1 : 0)),
+        *LWDocumentPart::mainColumnPart(), 0));
+    LWAutotitleFlow* flow = document->autotitleSetup()->autotitleFlowForSpec(LWAutotitleStreamSpec{level, 0});
+    ASSERT_TRUE(document->insertAutomaticNumberForFlow(flow));
+    step();
+  }
+  // The titles of the autotitles in text order.
+  std::vector<std::u16string> titles() const {
+    std::vector<std::u16string> out;
+    for (const auto& [offset, autotitle] : LWAutotitleStringAdditions::collectUsedAutotitles(text()))
+      out.emplace_back(autotitle->attributedTitle()->string().view());
+    return out;
+  }
+};
+
+}  // namespace
+
+// A heading takes the selected words as its title; the map holds the headings in order; outside the setup nothing
+// is numbered.
+TEST_F(AutotitleDocument, HeadingsTakeTheSelectedWordsAsTitles) {
+  numberParagraph(u"Alpha", 0);
+  numberParagraph(u"Beta", 0, true);
+  numberParagraph(u"Gamma", 1);
+  EXPECT_EQ(titles(), (std::vector<std::u16string>{u"Alpha", u"Beta", u"Gamma"}));
+  EXPECT_NE(chars().find(u"\rText of beta."), std::u16string::npos);
+  EXPECT_EQ(document->autotitleMap()->elementsCount(), 3u);
+  EXPECT_NE(document->outlineCaptionForMapLocation(0), pf::String("???"));
+  EXPECT_EQ(document->outlineCaptionForMapLocation(7), pf::String("???"));
+  auto stranger = LWAutotitleFlow::flowWithName(pf::String("Not in the setup"), nullptr);
+  EXPECT_FALSE(document->insertAutomaticNumberForFlow(stranger.get()));
+  document->undo();
+  step();
+  EXPECT_EQ(titles(), (std::vector<std::u16string>{u"Alpha", u"Beta"}));
+}
+
+// The table of contents lists every heading once, generated from one layout run and set again only when its own
+// insertion moved titles to other pages; it is one undo step. Before a page break it adds no break of its own.
+TEST_F(AutotitleDocument, TheTableOfContentsListsEveryHeadingAndIsOneUndoStep) {
+  numberParagraph(u"Alpha", 0);
+  numberParagraph(u"Beta", 0);
+  numberParagraph(u"Gamma", 0);
+  const std::u16string before = chars();
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                                *LWDocumentPart::mainColumnPart(), 0));
+  const uint32_t runs = document->layoutRunCount();
+  ASSERT_TRUE(document->insertTableOfContents());
+  EXPECT_LE(document->layoutRunCount() - runs, 2u);
+  step();
+  const std::u16string after = chars();
+  ASSERT_GT(after.size(), before.size());
+  const std::u16string table = after.substr(0, after.size() - before.size());
+  for (const char16_t* title : {u"Alpha", u"Beta", u"Gamma"}) EXPECT_NE(table.find(title), std::u16string::npos);
+  EXPECT_EQ(table.back(), char16_t(kLWPageBreakCharacter));
+  document->undo();
+  step();
+  EXPECT_EQ(chars(), before);
+}
+
+// An outline drag of a chapter moves the heading with its text and its note above another chapter in one undo step;
+// a drop onto the chapter itself and places past the map are refused and change nothing.
+TEST_F(AutotitleDocument, AnOutlineDragMovesTheWholeChapterWithItsNotesInOneUndoStep) {
+  numberParagraph(u"Alpha", 0);
+  numberParagraph(u"Beta", 0);
+  numberParagraph(u"Gamma", 0);
+  // A footnote in Gamma's text.
+  const uint32_t noteAt = uint32_t(chars().find(u"of gamma"));
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(noteAt), 0),
+                                                *LWDocumentPart::mainColumnPart(), 0));
+  ASSERT_TRUE(document->insertNote(false));
+  step();
+  const std::u16string before = chars();
+  ASSERT_EQ(document->autotitleMap()->elementsCount(), 3u);
+
+  EXPECT_FALSE(document->moveMapRange(pf::Range{2, 1}, 2));
+  EXPECT_FALSE(document->moveMapRange(pf::Range{2, 1}, 3));
+  EXPECT_FALSE(document->moveMapRange(pf::Range{2, 2}, 0));
+  EXPECT_FALSE(document->moveMapRange(pf::Range{0, 1}, 9));
+  EXPECT_FALSE(document->deleteMapRange(pf::Range{3, 1}));
+  EXPECT_FALSE(document->promoteOrDemoteMapRange(pf::Range{1, 5}, false));
+  EXPECT_EQ(chars(), before);
+
+  ASSERT_TRUE(document->moveMapRange(pf::Range{2, 1}, 0));
+  step();
+  EXPECT_EQ(titles(), (std::vector<std::u16string>{u"Gamma", u"Alpha", u"Beta"}));
+  const std::u16string moved = chars();
+  const size_t note = moved.find(char16_t(kLWNoteCharacter));
+  ASSERT_NE(note, std::u16string::npos);
+  EXPECT_LT(note, moved.find(u"Text of alpha"));
+  EXPECT_EQ(moved.size(), before.size());
+  document->undo();
+  step();
+  EXPECT_EQ(chars(), before);
+  EXPECT_EQ(titles(), (std::vector<std::u16string>{u"Alpha", u"Beta", u"Gamma"}));
+
+  // Down past the next chapter: Alpha after Beta.
+  ASSERT_TRUE(document->moveMapRange(pf::Range{0, 1}, 2));
+  step();
+  EXPECT_EQ(titles(), (std::vector<std::u16string>{u"Beta", u"Alpha", u"Gamma"}));
+}
+
+// Applying a setup that deletes a flow in use asks once: cancel changes nothing, delete removes its autotitles,
+// restore keeps the flow. Without autotitles of a deleted flow nothing is asked.
+TEST_F(AutotitleDocument, TheDeletedFlowsQuestionDecidesWhatBecomesOfTheirAutotitles) {
+  numberParagraph(u"Alpha", 0);
+  // A tag flow on level 0, used by Beta.
+  LWAutotitleSetup* setup = document->autotitleSetup();
+  ASSERT_TRUE(setup);
+  auto edited = pf::make<LWAutotitleSetup>(setup->levels(), setup->name());
+  ASSERT_TRUE(edited->insertStreamAtSpec(LWAutotitleFlow::flowWithName(pf::String("Figure"), nullptr),
+                                         LWAutotitleStreamSpec{0, 1}));
+  int asked = 0;
+  ASSERT_TRUE(document->applyAutotitleSetup(edited, nullptr, [&] {
+    ++asked;
+    return LWTavrenDocument::DeletedFlowsAnswer::kCancel;
+  }));
+  EXPECT_EQ(asked, 0);
+  step();
+  ASSERT_TRUE(document->selectTextLocationRange(
+      LWTextLocationRangeMake(LWTextLocationMakePlain(uint32_t(chars().find(u"Beta"))), 4),
+      *LWDocumentPart::mainColumnPart(), 0));
+  ASSERT_TRUE(document->insertAutomaticNumberForFlow(document->autotitleSetup()->autotitleFlowForSpec({0, 1})));
+  step();
+  ASSERT_EQ(titles().size(), 2u);
+
+  struct Case {
+    LWTavrenDocument::DeletedFlowsAnswer answer;
+    bool applied;
+    size_t autotitlesLeft;
+    int flowsOnLevel0;
+  };
+  for (const Case& c : {Case{LWTavrenDocument::DeletedFlowsAnswer::kCancel, false, 2, 2},
+                        Case{LWTavrenDocument::DeletedFlowsAnswer::kDeleteAutotitles, true, 1, 1},
+                        Case{LWTavrenDocument::DeletedFlowsAnswer::kRestoreFlows, true, 2, 2}}) {
+    SCOPED_TRACE(int(c.answer));
+    LWAutotitleSetup* now = document->autotitleSetup();
+    auto without = pf::make<LWAutotitleSetup>(now->levels(), now->name());
+    without->removeStreamAtFlatIndex(1);
+    ASSERT_EQ(without->levels()[0].size(), 1u);
+    asked = 0;
+    EXPECT_EQ(document->applyAutotitleSetup(without, nullptr, [&] {
+      ++asked;
+      return c.answer;
+    }), c.applied);
+    step();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(titles().size(), c.autotitlesLeft);
+    EXPECT_EQ(int(document->autotitleSetup()->levels()[0].size()), c.flowsOnLevel0);
+    if (c.applied) {
+      document->undo();
+      step();
+      EXPECT_EQ(titles().size(), 2u);
+    }
+  }
+}
+
+// Through the PDF: the table of contents lists each heading with the page it is on (pdftotext reads it back); with
+// two pages inserted before a heading, a table made again gives that heading's new page.
+TEST_F(AutotitleDocument, TheTableOfContentsInThePDFGivesEachHeadingsPage) {
+  LWString* string = document->textModel()->textWrapper();
+  string->setStringWithUndo(*pf::make<pf::AttributedString>(
+      pf::String(u"Alpha\rText of alpha.\fBeta\rText of beta.\fGamma\rText of gamma.\r"),
+      string->skankyGetMutableAttributedString()->attributesAtIndex(0)));
+  step();
+  numberParagraph(u"Alpha", 0);
+  numberParagraph(u"Beta", 0);
+  numberParagraph(u"Gamma", 0);
+  // The heading flow's table-of-contents entries: "<title> page <page>".
+  pf::Ref<LWObjectMap> map;
+  pf::Ref<LWAutotitleSetup> edited = document->editableCopyOfAutotitleSetup(&map);
+  ASSERT_TRUE(edited);
+  edited->autotitleFlowForSpec({0, 0})->setFormat(
+      LWAutotitleFlow::kTOC,
+      pf::make<LWAutotitleFormat>(
+          std::vector<pf::Ref<LWAutotitleFormatElement>>{
+              LWAutotitleFormatElement::elementOfType(LWAutotitleFormatElement::kTitle),
+              LWAutotitleFormatElement::freeTextElementWithText(" page "),
+              LWAutotitleFormatElement::elementOfType(LWAutotitleFormatElement::kPageNumber)},
+          nullptr));
+  ASSERT_TRUE(document->applyAutotitleSetup(edited, map.get()));
+  step();
+  auto tableText = [&] {
+    EXPECT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                                  *LWDocumentPart::mainColumnPart(), 0));
+    EXPECT_TRUE(document->insertTableOfContents());
+    step();
+    const std::filesystem::path pdf = dir.path() / "toc.pdf";
+    EXPECT_TRUE(document->exportPDFToURL(pdf));
+    int status = 0;
+    return tavren_test::commandOutput("pdftotext -layout " + tavren_test::shellQuoted(pdf) + " -", &status);
+  };
+  // The table on page 1, the headings after it on pages 2 to 4.
+  std::string text = tableText();
+  EXPECT_NE(text.find("Alpha page 2"), std::string::npos) << text;
+  EXPECT_NE(text.find("Beta page 3"), std::string::npos) << text;
+  EXPECT_NE(text.find("Gamma page 4"), std::string::npos) << text;
+  document->undo();
+  step();
+  // Two pages more before Gamma.
+  const uint32_t gamma = uint32_t(chars().find(u"Text of beta.") + 13);
+  ASSERT_EQ(chars()[gamma], u'\f');
+  LWStringInsertAttributedCharacters(
+      *string, *pf::make<pf::AttributedString>(pf::String(u"\fOne more page.\fAnd another."),
+                                               string->skankyGetMutableAttributedString()->attributesAtIndex(gamma - 1)),
+      gamma, true, nullptr, false);
+  step();
+  text = tableText();
+  EXPECT_NE(text.find("Beta page 3"), std::string::npos) << text;
+  EXPECT_NE(text.find("Gamma page 6"), std::string::npos) << text;
+}

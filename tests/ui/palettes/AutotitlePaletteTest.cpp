@@ -1,0 +1,215 @@
+// The autotitle palette, outline view and setup sheet of a document window, offscreen, as a person uses them: the
+// headings numbered from the palette, the outline showing them and a chapter dragged above another, the numbering
+// notation changed in the setup sheet (every title follows, the preview under the format too), a table of contents
+// inserted, each step undone, and the numbered headings read back from the saved file.
+#include <QComboBox>
+#include <QDialog>
+#include <QTimer>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editing/LWAutotitleSetupChange.h"
+#include "model/autotitles/LWAutotitle.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/plugins/preview/PreviewTestSupport.h"
+#include "ui/palettes/LWAutotitlePalette.h"
+#include "views/LWTavrenDocumentWindowController.h"
+
+namespace {
+
+std::u16string textOf(LWTavrenDocument& document) { return std::u16string(document.textModel()->text()->string().view()); }
+
+std::vector<std::u16string> titlesOf(LWTavrenDocument& document) {
+  std::vector<std::u16string> out;
+  for (const auto& [offset, autotitle] : LWAutotitleStringAdditions::collectUsedAutotitles(*document.textModel()->text()))
+    out.emplace_back(autotitle->attributedTitle()->string().view());
+  return out;
+}
+
+std::vector<QString> topRows(const QTreeWidget& tree) {
+  std::vector<QString> rows;
+  for (int i = 0; i < tree.topLevelItemCount(); ++i) rows.push_back(tree.topLevelItem(i)->text(0));
+  return rows;
+}
+
+// Accepts the next modal dialog as soon as it shows (the edit panel of a flow that asks for a title), keeping what it
+// offers; counts the dialogs accepted.
+int acceptedDialogs = 0;
+void acceptNextDialog() {
+  QTimer::singleShot(10, [] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      ++acceptedDialogs;
+      dialog->accept();
+    } else {
+      acceptNextDialog();
+    }
+  });
+}
+
+}  // namespace
+
+class AutotitlePaletteTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir folder_;
+  std::filesystem::path path_;
+  pf::Ref<LWTavrenDocument> document_;
+  std::unique_ptr<LWDocumentWindow> window_;
+
+  LWTavrenDocumentWindowController& controller() {
+    return *LWTavrenDocumentWindowController::controllerOfWindow(window_.get());
+  }
+  void openWindow() {
+    window_.reset();
+    pf::Ref<pf::Error> error;
+    document_ = LWTavrenDocument::documentWithContentsOfFile(path_, pf::String(), &error);
+    QVERIFY(document_);
+    window_.reset(LWTavrenDocumentWindowController::makeWindowForDocument(document_));
+    window_->resize(900, 700);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    document_->ensureLaidOut();
+    LWAutotitlePalette::sharedPalette().setFrontController(&controller());
+  }
+  // What the event loop does after a command: the undo group closed, the pages laid out and handed over.
+  void step() {
+    document_->lwUndoManager()->closeAllOpenGroups();
+    document_->ensureLaidOut();
+    QCoreApplication::processEvents();
+  }
+  void selectWords(const char16_t* words) {
+    const size_t at = textOf(*document_).find(words);
+    QVERIFY(at != std::u16string::npos);
+    QVERIFY(document_->selectTextLocationRange(
+        LWTextLocationRangeMake(LWTextLocationMakePlain(uint32_t(at)), uint32_t(std::char_traits<char16_t>::length(words))),
+        *LWDocumentPart::mainColumnPart(), 0));
+  }
+
+ private slots:
+  void initTestCase() {
+    pf::UserDefaults::resetStandardUserDefaults();
+    QVERIFY(folder_.isValid());
+    qputenv("HOME", folder_.path().toUtf8());
+    preview_test::Document document;
+    for (const char16_t* paragraph : {u"Chapter one", u"The first chapter's text.", u"Chapter two",
+                                      u"The second chapter's text.", u"Chapter three", u"The third chapter's text."})
+      document.addParagraph(paragraph);
+    path_ = std::filesystem::path(folder_.path().toStdString()) / "headings.tavren";
+    QVERIFY(document.writePackage(path_));
+    openWindow();
+  }
+  void cleanupTestCase() {
+    LWAutotitlePalette::sharedPalette().setFrontController(nullptr);
+    window_.reset();
+  }
+
+  // The palette lists the setup's flows, heading flows first; Insert numbers the selected paragraph; the outline
+  // shows each heading as it comes.
+  void headingsNumberedFromThePalette() {
+    LWAutotitlePalette& palette = LWAutotitlePalette::sharedPalette();
+    QWidget* surface = palette.palette_surface();
+    QVERIFY(surface);
+    QCOMPARE(palette.listView->count(), document_->autotitleSetup()->flatStreamCount());
+    QVERIFY(palette.listView->isEnabled());
+    QVERIFY(!palette.insertButton_->isEnabled());
+    palette.listView->setCurrentRow(0);
+    for (const char16_t* heading : {u"Chapter one", u"Chapter two", u"Chapter three"}) {
+      selectWords(heading);
+      palette.adjust();
+      QVERIFY(palette.insertButton_->isEnabled());
+      acceptNextDialog();
+      QTest::mouseClick(palette.insertButton_, Qt::LeftButton);
+      step();
+    }
+    QCOMPARE(titlesOf(*document_), (std::vector<std::u16string>{u"Chapter one", u"Chapter two", u"Chapter three"}));
+    // The heading flow asks for each title in the edit panel, which offers the selected words.
+    QCOMPARE(acceptedDialogs, 3);
+    LWOutlineView* outline = controller().outlineView();
+    QVERIFY(outline);
+    QCOMPARE(outline->topLevelItemCount(), 3);
+    QVERIFY(outline->topLevelItem(0)->text(0).contains("Chapter one"));
+    QCOMPARE(outline->topLevelItem(0)->text(0).isEmpty(), false);
+  }
+
+  // A chapter dragged above the first moves with its text; a drop onto itself changes nothing; undo puts it back.
+  void aChapterDraggedInTheOutline() {
+    LWOutlineView* outline = controller().outlineView();
+    const std::u16string before = textOf(*document_);
+    QVERIFY(!outline->moveItem(outline->topLevelItem(2), outline->topLevelItem(2), LWOutlineView::DropPlace::kOnto));
+    QVERIFY(outline->moveItem(outline->topLevelItem(2), outline->topLevelItem(0), LWOutlineView::DropPlace::kAbove));
+    step();
+    QCOMPARE(titlesOf(*document_), (std::vector<std::u16string>{u"Chapter three", u"Chapter one", u"Chapter two"}));
+    const std::u16string moved = textOf(*document_);
+    QVERIFY(moved.find(u"third chapter's") < moved.find(u"Chapter one"));
+    QVERIFY(topRows(*outline).front().contains("Chapter three"));
+    document_->undo();
+    step();
+    QCOMPARE(textOf(*document_), before);
+    QVERIFY(topRows(*outline).front().contains("Chapter one"));
+  }
+
+  // The setup sheet changes the heading flow's notation to Roman numerals: the preview shows it, and after Save
+  // every heading in the outline follows; undo brings the old numbers back.
+  void theNumberingSchemeChangedInTheSetupSheet() {
+    LWOutlineView* outline = controller().outlineView();
+    const std::vector<QString> before = topRows(*outline);
+    controller().runAutotitleSetupSheet();
+    LWAutotitleSetupSheet* sheet = controller().autotitleSetupSheet();
+    QVERIFY(sheet);
+    QCOMPARE(sheet->selectedFlowRow(), 0);
+    const QString preview = sheet->formatPreviewText();
+    auto* notation = sheet->findChild<QComboBox*>("numberingNotation");
+    QVERIFY(notation);
+    int roman = -1;
+    for (int i = 0; i < notation->count(); ++i)
+      if (notation->itemText(i).contains("III") || notation->itemText(i).contains("iii")) roman = i;
+    QVERIFY(roman >= 0);
+    notation->setCurrentIndex(roman);
+    QVERIFY(sheet->formatPreviewText() != preview);
+    // The flow list editor: a tag flow added after the heading flow, then removed again.
+    const int rows = sheet->flowRowCount();
+    QVERIFY(sheet->addFlow());
+    QCOMPARE(sheet->flowRowCount(), rows + 1);
+    QVERIFY(sheet->removeFlow());
+    QCOMPARE(sheet->flowRowCount(), rows);
+    sheet->selectFlowRow(0);
+    QVERIFY(!sheet->removeFlow());
+    sheet->accept();
+    step();
+    const std::vector<QString> after = topRows(*outline);
+    QCOMPARE(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) QVERIFY2(after[i] != before[i], qPrintable(after[i]));
+    document_->undo();
+    step();
+    QCOMPARE(topRows(*outline), before);
+  }
+
+  // Insert › Table of Contents at the start: every heading listed; saved, reopened, the headings are still there.
+  void aTableOfContentsAndTheSavedFile() {
+    QVERIFY(document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                               *LWDocumentPart::mainColumnPart(), 0));
+    const size_t before = textOf(*document_).size();
+    QVERIFY(controller().respondsToAction("tavrenInsertTOC:"));
+    QVERIFY(controller().performAction("tavrenInsertTOC:"));
+    step();
+    const std::u16string text = textOf(*document_);
+    QVERIFY(text.size() > before);
+    const std::u16string table = text.substr(0, text.size() - before);
+    for (const char16_t* heading : {u"Chapter one", u"Chapter two", u"Chapter three"})
+      QVERIFY(table.find(heading) != std::u16string::npos);
+    pf::Ref<pf::Error> error;
+    QVERIFY(document_->saveDocument(&error));
+    openWindow();
+    QCOMPARE(titlesOf(*document_), (std::vector<std::u16string>{u"Chapter one", u"Chapter two", u"Chapter three"}));
+    QCOMPARE(controller().outlineView()->topLevelItemCount(), 3);
+  }
+};
+
+QTEST_MAIN(AutotitlePaletteTest)
+#include "AutotitlePaletteTest.moc"

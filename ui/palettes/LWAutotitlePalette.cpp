@@ -1,0 +1,212 @@
+#include "ui/palettes/LWAutotitlePalette.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "features/autotitles/LWAutotitleSetupList.h"
+#include "platform/foundation/Beep.h"
+#include "platform/ui/LWQtStrings.h"
+#include "ui/attributes/LWPalettesDisabling.h"
+#include "views/LWTavrenDocumentWindowController.h"
+
+namespace {
+
+constexpr int kFlatIndexRole = Qt::UserRole;
+
+}  // namespace
+
+LWAutotitlePalette& LWAutotitlePalette::sharedPalette() {
+  // Kept for the whole run (its surface lives in a window of the application).
+  static auto* shared = new LWAutotitlePalette();
+  return *shared;
+}
+
+LWAutotitlePalette::LWAutotitlePalette() {
+  LWPalettesEnabling::addPalette([this](bool enabled) { setPaletteEnabled(enabled); });
+  setupListObserver_ = pf::NotificationCenter::defaultCenter().addObserver(
+      this, pf::String(LWAutotitleSetupListChangedNotification), nullptr,
+      [this](const pf::Notification&) { adjust(); });
+}
+
+LWAutotitlePalette::~LWAutotitlePalette() {
+  pf::NotificationCenter::defaultCenter().removeObserverToken(setupListObserver_);
+  delete surface_.data();
+}
+
+QWidget* LWAutotitlePalette::palette_surface() {
+  if (surface_) return surface_;
+  surface_ = new QWidget();
+  surface_->setObjectName("Pal_Autotitle");
+  auto* layout = new QVBoxLayout(surface_);
+  layout->setContentsMargins(6, 6, 6, 6);
+  auto* label = new QLabel(localized("Setup:"));
+  setupPopup_ = new QComboBox();
+  setupPopup_->setObjectName("setupPopup");
+  setupPopup_->setAccessibleName(localized("Setup"));
+  // The heap's width holds the popup, the list and the buttons whatever the names.
+  setupPopup_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  setupPopup_->setMinimumContentsLength(8);
+  setupPopup_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  label->setBuddy(setupPopup_);
+  auto* top = new QHBoxLayout();
+  top->addWidget(label);
+  top->addWidget(setupPopup_, 1);
+  layout->addLayout(top);
+  listView = new QListWidget();
+  listView->setObjectName("autotitleFlowList");
+  listView->setAccessibleName(localized("Flows"));
+  listView->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+  layout->addWidget(listView, 1);
+  auto* buttons = new QHBoxLayout();
+  insertButton_ = new QPushButton(localized("Insert"));
+  insertButton_->setObjectName("insertButton");
+  editFlowsButton_ = new QPushButton(localized("Edit Flows…"));
+  editFlowsButton_->setObjectName("editFlowsButton");
+  buttons->addWidget(insertButton_);
+  buttons->addWidget(editFlowsButton_);
+  layout->addLayout(buttons);
+  for (QPushButton* button : {insertButton_.data(), editFlowsButton_.data()})
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  QObject::connect(insertButton_, &QPushButton::clicked, this, [this] { insertButton(); });
+  QObject::connect(editFlowsButton_, &QPushButton::clicked, this, [this] { editFlowsButton(); });
+  QObject::connect(listView, &QListWidget::itemDoubleClicked, this, [this] { insertButton(); });
+  QObject::connect(listView, &QListWidget::currentRowChanged, this, [this] { adjustInsertButton(); });
+  QObject::connect(setupPopup_, &QComboBox::activated, this, [this](int index) { setupPopup(index); });
+  adjust();
+  return surface_;
+}
+
+void LWAutotitlePalette::setFrontController(LWTavrenDocumentWindowController* controller) {
+  if (controller == front_) return;
+  rememberSelection();
+  QObject::disconnect(numberingConnection_);
+  front_ = controller;
+  if (front_)
+    numberingConnection_ = QObject::connect(front_, &LWTavrenDocumentWindowController::numberingChanged, this,
+                                            [this] { adjust(); });
+  adjust();
+  const int row = rememberedSelection(front_);
+  if (listView && row >= 0 && row < listView->count()) {
+    listView->setCurrentRow(row);
+    listView->scrollToItem(listView->item(row));
+  }
+}
+
+void LWAutotitlePalette::rememberSelection() {
+  if (!front_ || !listView) return;
+  const int row = listView->currentRow();
+  for (Remembered& slot : selections_)
+    if (slot.controller == front_) {
+      slot.row = row;
+      return;
+    }
+  for (Remembered& slot : selections_)
+    if (!slot.controller) {
+      slot = {front_, row};
+      return;
+    }
+  // The oldest goes.
+  std::rotate(selections_.begin(), selections_.begin() + 1, selections_.end());
+  selections_.back() = {front_, row};
+}
+
+int LWAutotitlePalette::rememberedSelection(LWTavrenDocumentWindowController* controller) const {
+  for (const Remembered& slot : selections_)
+    if (controller && slot.controller == controller) return slot.row;
+  return -1;
+}
+
+void LWAutotitlePalette::setPaletteEnabled(bool enabled) {
+  if (enabled == paletteEnabled_) return;
+  paletteEnabled_ = enabled;
+  adjust();
+}
+
+bool LWAutotitlePalette::rowIsStructure(int row) const { return row >= 0 && row < structureRows_; }
+
+void LWAutotitlePalette::adjust() {
+  if (!surface_ || adjusting_) return;
+  adjusting_ = true;
+  const int row = listView->currentRow();
+  listView->clear();
+  structureRows_ = 0;
+  rebuildSetupPopup();
+  LWTavrenDocument* document = front_ ? front_->document() : nullptr;
+  LWAutotitleSetup* setup = document ? document->autotitleSetup() : nullptr;
+  if (setup) {
+    // The flat index of each flow names it to the document.
+    const auto flat = setup->flatArrayOfStreams();
+    auto add = [&](const pf::Ref<LWAutotitleFlow>& flow) {
+      const auto at = std::find(flat.begin(), flat.end(), flow);
+      auto* item = new QListWidgetItem(toQString(flow->name()), listView);
+      item->setData(kFlatIndexRole, int(at - flat.begin()));
+    };
+    for (const pf::Ref<LWAutotitleFlow>& flow : setup->structureFlows()) add(flow);
+    structureRows_ = listView->count();
+    for (const pf::Ref<LWAutotitleFlow>& flow : setup->tagFlows()) add(flow);
+  }
+  listView->setEnabled(setup && paletteEnabled_);
+  if (row >= 0 && row < listView->count()) listView->setCurrentRow(row);
+  editFlowsButton_->setEnabled(setup && paletteEnabled_ && document->editingEnabled());
+  adjusting_ = false;
+  adjustInsertButton();
+}
+
+void LWAutotitlePalette::adjustInsertButton() {
+  if (!insertButton_) return;
+  LWTavrenDocument* document = front_ ? front_->document() : nullptr;
+  const int row = listView ? listView->currentRow() : -1;
+  const bool allowed = document && row >= 0 &&
+                       (rowIsStructure(row) ? document->canInsertStructureLevels() : document->canInsertTagLevels());
+  insertButton_->setEnabled(allowed && paletteEnabled_);
+}
+
+void LWAutotitlePalette::rebuildSetupPopup() {
+  setupPopup_->clear();
+  LWAutotitleSetupList* list = LWAutotitleSetupList::sharedList();
+  for (const pf::String& name : list->setupNamesArray()) setupPopup_->addItem(toQString(name), toQString(name));
+  LWTavrenDocument* document = front_ ? front_->document() : nullptr;
+  LWAutotitleSetup* setup = document ? document->autotitleSetup() : nullptr;
+  if (!setup || !document->editingEnabled() || !paletteEnabled_) {
+    setupPopup_->setCurrentIndex(0);
+    setupPopup_->setEnabled(false);
+    return;
+  }
+  setupPopup_->setEnabled(true);
+  const QString name = toQString(setup->name());
+  const int stored = setupPopup_->findData(name);
+  if (stored >= 0 && !document->setupIsModified()) {
+    setupPopup_->setCurrentIndex(stored);
+    return;
+  }
+  // The document's own setup, which no stored setup matches; the item applies nothing.
+  setupPopup_->insertSeparator(setupPopup_->count());
+  setupPopup_->addItem((stored >= 0 ? localized("%1 (Modified)") : localized("%1 (From document)")).arg(name));
+  setupPopup_->setCurrentIndex(setupPopup_->count() - 1);
+}
+
+void LWAutotitlePalette::insertButton() {
+  const int row = listView ? listView->currentRow() : -1;
+  if (!front_ || row < 0) {
+    pf::beep();
+    return;
+  }
+  front_->insertAutomaticNumber(listView->item(row)->data(kFlatIndexRole).toInt());
+  adjust();
+}
+
+void LWAutotitlePalette::editFlowsButton() {
+  if (front_) front_->runAutotitleSetupSheet();
+}
+
+void LWAutotitlePalette::setupPopup(int index) {
+  const QVariant name = setupPopup_ ? setupPopup_->itemData(index) : QVariant();
+  if (front_ && name.isValid() && !name.toString().isEmpty()) front_->applyAutotitleSetupWithName(fromQString(name.toString()));
+  adjust();
+}

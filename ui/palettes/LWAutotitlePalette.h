@@ -1,0 +1,67 @@
+#pragma once
+// The autotitle palette ("Auto-Title"): the flows of the front document's setup (the heading flow of each level,
+// then the other flows level by level), Insert to number the selection with the selected flow (a double click does
+// the same), Edit Flows… to open the setup sheet, and the popup of stored setups that applies one (the document's own
+// setup shown as "(Modified)" or "(From document)" when no stored setup matches it). It follows the front document
+// window, remembers the selected row of the last five windows, and adjusts when the document's numbering changes
+// or the stored setups do. Without a front document its list is empty and its controls disabled.
+
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "views/LWTavrenDocumentWindowController.h"
+
+class QComboBox;
+class QListWidget;
+class QPushButton;
+class QWidget;
+
+class LWAutotitlePalette final : public QObject {
+  Q_OBJECT
+
+ public:
+  static LWAutotitlePalette& sharedPalette();
+  LWAutotitlePalette();
+  ~LWAutotitlePalette() override;
+
+  // The surface, made on first use.
+  QWidget* palette_surface();
+  // The window the palette acts on (null: none); the list's row is kept for the window it leaves.
+  void setFrontController(LWTavrenDocumentWindowController* controller);
+  LWTavrenDocumentWindowController* frontController() const { return front_; }
+  void setPaletteEnabled(bool enabled);
+  bool paletteEnabled() const { return paletteEnabled_; }
+  void adjust();
+
+  // Actions.
+  void insertButton();
+  void editFlowsButton();
+  void setupPopup(int index);
+
+  QPointer<QListWidget> listView;
+  QPointer<QPushButton> insertButton_, editFlowsButton_;
+  QPointer<QComboBox> setupPopup_;
+
+ private:
+  void rebuildSetupPopup();
+  void adjustInsertButton();
+  bool rowIsStructure(int row) const;
+  void rememberSelection();
+  int rememberedSelection(LWTavrenDocumentWindowController* controller) const;
+
+  QPointer<QWidget> surface_;
+  QPointer<LWTavrenDocumentWindowController> front_;
+  QMetaObject::Connection numberingConnection_;
+  int structureRows_ = 0;
+  bool paletteEnabled_ = true;
+  bool adjusting_ = false;
+  struct Remembered {
+    QPointer<LWTavrenDocumentWindowController> controller;
+    int row = -1;
+  };
+  std::array<Remembered, 5> selections_{};
+  pf::NotificationCenter::Token setupListObserver_{};
+};

@@ -1,0 +1,169 @@
+#include "views/LWOutlineView.h"
+
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include <vector>
+
+#include "layout/render/LWXRefMap.h"
+#include "platform/ui/LWQtStrings.h"
+
+namespace {
+
+constexpr int kMapIndexRole = Qt::UserRole;
+constexpr int kChapterEndRole = Qt::UserRole + 1;
+constexpr int kIdentificationRole = Qt::UserRole + 2;
+
+}  // namespace
+
+LWOutlineView::LWOutlineView(pf::Ref<LWTavrenDocument> document, QWidget* parent)
+    : QTreeWidget(parent), document_(std::move(document)) {
+  setObjectName("LWOutlineView");
+  setAccessibleName(localized("Outline"));
+  setHeaderHidden(true);
+  setColumnCount(1);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setDragEnabled(true);
+  setAcceptDrops(true);
+  setDropIndicatorShown(true);
+  setDragDropMode(QAbstractItemView::InternalMove);
+  setDefaultDropAction(Qt::MoveAction);
+  setAutoExpandDelay(kSpringLoadingDelay);
+  setFrameShape(QFrame::NoFrame);
+  connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    if (item) document_->navigateToAutotitleWithMapIndex(item->data(0, kMapIndexRole).toUInt());
+  });
+  connect(this, &QTreeWidget::itemCollapsed, this,
+          [this](QTreeWidgetItem* item) { closed_.insert(item->data(0, kIdentificationRole).toUInt()); });
+  connect(this, &QTreeWidget::itemExpanded, this,
+          [this](QTreeWidgetItem* item) { closed_.erase(item->data(0, kIdentificationRole).toUInt()); });
+  refresh(true);
+}
+
+LWOutlineView::~LWOutlineView() = default;
+
+void LWOutlineView::refresh(bool force) {
+  LWAutotitleMap* autotitles = document_->autotitleMap();
+  if (!autotitles) return;
+  LWXRefMap* xrefs = document_->xrefMap();
+  const bool changed = map_->updateWithMaps(*autotitles, xrefs ? xrefs->bookmarksMap() : *noBookmarks_, force);
+  if (changed || force) rebuild();
+}
+
+void LWOutlineView::rebuild() {
+  ++rebuilds_;
+  LWAutotitleMap* autotitles = document_->autotitleMap();
+  const uint32_t selected = currentItem() ? currentItem()->data(0, kMapIndexRole).toUInt() : pf::NotFound;
+  clear();
+  itemsByMapIndex_.assign(autotitles ? autotitles->elementsCount() : 0, nullptr);
+  if (!autotitles) return;
+  const std::vector<LWAutotitleMap::Entry>& entries = autotitles->elements();
+  // The headings nested by level: each under the last heading of a higher level before it.
+  struct Open {
+    int32_t level;
+    QTreeWidgetItem* item;
+  };
+  std::vector<Open> stack;
+  std::vector<QTreeWidgetItem*> made;
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    const LWAutotitleMap::Entry& entry = entries[i];
+    if (entry.streamSpec.index != 0) continue;
+    const int32_t level = entry.streamSpec.level;
+    while (!stack.empty() && stack.back().level >= level) {
+      stack.back().item->setData(0, kChapterEndRole, i);
+      stack.pop_back();
+    }
+    auto* item = stack.empty() ? new QTreeWidgetItem(this) : new QTreeWidgetItem(stack.back().item);
+    item->setText(0, toQString(document_->outlineCaptionForMapLocation(i)));
+    item->setData(0, kMapIndexRole, i);
+    item->setData(0, kIdentificationRole, entry.identification);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+    itemsByMapIndex_[i] = item;
+    made.push_back(item);
+    stack.push_back({level, item});
+  }
+  for (const Open& open : stack) open.item->setData(0, kChapterEndRole, uint32_t(entries.size()));
+  for (QTreeWidgetItem* item : made) item->setExpanded(!closed_.count(item->data(0, kIdentificationRole).toUInt()));
+  if (QTreeWidgetItem* again = selected != pf::NotFound ? itemForMapIndex(selected) : nullptr) setCurrentItem(again);
+}
+
+QTreeWidgetItem* LWOutlineView::itemForMapIndex(uint32_t mapIndex) const {
+  return mapIndex < itemsByMapIndex_.size() ? itemsByMapIndex_[mapIndex] : nullptr;
+}
+
+pf::Range LWOutlineView::mapRangeOfItem(const QTreeWidgetItem* item) const {
+  if (!item) return pf::Range{0, 0};
+  const uint32_t start = item->data(0, kMapIndexRole).toUInt();
+  const uint32_t end = item->data(0, kChapterEndRole).toUInt();
+  return end > start ? pf::Range{start, end - start} : pf::Range{start, 1};
+}
+
+uint32_t LWOutlineView::mapLocationForDrop(const QTreeWidgetItem* target, DropPlace place) const {
+  LWAutotitleMap* autotitles = document_->autotitleMap();
+  const uint32_t count = autotitles ? autotitles->elementsCount() : 0;
+  if (!target || place == DropPlace::kEnd) return count;
+  if (place == DropPlace::kAbove) return target->data(0, kMapIndexRole).toUInt();
+  // Below a row or onto it: after its whole chapter.
+  return pf::Range(mapRangeOfItem(target)).max();
+}
+
+bool LWOutlineView::isInside(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor) {
+  for (const QTreeWidgetItem* at = item; at; at = at->parent())
+    if (at == ancestor) return true;
+  return false;
+}
+
+bool LWOutlineView::moveItem(const QTreeWidgetItem* source, const QTreeWidgetItem* target, DropPlace place) {
+  if (!source || (target && isInside(target, source))) return false;
+  return document_->moveMapRange(mapRangeOfItem(source), mapLocationForDrop(target, place));
+}
+
+void LWOutlineView::dragMoveEvent(QDragMoveEvent* event) {
+  QTreeWidget::dragMoveEvent(event);
+  // A chapter is never dropped into itself.
+  QTreeWidgetItem* target = itemAt(event->position().toPoint());
+  if (event->source() == this && target && currentItem() && isInside(target, currentItem())) event->ignore();
+}
+
+void LWOutlineView::dropEvent(QDropEvent* event) {
+  // The document moves the text; the rows follow its layout run (the tree itself moves nothing).
+  QTreeWidgetItem* source = currentItem();
+  QTreeWidgetItem* target = itemAt(event->position().toPoint());
+  const DropPlace place = dropIndicatorPosition() == AboveItem  ? DropPlace::kAbove
+                          : dropIndicatorPosition() == BelowItem ? DropPlace::kBelow
+                          : dropIndicatorPosition() == OnItem    ? DropPlace::kOnto
+                                                                 : DropPlace::kEnd;
+  event->setDropAction(Qt::IgnoreAction);
+  event->accept();
+  if (event->source() != this || !moveItem(source, target, place)) return;
+  refresh(true);
+}
+
+bool LWOutlineView::event(QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+      keyPressEvent(key);
+      return true;
+    }
+  }
+  return QTreeWidget::event(event);
+}
+
+void LWOutlineView::keyPressEvent(QKeyEvent* event) {
+  QTreeWidgetItem* item = currentItem();
+  if (item && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+    document_->promoteOrDemoteMapRange(mapRangeOfItem(item), event->key() == Qt::Key_Backtab);
+    return;
+  }
+  if (item && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
+    document_->deleteMapRange(mapRangeOfItem(item));
+    return;
+  }
+  if (item && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    document_->navigateToAutotitleWithMapIndex(item->data(0, kMapIndexRole).toUInt());
+    return;
+  }
+  QTreeWidget::keyPressEvent(event);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The outline view of the window's outline pane: the document's numbered headings as a tree nested by level, each
+// row showing its heading in the flow's outline format. A click puts the caret after the heading; dragging a row
+// moves its chapter (the heading with the text and headings under it) before, after or under another one, and a
+// drop onto itself or its own rows is refused; while a drag hovers over a closed row, the row opens (spring
+// loading). Tab and Shift+Tab demote and promote the selected chapter's headings, Delete removes the chapter. Every
+// edit is the document's own, one undo step, and the rows follow the layout run that shows it.
+//
+// The rows are rebuilt only when the outline changed (the autotitle map's entries, or the numbering when the
+// document says so); a keystroke elsewhere costs one comparison of the map.
+
+#include <QPointer>
+#include <QTreeWidget>
+
+#include <cstdint>
+#include <unordered_set>
+
+#include "document/LWTavrenDocument.h"
+#include "features/outline/LWOutlineMap.h"
+#include "platform/foundation/Range.h"
+
+class LWOutlineView final : public QTreeWidget {
+  Q_OBJECT
+
+ public:
+  // How long a drag hovers over a closed row before it opens.
+  static constexpr int kSpringLoadingDelay = 600;
+
+  explicit LWOutlineView(pf::Ref<LWTavrenDocument> document, QWidget* parent = nullptr);
+  ~LWOutlineView() override;
+
+  // Reads the document's maps again and rebuilds the rows when the outline changed (always with force).
+  void refresh(bool force = false);
+  // The row of the heading at an autotitle-map index; null when no row shows it.
+  QTreeWidgetItem* itemForMapIndex(uint32_t mapIndex) const;
+  // The map range of a row's chapter: its heading and every element up to the next heading of its level or above.
+  pf::Range mapRangeOfItem(const QTreeWidgetItem* item) const;
+  // Where a drop lands beside its target row.
+  enum class DropPlace { kAbove, kBelow, kOnto, kEnd };
+  // The map location a chapter dropped at the target row (null, or kEnd: below the last row) goes before.
+  uint32_t mapLocationForDrop(const QTreeWidgetItem* target, DropPlace place) const;
+  // Moves the source row's chapter as a drop at the target would; false when refused (onto itself or its rows).
+  bool moveItem(const QTreeWidgetItem* source, const QTreeWidgetItem* target, DropPlace place);
+  uint32_t rebuildCount() const { return rebuilds_; }
+
+ protected:
+  // Tab and Shift+Tab stay in the outline (they demote and promote).
+  bool event(QEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void rebuild();
+  static bool isInside(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor);
+
+  pf::Ref<LWTavrenDocument> document_;
+  pf::Ref<LWOutlineMap> map_ = pf::make<LWOutlineMap>();
+  pf::Ref<LWBookmarksMap> noBookmarks_ = pf::make<LWBookmarksMap>();
+  // The headings whose rows the user closed, by their autotitles' identification (kept across rebuilds).
+  std::unordered_set<uint32_t> closed_;
+  std::vector<QTreeWidgetItem*> itemsByMapIndex_;
+  uint32_t rebuilds_ = 0;
+};
