@@ -1,6 +1,9 @@
 #include "app/LWImportPanels.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -48,6 +51,31 @@ QString runOpenPanel(QWidget* window, const QString& title, QWidget* options,
   options->setParent(nullptr);
   if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return dialog.selectedFiles().front();
+}
+
+std::function<int(QDialog&)>& optionsRunner() {
+  static std::function<int(QDialog&)> runner;
+  return runner;
+}
+
+// The options of an import for a file chosen already, with OK and Cancel; whether OK ended it.
+bool runOptionsDialog(QWidget* window, const QString& title, QWidget* options) {
+  QDialog dialog(window);
+  dialog.setObjectName("LWImportOptions");
+  dialog.setWindowTitle(title);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(options);
+  options->show();
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  for (QAbstractButton* button : buttons->buttons()) button->setAccessibleName(button->text());
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  const int result = optionsRunner() ? optionsRunner()(dialog) : dialog.exec();
+  // The options are the panel's, kept for the next time.
+  options->hide();
+  options->setParent(nullptr);
+  return result == QDialog::Accepted;
 }
 
 // The end of a slice of at most budget bytes from start: after its last line end, so that no character and no
@@ -114,6 +142,25 @@ void LWPlainTextPreview::showNextSlice(uint32_t budget) {
 
 void LWPlainTextImportPanel::setDialogRunner(std::function<int(QFileDialog&)> runner) {
   dialogRunner() = std::move(runner);
+}
+
+void LWPlainTextImportPanel::setOptionsRunner(std::function<int(QDialog&)> runner) {
+  optionsRunner() = std::move(runner);
+}
+
+bool LWPlainTextImportPanel::runForFile(QWidget* window, const QString& path) {
+  encodingPopup_->setEncoding(int32_t(defaults().integerForKey("LWDefaultImportEncoding")));
+  directionPopup_->setCurrentIndex(
+      LWParagraphDirection::paragraphDirectionWithEncodingValue(encodingPopup_->encoding())->isRTL() ? 1 : 0);
+  preview_->showFile(path, encodingPopup_->encoding());
+  const bool ok = runOptionsDialog(window, localized("Import Plain Text"), options_);
+  preview_->showFile(QString(), encodingPopup_->encoding());
+  if (!ok) return false;
+  filename_ = path;
+  encoding_ = encodingPopup_->encoding();
+  rightToLeft_ = directionPopup_->currentData().toBool();
+  defaults().setInteger(encoding_, "LWDefaultImportEncoding");
+  return true;
 }
 
 void LWPlainTextImportPanel::registerDefaults() {
@@ -184,12 +231,18 @@ LWRTFImportPanel::LWRTFImportPanel() : options_(new QWidget()) {
 
 LWRTFImportPanel::~LWRTFImportPanel() { delete options_; }
 
-bool LWRTFImportPanel::run(QWidget* window) {
+bool LWRTFImportPanel::run(QWidget* window) { return choose(window, QString()); }
+
+bool LWRTFImportPanel::runForFile(QWidget* window, const QString& path) { return choose(window, path); }
+
+bool LWRTFImportPanel::choose(QWidget* window, const QString& given) {
   encodingPopup_->setEncoding(int32_t(defaults().integerForKey("DefaultRTFImportEncoding")));
   const int handling = LWRTFFontManager::sharedManager()->importHandling();
   const int index = fontMatchingPopup_->findData(handling);
   fontMatchingPopup_->setCurrentIndex(index >= 0 ? index : 1);
-  const QString chosen = runOpenPanel(window, localized("Import RTF"), options_);
+  const QString chosen = given.isEmpty() ? runOpenPanel(window, localized("Import RTF"), options_)
+                         : runOptionsDialog(window, localized("Import RTF"), options_) ? given
+                                                                                     : QString();
   if (chosen.isEmpty()) return false;
   filename_ = chosen;
   encoding_ = encodingPopup_->encoding();

@@ -13,6 +13,7 @@
 
 class LWEncodingChoice;
 class QComboBox;
+class QDialog;
 class QFileDialog;
 class QWidget;
 
@@ -56,6 +57,8 @@ class LWPlainTextImportPanel final {
   // Runs the panel modally over the window; true when a file was chosen (filename and encoding then hold the
   // choice, and the encoding becomes the default). Cancelled, the last choice stays.
   bool run(QWidget* window);
+  // The same options for a file chosen already (opened from File › Open), in a dialog of their own.
+  bool runForFile(QWidget* window, const QString& path);
   const QString& filename() const { return filename_; }
   int32_t encoding() const { return encoding_; }
   // The paragraph direction chosen for the text: false left to right, true right to left (as the encoding's
@@ -63,6 +66,8 @@ class LWPlainTextImportPanel final {
   bool rightToLeft() const { return rightToLeft_; }
   // What runs the panel's dialog (exec by default); tests install their own, which answers it.
   static void setDialogRunner(std::function<int(QFileDialog&)> runner);
+  // The same for the options dialog of a file chosen already.
+  static void setOptionsRunner(std::function<int(QDialog&)> runner);
   // The options while the panel runs: the encoding, the direction and the preview of the file under the cursor.
   LWEncodingChoice* encodingPopup() const { return encodingPopup_; }
   QComboBox* directionPopup() const { return directionPopup_; }
@@ -86,10 +91,13 @@ class LWRTFImportPanel final {
   LWRTFImportPanel();
   ~LWRTFImportPanel();
   bool run(QWidget* window);
+  bool runForFile(QWidget* window, const QString& path);
   const QString& filename() const { return filename_; }
   int32_t encoding() const { return encoding_; }
 
  private:
+  bool choose(QWidget* window, const QString& given);
+
   QWidget* options_;
   LWEncodingChoice* encodingPopup_;
   QComboBox* fontMatchingPopup_;

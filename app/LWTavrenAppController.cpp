@@ -721,7 +721,8 @@ void LWTavrenAppController::chooseAndOpenDocument() {
   });
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
     chosen = dialog.selectedFiles().first().toStdString();
-  if (!chosen.empty()) LWTavrenDocumentController::sharedDocumentController()->openDocumentPresentingErrors(chosen);
+  if (chosen.empty() || importWithOptions(QString::fromStdString(chosen.string()))) return;
+  LWTavrenDocumentController::sharedDocumentController()->openDocumentPresentingErrors(chosen);
 }
 
 void LWTavrenAppController::presentError(const pf::Error* error, const QString& operation) {

@@ -126,6 +126,9 @@ class LWTavrenAppController : public QObject {
   pf::Ref<LWAppDocument> importFile(const QString& path, const char* type, const char* operation);
   LWPlainTextImportPanel* plainTextImportPanel();
   LWRTFImportPanel* rtfImportPanel();
+  // A plain-text or RTF file chosen in File › Open: its import panel's options asked for that file, then the
+  // import. False for any other file (opened as a document); true when it was imported or the options cancelled.
+  bool importWithOptions(const QString& path);
   // The statistics and spelling panels (once shown) follow the front document.
   void noteFrontDocument();
 

@@ -12,6 +12,7 @@
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
 #include "document/LWTavrenDocument.h"
+#include "interchange/LWDocumentImport.h"
 #include "platform/ui/LWQtStrings.h"
 #include "views/LWCrossReferencePalette.h"
 #include "views/LWDocumentPanels.h"
@@ -66,6 +67,26 @@ pf::Ref<LWAppDocument> LWTavrenAppController::importFile(const QString& path, co
   controller->addDocument(document.get());
   document->showWindows();
   return document;
+}
+
+bool LWTavrenAppController::importWithOptions(const QString& path) {
+  const LWImportKind kind = LWImportKindOfFile(path.toStdString());
+  if (kind == LWImportKind::PlainText) {
+    LWPlainTextImportPanel* panel = plainTextImportPanel();
+    if (!panel->runForFile(QApplication::activeWindow(), path)) return true;
+    TemporaryEncoding encoding(&LWTavrenDocument::setTempPlainTextEncoding, panel->encoding());
+    TemporaryDirection direction(panel->rightToLeft() ? 1 : 0);
+    importFile(path, LWTavrenDocument::kPlainTextImportType, "Could not import plain text file.");
+    return true;
+  }
+  if (kind == LWImportKind::RTF) {
+    LWRTFImportPanel* panel = rtfImportPanel();
+    if (!panel->runForFile(QApplication::activeWindow(), path)) return true;
+    TemporaryEncoding encoding(&LWTavrenDocument::setTempRTFEncoding, panel->encoding());
+    importFile(path, LWTavrenDocument::kRTFImportType, "Could not import RTF file.");
+    return true;
+  }
+  return false;
 }
 
 void LWTavrenAppController::noteFrontDocument() {

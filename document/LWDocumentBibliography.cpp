@@ -131,7 +131,7 @@ bool LWDocumentBibliography::unscanDocument() {
   if (changed) {
     document_.selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
                                       *LWDocumentPart::mainColumnPart(), 3);
-    string->setStringWithUndo(*copy);
+    string->setStringWithUndoOfWhatDiffers(*copy);
     const uint32_t end = document_.textModel()->text()->length();
     document_.selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(end > 0 ? end - 1 : 0), 0),
                                       *LWDocumentPart::mainColumnPart(), 3);
@@ -162,7 +162,7 @@ bool LWDocumentBibliography::convertTextToCitations(const pf::String& opening, c
   if (!::convertTextToCitations(*copy, opening, closing, true, true)) return false;
   document_.selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
                                     *LWDocumentPart::mainColumnPart(), 3);
-  document_.textModel()->textWrapper()->setStringWithUndo(*copy);
+  document_.textModel()->textWrapper()->setStringWithUndoOfWhatDiffers(*copy);
   return true;
 }
 

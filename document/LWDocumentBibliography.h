@@ -40,7 +40,8 @@ class LWDocumentBibliography final : public LWBibliographyScanJobClient, public 
   // citation carries one or nothing could be sent.
   bool synchronizeDatabase();
   // Unscan Document: the final citations back in their temporary form and the generated bibliography section
-  // removed, as one undoable replacement of the main text; the format name forgotten. False while a scan blocks.
+  // removed, as one undoable replacement of the stretch that changed; the format name forgotten. False while a
+  // scan blocks.
   bool unscanDocument();
   // Whether unscanning would change the text: a generated bibliography at the text's end, or a citation of the last
   // layout shown in its final form.

@@ -58,6 +58,7 @@ class ImportPanelsTest : public QObject {
   }
   void cleanup() {
     LWPlainTextImportPanel::setDialogRunner(nullptr);
+    LWPlainTextImportPanel::setOptionsRunner(nullptr);
     std::vector<pf::Ref<LWAppDocument>> open = controller->documents();
     for (const auto& d : open) {
       controller->removeDocument(d.get());
@@ -127,6 +128,33 @@ class ImportPanelsTest : public QObject {
     menus->itemForAction("importPlainText:")->trigger();
     QCOMPARE(controller->documents().size(), size_t(1));
     QCOMPARE(menus->plainTextImportPanel()->encoding(), 6);
+  }
+
+  // A text file chosen in File › Open asks for the same options, for that file.
+  void openingATextFileAsksForItsOptions() {
+    const QByteArray cp1255 = iconv(kHebrew, "UTF-8", "CP1255");
+    const fs::path file = account->root() / "opened.txt";
+    std::ofstream(file, std::ios::binary).write(cp1255.constData(), cp1255.size());
+    const QString expected = QString::fromUtf8(iconv(cp1255, "CP1255", "UTF-8")).trimmed();
+    QString previewed;
+    LWPlainTextImportPanel::setOptionsRunner([&](QDialog&) {
+      LWPlainTextImportPanel* panel = menus->plainTextImportPanel();
+      panel->encodingPopup()->setEncoding(6);
+      emit panel->encodingPopup()->activated(panel->encodingPopup()->currentIndex());
+      previewed = panel->preview()->toPlainText();
+      return int(QDialog::Accepted);
+    });
+    QVERIFY(menus->importWithOptions(QString::fromStdString(file.string())));
+    QCOMPARE(previewed.trimmed(), expected);
+    QCOMPARE(controller->documents().size(), size_t(1));
+    QString text = QString::fromStdString(controller->documents().front()->tavrenDocument()->textModel()->text()->string().utf8());
+    text.replace('\r', '\n');
+    QCOMPARE(text.remove(QChar(3)).trimmed(), expected);
+    // Cancelled, nothing opens; a document of the system's own is no import.
+    LWPlainTextImportPanel::setOptionsRunner([](QDialog&) { return int(QDialog::Rejected); });
+    QVERIFY(menus->importWithOptions(QString::fromStdString(file.string())));
+    QCOMPARE(controller->documents().size(), size_t(1));
+    QVERIFY(!menus->importWithOptions(QString::fromStdString((account->root() / "some.tavren").string())));
   }
 
   void aLargeFileIsShownInSlices() {

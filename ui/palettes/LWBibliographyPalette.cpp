@@ -120,7 +120,8 @@ QPushButton* LWBibliographyPalette::buttonForAction(const char* action) const {
 
 void LWBibliographyPalette::setFrontController(LWTavrenDocumentWindowController* controller) {
   if (front_ == controller) {
-    adjust();
+    // Told after every command: the list is read again only where it shows.
+    if (isVisible()) adjust();
     return;
   }
   if (front_) disconnect(front_, nullptr, this, nullptr);
