@@ -3,15 +3,49 @@
 // (and, for RTF, how missing fonts are handled), each choice kept in the user defaults for the next time. Made on
 // first use by the application controller and kept.
 
+#include <QPlainTextEdit>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 
+#include "platform/foundation/Values.h"
+
 class LWEncodingChoice;
 class QComboBox;
 class QFileDialog;
 class QWidget;
+
+// The text of a file as an encoding reads it, shown while the person chooses: the first stretch at once, the rest
+// appended in slices when the event loop is idle, so that a large file never holds the window. Showing another
+// file or encoding drops what was still to come.
+class LWPlainTextPreview final : public QPlainTextEdit {
+  Q_OBJECT
+
+ public:
+  // The bytes shown at once, and in each later slice (each cut after a line end).
+  static constexpr uint32_t kFirstSliceBytes = 64 * 1024;
+  static constexpr uint32_t kSliceBytes = 512 * 1024;
+
+  explicit LWPlainTextPreview(QWidget* parent = nullptr);
+  // Reads the file (nothing for a folder, an unreadable file or one larger than an import takes) and shows it.
+  void showFile(const QString& path, int32_t encoding);
+  // Shows the text again in another encoding.
+  void setEncoding(int32_t encoding);
+  // Whether the whole file is shown.
+  bool complete() const { return data_ == nullptr || shownBytes_ >= data_->length(); }
+
+ signals:
+  void completed();
+
+ private:
+  void showNextSlice(uint32_t budget);
+
+  pf::Ref<pf::Data> data_;
+  int32_t encoding_ = 1;
+  uint32_t shownBytes_ = 0;
+  uint64_t generation_ = 0;
+};
 
 class LWPlainTextImportPanel final {
  public:
@@ -24,14 +58,25 @@ class LWPlainTextImportPanel final {
   bool run(QWidget* window);
   const QString& filename() const { return filename_; }
   int32_t encoding() const { return encoding_; }
+  // The paragraph direction chosen for the text: false left to right, true right to left (as the encoding's
+  // script writes, until the person chooses).
+  bool rightToLeft() const { return rightToLeft_; }
   // What runs the panel's dialog (exec by default); tests install their own, which answers it.
   static void setDialogRunner(std::function<int(QFileDialog&)> runner);
+  // The options while the panel runs: the encoding, the direction and the preview of the file under the cursor.
+  LWEncodingChoice* encodingPopup() const { return encodingPopup_; }
+  QComboBox* directionPopup() const { return directionPopup_; }
+  LWPlainTextPreview* preview() const { return preview_; }
 
  private:
   QWidget* options_;
   LWEncodingChoice* encodingPopup_;
+  QComboBox* directionPopup_;
+  LWPlainTextPreview* preview_;
+  QString previewed_;
   QString filename_;
   int32_t encoding_ = 1;
+  bool rightToLeft_ = false;
 };
 
 class LWRTFImportPanel final {

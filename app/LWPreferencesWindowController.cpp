@@ -1,5 +1,7 @@
 #include "app/LWPreferencesWindowController.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -10,21 +12,27 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 #include "app/LWAppResources.h"
+#include "app/LWHyphenationManager.h"
+#include "app/LWLanguagePopups.h"
 #include "app/LWPreferencesToolbar.h"
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
 #include "app/LWTextLanguageManager.h"
 #include "app/templates/LWTemplateBrowserSheet.h"
 #include "app/templates/LWTemplateManager.h"
+#include "app/update/LWTavrenUpdateManager.h"
 #include "document/LWTavrenDocument.h"
 #include "editors/text/LWTextEditor.h"
 #include "features/bibliography/LWBibliographyLink.h"
@@ -111,6 +119,32 @@ class PaneBuilder {
   QWidget* pane_;
   QFormLayout* form_;
 };
+
+// Commits the cell being typed in, as leaving it would, and closes its editor.
+void endEditing(QAbstractItemView* view) {
+  if (!view) return;
+  if (QWidget* editor = view->indexWidget(view->currentIndex())) {
+    QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget*, editor));
+    QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget*, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+  }
+}
+
+// Two buttons side by side, each named by its title.
+QWidget* buttonPair(QPointer<QPushButton>& first, const char* firstTitle, QPointer<QPushButton>& second,
+                    const char* secondTitle) {
+  auto* holder = new QWidget;
+  auto* layout = new QHBoxLayout(holder);
+  layout->setContentsMargins(0, 0, 0, 0);
+  first = new QPushButton(tr(firstTitle));
+  second = new QPushButton(tr(secondTitle));
+  for (QPushButton* button : {first.data(), second.data()}) {
+    button->setAccessibleName(button->text().remove('&'));
+    layout->addWidget(button);
+  }
+  layout->addStretch();
+  return holder;
+}
 
 // A row of radio buttons in one group; each named by its title.
 template <size_t N>
@@ -210,6 +244,8 @@ void LWPreferencesWindowController::windowWillClose() {
   // A field being typed in sends its value before the window goes.
   if (auto* field = qobject_cast<LWTextField*>(QApplication::focusWidget()); field && field->window() == window_)
     field->sendAction();
+  endEditing(hyphenation_tableView_);
+  endEditing(lang_list_);
 }
 
 // --- Building ----------------------------------------------------------------------------------------------------
@@ -253,7 +289,7 @@ QWidget* LWPreferencesWindowController::buildGeneralPane() {
     appear_checkForUpdates_->addValueItem(tr(title), pf::Number::withInt(value));
   connect(appear_checkForUpdates_, &LWValuePopup::chosen, this, [this] {
     if (auto* number = dynamic_cast<pf::Number*>(appear_checkForUpdates_->selectedObject()))
-      defaults().setInteger(number->intValue(), CheckForUpdatesFrequencyKey);
+      LWTavrenUpdateManager::sharedManager()->setAutomaticCheckForUpdatesRule(number->intValue());
   });
   {
     auto* holder = new QWidget;
@@ -516,11 +552,50 @@ QWidget* LWPreferencesWindowController::buildTypographyPane() {
 
 QWidget* LWPreferencesWindowController::buildHyphenationPane() {
   PaneBuilder b("hyphenationPane");
+  hyphenation_tableView_ = b.row("Hyphenation exceptions:", new QTableWidget(0, 1));
+  hyphenation_tableView_->setObjectName("hyphenationExceptions");
+  hyphenation_tableView_->horizontalHeader()->hide();
+  hyphenation_tableView_->horizontalHeader()->setStretchLastSection(true);
+  hyphenation_tableView_->verticalHeader()->hide();
+  hyphenation_tableView_->setSelectionMode(QAbstractItemView::SingleSelection);
+  hyphenation_tableView_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                          QAbstractItemView::AnyKeyPressed);
+  hyphenation_tableView_->setFixedSize(300, 160);
+  hyphenation_tableView_->setToolTip(tr("Words with hyphens where they may be broken, such as \"hy-phen-ation\""));
+  connect(hyphenation_tableView_, &QTableWidget::itemSelectionChanged, this, [this] { adjustHyphenation(); });
+  connect(hyphenation_tableView_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    if (filling_) return;
+    auto* manager = LWHyphenationManager::sharedManager();
+    LWUserHyphenationDictionary* exceptions = manager->userDictionary();
+    if (!exceptions || item->row() < 0 || uint32_t(item->row()) >= exceptions->numberOfEntries()) return;
+    exceptions->setEntry(fromQString(item->text()), uint32_t(item->row()));
+    manager->saveUserDictionary();
+    // The list keeps the lower-case form: show what is stored.
+    const QString stored = toQString(exceptions->entryAtIndex(uint32_t(item->row())));
+    if (item->text() != stored) {
+      const bool wasFilling = filling_;
+      filling_ = true;
+      item->setText(stored);
+      filling_ = wasFilling;
+    }
+  });
+  b.rowOf("", buttonPair(hyphenation_addButton_, "Add", hyphenation_deleteButton_, "Delete"));
+  connect(hyphenation_addButton_, &QPushButton::clicked, this, [this] { addException(); });
+  connect(hyphenation_deleteButton_, &QPushButton::clicked, this, [this] { deleteException(); });
   hyphenation_refreshDocumentsButton_ = b.wide(new QPushButton(tr("Hyphenate Open Documents Again")));
   connect(hyphenation_refreshDocumentsButton_, &QPushButton::clicked, this, [this] {
     windowWillClose();
     pf::NotificationCenter::defaultCenter().postNotification(LWTavrenDocument::kRefreshAllDocumentsNotification);
   });
+  hyphenation_dictionaryList_ = b.row("Hyphenation dictionaries:", new QListWidget);
+  hyphenation_dictionaryList_->setObjectName("hyphenationDictionaries");
+  hyphenation_dictionaryList_->setSelectionMode(QAbstractItemView::SingleSelection);
+  hyphenation_dictionaryList_->setFixedSize(300, 110);
+  connect(hyphenation_dictionaryList_, &QListWidget::itemSelectionChanged, this, [this] { adjustHyphenInfo(); });
+  hyphenation_creditInfo_ = b.row("Credit:", new QPlainTextEdit);
+  hyphenation_creditInfo_->setObjectName("hyphenationCredit");
+  hyphenation_creditInfo_->setReadOnly(true);
+  hyphenation_creditInfo_->setFixedSize(300, 90);
   return b.pane();
 }
 
@@ -532,22 +607,61 @@ QWidget* LWPreferencesWindowController::buildLanguagePane() {
   lang_list_->horizontalHeader()->setStretchLastSection(true);
   lang_list_->verticalHeader()->hide();
   lang_list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  lang_list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Only the user's own languages are renamed (their items alone are editable).
+  lang_list_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+  lang_list_->verticalHeader()->setDefaultSectionSize(22);
   lang_list_->setFixedSize(300, 200);
   connect(lang_list_, &QTableWidget::itemSelectionChanged, this, [this] {
     if (filling_) return;
-    adjustLanguage();
-    if (QTableWidgetItem* item = lang_list_->currentItem())
-      defaults().setString(fromQString(item->data(Qt::UserRole).toString()), LastSelectedLanguageKey);
+    adjustForLanguage();
+    if (LWTextLanguage* language = selectedLanguage())
+      defaults().setString(language->identifier(), LastSelectedLanguageKey);
+  });
+  connect(lang_list_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    if (filling_) return;
+    auto* manager = LWTextLanguageManager::sharedManager();
+    LWTextLanguage* language = manager->languageWithID(fromQString(item->data(Qt::UserRole).toString()));
+    const auto& custom = manager->customLanguages();
+    const bool own = language && std::any_of(custom.begin(), custom.end(),
+                                             [&](const pf::Ref<LWTextLanguage>& l) { return l.get() == language; });
+    const QString name = item->text().trimmed();
+    if (own && !name.isEmpty()) language->setName(fromQString(name));  // the manager hears it and rebuilds the menus
+    else QTimer::singleShot(0, this, [this] { adjustLanguage(); });  // an empty name is not taken
+  });
+  b.rowOf("", buttonPair(lang_add_language_, "Add", lang_delete_language_, "Delete"));
+  lang_add_language_->setAccessibleName(tr("Add Language"));
+  lang_delete_language_->setAccessibleName(tr("Delete Language"));
+  connect(lang_add_language_, &QPushButton::clicked, this, [this] { addLanguage(); });
+  connect(lang_delete_language_, &QPushButton::clicked, this, [this] { deleteLanguage(); });
+  // The selected language's bindings; each setter announces the change, which the manager hears.
+  lang_open_type_language_popup_ = b.row("OpenType language:", new LWOpenTypeLanguagePopup);
+  connect(lang_open_type_language_popup_, &LWValuePopup::chosen, this, [this] {
+    if (LWTextLanguage* language = selectedLanguage())
+      language->setOpenTypeLanguage(lang_open_type_language_popup_->openTypeLanguage());
+  });
+  lang_spelling_dictionary_popup_ = b.row("Spelling dictionary:", new LWSpellingDictionaryPopup);
+  connect(lang_spelling_dictionary_popup_, &LWValuePopup::chosen, this, [this] {
+    if (LWTextLanguage* language = selectedLanguage())
+      language->setSpellingLanguage(lang_spelling_dictionary_popup_->spellingDictionaryIdentifier());
+  });
+  lang_input_method_popup_ = b.row("Keyboard:", new LWInputMethodPopup);
+  connect(lang_input_method_popup_, &LWValuePopup::chosen, this, [this] {
+    if (LWTextLanguage* language = selectedLanguage()) language->setInputMethodID(lang_input_method_popup_->inputMethod());
   });
   lang_make_default_checkbox_ = b.wide(new QCheckBox(tr("Default language for new text")));
   connect(lang_make_default_checkbox_, &QCheckBox::clicked, this, [this](bool on) {
-    auto* manager = LWTextLanguageManager::sharedManager();
-    QTableWidgetItem* item = lang_list_->currentItem();
-    LWTextLanguage* language = item ? manager->languageWithID(fromQString(item->data(Qt::UserRole).toString())) : nullptr;
-    manager->setDefaultLanguge(on ? language : nullptr);
+    LWTextLanguageManager::sharedManager()->setDefaultLanguge(on ? selectedLanguage() : nullptr);
     adjustLanguage();
   });
+  lang_synchronise_language_and_keyboard_checkbox_ =
+      b.wide(new QCheckBox(tr("Switch the keyboard with the text language")));
+  connect(lang_synchronise_language_and_keyboard_checkbox_, &QCheckBox::clicked, this, [](bool on) {
+    LWTextLanguageManager::sharedManager()->setLanguageKeyboardSynchronisationEnabled(on);
+  });
+  auto& center = pf::NotificationCenter::defaultCenter();
+  for (const char* name : {LWTextLanguageManager::kLanguageListChanged, LWTextLanguageManager::kInputMethodListChanged})
+    center.addObserver(this, pf::String(name), LWTextLanguageManager::sharedManager(),
+                       [this](const pf::Notification&) { adjustLanguage(); });
   return b.pane();
 }
 
@@ -558,7 +672,8 @@ void LWPreferencesWindowController::fillWindow() {
   adjustBibliographyApplicationPopup();
   adjustUndoCacheSettings();
   typography_showSubstituteFonts_->setChecked(LWCGStrike::riveRozoOn());
-  LWSelectNumberItem(*appear_checkForUpdates_, double(defaults().integerForKey(CheckForUpdatesFrequencyKey)));
+  LWSelectNumberItem(*appear_checkForUpdates_,
+                     double(LWTavrenUpdateManager::sharedManager()->automaticCheckForUpdatesRule()));
   adjustStatistics();
   appear_units_->setMeasureUnit(LWMeasureUnit::defaultMeasureUnit());
   appear_pageUpAndDown_->setCurrentIndex(LWTextDocumentView::reveresePageUpAndDownMethod() ? 1 : 0);
@@ -578,7 +693,12 @@ void LWPreferencesWindowController::fillWindow() {
   adjustTypography();
   setupDefaultReferencePopup();
   reloadTables();
+  hyphenation_dictionaryList_->clear();
+  for (const auto& dictionary : LWHyphenationManager::sharedManager()->hyphenatationDictionaries())
+    hyphenation_dictionaryList_->addItem(toQString(dictionary->name()));
   filling_ = false;
+  reloadExceptions();
+  adjustHyphenInfo();
   adjustLanguage();
 }
 
@@ -764,23 +884,176 @@ void LWPreferencesWindowController::adjustLanguage() {
   QString selected;
   if (QTableWidgetItem* item = lang_list_->currentItem()) selected = item->data(Qt::UserRole).toString();
   else selected = toQString(defaults().stringForKey(LastSelectedLanguageKey));
-  const auto& languages = manager->builtInLanguages();
-  lang_list_->setRowCount(int(languages.size()));
+  const std::vector<LWTextLanguage*> rows = manager->fullLanguageList();  // a copy: renaming rebuilds the list
+  const auto& custom = manager->customLanguages();
+  lang_list_->clearSelection();
+  lang_list_->setRowCount(int(rows.size()));
   int selectedRow = -1;
-  for (size_t r = 0; r < languages.size(); r++) {
-    auto* item = new QTableWidgetItem(toQString(languages[r]->name()));
-    item->setData(Qt::UserRole, toQString(languages[r]->identifier()));
+  for (size_t r = 0; r < rows.size(); r++) {
+    LWTextLanguage* language = rows[r];
+    auto* item = new QTableWidgetItem(language ? toQString(language->name()) : QString());
+    if (!language) {
+      item->setFlags(Qt::NoItemFlags);  // a separator: neither selected nor edited
+      lang_list_->setRowHeight(int(r), 6);
+    } else {
+      const bool own = std::any_of(custom.begin(), custom.end(),
+                                   [&](const pf::Ref<LWTextLanguage>& l) { return l.get() == language; });
+      item->setFlags(own ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable
+                         : Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+      item->setData(Qt::UserRole, toQString(language->identifier()));
+      if (toQString(language->identifier()) == selected) selectedRow = int(r);
+    }
     lang_list_->setItem(int(r), 0, item);
-    if (toQString(languages[r]->identifier()) == selected) selectedRow = int(r);
   }
   if (selectedRow >= 0) {
     lang_list_->setCurrentCell(selectedRow, 0);
     lang_list_->scrollToItem(lang_list_->item(selectedRow, 0));
   }
   filling_ = wasFilling;
-  LWTextLanguage* language = selectedRow >= 0 ? languages[size_t(selectedRow)].get() : nullptr;
+  adjustForLanguage();
+}
+
+void LWPreferencesWindowController::adjustForLanguage() {
+  auto* manager = LWTextLanguageManager::sharedManager();
+  const auto& custom = manager->customLanguages();
+  LWTextLanguage* language = selectedLanguage();
+  const bool own = language && std::any_of(custom.begin(), custom.end(),
+                                           [&](const pf::Ref<LWTextLanguage>& l) { return l.get() == language; });
+  lang_add_language_->setEnabled(true);
+  lang_delete_language_->setEnabled(own);
+  const bool wasFilling = filling_;
+  filling_ = true;
+  lang_open_type_language_popup_->setEnabled(language != nullptr);
+  lang_open_type_language_popup_->setOpenTypeLanguage(language ? language->openTypeLanguage()
+                                                               : LWOpenTypeLanguagePopup::kNoLanguage);
+  lang_spelling_dictionary_popup_->setEnabled(language != nullptr);
+  lang_spelling_dictionary_popup_->setSpellingDictionaryIdentifier(language ? language->spellingLanguage() : pf::String(""));
+  lang_input_method_popup_->setEnabled(language != nullptr);
+  lang_input_method_popup_->setInputMethod(language ? language->inputMethodID() : pf::String());
+  filling_ = wasFilling;
   lang_make_default_checkbox_->setEnabled(language != nullptr);
   lang_make_default_checkbox_->setChecked(language && language == manager->defaultLanguage());
+  lang_synchronise_language_and_keyboard_checkbox_->setEnabled(true);
+  lang_synchronise_language_and_keyboard_checkbox_->setChecked(manager->languageKeyboardSynchronisationEnabled());
+}
+
+LWTextLanguage* LWPreferencesWindowController::selectedLanguage() const {
+  if (!lang_list_) return nullptr;
+  const QList<QTableWidgetItem*> items = lang_list_->selectedItems();
+  if (items.isEmpty()) return nullptr;
+  const QString identifier = items.first()->data(Qt::UserRole).toString();
+  if (identifier.isEmpty()) return nullptr;
+  return LWTextLanguageManager::sharedManager()->languageWithID(fromQString(identifier));
+}
+
+void LWPreferencesWindowController::selectLanguageRow(LWTextLanguage* language, bool edit) {
+  if (!language) return;
+  for (int r = 0; r < lang_list_->rowCount(); r++) {
+    QTableWidgetItem* item = lang_list_->item(r, 0);
+    if (!item || item->data(Qt::UserRole).toString() != toQString(language->identifier())) continue;
+    lang_list_->setCurrentCell(r, 0);
+    lang_list_->scrollToItem(item);
+    if (edit) lang_list_->editItem(item);
+    return;
+  }
+}
+
+void LWPreferencesWindowController::addLanguage() {
+  windowWillClose();
+  // No OpenType language, spelling dictionary or input method until the person chooses them.
+  pf::Ref<LWTextLanguage> language = LWTextLanguage::languageWithName(
+      pf::localizedString("untitled language"), LWTextLanguage::generateUniqueIdentifier(),
+      LWTextLanguage::noneLanguage()->openTypeLanguage(), pf::String(""), pf::String());
+  LWTextLanguageManager::sharedManager()->addCustomLanguage(language.get());  // announces: the list is rebuilt
+  adjustLanguage();
+  selectLanguageRow(language.get(), true);
+}
+
+void LWPreferencesWindowController::deleteLanguage() {
+  windowWillClose();
+  auto* manager = LWTextLanguageManager::sharedManager();
+  LWTextLanguage* language = selectedLanguage();
+  const auto& custom = manager->customLanguages();
+  if (!language || std::none_of(custom.begin(), custom.end(),
+                                [&](const pf::Ref<LWTextLanguage>& l) { return l.get() == language; }))
+    return;
+  // The row above takes the selection; when that is a separator, the last row of the rebuilt list does.
+  const std::vector<LWTextLanguage*> before = manager->fullLanguageList();
+  const auto at = std::find(before.begin(), before.end(), language);
+  LWTextLanguage* previous = (at != before.end() && at != before.begin()) ? *(at - 1) : nullptr;
+  pf::Ref<LWTextLanguage> keep(language);
+  manager->deleteCustomLanguage(language);
+  lang_list_->clearSelection();
+  lang_list_->setCurrentItem(nullptr);
+  adjustLanguage();
+  if (!previous) {
+    const std::vector<LWTextLanguage*>& after = manager->fullLanguageList();
+    for (auto it = after.rbegin(); it != after.rend() && !previous; ++it) previous = *it;
+  }
+  selectLanguageRow(previous, false);
+  adjustLanguage();
+}
+
+void LWPreferencesWindowController::reloadExceptions() {
+  if (!hyphenation_tableView_) return;
+  const bool wasFilling = filling_;
+  filling_ = true;
+  LWUserHyphenationDictionary* exceptions = LWHyphenationManager::sharedManager()->userDictionary();
+  const int count = exceptions ? int(exceptions->numberOfEntries()) : 0;
+  hyphenation_tableView_->setRowCount(count);
+  for (int r = 0; r < count; r++)
+    hyphenation_tableView_->setItem(r, 0, new QTableWidgetItem(toQString(exceptions->entryAtIndex(uint32_t(r)))));
+  filling_ = wasFilling;
+  adjustHyphenation();
+}
+
+void LWPreferencesWindowController::adjustHyphenation() {
+  hyphenation_deleteButton_->setEnabled(!hyphenation_tableView_->selectedItems().isEmpty());
+}
+
+void LWPreferencesWindowController::adjustHyphenInfo() {
+  const auto& dictionaries = LWHyphenationManager::sharedManager()->hyphenatationDictionaries();
+  const QList<QListWidgetItem*> selected = hyphenation_dictionaryList_->selectedItems();
+  const int row = selected.isEmpty() ? -1 : hyphenation_dictionaryList_->row(selected.first());
+  hyphenation_creditInfo_->setPlainText(row >= 0 && size_t(row) < dictionaries.size()
+                                            ? toQString(dictionaries[size_t(row)]->credit())
+                                            : QString());
+}
+
+void LWPreferencesWindowController::addException() {
+  windowWillClose();
+  auto* manager = LWHyphenationManager::sharedManager();
+  LWUserHyphenationDictionary* exceptions = manager->userDictionary();
+  if (!exceptions) return;
+  const int row = int(exceptions->numberOfEntries());
+  exceptions->addEntry(pf::String(""));
+  reloadExceptions();
+  QTableWidgetItem* item = hyphenation_tableView_->item(row, 0);
+  hyphenation_tableView_->setCurrentItem(item);
+  hyphenation_tableView_->scrollToItem(item);
+  hyphenation_tableView_->editItem(item);
+  adjustHyphenation();
+  manager->saveUserDictionary();
+}
+
+void LWPreferencesWindowController::deleteException() {
+  windowWillClose();
+  auto* manager = LWHyphenationManager::sharedManager();
+  LWUserHyphenationDictionary* exceptions = manager->userDictionary();
+  const QList<QTableWidgetItem*> selected = hyphenation_tableView_->selectedItems();
+  if (!exceptions || selected.isEmpty()) return;
+  const int row = selected.first()->row();
+  if (row < 0 || uint32_t(row) >= exceptions->numberOfEntries()) return;
+  exceptions->deleteEntryAtIndex(uint32_t(row));
+  reloadExceptions();
+  const int count = hyphenation_tableView_->rowCount();
+  if (count > 0) {
+    QTableWidgetItem* item = hyphenation_tableView_->item(std::min(row, count - 1), 0);
+    hyphenation_tableView_->setCurrentItem(item);
+    hyphenation_tableView_->scrollToItem(item);
+  }
+  adjustHyphenation();
+  manager->saveUserDictionary();
 }
 
 // --- Actions -----------------------------------------------------------------------------------------------------

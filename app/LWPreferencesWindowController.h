@@ -15,9 +15,13 @@
 
 class LWColorWell;
 class LWEncodingPopup;
+class LWInputMethodPopup;
 class LWMeasureUnitPopup;
+class LWOpenTypeLanguagePopup;
 class LWPreferencesToolbar;
+class LWSpellingDictionaryPopup;
 class LWTextField;
+class LWTextLanguage;
 class LWTextFieldWithInsert;
 class LWTypographerQuotesTypePopup;
 class LWValuePopup;
@@ -27,6 +31,8 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
@@ -37,7 +43,6 @@ class LWPreferencesWindowController final : public QObject {
  public:
   // The settings kept under these keys have no owner of their own yet; the controller stores them where their
   // owners will read them.
-  static constexpr const char* CheckForUpdatesFrequencyKey = "LWCheckForUpdatesFrequencyKey";
   static constexpr const char* StatisticsIncludeBlanksKey = "LWStatisticsDoesIncludeBlanks";
   static constexpr const char* StatisticsIncludeBreaksKey = "LWStatisticsDoesIncludeBreaks";
   static constexpr const char* StatisticsIncludePunctuationKey = "LWStatisticsDoesIncludePunctuation";
@@ -72,7 +77,20 @@ class LWPreferencesWindowController final : public QObject {
   void adjustTrackChanges();
   void adjustTypography();
   void setupDefaultReferencePopup();
+  // Rebuilds the language list from the manager's, keeping the selection, then adjustForLanguage.
   void adjustLanguage();
+  // Sets the language controls from the selected language.
+  void adjustForLanguage();
+  // The language of the selected row of the language list; null for none or a separator.
+  LWTextLanguage* selectedLanguage() const;
+  void selectLanguageRow(LWTextLanguage* language, bool edit);
+  void addLanguage();
+  void deleteLanguage();
+  void reloadExceptions();
+  void adjustHyphenation();
+  void adjustHyphenInfo();
+  void addException();
+  void deleteException();
 
  private:
   void buildWindow();
@@ -148,10 +166,21 @@ class LWPreferencesWindowController final : public QObject {
   QPointer<LWTextFieldWithInsert> typography_defaultDecimalTabCharacter_;
   QPointer<QCheckBox> typography_showSubstituteFonts_;
   // Hyphenation.
+  QPointer<QTableWidget> hyphenation_tableView_;
+  QPointer<QPushButton> hyphenation_addButton_;
+  QPointer<QPushButton> hyphenation_deleteButton_;
   QPointer<QPushButton> hyphenation_refreshDocumentsButton_;
+  QPointer<QListWidget> hyphenation_dictionaryList_;
+  QPointer<QPlainTextEdit> hyphenation_creditInfo_;
   // Language.
   QPointer<QTableWidget> lang_list_;
+  QPointer<QPushButton> lang_add_language_;
+  QPointer<QPushButton> lang_delete_language_;
+  QPointer<LWOpenTypeLanguagePopup> lang_open_type_language_popup_;
+  QPointer<LWSpellingDictionaryPopup> lang_spelling_dictionary_popup_;
+  QPointer<LWInputMethodPopup> lang_input_method_popup_;
   QPointer<QCheckBox> lang_make_default_checkbox_;
+  QPointer<QCheckBox> lang_synchronise_language_and_keyboard_checkbox_;
 
   QStringList documentVariablesListNamesCache_;
   bool filling_ = false;

@@ -115,6 +115,8 @@ const MenuRow MainMenuRows[] = {
     {"Edit", "", ""},
     {"Edit", "Sort &Ascending", "tavrenSort_sortAscending:"},
     {"Edit", "Sort Descending", "tavrenSort_sortDescending:"},
+    {"Edit", "Repeat Last Sort", "tavrenSort_repeatLastSort:"},
+    {"Edit", "Advanced Sort…", "tavrenSort_advancedSort:"},
     {"Edit", "", ""},
     {"Edit", "Preferences…", "showPreferencesPanel:", QKeySequence::Preferences},
     {"Insert", "Footnote", "insertFootnote:"},
@@ -155,6 +157,7 @@ const MenuRow MainMenuRows[] = {
     {"Format", "Increase List Level", "tavrenListIncrementLevel:"},
     {"Format", "Decrease List Level", "tavrenListDecrementLevel:"},
     {"Format", "Remove from List", "tavrenListResetLevel:"},
+    {"Format", "Markers", "markers>"},
     {"Format", "Save Changes to Character Style", "saveCharacterStyleChanges:"},
     {"Format", "Save Changes to Paragraph Style", "saveParagraphStyleChanges:"},
     {"Format", "", ""},
@@ -170,6 +173,21 @@ const MenuRow MainMenuRows[] = {
     {"TrackChanges", "", ""},
     {"TrackChanges", "Accept Change", "acceptChange:"},
     {"TrackChanges", "Reject Change", "rejectChange:"},
+    {"Bibliography", "Switch to Reference Database", "bibliography_switch:", QKeySequence::UnknownKey, "Ctrl+Y"},
+    {"Bibliography", "Find in Reference Database", "bibliography_switchAndFindRef:", QKeySequence::UnknownKey,
+     "Ctrl+Alt+F"},
+    {"Bibliography", "", ""},
+    {"Bibliography", "Enter Citation Manually...", "bibliography_insertManually:", QKeySequence::UnknownKey,
+     "Ctrl+Shift+M"},
+    {"Bibliography", "Convert Text to Citations...", "bibliography_convertTextToCitations:"},
+    {"Bibliography", "", ""},
+    {"Bibliography", "Verify Citations", "bibliography_verifyCitations:"},
+    {"Bibliography", "Scan Document", "bibliography_scanDocument:"},
+    {"Bibliography", "Unscan Document", "bibliography_unscanDocument:"},
+    {"Bibliography", "", ""},
+    {"Bibliography", "Synchronize Database", "bibliography_syncDatabase:"},
+    {"Bibliography", "", ""},
+    {"Bibliography", "Bibliography Palette", "showBibliographyPalette:"},
     {"Format", "Table…", "showTablePalette:"},
     {"Table", "Select &Row", "tavrenSelectTableRow:"},
     {"Table", "Select &Column", "tavrenSelectTableColumn:"},
@@ -228,7 +246,7 @@ struct MenuTitle {
 };
 const MenuTitle MenuTitles[] = {{"File", "&File"},     {"Edit", "&Edit"},     {"Insert", "&Insert"}, {"Format", "F&ormat"},
                                 {"Table", "Ta&ble"},   {"TrackChanges", "&Track Changes"},
-                                {"View", "&View"},     {"Window", "&Window"}, {"Help", "&Help"}};
+                                {"View", "&View"},     {"Bibliography", "Biblio&graphy"}, {"Window", "&Window"}, {"Help", "&Help"}};
 
 }  // namespace
 
@@ -336,8 +354,9 @@ LWTavrenAppController::LWTavrenAppController() {
   // The palettes: each shown in its heap of a palette group, the groups toggled and laid out anew.
   const std::pair<const char*, const char*> palettes[] = {
       {"showCharacterPalette:", "character"}, {"showParagraphPalette:", "paragraph"}, {"showListPalette:", "list"},
-      {"showSectionPalette:", "section"},     {"showTablePalette:", "table"},
-      {"showAutotitlePalette:", "autotitle"}};
+      {"showSectionPalette:", "section"},     {"showPagePalette:", "page"},           {"showTablePalette:", "table"},
+      {"showMarkingsPalette:", "marker"},     {"showAutotitlePalette:", "autotitle"},
+      {"showBibliographyPalette:", "bibliography"}};
   for (const auto& [action, id] : palettes) {
     const std::string identification = id;
     setHandler(action, [identification](QAction*) { LWTPaletteSystem::shared().reveal(identification); });
@@ -556,6 +575,7 @@ void LWTavrenAppController::buildMainMenu() {
       if (action == "zoom>") zoomMenu_ = sub;
       if (action == "show>") showMenu_ = sub;
       if (action == "palettes>") palettesMenu_ = sub;
+      if (action == "markers>") markerMenu_ = sub;
       if (action == "autotitles>") numberMenu_ = sub;
       if (action == "copySpecial>" || action == "pasteSpecial>")
         buildClipboardSpecialSubmenu(sub, action == "pasteSpecial>");

@@ -62,6 +62,8 @@ class LWTavrenAppController : public QObject {
   QMenu* windowMenu() const { return windowMenu_; }
   QMenu* helpMenu() const { return helpMenu_; }
   QMenu* palettesMenu() const { return palettesMenu_; }
+  // Filled by the markings palette.
+  QMenu* markerMenu() const { return markerMenu_; }
   // Format › Auto-Title: the front document's flows (each numbers the selection), then Edit title flows….
   QMenu* numberMenu() const { return numberMenu_; }
   void rebuildNumberMenu();
@@ -149,6 +151,7 @@ class LWTavrenAppController : public QObject {
   QMenu* windowMenu_ = nullptr;
   QMenu* helpMenu_ = nullptr;
   QMenu* palettesMenu_ = nullptr;
+  QMenu* markerMenu_ = nullptr;
   QMenu* numberMenu_ = nullptr;
   QMenu* zoomMenu_ = nullptr;
   QMenu* showMenu_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "ui/palettes/LWAutotitlePalette.h"
+#include "ui/palettes/LWBibliographyPalette.h"
 #include "ui/palettes/LWTPaletteSystem.h"
 #include "app/LWAppDocument.h"
 #include "app/LWTavrenAppController.h"
@@ -22,6 +23,12 @@ struct TemporaryEncoding {
   void (*set)(int32_t);
   TemporaryEncoding(void (*setter)(int32_t), int32_t encoding) : set(setter) { set(encoding); }
   ~TemporaryEncoding() { set(65535); }
+};
+
+// The direction of the one import under way.
+struct TemporaryDirection {
+  explicit TemporaryDirection(int32_t direction) { LWTavrenDocument::setTempPlainTextDirection(direction); }
+  ~TemporaryDirection() { LWTavrenDocument::setTempPlainTextDirection(-1); }
 };
 
 QString chooseFile(const QString& title, const QString& filter) {
@@ -69,6 +76,8 @@ void LWTavrenAppController::noteFrontDocument() {
   }
   if (spellingShown_) LWSpellingPanel::sharedPanel()->setFrontController(controller);
   LWAutotitlePalette::sharedPalette().setFrontController(controller);
+  if (LWBibliographyPalette* bibliography = LWBibliographyPalette::existingPalette())
+    bibliography->setFrontController(controller);
 }
 
 void LWTavrenAppController::installImportCommands() {
@@ -89,6 +98,7 @@ void LWTavrenAppController::installImportCommands() {
     LWPlainTextImportPanel* panel = plainTextImportPanel();
     if (!panel->run(QApplication::activeWindow())) return;
     TemporaryEncoding encoding(&LWTavrenDocument::setTempPlainTextEncoding, panel->encoding());
+    TemporaryDirection direction(panel->rightToLeft() ? 1 : 0);
     importFile(panel->filename(), LWTavrenDocument::kPlainTextImportType, "Could not import plain text file.");
   });
   setHandler("importRTF:", [this](QAction*) {

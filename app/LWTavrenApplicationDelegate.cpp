@@ -1,15 +1,22 @@
 #include "app/LWTavrenApplicationDelegate.h"
 
 #include "features/autotitles/LWAutotitleSetupList.h"
+#include "features/bibliography/LWBibliographyBusTransport.h"
+#include "features/bibliography/LWBibliographyLink.h"
+#include "features/styles/LWStyleSetManager.h"
 #include "features/references/LWXrefFormatManager.h"
 #include "ui/attributes/LWCharacterPalette.h"
 #include "ui/attributes/LWListPalette.h"
+#include "ui/attributes/LWMarkingsPalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
+#include "ui/attributes/LWPagePalette.h"
 #include "ui/attributes/LWSectionPalette.h"
+#include "ui/palettes/LWBibliographyPalette.h"
 #include "ui/palettes/LWTPaletteSystem.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
 #include <algorithm>
@@ -68,6 +75,8 @@ LWTavrenApplicationDelegate::~LWTavrenApplicationDelegate() {
     LWRTFFontManager::sharedManager()->setPanelBracket(nullptr, nullptr);
   }
   pf::NotificationCenter::defaultCenter().removeObserver(this);
+  if (bibliographyTransport_ && LWBibliographyLink::shared()->transport() == bibliographyTransport_.get())
+    LWBibliographyLink::shared()->setTransport(nullptr);
   pf::setAlertHandler(std::move(previousAlertHandler_));
   if (autosaveTimer_) autosaveTimer_->invalidate();
   if (autoBackupTimer_) autoBackupTimer_->invalidate();
@@ -101,7 +110,7 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
     if (LWTavrenAppController* controller = LWTavrenAppController::sharedController())
       controller->removeICloudMenuItems();
   });
-  skip("LWStyleSetManager sharedManager");
+  step("LWStyleSetManager sharedManager", [] { LWStyleSetManager::sharedManager(); });
   skip("LWAutotitleManager adjustForClient");
   skip("LWNoteManager adjustForClient");
   step("LWAutotitleSetupList sharedList", [] { LWAutotitleSetupList::sharedList(); });
@@ -116,7 +125,9 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
   skip("LWTavrenServices register");
   step("setupSpacialCharacterMenu", [this] { setupSpacialCharacterMenu(); });
   step("LWTavrenUpdateManager applicationDidFinishLunching", [] {
-    // Help > Check for Updates… looks off the main thread and announces what it found.
+    // Help > Check for Updates… looks off the main thread and announces what it found; the manager's timer looks
+    // by itself when the person's rule says a check is due.
+    LWTavrenUpdateManager::sharedManager()->applicationDidFinishLaunching();
     if (LWTavrenAppController* controller = LWTavrenAppController::sharedController()) {
       controller->setHandler("checkForUpdates:", [](QAction*) { LWTavrenUpdateManager::sharedManager()->checkForUpdates(); });
       controller->setValidator("checkForUpdates:", [] { return !LWTavrenUpdateManager::sharedManager()->isChecking(); });
@@ -173,7 +184,7 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
 
 void LWTavrenApplicationDelegate::applicationWillTerminate() {
   step("LWTPaletteManager saveCurrentConfiguration", [] { LWTPaletteSystem::shared().saveAndClose(); });
-  skip("LWStyleSetManager storeStyleSets");
+  step("LWStyleSetManager storeStyleSets", [] { LWStyleSetManager::sharedManager()->storeStyleSets(); });
   step("LWHyphenationManager saveUserDictionary", [] {
     if (!LWHyphenationManager::sharedManager()->saveUserDictionary())
       pf::log("The user hyphenation dictionary could not be saved");
@@ -353,21 +364,45 @@ void LWTavrenApplicationDelegate::buildPalettesMenu() {
     else
       change();
   });
-  QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete LWTablePalette::existingPalette(); });
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+    delete LWTablePalette::existingPalette();
+    delete LWBibliographyPalette::existingPalette();
+  });
+  // The reference manager is reached over the session bus, when there is one (never started for the link): its
+  // launches and exits are followed from here on, and the palette follows the front document.
+  const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  if (!bus.isEmpty() || (!runtime.isEmpty() && QFileInfo::exists(QString::fromLocal8Bit(runtime) + "/bus"))) {
+    bibliographyTransport_ = std::make_unique<LWBibliographyBusTransport>();
+    if (bibliographyTransport_->isConnected()) {
+      LWBibliographyLink::shared()->setTransport(bibliographyTransport_.get());
+      LWBibliographyLink::shared()->setupTargetApplicationConnection();
+    }
+  }
+  LWBibliographyPalette::sharedPalette();
   QMenu* menu = controller->palettesMenu();
   menu->clear();
   // Every palette the palette system knows, in the default layout's order.
   LWTPaletteSystem& system = LWTPaletteSystem::shared();
   const std::pair<const char*, const char*> items[] = {
       {"character", "showCharacterPalette:"}, {"paragraph", "showParagraphPalette:"}, {"list", "showListPalette:"},
-      {"section", "showSectionPalette:"},     {"table", "showTablePalette:"},         {"statistics", "showStatisticsPanel:"}};
+      {"section", "showSectionPalette:"},     {"page", "showPagePalette:"},           {"table", "showTablePalette:"},
+      {"statistics", "showStatisticsPanel:"}, {"marker", "showMarkingsPalette:"},
+      {"bibliography", "showBibliographyPalette:"}};
   for (const auto& [id, action] : items)
     if (LWTPalette* palette = system.palette(id)) controller->addItem(menu, palette->paletteTitle(), action);
   menu->addSeparator();
   controller->addItem(menu, localized("Toggle Palettes"), "togglePalettes:", QKeySequence("Ctrl+*"));
   controller->addItem(menu, localized("Reset Palettes"), "resetPalettePositions:");
+  // The Markers menu, filled and kept current by the markings palette.
+  LWMarkingsPalette::sharedPalette().setMarkersMenu(controller->markerMenu());
   // The layout stored for this arrangement of screens, else the one stored last, else the default one.
   system.manager().loadDefaultConfiguration();
+}
+
+pf::Ref<LWStyleSet> LWTavrenApplicationDelegate::getDefaultStyleSet() {
+  // New documents and imports start from the factory set.
+  return pf::Ref<LWStyleSet>(LWStyleSetManager::sharedManager()->getDefaultStyleSet());
 }
 
 pf::Object* LWTavrenApplicationDelegate::attributesUI(UI which) {
@@ -375,6 +410,7 @@ pf::Object* LWTavrenApplicationDelegate::attributesUI(UI which) {
   if (which == UI::paragraphAttributes) return &LWParagraphPalette::sharedPalette();
   if (which == UI::listAttributes) return &LWListPalette::sharedPalette();
   if (which == UI::sectionAttributes) return &LWSectionPalette::sharedPalette();
+  if (which == UI::pageAttributes) return &LWPagePalette::sharedPalette();
   if (which == UI::table) return LWTablePalette::existingPalette();
   if (which == UI::textLanguage) return LWTextLanguageManager::sharedManager();
   return nullptr;

@@ -25,6 +25,7 @@ class LWTavrenAppController;
 class QMenu;
 
 class LWRTFFontMatchingDialog;
+class LWBibliographyBusTransport;
 
 // Where an Insert item made with a target sends its action, in place of whoever has the keyboard (the document
 // toolbar's breaks menu); the item goes with the target.
@@ -96,6 +97,7 @@ class LWTavrenApplicationDelegate : public QObject, public LWEditGlobalDelegate 
 
   // The global editing delegate.
   std::filesystem::path learnedWordListFilePath() override;
+  pf::Ref<LWStyleSet> getDefaultStyleSet() override;
   // The text-language manager's default language: the language of new text.
   LWTextLanguage* defaultLanguage() override;
   // RTF language codes, as the text-language manager maps them.
@@ -116,6 +118,8 @@ class LWTavrenApplicationDelegate : public QObject, public LWEditGlobalDelegate 
   pf::Ref<LWSplashScreen> splashScreen_;
   // The RTF font manager's panel.
   std::unique_ptr<LWRTFFontMatchingDialog> fontMatchingPanel_;
+  // The reference-manager link's road over the session bus (none without a session bus).
+  std::unique_ptr<LWBibliographyBusTransport> bibliographyTransport_;
   std::function<void(const pf::Alert&)> previousAlertHandler_;
   pf::Ref<pf::Timer> autosaveTimer_;
   int64_t autosaveInterval_ = 0;

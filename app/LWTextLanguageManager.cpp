@@ -3,6 +3,12 @@
 #include <algorithm>
 
 #include "app/LWAppResources.h"
+#include "foundation/resources/LWApplicationSupportResourceManager.h"
+#include "foundation/xml/LWXMLArchiver.h"
+#include "foundation/xml/LWXMLNSArrayBuilder.h"
+#include "foundation/xml/LWXMLUnarchiver.h"
+#include "model/storage/LWTavrenXMLArchiver.h"
+#include "model/storage/LWTavrenXMLUnarchiver.h"
 #include "model/values/LWTextLanguageTable.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/Localization.h"
@@ -17,6 +23,15 @@ namespace {
 // The table is ours, but read as any file (its folder may be set from outside): bounded in size and in lines.
 constexpr uint64_t kMaximumTableBytes = 1u << 20;
 constexpr size_t kMaximumLanguages = 4096;
+// The user's languages: a file from an earlier run, read bounded as any file.
+constexpr uint64_t kMaximumCustomLanguagesBytes = 4u << 20;
+
+std::filesystem::path customLanguagesPath() {
+  const pf::String path = LWApplicationSupportResourceManager::sharedManager()->composeFullResourceFilePathWithFolder(
+      pf::String(LWTextLanguageManager::kLanguagesFolder), pf::String(LWTextLanguageManager::kCustomLanguagesFile),
+      pf::String(LWTextLanguageManager::kCustomLanguagesExtension));
+  return path.isNull() ? std::filesystem::path() : pf::pathFromString(path);
+}
 
 }  // namespace
 
@@ -38,7 +53,10 @@ LWTextLanguageManager::LWTextLanguageManager(std::filesystem::path table, pf::Re
         clearCaches();
         if (!loaded_) return;
         const auto& all = allLanguages();
-        if (std::find(all.begin(), all.end(), n.object()) != all.end()) post(kLanguageListChanged);
+        if (std::find(all.begin(), all.end(), n.object()) == all.end()) return;
+        if (std::any_of(custom_.begin(), custom_.end(), [&](const auto& l) { return l.get() == n.object(); }))
+          saveCustomLanguages();
+        post(kLanguageListChanged);
       });
 }
 
@@ -93,6 +111,57 @@ void LWTextLanguageManager::loadLanguageData() {
     return a->name().caseInsensitiveCompare(b->name()) == pf::OrderedAscending;
   });
   offerKeyboardsToBuiltInLanguages(true);
+  loadCustomLanguages();
+}
+
+void LWTextLanguageManager::loadCustomLanguages() {
+  const std::filesystem::path path = customLanguagesPath();
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return;
+  pf::Ref<pf::Data> data = pf::readFile(path, nullptr, kMaximumCustomLanguagesBytes);
+  pf::Ref<pf::Object> root;
+  if (data) {
+    try {
+      root = LWXMLUnarchiver::unarchivedRootObjectWithFileWrapper<LWTavrenXMLUnarchiver>(
+          pf::FileWrapper::regularFileWithContents(data),
+          LWXMLNSArrayBuilder::builderWithElementBuilder(LWTextLanguage::xmlBuilder()), nullptr);
+    } catch (const std::exception&) {
+      root = nullptr;
+    }
+  }
+  auto* languages = pf::cast<pf::Array>(root.get());
+  if (!languages) {
+    // Kept on disk: a file of a newer version or a damaged one is not written over while the user adds nothing.
+    customFileRefused_ = true;
+    pf::log(pf::String("The user's text languages cannot be read: ") + pf::stringFromPath(path));
+    return;
+  }
+  for (uint32_t i = 0; i < languages->count() && custom_.size() < kMaximumLanguages; ++i) {
+    auto* language = pf::cast<LWTextLanguage>(languages->objectAtIndex(i));
+    // Only languages of the user's own kind; a built-in identifier or a repeated one is not taken again.
+    if (!language || !language->identifier().hasPrefix(pf::String("LWTL-")) ||
+        byIdentifier_.count(language->identifier()) ||
+        std::any_of(custom_.begin(), custom_.end(), [&](const auto& l) { return l.get() == language; }))
+      continue;
+    custom_.push_back(pf::Ref<LWTextLanguage>(language));
+  }
+}
+
+bool LWTextLanguageManager::saveCustomLanguages() {
+  if (customFileRefused_ && custom_.empty()) return true;
+  const std::filesystem::path path = customLanguagesPath();
+  if (path.empty()) return false;
+  std::vector<pf::Ref<pf::Object>> items(custom_.begin(), custom_.end());
+  auto array = pf::make<pf::Array>(std::move(items));
+  pf::Ref<pf::FileWrapper> wrapper =
+      LWXMLArchiver::archivedSingleFileFileWrapperWithRootObject<LWTavrenXMLArchiver>(array.get());
+  const pf::Data* bytes = wrapper ? wrapper->regularFileContents() : nullptr;
+  if (!bytes || !pf::writeFileAtomically(path, *bytes)) {
+    pf::log(pf::String("The user's text languages cannot be written: ") + pf::stringFromPath(path));
+    return false;
+  }
+  customFileRefused_ = false;
+  return true;
 }
 
 void LWTextLanguageManager::offerKeyboardsToBuiltInLanguages(bool all) {
@@ -171,8 +240,10 @@ int32_t LWTextLanguageManager::rtfLanguageCodeForLanguage(const LWTextLanguage* 
 
 void LWTextLanguageManager::addCustomLanguage(LWTextLanguage* language) {
   if (!language) return;
+  loadLanguageData();
   pf::Ref<LWTextLanguage> registered = LWTextLanguage::matchAndRegisterInContext(language);
   custom_.push_back(registered ? registered : pf::Ref<LWTextLanguage>(language));
+  saveCustomLanguages();
   clearCaches();
   post(kLanguageListChanged);
 }
@@ -182,6 +253,7 @@ void LWTextLanguageManager::deleteCustomLanguage(LWTextLanguage* language) {
   if (found == custom_.end()) return;
   const pf::Ref<LWTextLanguage> deleted = *found;
   custom_.erase(found);
+  saveCustomLanguages();
   // The default goes with it: new text takes the user's preferred language again (stored at the next question).
   pf::UserDefaults* defaults = pf::UserDefaults::standardUserDefaults();
   if (defaults->stringForKey(pf::String(kDefaultLanguageKey)) == deleted->identifier())

@@ -46,8 +46,12 @@ class LWTextLanguageManager final : public pf::Object, public LWTextLanguageUI {
   // Stores the language (null: the None language) as the default.
   void setDefaultLanguge(LWTextLanguage* language);
 
-  // The user's own languages, in the order added (kept while the program runs).
-  const std::vector<pf::Ref<LWTextLanguage>>& customLanguages() const { return custom_; }
+  // The user's own languages, in the order added; stored in the application-support folder ("Languages/Custom
+  // Languages.v1.languages") at each addition, deletion or change, and read with the built-in ones.
+  const std::vector<pf::Ref<LWTextLanguage>>& customLanguages() {
+    loadLanguageData();
+    return custom_;
+  }
   void addCustomLanguage(LWTextLanguage* language);
   void deleteCustomLanguage(LWTextLanguage* language);
   // The built-in languages followed by the user's.
@@ -83,6 +87,8 @@ class LWTextLanguageManager final : public pf::Object, public LWTextLanguageUI {
   void setLastLanguage(LWTextLanguage* language, const pf::String& identifier);
   // The identifiers of the enabled keyboards; the current keyboard's (null string: none).
   std::vector<pf::String> activeInputMethodIDList();
+  // The desktop's enabled keyboards, in its order.
+  std::vector<pf::KeyboardInputSource> enabledKeyboards() { return keyboards_->enabledSources(); }
   pf::String currentInputMethodID();
   // The enabled keyboards changed: the keyboards not offered yet go to the built-in languages of their language.
   void refreshInputMethodList();
@@ -93,11 +99,17 @@ class LWTextLanguageManager final : public pf::Object, public LWTextLanguageUI {
   static constexpr const char* kCurrentInputLanguageChanged = "LWTextLanguageManagerCurrentInputLanguageChanged";
   static constexpr const char* kSynchronisationKey = "LWTextLanguageManagerLanguageKeyboardSynchronisationEnabled";
 
+  static constexpr const char* kLanguagesFolder = "Languages";
+  static constexpr const char* kCustomLanguagesFile = "Custom Languages.v1";
+  static constexpr const char* kCustomLanguagesExtension = "languages";
   static constexpr const char* kDefaultLanguageKey = "LWDefaultTextLanguage.v1";
   static constexpr const char* kOlderDefaultLanguageKey = "LWDefaultTextLanguage";
 
  private:
   void loadLanguageData();
+  void loadCustomLanguages();
+  // False when the file could not be written (or a damaged file is kept because the user has made no language).
+  bool saveCustomLanguages();
   // Gives each keyboard not offered before (every keyboard with all) to the built-in language of its first
   // language, when that language has no keyboard yet.
   void offerKeyboardsToBuiltInLanguages(bool all);
@@ -110,6 +122,7 @@ class LWTextLanguageManager final : public pf::Object, public LWTextLanguageUI {
   std::vector<pf::Ref<LWTextLanguage>> builtIn_;
   std::unordered_map<pf::String, LWTextLanguage*> byIdentifier_;
   std::vector<pf::Ref<LWTextLanguage>> custom_;
+  bool customFileRefused_ = false;  // the stored file could not be read this run
   std::unordered_map<int32_t, LWTextLanguage*> languageForRTFCode_;
   std::unordered_map<const LWTextLanguage*, int32_t> rtfCodeForLanguage_;
 

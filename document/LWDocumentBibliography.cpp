@@ -4,6 +4,9 @@
 #include <string_view>
 
 #include "document/LWTavrenDocument.h"
+#include "editing/LWAttributedStringBoundaries.h"
+#include "editors/multipart/LWMultipartEditor.h"
+#include "editors/text/LWTextEditor.h"
 #include "features/bibliography/LWApplyBibliographyScan.h"
 #include "features/bibliography/LWBibliographyLink.h"
 #include "features/bibliography/LWSABibliography.h"
@@ -11,7 +14,9 @@
 #include "layout/render/LWCitationMap.h"
 #include "model/citations/LWBibliographySetup.h"
 #include "model/notes/LWNote.h"
+#include "model/parts/LWDocumentTextRange.h"
 #include "model/tables/LWTable.h"
+#include "model/text/LWAttributesAdditions.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWParagraphDirection.h"
 #include "platform/foundation/Log.h"
@@ -72,6 +77,140 @@ bool LWDocumentBibliography::switchLiveBibliography(bool on) {
   const bool partial = link()->preferences().fPartialEncloseEnabled;
   return start(LWBibliographyScanJob::kScan,
                LWBibliographyScanJob::kSwitchLiveBibliographyOn | (partial ? LWBibliographyScanJob::kPartialEnclose : 0));
+}
+
+bool LWDocumentBibliography::verifyCitations() {
+  const bool partial = link()->preferences().fPartialEncloseEnabled;
+  return start(LWBibliographyScanJob::kVerify, partial ? LWBibliographyScanJob::kPartialEnclose : 0);
+}
+
+bool LWDocumentBibliography::synchronizeDatabase() {
+  if (!link()->bibApplicationActive()) return false;
+  std::vector<pf::String> records;
+  document_.ensureLaidOut();
+  if (LWCitationMap* map = document_.citationMap())
+    for (const pf::Ref<LWExternalCitation>& citation : map->citations())
+      if (!citation->xmlRecord().isEmpty()) records.push_back(citation->xmlRecord());
+  if (records.empty()) return false;
+  pf::Ref<LWBibliographyEvent> event = LWBibliographyEvent::bibliographyEventWithEventID(LWBibliographyEventSync);
+  event->setCitationsXML(std::move(records));
+  link()->send(*event);
+  return event->sendOK();
+}
+
+bool LWDocumentBibliography::findInReferenceManager(const pf::String& text, bool showCitation) {
+  if (text.isEmpty() || !link()->bibApplicationActive()) return false;
+  pf::Ref<LWBibliographyEvent> event = LWBibliographyEvent::bibliographyEventWithEventID(
+      showCitation ? LWBibliographyEventShowCitation : LWBibliographyEventFind);
+  event->setTempCitations({text});
+  link()->send(*event);
+  return event->sendOK();
+}
+
+bool LWDocumentBibliography::unscanDocument() {
+  if (isBlocking()) return false;
+  document_.flushHooterEditing();
+  LWString* string = document_.textModel()->textWrapper();
+  pf::Ref<pf::MutableAttributedString> copy = document_.textModel()->text()->mutableCopy();
+  bool changed = false;
+  const pf::Ref<pf::StringObject> tag = pf::box("bibliography");
+  pf::Range section = LWAttributedStringBoundaries::rangeOfSectionWithTag(*copy, tag.get());
+  if (!section.isNotFound() && section.length > 0) {
+    copy->removeAttribute(kSectionTagKey, section);
+    // The section at the end takes the break before it with it; the final end-of-text character stays.
+    if (section.location + section.length >= copy->length()) {
+      if (section.location > 0) --section.location;
+      else --section.length;
+    }
+    if (section.length > 0) {
+      copy->deleteCharacters(section);
+      changed = true;
+    }
+  }
+  if (switchCitationsToTempDisplay(*copy, true, true)) changed = true;
+  if (changed) {
+    document_.selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                      *LWDocumentPart::mainColumnPart(), 3);
+    string->setStringWithUndo(*copy);
+    const uint32_t end = document_.textModel()->text()->length();
+    document_.selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(end > 0 ? end - 1 : 0), 0),
+                                      *LWDocumentPart::mainColumnPart(), 3);
+  }
+  setFormatName(pf::String());
+  return true;
+}
+
+bool LWDocumentBibliography::canUnscan() {
+  if (isBlocking()) return false;
+  if (LWCitationMap* map = document_.citationMap())
+    for (const pf::Ref<LWExternalCitation>& citation : map->citations())
+      if (citation->renderAsFinal()) return true;
+  // The generated bibliography is the last section: its tag is read at the text's end alone, so that asking
+  // costs the same in any document.
+  const pf::AttributedString& text = *document_.textModel()->text();
+  const pf::Ref<pf::StringObject> tag = pf::box("bibliography");
+  for (uint32_t back = 1; back <= 2 && back <= text.length(); ++back) {
+    pf::Object* value = text.borrowedAttributeAtIndex(kSectionTagKey, text.length() - back);
+    if (value && value->isEqual(tag.get())) return true;
+  }
+  return false;
+}
+
+bool LWDocumentBibliography::convertTextToCitations(const pf::String& opening, const pf::String& closing) {
+  if (isBlocking() || !document_.editingEnabled()) return false;
+  pf::Ref<pf::MutableAttributedString> copy = document_.textModel()->text()->mutableCopy();
+  if (!::convertTextToCitations(*copy, opening, closing, true, true)) return false;
+  document_.selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                    *LWDocumentPart::mainColumnPart(), 3);
+  document_.textModel()->textWrapper()->setStringWithUndo(*copy);
+  return true;
+}
+
+bool LWDocumentBibliography::canInsertCitations() {
+  return document_.editingEnabled() && !isBlocking() && document_.multipartEditor()->canInsertExternalCitation();
+}
+
+void LWDocumentBibliography::insertCitation(const LWExternalCitation& citation, const pf::String& prefix,
+                                            const pf::String& suffix) {
+  if (!canInsertCitations()) return;
+  LWTextEditor* editor = document_.currentEventResponderEditor();
+  if (!editor) return;
+  if (!prefix.isEmpty()) editor->insertStringAtSelection(prefix);
+  editor->insertExternalCitationAtSelection(citation);
+  if (!suffix.isEmpty()) editor->insertStringAtSelection(suffix);
+}
+
+pf::String LWDocumentBibliography::preTextAtSelection() {
+  LWTextEditor* editor = document_.currentEventResponderEditor();
+  if (!editor || editor != document_.multipartEditor()->mainFlowEditor()) return pf::String("");
+  LWEditableTextModel* model = document_.textModel();
+  const pf::AttributedString& text = *model->text();
+  const uint32_t at = std::min<uint32_t>(editor->selectedRange().location, text.length());
+  return extractPreTextAtOffset(text, at, nullptr, model->autotitleSetup(), model->noteStreamContainer(),
+                                document_.xrefMap());
+}
+
+pf::Ref<pf::Dictionary> LWDocumentBibliography::characterAttributesAtSelection() {
+  LWTextEditor* editor = canInsertCitations() ? document_.currentEventResponderEditor() : nullptr;
+  if (!editor) return nullptr;
+  return dictionaryByExtractingCharacterAttributes(editor->nullStyle());
+}
+
+std::vector<pf::String> LWDocumentBibliography::citationTexts() {
+  std::vector<pf::String> texts;
+  if (LWCitationMap* map = document_.citationMap())
+    for (const pf::Ref<LWExternalCitation>& citation : map->citations())
+      texts.push_back(citation->tempCitation() ? citation->tempCitation()->string() : pf::String(""));
+  return texts;
+}
+
+std::vector<pf::String> LWDocumentBibliography::usedCitations() {
+  std::vector<pf::String> used;
+  for (const pf::String& text : citationTexts())
+    for (pf::String& one : breakToIndividualCitationsAndStripExras(text)) used.push_back(std::move(one));
+  std::sort(used.begin(), used.end());
+  used.erase(std::unique(used.begin(), used.end()), used.end());
+  return used;
 }
 
 void LWDocumentBibliography::citationsChangedAfterTextFlow() {

@@ -33,6 +33,38 @@ class LWDocumentBibliography final : public LWBibliographyScanJobClient, public 
   // and the reference manager runs and offers it.
   void citationsChangedAfterTextFlow();
 
+  // Verify Citations: the temporary citations checked against the reference manager (partial enclosure as it
+  // prefers). False when nothing could be started.
+  bool verifyCitations();
+  // Synchronize Database: the records of the document's citations sent to the reference manager; false when no
+  // citation carries one or nothing could be sent.
+  bool synchronizeDatabase();
+  // Unscan Document: the final citations back in their temporary form and the generated bibliography section
+  // removed, as one undoable replacement of the main text; the format name forgotten. False while a scan blocks.
+  bool unscanDocument();
+  // Whether unscanning would change the text: a generated bibliography at the text's end, or a citation of the last
+  // layout shown in its final form.
+  bool canUnscan();
+  // Convert Text to Citations: every text between the two delimiters becomes a citation (notes and tables
+  // included), one undoable step. False while a scan blocks or when nothing changed.
+  bool convertTextToCitations(const pf::String& opening, const pf::String& closing);
+  // Whether a citation may be inserted at the selection now.
+  bool canInsertCitations();
+  // Inserts the citation in place of the selection, with the plain texts before and after it.
+  void insertCitation(const LWExternalCitation& citation, const pf::String& prefix, const pf::String& suffix);
+  // The text before the selection sent with a verification of a citation entered there ("" outside the main
+  // text), and the character attributes a citation entered there takes (null when none may be).
+  pf::String preTextAtSelection();
+  pf::Ref<pf::Dictionary> characterAttributesAtSelection();
+  // The individual citation texts the document uses, each once, sorted (the bibliography palette's list), from
+  // the citation map of the last layout.
+  std::vector<pf::String> usedCitations();
+  // The temporary texts of the citations of the last layout, in document order (no layout is forced).
+  std::vector<pf::String> citationTexts();
+  // Sends the selection's text to the reference manager to be found there (Find in Reference Database), or one
+  // citation text to be shown there; false when it could not be sent.
+  bool findInReferenceManager(const pf::String& text, bool showCitation);
+
   // Undoable.
   void setLiveBibliographyOn(bool on);
   bool liveBibliographyOn() const;

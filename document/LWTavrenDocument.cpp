@@ -171,9 +171,11 @@ int32_t gRTFOpeningBlock = 0;
 // The encodings the import panels chose, for one import (65535: none chosen).
 int32_t gTempPlainTextEncoding = 65535;
 int32_t gTempRTFEncoding = 65535;
+int32_t gTempPlainTextDirection = -1;
 }  // namespace
 
 void LWTavrenDocument::setTempPlainTextEncoding(int32_t encoding) { gTempPlainTextEncoding = encoding; }
+void LWTavrenDocument::setTempPlainTextDirection(int32_t direction) { gTempPlainTextDirection = direction; }
 void LWTavrenDocument::setTempRTFEncoding(int32_t encoding) { gTempRTFEncoding = encoding; }
 
 void LWTavrenDocument::setRTFOpeningBlock(int32_t block) { gRTFOpeningBlock = block; }
@@ -420,6 +422,7 @@ pf::Ref<LWTavrenDocument> LWTavrenDocument::documentWithContentsOfFile(const std
   import.kind = LWImportKindOfType(type);
   if (import.kind == LWImportKind::Unknown && type == kBinaryDocumentType) import.kind = LWImportKindOfPath(path);
   if (gTempPlainTextEncoding != 65535) import.plainTextEncoding = gTempPlainTextEncoding;
+  import.plainTextDirection = gTempPlainTextDirection;
   import.forcedRTFEncoding = gTempRTFEncoding;
   if (gRTFOpeningBlock && import.kind == LWImportKind::RTF) {
     setError(error, nullptr);
@@ -645,6 +648,7 @@ bool LWTavrenDocument::passHooterHeightToLayout(LWDemageRecord& record) {
       record.end = std::max(record.end, end);
     }
     record.isCosmetic = false;
+    record.parts.clear();
   }
   return true;
 }
@@ -834,6 +838,13 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
     }
   } kept{textModel(), record, _isFlowingText, lastLayoutRunFailed_};
   pf::Ref<LWTextModelLayout> previous = layout_;
+  // A change made of separate stretches (a replace all) lets the lines of the paragraphs between them stand.
+  const auto partsOf = [](const LWDemageRecord& r) {
+    std::vector<LWTextModelDemage> parts;
+    parts.reserve(r.parts.size());
+    for (const LWDemagePart& p : r.parts) parts.push_back({int32_t(p.start), int32_t(p.end), p.delta, 0});
+    return parts;
+  };
   // The run is one operation of the progress notifier, the engine reporting its phase and the offset it reached.
   struct RenderingOperation {
     LWOperationProgressNotifier* notifier;
@@ -878,7 +889,7 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
       const LWTextModelDemage demage{int32_t(record.start), int32_t(record.end), record.delta,
                                      record.isCosmetic ? 1 : 0};
       const uint32_t limit = hooterHeightDragged_ && heightChanged ? pagesShownWhileDragging() : 0;
-      layout_ = LWRelayOutTextModel(*previous, demage, limit, limit ? 0 : deferral);
+      layout_ = LWRelayOutTextModel(*previous, demage, limit, limit ? 0 : deferral, partsOf(record));
     }
   } else {
     const bool heightChanged = passHooterHeightToLayout(record);
@@ -888,7 +899,7 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
     // out again; the rest follow when the drag ends.
     const uint32_t limit = hooterHeightDragged_ && heightChanged ? pagesShownWhileDragging() : 0;
     if (previous->complete) {
-      layout_ = LWRelayOutTextModel(*previous, demage, limit, limit ? 0 : deferral);
+      layout_ = LWRelayOutTextModel(*previous, demage, limit, limit ? 0 : deferral, partsOf(record));
     } else if (previous->pages.empty()) {
       layOutAfresh(firstPagesOnly);
     } else if (record == LWDemageRecord{}) {

@@ -210,6 +210,9 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // The encoding the next plain-text or RTF import reads its file in (65535: none chosen; plain text is then read
   // as UTF-8, RTF in its own encodings). The import commands set it around one import.
   static void setTempPlainTextEncoding(int32_t encoding);
+  // The paragraph direction the next plain-text import gives its text (0 left to right, 1 right to left; -1, the
+  // default, the template's).
+  static void setTempPlainTextDirection(int32_t direction);
   static void setTempRTFEncoding(int32_t encoding);
   // While not 0, RTF files are refused (documentWithContentsOfFile answers null without an error): set while the
   // font-matching panel of an RTF file being read is up, so that no second RTF file is read inside it.
@@ -635,6 +638,11 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   static bool respondsToFormatCommand(const char* action);
   bool validateFormatCommand(const char* action);
   bool performFormatCommand(const char* action);
+  // The highlight markers of the current part's selection (the marker types it carries; at a caret, the one
+  // typing takes), and a marker applied to the selection (null removes markers) as one command, one undo step.
+  pf::Ref<pf::Array> selectedMarkings();
+  bool canApplyMarker();
+  bool applyMarker(pf::Object* markerType);
   // A change the table palette makes through its client, as one command: one layout run, one undo step.
   void performTablePaletteChange(const std::function<void()>& change);
   // The context menu's Table submenu while editing is in a table; null elsewhere.

@@ -101,3 +101,30 @@ bool LWTavrenDocument::performFormatCommand(const char* action) {
   tellSelectionChanged(true);
   return true;
 }
+
+// --- Highlight markers ----------------------------------------------------------------------------------------------
+
+pf::Ref<pf::Array> LWTavrenDocument::selectedMarkings() {
+  LWCharacterEditor* editor = multipartEditor_ ? characterEditorOf(*multipartEditor_) : nullptr;
+  pf::Ref<pf::Array> markings = editor ? editor->getCurrentMarkerTypes() : nullptr;
+  return markings ? markings : pf::make<pf::Array>();
+}
+
+bool LWTavrenDocument::canApplyMarker() {
+  LWCharacterEditor* editor = multipartEditor_ ? characterEditorOf(*multipartEditor_) : nullptr;
+  return editingEnabled_ && editor && editor->editingEnabled();
+}
+
+bool LWTavrenDocument::applyMarker(pf::Object* markerType) {
+  if (!canApplyMarker()) {
+    pf::beep();
+    return false;
+  }
+  if (LWTextEditor* editor = currentEventResponderEditor()) editor->clearTypingSequance();
+  {
+    const TriggersDisabled triggers(*this);
+    characterEditorOf(*multipartEditor_)->setCurrentMarkerType(pf::Ref<pf::Object>(markerType));
+  }
+  tellSelectionChanged(false);
+  return true;
+}

@@ -239,38 +239,98 @@ void LWString::setStringWithUndo(const pf::AttributedString& s) {
   changed();
 }
 
-bool LWString::setStringWithUndoOfWhatDiffers(const pf::AttributedString& s) {
-  const pf::AttributedString& old = *text_;
-  const std::u16string_view a = old.string().view(), b = s.string().view();
+namespace {
+
+// Narrows a ↔ b (stretches of the two texts) by their common start and end: equal characters under the same
+// attribute dictionaries (compared by identity), walked run by run.
+void trimCommonEnds(const pf::AttributedString& old, pf::Range* ra, const pf::AttributedString& s, pf::Range* rb) {
+  const std::u16string_view a = old.string().view().substr(ra->location, ra->length);
+  const std::u16string_view b = s.string().view().substr(rb->location, rb->length);
   const uint32_t shorter = uint32_t(std::min(a.size(), b.size()));
-  // The common start: equal characters under the same attribute dictionaries, walked run by run.
   uint32_t prefix = uint32_t(std::mismatch(a.begin(), a.begin() + shorter, b.begin()).first - a.begin());
   for (uint32_t i = 0; i < prefix;) {
-    pf::Range ra, rb;
-    const pf::Ref<pf::Dictionary> da = old.attributesAtIndex(i, &ra), db = s.attributesAtIndex(i, &rb);
+    pf::Range runA, runB;
+    const pf::Ref<pf::Dictionary> da = old.attributesAtIndex(ra->location + i, &runA);
+    const pf::Ref<pf::Dictionary> db = s.attributesAtIndex(rb->location + i, &runB);
     if (da.get() != db.get()) {
       prefix = i;
       break;
     }
-    i = std::min(ra.max(), rb.max());
+    i = std::min(runA.max() - ra->location, runB.max() - rb->location);
   }
   // The common end, within what is left after the common start.
   uint32_t suffix = 0;
   while (suffix < shorter - prefix && a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix]) ++suffix;
   for (uint32_t k = 0; k < suffix;) {
-    pf::Range ra, rb;
-    const uint32_t ia = uint32_t(a.size()) - 1 - k, ib = uint32_t(b.size()) - 1 - k;
-    const pf::Ref<pf::Dictionary> da = old.attributesAtIndex(ia, &ra), db = s.attributesAtIndex(ib, &rb);
+    pf::Range runA, runB;
+    const uint32_t ia = ra->max() - 1 - k, ib = rb->max() - 1 - k;
+    const pf::Ref<pf::Dictionary> da = old.attributesAtIndex(ia, &runA), db = s.attributesAtIndex(ib, &runB);
     if (da.get() != db.get()) {
       suffix = k;
       break;
     }
-    k += std::min(ia - ra.location, ib - rb.location) + 1;
+    k += std::min(ia - runA.location, ib - runB.location) + 1;
   }
-  const uint32_t oldLength = uint32_t(a.size()) - prefix - suffix, newLength = uint32_t(b.size()) - prefix - suffix;
-  if (oldLength == 0 && newLength == 0) return false;
-  replaceCharactersWithUndo(pf::Range{prefix, oldLength}, *s.attributedSubstring(pf::Range{prefix, newLength}));
+  *ra = pf::Range{ra->location + prefix, ra->length - prefix - suffix};
+  *rb = pf::Range{rb->location + prefix, rb->length - prefix - suffix};
+}
+
+// Where the paragraph starting at `from` ends (after its break), or `length` when no break comes first.
+uint32_t paragraphEndIn(std::u16string_view text, uint32_t from, uint32_t length) {
+  for (uint32_t i = from; i < length; ++i)
+    if (LWString::isParagraphBreak(text[i])) return i + 1;
+  return length;
+}
+
+}  // namespace
+
+bool LWString::setStringWithUndoOfWhatDiffers(const pf::AttributedString& s) {
+  const pf::AttributedString& old = *text_;
+  pf::Range ra{0, old.length()}, rb{0, s.length()};
+  trimCommonEnds(old, &ra, s, &rb);
+  if (ra.length == 0 && rb.length == 0) return false;
+  // Between the common start and end, the paragraphs of the two texts are compared in step while both hold
+  // paragraphs of their own there: only those that differ are replaced, so the ones between them keep their
+  // layout. Where the steps stop (a break added or removed), the rest of the stretch is replaced whole.
+  const std::u16string_view a = old.string().view(), b = s.string().view();
+  const uint32_t aEnd = ra.max(), bEnd = rb.max();
+  std::vector<Stretch> stretches;
+  auto add = [&](pf::Range inOld, pf::Range inNew) {
+    trimCommonEnds(old, &inOld, s, &inNew);
+    if (inOld.length || inNew.length) stretches.push_back({inOld, s.attributedSubstring(inNew)});
+  };
+  uint32_t pa = paragraphStartAtOffset(ra.location), pb = pa;
+  while (pa < aEnd && pb < bEnd) {
+    const uint32_t ea = paragraphEndIn(a, pa, uint32_t(a.size())), eb = paragraphEndIn(b, pb, uint32_t(b.size()));
+    if (ea > aEnd || eb > bEnd) break;
+    add(pf::Range{pa, ea - pa}, pf::Range{pb, eb - pb});
+    pa = ea;
+    pb = eb;
+  }
+  if (pa < aEnd || pb < bEnd) add(pf::Range{pa, aEnd > pa ? aEnd - pa : 0}, pf::Range{pb, bEnd > pb ? bEnd - pb : 0});
+  if (stretches.size() == 1) replaceCharactersWithUndo(stretches[0].range, *stretches[0].text);
+  else replaceStretchesWithUndo(std::move(stretches));
   return true;
+}
+
+void LWString::replaceStretchesWithUndo(std::vector<Stretch> stretches) {
+  const Modification modification(*this);
+  // The stretches in the offsets after this replacement, holding what they hold now: put back by the inverse.
+  std::vector<Stretch> inverse;
+  inverse.reserve(stretches.size());
+  int64_t shift = 0;
+  uint32_t next = 0;
+  for (const Stretch& stretch : stretches) {
+    const int64_t at = int64_t(stretch.range.location) + shift;
+    const uint32_t len = length();
+    if (at < next || at > len || stretch.range.length > len - uint32_t(at)) break;
+    const pf::Range range{uint32_t(at), stretch.range.length};
+    inverse.push_back({pf::Range{range.location, stretch.text->length()}, text_->attributedSubstring(range)});
+    replaceRecordingDemage(range, *stretch.text);
+    shift += int64_t(stretch.text->length()) - int64_t(range.length);
+    next = range.location + stretch.text->length();
+  }
+  registerInverse([inverse = std::move(inverse)](LWString* self) { self->replaceStretchesWithUndo(inverse); });
 }
 
 void LWString::replaceCharactersWithUndo(pf::Range range, const pf::AttributedString& s) {
@@ -280,6 +340,11 @@ void LWString::replaceCharactersWithUndo(pf::Range range, const pf::AttributedSt
   pf::Ref<pf::AttributedString> old = text_->attributedSubstring(range);
   const pf::Range replaced{range.location, s.length()};
   registerInverse([old, replaced](LWString* self) { self->replaceCharactersWithUndo(replaced, *old); });
+  replaceRecordingDemage(range, s);
+}
+
+void LWString::replaceRecordingDemage(pf::Range range, const pf::AttributedString& s) {
+  const uint32_t len = length();
   // The paragraphs the range touches, and the character after them when the range ends with a break (the
   // paragraph after it joins them).
   pf::Range damaged = extendRangeToParagraphs(range);

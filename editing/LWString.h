@@ -72,13 +72,21 @@ class LWString : public pf::Object {
   void detachAttributeInRange(const pf::String& key, pf::Range range);
   void attachAttributeSpans(const pf::String& key, pf::Range range, const std::vector<AttributeSpan>& spans);
   void setStringWithUndo(const pf::AttributedString& s);
-  // Makes the text equal `s` by replacing only the stretch where the two differ (in their characters or in the
-  // attribute dictionaries they share, compared by identity): that stretch alone is recorded for undo and damaged,
-  // so what lies around it keeps its layout. Answers whether anything differed.
+  // Makes the text equal `s` by replacing only the stretches where the two differ (in their characters or in the
+  // attribute dictionaries they share, compared by identity): those alone are recorded for undo (one action) and
+  // damaged, each in its paragraphs, so what lies around and between them keeps its layout. Answers whether
+  // anything differed.
   bool setStringWithUndoOfWhatDiffers(const pf::AttributedString& s);
   // Replaces `range` with `s`: undoable, damaging the paragraphs the range touches (and the character after them
   // when the range ends with a break).
   void replaceCharactersWithUndo(pf::Range range, const pf::AttributedString& s);
+  // Replaces each stretch's range (in the offsets before the call, in order, apart) with its text, as
+  // replaceCharactersWithUndo does, with one undo action for all of them.
+  struct Stretch {
+    pf::Range range;
+    pf::Ref<pf::AttributedString> text;
+  };
+  void replaceStretchesWithUndo(std::vector<Stretch> stretches);
   void replaceEOTString(const pf::AttributedString& eot, bool doDemage);
   void demageRange(pf::Range range);
   void demageRenderingAtRange(pf::Range range);
@@ -144,6 +152,8 @@ class LWString : public pf::Object {
 
  private:
   void changed();
+  // Replaces the range with `s`, recording the damage of replaceCharactersWithUndo (no undo).
+  void replaceRecordingDemage(pf::Range range, const pf::AttributedString& s);
   template <class F>
   void registerInverse(F&& inverse);
 

@@ -6,13 +6,27 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 
+// One stretch of a damage made of several: [start, end) in the offsets before the edits, afterwards
+// [start, end + delta) moved by the deltas of the stretches before it.
+struct LWDemagePart {
+  uint32_t start = 0;
+  uint32_t end = 0;
+  int32_t delta = 0;
+  bool operator==(const LWDemagePart&) const = default;
+};
+
 // The folded damage handed to string clients. [start, end) is in the offsets of the text as it was before the
 // first edit of the outermost modification; after the edits the changed text is [start, end + delta).
+// parts: when the edits left text between them unchanged, the separate stretches [start, end) consists of, in
+// order, apart, their deltas adding up to delta (empty: the whole of [start, end) is damaged).
 struct LWDemageRecord {
+  LWDemageRecord() = default;
+  LWDemageRecord(uint32_t s, uint32_t e, int32_t d, bool cosmetic) : start(s), end(e), delta(d), isCosmetic(cosmetic) {}
   uint32_t start = 0;
   uint32_t end = 0;
   int32_t delta = 0;
   bool isCosmetic = false;
+  std::vector<LWDemagePart> parts;
   bool operator==(const LWDemageRecord&) const = default;
 };
 
@@ -41,6 +55,7 @@ class LWTextDemage : public pf::Object {
   void translate(uint32_t* start, uint32_t* end, size_t level) const;
 
   pf::Range getDemageRange(int32_t* delta, bool* isCosmetic) const;
+  // The folded damage with its separate stretches (see LWDemageRecord::parts).
   LWDemageRecord getDemage() const;
 
   const std::vector<LWTextDemageElement>& elements() const { return elements_; }

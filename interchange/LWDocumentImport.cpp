@@ -22,6 +22,8 @@
 #include "interchange/opml/LWOPMLDocumentBuilder.h"
 #include "interchange/opml/LWOPMLParser.h"
 #include "interchange/plaintext/LWPlainTextBuffer.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWParagraphDirection.h"
 #include "interchange/rtf/LWRTFIDocumentBuilder.h"
 #include "interchange/rtf/LWRTFParser.h"
 #include "model/autotitles/LWAutotitleSetup.h"
@@ -335,6 +337,12 @@ pf::Ref<LWTavrenDocumentStorage> LWImportDocumentFromFile(const std::filesystem:
       auto builder = pf::make<LWRTFIDocumentBuilder>(s.styleSet.get());
       try {
         builder->appendPlainText(LWPlainTextBuffer::stringWithFileData(*data, options.plainTextEncoding));
+        if (options.plainTextDirection == 0 || options.plainTextDirection == 1) {
+          pf::MutableAttributedString* text = builder->text();
+          text->addAttribute(kParagraphDirectionKey,
+                             pf::Ref<pf::Object>(LWParagraphDirection::paragraphDirectionWithIsRTL(options.plainTextDirection == 1)),
+                             pf::Range{0, text->length()});
+        }
       } catch (const pf::Exception& e) {
         if (message) *message = e.reason().utf8();
         return nullptr;

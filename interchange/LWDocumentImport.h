@@ -25,6 +25,8 @@ struct LWImportOptions {
   LWTavrenDocumentStorage* templateDocument = nullptr;
   // Plain text: the encoding number of the file (20 is UTF-8).
   int32_t plainTextEncoding = 20;
+  // Plain text: the direction of every paragraph (0 left to right, 1 right to left; -1 the template's).
+  int32_t plainTextDirection = -1;
   // RTF: the encoding forced on every text byte (65535: the file's own).
   int32_t forcedRTFEncoding = 65535;
   // How long the office suite may take to convert one file.

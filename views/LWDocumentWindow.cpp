@@ -21,6 +21,7 @@
 #include "storage/LWTavrenDocumentStorage.h"
 #include "views/LWCenteringClipView.h"
 #include "views/LWModalPanels.h"
+#include "views/LWTavrenUIColorManager.h"
 #include "views/LWPageView.h"
 #include "views/LWSavedViewSettings.h"
 #include "views/LWTextDocumentView.h"
@@ -128,7 +129,7 @@ LWDocumentWindow::LWDocumentWindow(LWDocumentWindowOwner* owner, QWidget* parent
 LWDocumentWindow::~LWDocumentWindow() {
   // The content comes back from the window's own full screen first: it belongs to this window.
   if (fullScreenController_) {
-    fullScreenController_->exitFullScreenMode();
+    fullScreenController_->endFullScreenModeForClosing();
     delete fullScreenController_.data();
   }
   // The owner stops lending the views out.
@@ -375,6 +376,10 @@ bool LWDocumentWindow::canToggleToolbar() const {
 LWFullScreenController* LWDocumentWindow::fullScreenController() {
   if (!fullScreenController_) fullScreenController_ = new LWFullScreenController(this, this);
   return fullScreenController_;
+}
+
+QBrush LWDocumentWindow::fullScreenBackgroundColor() {
+  return LWTavrenUIColorManager::sharedManager()->defaultColorForType(LWTavrenUIColorManager::FullscreenBackgroundColorType);
 }
 
 bool LWDocumentWindow::wantsFullScreen() const {

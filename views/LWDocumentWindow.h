@@ -163,8 +163,8 @@ class LWDocumentWindow final : public QMainWindow,
   // The person's last choice in the window's own full screen (saved with the document): the window goes back to
   // full screen when it becomes active again.
   bool wantsFullScreen() const;
-  // The colour around the full-screen window.
-  static QColor fullScreenBackgroundColor() { return QColor::fromRgbF(0.18, 0.18, 0.2); }
+  // What surrounds the full-screen window: the person's full-screen background (a colour or a pattern).
+  static QBrush fullScreenBackgroundColor();
   // What the application around the window does for it: its commands that the document does not answer (the
   // find panel of the toolbar's Find item), validated and performed, and the menu bar of another window of the
   // document (the full-screen window). Unset, such items are disabled and the full-screen window has no menus.
@@ -217,7 +217,7 @@ class LWDocumentWindow final : public QMainWindow,
   QWidget* detachDocumentContentViewForFullScreen() override;
   void reattachDocumentContentViewForFullScreen(QWidget* content) override;
   QWidget* normalWindow() override { return this; }
-  QColor backgroundColorForFullScreen() override { return fullScreenBackgroundColor(); }
+  QBrush backgroundColorForFullScreen() override { return fullScreenBackgroundColor(); }
   QMenuBar* makeFullScreenMenuBar(QWidget* window) override;
   void fullScreenWindowShouldClose() override { owner_->fullScreenWindowShouldClose(); }
   void didEnterFullScreenMode() override;

@@ -11,17 +11,19 @@
 #include <cmath>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "views/LWTavrenUIColorManager.h"
 
 // --- The windows.
 
-void LWFullScreenBackgroundView::setBackgroundColor(const QColor& color) {
+void LWFullScreenBackgroundView::setBackgroundColor(const QBrush& color) {
   color_ = color;
   update();
 }
 
 void LWFullScreenBackgroundView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), color_); }
 
-LWFullScreenBackgroundWindow::LWFullScreenBackgroundWindow(QScreen* screen, const QColor& color)
+LWFullScreenBackgroundWindow::LWFullScreenBackgroundWindow(QScreen* screen, const QBrush& color)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), view_(new LWFullScreenBackgroundView(this)) {
   setObjectName("LWFullScreenBackgroundWindow");
   setAttribute(Qt::WA_DeleteOnClose);
@@ -64,6 +66,11 @@ void LWFullScreenDocumentWindow::closeEvent(QCloseEvent* event) {
 
 LWFullScreenController::LWFullScreenController(LWFullScreenControllerClient* client, QObject* parent)
     : QObject(parent), client_(client) {
+  // A background chosen in the preferences shows at once.
+  pf::NotificationCenter::defaultCenter().addObserver(
+      this, pf::String(LWTavrenUIColorManager::ColorChangedNotification),
+      LWTavrenUIColorManager::typeObject(LWTavrenUIColorManager::FullscreenBackgroundColorType),
+      [this](const pf::Notification&) { refreshBackgroundColor(); });
   connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
     // Once the activation settled (a dialog of the full-screen window keeps it).
     QTimer::singleShot(0, this, &LWFullScreenController::activeWindowChanged);
@@ -73,6 +80,7 @@ LWFullScreenController::LWFullScreenController(LWFullScreenControllerClient* cli
 }
 
 LWFullScreenController::~LWFullScreenController() {
+  pf::NotificationCenter::defaultCenter().removeObserver(this);
   if (inFullScreenMode_) pf::log("deallocing LWFullScreenController while in full screen mode");
   delete documentWindow_.data();
   delete backgroundWindow_.data();
@@ -120,6 +128,17 @@ void LWFullScreenController::exitFullScreenMode() {
   --reenteranceProtection_;
 }
 
+void LWFullScreenController::endFullScreenModeForClosing() {
+  if (!inFullScreenMode_) return;
+  ++reenteranceProtection_;
+  menuBarTimer_.stop();
+  if (documentWindow_) client_->reattachDocumentContentViewForFullScreen(documentWindow_->takeDocumentContentView());
+  delete documentWindow_.data();
+  delete backgroundWindow_.data();
+  inFullScreenMode_ = false;
+  --reenteranceProtection_;
+}
+
 void LWFullScreenController::layoutScreen(bool) {
   if (!documentWindow_) return;
   QScreen* screen = backgroundWindow_ && backgroundWindow_->screen() ? backgroundWindow_->screen()
@@ -148,7 +167,9 @@ void LWFullScreenController::activeWindowChanged() {
   // A dialog or menu of the full-screen window keeps it; another window of the application ends full screen.
   for (QWidget* w = active->parentWidget(); w; w = w->parentWidget())
     if (w == documentWindow_) return;
-  if (active->isModal() || (active->windowFlags() & Qt::Popup) == Qt::Popup) return;
+  // Menus, tool tips and palettes (tool windows) serve the document in full screen too.
+  const Qt::WindowType type = active->windowType();
+  if (active->isModal() || type == Qt::Popup || type == Qt::ToolTip || type == Qt::Tool) return;
   exitFullScreenMode();
 }
 

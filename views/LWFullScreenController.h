@@ -6,6 +6,7 @@
 // document window becoming active ends full screen (the document goes back to it when its window is active again);
 // closing the full-screen window asks the document whether it may close.
 
+#include <QBrush>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -24,7 +25,8 @@ class LWFullScreenControllerClient {
   virtual void reattachDocumentContentViewForFullScreen(QWidget* content) = 0;
   virtual QSize constrainFullScreenWindowSize(QSize proposed) { return proposed; }
   virtual QWidget* normalWindow() = 0;
-  virtual QColor backgroundColorForFullScreen() = 0;
+  // What fills the screen around the document: a colour or a tiled pattern.
+  virtual QBrush backgroundColorForFullScreen() = 0;
   // The full-screen window's menus (null: none).
   virtual QMenuBar* makeFullScreenMenuBar(QWidget* /*window*/) { return nullptr; }
   // Closing the full-screen window: the document decides (it may ask about unsaved changes).
@@ -35,27 +37,27 @@ class LWFullScreenControllerClient {
   virtual void didExitFullScreenMode() {}
 };
 
-// Fills its bounds with a colour.
+// Fills its bounds with a colour or a tiled pattern.
 class LWFullScreenBackgroundView final : public QWidget {
   Q_OBJECT
  public:
   explicit LWFullScreenBackgroundView(QWidget* parent = nullptr) : QWidget(parent) {}
-  QColor backgroundColor() const { return color_; }
-  void setBackgroundColor(const QColor& color);
+  QBrush backgroundColor() const { return color_; }
+  void setBackgroundColor(const QBrush& color);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QColor color_{Qt::black};
+  QBrush color_{Qt::black};
 };
 
 // The borderless window over the whole screen behind the document.
 class LWFullScreenBackgroundWindow final : public QWidget {
   Q_OBJECT
  public:
-  LWFullScreenBackgroundWindow(QScreen* screen, const QColor& color);
-  void setFullscreenBackgroundColor(const QColor& color) { view_->setBackgroundColor(color); }
+  LWFullScreenBackgroundWindow(QScreen* screen, const QBrush& color);
+  void setFullscreenBackgroundColor(const QBrush& color) { view_->setBackgroundColor(color); }
   LWFullScreenBackgroundView* backgroundView() const { return view_; }
 
  protected:
@@ -96,6 +98,8 @@ class LWFullScreenController final : public QObject {
   // Entering or leaving twice does nothing the second time.
   void enterFullScreenMode();
   void exitFullScreenMode();
+  // For a client that is closing: gives the content back without showing, activating or telling it anything else.
+  void endFullScreenModeForClosing();
   bool inFullScreenMode() const { return inFullScreenMode_; }
   // The window in front while in full screen (sheets attach to it), else null.
   LWFullScreenDocumentWindow* fullScreenDocumentWindow() const { return documentWindow_; }

@@ -91,8 +91,10 @@ QAction* LWNormalToolbar::makeItem(const QString& identifier, bool willBeInserte
 void LWNormalToolbar::setItemIdentifiers(const QStringList& identifiers) {
   QStringList allowed = delegate_ ? delegate_->toolbarAllowedItemIdentifiers(this) : QStringList();
   QStringList kept;
+  // A stored list is outside input: a toolbar holds at most this many items, separators and spaces included.
+  constexpr int kMaximumItems = 200;
   for (const QString& identifier : identifiers)
-    if (isPlatformItem(identifier) || allowed.contains(identifier)) {
+    if (kept.size() < kMaximumItems && (isPlatformItem(identifier) || allowed.contains(identifier))) {
       // An item other than the platform's is shown once.
       if (!isPlatformItem(identifier) && kept.contains(identifier)) continue;
       kept << identifier;

@@ -90,18 +90,26 @@ QMenu* LWTavrenDocumentWindowController::menuForTextLocation(const LWRenderDocum
       [this](const char* selector, pf::Ref<pf::Object> represented) {
         performAction(QString::fromUtf8(selector), std::move(represented));
       });
+  addPaletteSubmenus(*menu);
   return menu;
+}
+
+// The submenus the palettes fill: the markers.
+void LWTavrenDocumentWindowController::addPaletteSubmenus(QMenu& menu) {
+  if (markings_) markings_->addMarkerSubmenu(menu);
 }
 
 bool LWTavrenDocumentWindowController::answersOwnAction(const QString& action) const {
   const QByteArray name = action.toUtf8();
   return isTableCommand(action) || isImageCommand(action) || isDateCommand(action) || isReviewAction(action) ||
          isAutotitleCommand(action) ||
+         isFeatureAction(action) ||
          document_->respondsToDocumentCommand(name.constData()) || document_->respondsToTextCommand(name.constData());
 }
 
 bool LWTavrenDocumentWindowController::respondsToOwnAction(const QString& action) {
   if (isReviewAction(action)) return reviewActionEnabled(action);
+  if (isFeatureAction(action)) return featureActionEnabled(action);
   if (isTableCommand(action)) return document_->canInsertTable();
   if (isImageCommand(action)) return document_->canInsertImage();
   if (isDateCommand(action)) return document_->canInsertDate();
@@ -128,6 +136,10 @@ bool LWTavrenDocumentWindowController::performAction(const QString& action, pf::
     return true;
   }
   if (isAutotitleCommand(action)) return performAutotitleCommand(action, representedObject.get());
+  if (isFeatureAction(action)) {
+    performFeatureAction(action);
+    return true;
+  }
   const QByteArray name = action.toUtf8();
   if (document_->performDocumentCommand(name.constData(), representedObject.get())) return true;
   // The current editor's own actions (the clipboard's) and the typing commands go through the document's names,

@@ -1,5 +1,9 @@
 #include "views/LWTavrenDocumentWindowController.h"
 
+#include "views/LWCenteringClipView.h"
+
+#include "editors/text/LWListAttributesUI.h"
+
 #include <QMessageBox>
 
 #include "layout/document/LWTextModelLayout.h"
@@ -8,11 +12,13 @@
 #include "editors/elements/LWInlineElementEditor.h"
 #include "editors/multipart/LWHooterAdaptor.h"
 #include "editors/multipart/LWMultipartEditor.h"
+#include "editors/text/LWListAttributesUI.h"
 #include "editors/tables/LWTableCellSteps.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/objects/LWInlineImage.h"
 #include "model/values/LWWrapAroundType.h"
 #include "model/parts/LWDocumentTextRange.h"
+#include "views/LWCenteringClipView.h"
 #include "views/LWDocumentPanels.h"
 #include "views/LWMainTextContainers.h"
 #include "views/LWPageView.h"
@@ -30,6 +36,7 @@ void LWTavrenDocumentWindowController::windowWillGoAway() {
   document_->setMainTextContainerProvider(nullptr);
   document_->setRenderedPageContainer(nullptr);
   document_->setInputManagerClient(nullptr);
+  markings_.reset();
   window_ = nullptr;
 }
 
@@ -53,8 +60,11 @@ LWDocumentWindow* LWTavrenDocumentWindowController::makeWindowForDocument(pf::Re
       },
       controller);
   window->addToolBar(Qt::TopToolBarArea, controller->paragraphToolbar_->toolbar());
+  controller->ruler_ = new LWMarginRulerView(controller);
+  window->splitView()->setRuler(controller->ruler_);
   window->windowControllerDidLoadNib();
   controller->paragraphToolbar_->adjust();
+  controller->ruler_->adjust();
   controller->makeTrackChangesStrip();
   controller->makeOutlineView();
   // A document that comes edited (a recovered copy) says so from the start.
@@ -545,6 +555,7 @@ bool LWTavrenDocumentWindowController::dropCitationIntoGroup(pf::Pasteboard& pas
 
 void LWTavrenDocumentWindowController::textViewBecameFirstResponder() {
   document_->textViewBecameFirstResponder(window_ && window_->isActiveWindow());
+  if (markings_) markings_->becomeFrontClient();
 }
 
 void LWTavrenDocumentWindowController::documentShowAlert(LWTavrenDocument&, const pf::String& message) {
@@ -559,9 +570,37 @@ void LWTavrenDocumentWindowController::documentShowAlert(LWTavrenDocument&, cons
 
 void LWTavrenDocumentWindowController::documentStatusAdjust(LWTavrenDocument&) {
   if (LWStatisticsPanel* statistics = LWStatisticsPanel::existingPanel()) statistics->adjustForController(this);
+  if (ruler_) {
+    ruler_->setRulerEnabled(document_->editingEnabled());
+    ruler_->adjust();
+  }
+  if (markings_) markings_->statusAdjusted();
+  emit citationsMayHaveChanged();
   if (!paragraphToolbar_) return;
   paragraphToolbar_->setEnabled(document_->editingEnabled());
   paragraphToolbar_->adjust();
+}
+
+void LWTavrenDocumentWindowController::documentViewScrolled() {
+  document_->documentViewScrolled();
+  // The paragraph area moved under the ruler.
+  if (ruler_) ruler_->adjust();
+}
+
+LWParagraphAttributesUIClient* LWTavrenDocumentWindowController::getParagraphAttributesEditor() {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  return multipart ? dynamic_cast<LWParagraphAttributesUIClient*>(multipart->paragraphEditor()) : nullptr;
+}
+
+LWListAttributesUIClient* LWTavrenDocumentWindowController::getListAttributesEditor() {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  return multipart ? dynamic_cast<LWListAttributesUIClient*>(multipart->currentListEditor()) : nullptr;
+}
+
+QWidget* LWTavrenDocumentWindowController::getRulerOverlayTarget(QRect* rect) {
+  QWidget* visible = window_ && window_->scrollView() ? window_->scrollView()->clipView() : nullptr;
+  if (visible && rect) *rect = visible->rect();
+  return visible;
 }
 
 void LWTavrenDocumentWindowController::documentSelectionChanged(LWTavrenDocument&, bool scrollToShow) {

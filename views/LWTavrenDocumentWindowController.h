@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "document/LWTavrenDocument.h"
@@ -16,9 +17,13 @@
 #include "views/LWInsertDateSheet.h"
 #include "views/LWInsertTableSheet.h"
 #include "ui/attributes/LWParagraphToolbarController.h"
+#include "views/LWMarginRulerView.h"
 #include "views/LWTableTrackers.h"
+#include "views/LWBibliographyPanels.h"
 #include "views/LWDocumentBlockingSheet.h"
+#include "views/LWSortingDialog.h"
 #include "views/LWDocumentExporting.h"
+#include "views/LWDocumentMarkings.h"
 #include "views/LWDocumentPrinting.h"
 #include "views/LWDocumentSetupSheet.h"
 #include "views/LWExportPanels.h"
@@ -37,7 +42,8 @@ class LWTavrenDocumentWindowController final : public QObject,
                                                public LWTavrenDocumentClient,
                                                public LWTrackChangesStripOwner,
                                                public LWAnnotationsPaneDelegate,
-                                               private LWTableTrackerOwner {
+                                               private LWTableTrackerOwner,
+                                               private LWParagraphUIOwner {
   Q_OBJECT
 
  public:
@@ -50,6 +56,8 @@ class LWTavrenDocumentWindowController final : public QObject,
   LWTavrenDocument* document() const { return document_.get(); }
   LWDocumentWindow* window() const { return window_; }
   LWParagraphToolbarController* paragraphToolbar() const { return paragraphToolbar_; }
+  // The paragraph ruler over the pages (shown by View › Ruler).
+  LWMarginRulerView* marginRuler() const { return ruler_; }
 
   // LWDocumentWindowOwner
   LWTavrenDocumentStorage* documentStorage() override { return document_.get(); }
@@ -62,7 +70,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   uint32_t mainTextLength() override;
   pf::String pageIndicatorText() override { return document_->pageIndicatorText(); }
   void windowDidBecomeKey() override { document_->windowDidBecomeKey(); }
-  void documentViewScrolled() override { document_->documentViewScrolled(); }
+  void documentViewScrolled() override;
   void windowWillGoAway() override;
   bool documentBindingRTL() const override { return document_->rtlBinding(); }
   void placeCaretAtStartOfPage(LWPlannedPage& plan) override;
@@ -259,6 +267,24 @@ class LWTavrenDocumentWindowController final : public QObject,
   // The alert asking to accept or reject every change before tracking goes off (null while none is up).
   QMessageBox* trackChangesExitAlert() const { return exitAlert_; }
 
+  // --- Citations, the bibliography and sorting (LWTavrenDocumentWindowBibliography.cpp): the Bibliography menu's
+  // and palette's commands by action name ("bibliography_scanDocument:" and the others) and the advanced and
+  // repeated sorts, each enabled exactly when it can act (the reference manager running where it must, editing
+  // allowed, no scan blocking the window, a range to sort).
+  static bool isFeatureAction(const QString& action);
+  bool featureActionEnabled(const QString& action);
+  void performFeatureAction(const QString& action);
+  // The sorting dialog (made on first use, kept) over the window, on the last options used (the default ascending
+  // sort of the selection's items the first time); Sort sorts the selection and keeps the options as the last.
+  void runSortingDialog();
+  LWSortingDialog* sortingDialog() const { return sortingDialog_; }
+  // The citation edit panel (made on first use, kept) over the window, filled from the citation (null: an empty
+  // one, a citation entered by hand) in the attributes at the selection; OK hands the edited citation to done.
+  void runCitationEditPanel(const LWExternalCitation* citation,
+                            std::function<void(pf::Ref<LWExternalCitation>)> done);
+  LWCitationEditPanel* citationEditPanel() const { return citationEditPanel_; }
+  LWTextToCitationsDialog* textToCitationsDialog() const { return textToCitationsDialog_; }
+
   // The commands of this file, by action name: track changes, the exports, printing and page setup.
   static bool isReviewAction(const QString& action);
   bool reviewActionEnabled(const QString& action);
@@ -335,6 +361,8 @@ class LWTavrenDocumentWindowController final : public QObject,
   void selectionChanged();
   // The document's setup or numbering permissions changed (the autotitle palette and menu adjust).
   void numberingChanged();
+  // The text was edited or a scan ended: what the bibliography palette lists and offers may have changed.
+  void citationsMayHaveChanged();
 
  private:
   // The document part a note, header or footer frame shows; null for any other hit.
@@ -358,14 +386,23 @@ class LWTavrenDocumentWindowController final : public QObject,
   LWTableUIClient* tableTrackerTableEditor() override;
   // The part a frame of the view shows, as the document names it (the main text, a note, a header or footer).
   static pf::Ref<LWDocumentPart> documentPartOfHit(const LWRenderDocumentPart& hit);
+  // The context menu's submenus that palettes fill.
+  void addPaletteSubmenus(QMenu& menu);
 
   pf::Ref<LWTavrenDocument> document_;
+  // The markings palette's client while the window is open.
+  std::unique_ptr<LWDocumentMarkings> markings_ = std::make_unique<LWDocumentMarkings>(*document_);
   // A press in a cell: its tracker, and the pressed cell's part and table location, until the release.
   std::optional<LWTableTracker> cellTracker_;
   pf::Ref<LWDocumentPart> trackedPart_;
   LWTextLocation trackedCell_{};
   LWDocumentWindow* window_ = nullptr;  // owns this controller
   QPointer<LWParagraphToolbarController> paragraphToolbar_;
+  QPointer<LWMarginRulerView> ruler_;
+  // LWParagraphUIOwner: the ruler edits the current paragraph; its guide runs over the visible pages.
+  LWParagraphAttributesUIClient* getParagraphAttributesEditor() override;
+  LWListAttributesUIClient* getListAttributesEditor() override;
+  QWidget* getRulerOverlayTarget(QRect* rect) override;
   bool pagesHandedOver_ = false;
   QPointer<LWInsertTableSheet> insertTableSheet_;
   QPointer<LWInsertDateSheet> insertDateSheet_;
@@ -394,6 +431,9 @@ class LWTavrenDocumentWindowController final : public QObject,
   void makeOutlineView();
   static bool isAutotitleCommand(const QString& action);
   bool performAutotitleCommand(const QString& action, pf::Object* representedObject);
+  QPointer<LWCitationEditPanel> citationEditPanel_;
+  QPointer<LWTextToCitationsDialog> textToCitationsDialog_;
+  QPointer<LWSortingDialog> sortingDialog_;
   // The OPML export's hyperlink choice, kept for the document's window (not saved).
   bool opmlIncludeURLWithHyperlinks_ = false;
 };

@@ -516,4 +516,5 @@ void LWTavrenDocumentWindowController::documentEndBlocking(LWTavrenDocument&) {
     window_->raise();
     window_->activateWindow();
   }
+  emit citationsMayHaveChanged();
 }

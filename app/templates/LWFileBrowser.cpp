@@ -10,7 +10,9 @@
 
 #include "app/LWAppResources.h"
 #include "app/templates/LWTemplateManager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/LWQtStrings.h"
+#include "views/LWTavrenUIColorManager.h"
 
 namespace {
 
@@ -107,7 +109,14 @@ void LWFileBrowserItem::drawInRect(QPainter& painter, const QRectF& rect, bool s
 LWFileBrowser::LWFileBrowser(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setAccessibleName(localized("Templates"));
+  // The template browser's background is the person's choice; a new one shows at once.
+  pf::NotificationCenter::defaultCenter().addObserver(
+      this, pf::String(LWTavrenUIColorManager::ColorChangedNotification),
+      LWTavrenUIColorManager::typeObject(LWTavrenUIColorManager::TemplateBrowserBackgroundColorType),
+      [this](const pf::Notification&) { update(); });
 }
+
+LWFileBrowser::~LWFileBrowser() { pf::NotificationCenter::defaultCenter().removeObserver(this); }
 
 int LWFileBrowser::numOfItemsPerRowForWidth(float width) { return std::max(1, int(width / CellWidth)); }
 
@@ -156,9 +165,11 @@ void LWFileBrowser::adjustSize() {
 }
 
 void LWFileBrowser::paintEvent(QPaintEvent* event) {
-  if (!dataSource_ || numberOfItems_ == 0) return;
   QPainter painter(this);
   const QRect area = event->rect();
+  painter.fillRect(area, LWTavrenUIColorManager::sharedManager()->defaultColorForType(
+                             LWTavrenUIColorManager::TemplateBrowserBackgroundColorType));
+  if (!dataSource_ || numberOfItems_ == 0) return;
   const int n = numOfItemsPerRowForWidth(width());
   // Only the rows in the area are visited.
   const int firstRow = std::max(0, area.top() / CellHeight);

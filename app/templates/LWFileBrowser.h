@@ -28,6 +28,7 @@ class LWFileBrowser final : public QWidget {
   static constexpr int LeftMargin = 10;
 
   explicit LWFileBrowser(QWidget* parent = nullptr);
+  ~LWFileBrowser() override;
 
   // The column count for a width: the width divided by the cell width, at least 1.
   static int numOfItemsPerRowForWidth(float width);

@@ -25,6 +25,11 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+int stopWhenCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* cancelled = static_cast<const std::atomic<bool>*>(user);
+  return cancelled->load() ? 1 : 0;  // non-zero aborts the transfer
+}
+
 }  // namespace
 
 LWFetchResult LWFetchOverHTTPS(const std::string& address, const LWFetchOptions& options) {
@@ -53,6 +58,15 @@ LWFetchResult LWFetchOverHTTPS(const std::string& address, const LWFetchOptions&
   curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maximumBytes));
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+  if (options.cancelled) {
+    if (options.cancelled->load()) {
+      result.error = "cancelled";
+      return result;
+    }
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &stopWhenCancelled);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(options.cancelled));
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  }
   const CURLcode code = curl_easy_perform(c);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
   if (sink.overflow) {

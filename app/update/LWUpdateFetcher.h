@@ -3,6 +3,7 @@
 // verified against the system's certificate authorities (or the file given), a time-out, and a cap on the bytes
 // read. Blocking: called off the main thread. Safe to call from several threads at once.
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -10,6 +11,8 @@ struct LWFetchOptions {
   std::string certificateAuthorities;  // a PEM file; empty: the system's
   long timeoutSeconds = 30;
   size_t maximumBytes = 1 << 20;
+  // When set and true, a transfer under way stops at its next progress report (the application quits).
+  const std::atomic<bool>* cancelled = nullptr;
 };
 
 struct LWFetchResult {

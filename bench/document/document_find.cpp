@@ -4,7 +4,8 @@
 //     the whole main text, selects the match and records the search (target under 20 ms), beside PCRE2 on the same
 //     flattened main text;
 //   - replace all of a common word (thousands of matches in the main text and the notes) with its relayout: the
-//     document's pages laid out again after the change (target under 1 s), checked to be one undo step.
+//     document's pages laid out again after the change (target under 1 s), checked to be one undo step; the lines
+//     of the paragraphs without a match stand.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "editing/LWString.h"
 #include "find/actions/LWFindAction.h"
 #include "find/regex/LWRegexLiteral.h"
+#include "layout/document/LWTextModelLayout.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "platform/foundation/ManualRunLoop.h"
 
@@ -79,6 +81,7 @@ void BM_DocumentReplaceAllCommonWordWithRelayout(benchmark::State& state) {
   uint32_t count = 0;
   bool oneStep = true;
   double replaceSeconds = 0, layoutSeconds = 0;
+  uint32_t linesSet = 0, linesRequested = 0;
   for (auto _ : state) {
     const uint32_t before = doc.textModel()->text()->length();
     // The command's own bracket is held open around it, so the relayout (which runs when the outermost bracket
@@ -90,6 +93,10 @@ void BM_DocumentReplaceAllCommonWordWithRelayout(benchmark::State& state) {
     doc.enableTriggers();
     doc.ensureLaidOut();
     const auto t2 = std::chrono::steady_clock::now();
+    if (const LWTextModelLayout* layout = doc.lastLayout()) {
+      linesRequested = layout->linesRequested;
+      linesSet = layout->linesRequested - layout->linesReused;
+    }
     replaceSeconds += std::chrono::duration<double>(t1 - t0).count();
     layoutSeconds += std::chrono::duration<double>(t2 - t1).count();
     state.PauseTiming();
@@ -105,6 +112,9 @@ void BM_DocumentReplaceAllCommonWordWithRelayout(benchmark::State& state) {
   // The two halves of the time: the replacements (one undo step), and laying the changed document out again.
   state.counters["replace_ms"] = replaceSeconds * 1000 / double(state.iterations());
   state.counters["relayout_ms"] = layoutSeconds * 1000 / double(state.iterations());
+  // The lines the relayout set again (those of the changed paragraphs), of all it placed.
+  state.counters["lines_set"] = linesSet;
+  state.counters["lines"] = linesRequested;
 }
 
 BENCHMARK(BM_DocumentFindNextLiteral)->Unit(benchmark::kMillisecond);

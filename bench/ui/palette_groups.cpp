@@ -1,6 +1,6 @@
 // The palette groups on Qt's offscreen platform. A tab drag frame: the paragraph tab of the default group dragged
 // back and forth between the two heaps' tab strips, one mouse location handled and the windows painted (target:
-// under 16 ms). A caret move with every palette shown in its group (character, paragraph, table) over the large
+// under 16 ms). A caret move with every palette shown in its group (character, paragraph, table, markers) over the large
 // mixed document (4,000 paragraphs, about 500 pages), the caret moved within one paragraph so that nothing the
 // palettes show changes (target: under 1 ms).
 #include <benchmark/benchmark.h>
@@ -85,7 +85,7 @@ void BM_ShownPalettesUnchangedCaretMove(benchmark::State& state) {
   LWTablePalette::sharedPalette();
   LWTPaletteSystem& system = LWTPaletteSystem::shared();
   system.manager().resetPalettePositions();
-  for (const char* id : {"character", "table"}) system.reveal(id);
+  for (const char* id : {"character", "table", "marker"}) system.reveal(id);
   pf::Ref<pf::Error> error;
   pf::Ref<LWTavrenDocument> document =
       LWTavrenDocument::documentWithContentsOfFile(mixedDocumentPackage(), pf::String(), &error);

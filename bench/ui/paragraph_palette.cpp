@@ -2,8 +2,11 @@
 // in its window at 100 % (1000 by 900, Qt's offscreen platform), the main text's paragraph editor the palette's
 // front client and the palette's surface shown, the list palette's too (over the main text's list editor): a caret
 // move from one paragraph to another (a centred one and its justified neighbour in turn), from the selection set to
-// every control of both palettes adjusted.
+// every control of both palettes adjusted (and the window's ruler and paragraph toolbar).
 // Target: under 2 ms.
+// And a frame of a first-line indent dragged on the window's margin ruler: the moved value written to the paragraph,
+// the paragraph laid out again and the page and the ruler repainted.
+// Target: under 16 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,12 +19,14 @@
 #include "editing/LWEditGlobalDelegate.h"
 #include "editing/LWString.h"
 #include "editors/text/LWParagraphEditorImp.h"
+#include "foundation/runtime/LWIdleBeatManager.h"
 #include "layout/LWTavrenLayoutStartup.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWParagraphAlignment.h"
 #include "ui/attributes/LWListPalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
 #include "views/LWDocumentWindow.h"
+#include "views/LWMarginRulerView.h"
 #include "views/LWTavrenDocumentWindowController.h"
 #include "views/LWTextDocumentView.h"
 
@@ -91,6 +96,50 @@ void BM_ParagraphPaletteCaretMove(benchmark::State& state) {
   LWEditGlobalDelegateManager::setDelegate(nullptr);
 }
 BENCHMARK(BM_ParagraphPaletteCaretMove)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+void BM_MarginRulerDragFrame(benchmark::State& state) {
+  PaletteDelegate delegate;
+  LWTavrenLayoutStartup();
+  LWEditGlobalDelegateManager::setDelegate(&delegate);
+  pf::Ref<pf::Error> error;
+  pf::Ref<LWTavrenDocument> document =
+      LWTavrenDocument::documentWithContentsOfFile(mixedDocumentPackage(), pf::String(), &error);
+  if (!document) return state.SkipWithError("the mixed document did not open");
+  std::unique_ptr<LWDocumentWindow> window(LWTavrenDocumentWindowController::makeWindowForDocument(document));
+  document->ensureLaidOut();
+  window->resize(1000, 900);
+  window->show();
+  QApplication::processEvents();
+  window->documentView()->setFocus();
+  LWTextEditor* editor = document->mainTextEditor();
+  LWString& string = *document->textModel()->textWrapper();
+  editor->setSelectedRange({string.paragraphStartAtOffset(string.length() / 2) + 3, 0});
+  QApplication::processEvents();
+  LWMarginRulerView* ruler = LWTavrenDocumentWindowController::controllerOfWindow(window.get())->marginRuler();
+  auto* paragraphs = dynamic_cast<LWParagraphEditorImp*>(editor->attributesEditorForKey(LWParagraphAttributesEditorKey));
+  if (!ruler || !paragraphs) return state.SkipWithError("the window has no ruler over the paragraph editor");
+  ruler->adjust();
+  if (!ruler->isActive()) return state.SkipWithError("the ruler shows no paragraph");
+  paragraphs->startContinuesChanges();
+  std::vector<double> times;
+  int i = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    ruler->setUnscaledValue(float(9 * (1 + i++ % 8)), LWMarginRulerView::kIndent, 0);
+    LWIdleBeatManager::sharedManager()->idleBeat();
+    QApplication::processEvents();
+    window->documentView()->repaint();
+    ruler->repaint();
+    times.push_back(benchMilliseconds(Clock::now() - start));
+  }
+  paragraphs->finishContinuesChanges();
+  state.counters["p50_ms"] = benchPercentile(times, 0.5);
+  state.counters["p99_ms"] = benchPercentile(times, 0.99);
+  window.reset();
+  document = nullptr;
+  LWEditGlobalDelegateManager::setDelegate(nullptr);
+}
+BENCHMARK(BM_MarginRulerDragFrame)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "editors/text/LWCharacterEditorImp.h"
 #include "editors/text/LWListEditorImp.h"
 #include "editors/text/LWParagraphEditorImp.h"
+#include "editors/text/LWPageEditorImp.h"
 #include "editors/text/LWSectionEditorImp.h"
 #include "foundation/runtime/LWUndoManager.h"
 #include "foundation/geometry/LWGeometry.h"
@@ -81,6 +82,12 @@ LWMultipartEditor::LWMultipartEditor(LWMultipartEditorOwner* owner) : owner_(own
   for (LWTextEditor* editor : {hooterEditor_.get(), noteEditor_.get(), autotitleEditor_.get(), citationEditor_.get(),
                                hyperlinkEditor_.get(), static_cast<LWTextEditor*>(tableCellEditor_.get())})
     editor->setAttributeEditor(LWSectionEditorImp::blockerEditor(), pf::String(LWSectionAttributesEditorKey));
+  // Pages likewise: their ranges run through the main text only.
+  mainFlowEditor_->setAttributeEditor(LWPageEditorImp::editorWithOwner(mainFlowEditor_.get()),
+                                      pf::String(LWPageAttributesEditorKey));
+  for (LWTextEditor* editor : {hooterEditor_.get(), noteEditor_.get(), autotitleEditor_.get(), citationEditor_.get(),
+                               hyperlinkEditor_.get(), static_cast<LWTextEditor*>(tableCellEditor_.get())})
+    editor->setAttributeEditor(LWPageEditorImp::blockerEditor(), pf::String(LWPageAttributesEditorKey));
   current_ = SubEditor::kMainFlow;
   currentDocumentPart_ = LWDocumentPart::mainColumnPart();
   // The window replaces this with its alert panel.

@@ -3,6 +3,7 @@
 #include "editors/text/LWCharacterEditorImp.h"
 #include "editors/text/LWListEditorImp.h"
 #include "editors/text/LWParagraphEditorImp.h"
+#include "editors/text/LWPageEditorImp.h"
 #include "editors/text/LWSectionEditorImp.h"
 
 #include "editing/LWStringEditing.h"
@@ -38,8 +39,9 @@ LWTextAreaEditor::LWTextAreaEditor(LWString* mainFlowString, LWTextAreaEditorOwn
     editor->setAttributeEditor(LWCharacterEditorImp::editorWithOwner(editor), pf::String(LWCharacterAttributesEditorKey));
     editor->setAttributeEditor(LWParagraphEditorImp::editorWithOwner(editor), pf::String(LWParagraphAttributesEditorKey));
     editor->setAttributeEditor(LWListEditorImp::editorWithOwner(editor), pf::String(LWListAttributesEditorKey));
-    // A text area has no sections.
+    // A text area has no sections and no pages.
     editor->setAttributeEditor(LWSectionEditorImp::blockerEditor(), pf::String(LWSectionAttributesEditorKey));
+    editor->setAttributeEditor(LWPageEditorImp::blockerEditor(), pf::String(LWPageAttributesEditorKey));
   }
   current_ = SubEditor::kMainFlow;
 }

@@ -122,8 +122,9 @@ void LWListEditorImp::setCurrentListLevelValue(bool isOverride, const pf::Ref<pf
   // Every paragraph of the list keeps the value for the level of the selection's start, whatever its own level.
   const pf::Range list = model->extendRangeToListBounds(selectionRange());
   if (list.location == pf::NotFound) return;
-  if (inContinuesSequance_ && madeFirstChangeInContinuesSequance_) owner_->leaveUndoManagerOpenForAttributesEditor(this);
-  madeFirstChangeInContinuesSequance_ = true;
+  // Within a drag every change joins the step the first one opened; asked before the first change too, so that a
+  // request to start afresh (made by a save) is spent on the step the drag opens, not on the moves after it.
+  if (inContinuesSequance_) owner_->leaveUndoManagerOpenForAttributesEditor(this);
   if (isOverride)
     model->setListOverride(static_cast<LWListLevelAttributesOverride*>(value.get()),
                            LWListLevelOverrideKey(level->value()), list, changeAuthor());
@@ -144,7 +145,6 @@ void LWListEditorImp::setCurrentListStartAtIndex(int32_t startAt) {
 void LWListEditorImp::startContinuesChanges() {
   if (isBlocker_) return;
   inContinuesSequance_ = true;
-  madeFirstChangeInContinuesSequance_ = false;
 }
 
 void LWListEditorImp::finishContinuesChanges() {

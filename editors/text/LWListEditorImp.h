@@ -70,7 +70,6 @@ class LWListEditorImp final : public LWOwnedAttributesEditor, public LWListEdito
   void afterChange();
 
   bool inContinuesSequance_ = false;
-  bool madeFirstChangeInContinuesSequance_ = false;
   LWListAttributesUI* registeredAttributesUI_ = nullptr;
   LWListStyleUI* registeredStyleUI_ = nullptr;
 };

@@ -67,9 +67,9 @@ void LWParagraphEditorImp::applyParagraphAttributeAtSelection(const pf::String& 
   if (!model || model->length() == 0) return;
   const pf::Range range = targetRange(*model);
   if (range.location == pf::NotFound) return;
-  // Within a drag every change after the first joins the first one's undo step.
-  if (inContinuesSequance_ && madeFirstChangeInContinuesSequance_) owner_->leaveUndoManagerOpenForAttributesEditor(this);
-  madeFirstChangeInContinuesSequance_ = true;
+  // Within a drag every change joins the step the first one opened; asked before the first change too, so that a
+  // request to start afresh (made by a save) is spent on the step the drag opens, not on the moves after it.
+  if (inContinuesSequance_) owner_->leaveUndoManagerOpenForAttributesEditor(this);
   model->applyParagraphAttribute(key, value, range, true, smart, changeAuthor());
   // The idle beats between a drag's moves keep the step open for the next change.
   if (inContinuesSequance_) owner_->leaveUndoManagerOpenForAttributesEditor(this);
@@ -83,7 +83,6 @@ void LWParagraphEditorImp::applyParagraphAttributeAtSelection(const pf::String& 
 void LWParagraphEditorImp::startContinuesChanges() {
   if (isBlocker_) return;
   inContinuesSequance_ = true;
-  madeFirstChangeInContinuesSequance_ = false;
 }
 
 void LWParagraphEditorImp::finishContinuesChanges() {

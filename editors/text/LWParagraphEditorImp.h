@@ -79,7 +79,6 @@ class LWParagraphEditorImp final : public LWOwnedAttributesEditor, public LWPara
 
   uint32_t selectedTab_ = 0;
   bool inContinuesSequance_ = false;
-  bool madeFirstChangeInContinuesSequance_ = false;
   pf::Ref<LWParagraphStyle> ignoredStyle_;
   pf::String ignoredStyleName_;
   bool canEditParagraphStyles_ = true;

@@ -6,6 +6,7 @@
 #include "features/bibliography/LWSABibliography.h"
 #include "platform/foundation/Beep.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace {
@@ -38,6 +39,15 @@ void registerDefaultsOnce() {
   (void)registered;
 }
 
+}  // namespace
+
+const char* const LWBibliographyLink::kStateChangedNotification = "LWBibliographyLinkStateChanged";
+
+namespace {
+void postStateChanged(LWBibliographyLink* link) {
+  pf::NotificationCenter::defaultCenter().postNotification(pf::String(LWBibliographyLink::kStateChangedNotification),
+                                                           link);
+}
 }  // namespace
 
 LWBibliographyLink* LWBibliographyLink::shared() {
@@ -80,6 +90,7 @@ void LWBibliographyLink::setupTargetApplicationConnection() {
     resetOptions();
     sendHandshake();
   }
+  postStateChanged(this);
 }
 
 void LWBibliographyLink::sendHandshake() {
@@ -105,7 +116,8 @@ void LWBibliographyLink::send(LWBibliographyEvent& event, std::function<void(pf:
     bool sent = transport_->call(targetSignature(), event.eventID(), *payload, kLiveBibliographyTimeoutMilliseconds,
                                  [replyID, reply](pf::Ref<pf::Data> answer) {
                                    pf::Ref<LWBibliographyEvent> decoded =
-                                       answer ? LWBibliographyEvent::bibliographyEventWithData(*answer, replyID)
+                                       answer && answer->length() <= kMaximumPayloadLength
+                                           ? LWBibliographyEvent::bibliographyEventWithData(*answer, replyID)
                                               : nullptr;
                                    if (reply) reply(decoded);
                                  });
@@ -142,6 +154,10 @@ void LWBibliographyLink::scanCancelled() {
 }
 
 void LWBibliographyLink::receiveEvent(uint32_t eventClass, uint32_t eventID, const uint8_t* bytes, size_t length) {
+  if (length > kMaximumPayloadLength) {
+    pf::log(pf::String("LWBibliographyLink: dropped an event of %zu bytes"), length);
+    return;
+  }
   if (eventClass == LWBibliographyPasteClass && eventID == LWBibliographyEventPaste) {
     if (frontClient_) frontClient_->pasteFormattedCitation();
     return;
@@ -170,6 +186,7 @@ void LWBibliographyLink::receiveEvent(uint32_t eventClass, uint32_t eventID, con
     auto event = pf::make<LWBibliographyEvent>(eventID);
     if (event->parseData(bytes, length, eventID)) {
       preferences_ = event->preferences();
+      postStateChanged(this);
       if (loggingOn()) {
         pf::log(pf::String("Got prefs:/nbibAppIsResponsibleForSwitching: %s/nmarkIIProtocol: %s/n"
                            "bibAppIsResponsibleForSwitching: %s/npartialEncloseEnabled: %s/n"

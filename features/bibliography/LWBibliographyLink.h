@@ -46,6 +46,11 @@ class LWBibliographyLinkFrontClient {
 class LWBibliographyLink final : public pf::Object {
  public:
   static LWBibliographyLink* shared();
+  // Posted by the link (as sender) when the reference manager started or ended, or answered the handshake with
+  // its preferences: what the bibliography palette and menu offer follows it.
+  static const char* const kStateChangedNotification;
+  // The largest event or answer taken from the reference manager; a larger one is dropped.
+  static constexpr size_t kMaximumPayloadLength = 64u << 20;
 
   // The transport is borrowed and must resign (null) before it goes away; without one nothing can be sent.
   void setTransport(LWBibliographyTransport* transportBorrowed) { transport_ = transportBorrowed; }

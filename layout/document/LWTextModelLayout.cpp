@@ -1601,6 +1601,7 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
           w.baselineShift = shift;
           w.changeType = run->characterInsertionDeletionType;
           w.changeAuthorID = run->characterInsertionDeletionAuthorID;
+          w.markerType = run->markerType;
           RunLines(*run).giveTo(w);
           if (run->backgroundType)
             w.background = pf::RGBAComponents{run->backgroundColor.Red, run->backgroundColor.Green,
@@ -2180,7 +2181,8 @@ namespace {
 // A relayout; endnotePages: the run lays out the text from where it resumes (a page before the change) to its end,
 // without rejoining.
 pf::Ref<LWTextModelLayout> relayOut(LWTextModelLayout& previous, const LWTextModelDemage& edit, uint32_t pageLimit,
-                                    uint32_t deferralBound, bool endnotePages) {
+                                    uint32_t deferralBound, bool endnotePages,
+                                    const std::vector<LWTextModelDemage>& parts = {}) {
   auto layout = pf::make<LWTextModelLayout>();
   layout->context = previous.context;
   if (!layout->context || !layout->context->model() || !layout->context->model()->text()) return layout;
@@ -2194,7 +2196,8 @@ pf::Ref<LWTextModelLayout> relayOut(LWTextModelLayout& previous, const LWTextMod
   layout->revisionMarks = previous.revisionMarks;
   // A markup of another display mode than the last run's counts other autotitles: nothing is kept.
   const bool modeChanged = layout->context->autotitleMap()->trackChangesDisplayMode() != displayModeOf(*layout);
-  // A change of the whole text (a style its paragraphs share) keeps no line: it is laid out as a fresh layout is.
+  // A change of the whole text (a style its paragraphs share) keeps no page and no line: it is laid out as a fresh
+  // layout is.
   const bool wholeText =
       demage.start <= 0 && int64_t(demage.end) + demage.delta >= int64_t(layout->context->model()->text()->length());
   // The previous plan, taken out of the spent layout (its pages are not touched): an unfinished one goes on with
@@ -2206,9 +2209,16 @@ pf::Ref<LWTextModelLayout> relayOut(LWTextModelLayout& previous, const LWTextMod
               std::make_move_iterator(previous.pendingPages.end()));
   previous.pendingPages.clear();
   // An unfinished plan ends with its last page (the first pages of an opened document): the lines after it are new.
-  auto cache = pf::make<LWLineCacheImp>(demage, nullptr, &plan, !previous.complete);
+  // The stretches stand for the change only where it was not narrowed.
+  const bool narrowed = demage.start != edit.start || demage.end != edit.end || demage.delta != edit.delta;
+  const bool stretches = !narrowed && parts.size() > 1;
+  auto cache = pf::make<LWLineCacheImp>(demage, nullptr, &plan, !previous.complete,
+                                        stretches ? parts : std::vector<LWTextModelDemage>{});
   const bool keepPages = !modeChanged && !wholeText && !demageTouchesAutotitles(*layout->context, demage);
-  runLayout(*layout, modeChanged || wholeText ? nullptr : cache.get(), keepPages ? &previous : nullptr, &demage,
+  // A change from the text's start to its end made of stretches apart (a replace all) keeps no page, but the lines
+  // between its stretches.
+  const bool useCache = !modeChanged && (!wholeText || stretches);
+  runLayout(*layout, useCache ? cache.get() : nullptr, keepPages ? &previous : nullptr, &demage,
             pageLimit, &plan, previousLaidOut, deferralBound, !endnotePages);
   cache = nullptr;
   if (!keepPages)
@@ -2265,8 +2275,9 @@ pf::Ref<LWTextModelLayout> relayOut(LWTextModelLayout& previous, const LWTextMod
 }  // namespace
 
 pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& edit,
-                                               uint32_t pageLimit, uint32_t deferralBound) {
-  return relayOut(previous, edit, pageLimit, deferralBound, false);
+                                               uint32_t pageLimit, uint32_t deferralBound,
+                                               const std::vector<LWTextModelDemage>& parts) {
+  return relayOut(previous, edit, pageLimit, deferralBound, false, parts);
 }
 
 pf::Ref<LWTextModelLayout> LWContinueTextModelLayout(LWTextModelLayout& previous, uint32_t pageLimit) {

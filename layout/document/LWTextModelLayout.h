@@ -506,8 +506,12 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModelFirstPages(pf::Ref<LWTextModel> mode
 // empty change at its end, with or without a page limit, goes on with (meanwhile the waiting pages' cross-reference
 // targets and citations are played from their journals at their moved offsets; their line numbers stay until they
 // are laid out).
+// parts (empty: none): the separate stretches the change consists of, in order, apart, in the previous layout's
+// offsets, their deltas adding up to the change's: the lines of the unchanged paragraphs between them are taken
+// over, moved, rather than set again.
 pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& demage,
-                                               uint32_t pageLimit = 0, uint32_t deferralBound = 0);
+                                               uint32_t pageLimit = 0, uint32_t deferralBound = 0,
+                                               const std::vector<LWTextModelDemage>& parts = {});
 // The relayout that goes on with an unfinished layout (first pages or deferred), up to the end of the text
 // (pageLimit 0) or that many pages.
 pf::Ref<LWTextModelLayout> LWContinueTextModelLayout(LWTextModelLayout& previous, uint32_t pageLimit = 0);

@@ -5,6 +5,7 @@
 #include "layout/fonts/LWFontTables.h"
 #include "layout/fonts/LWUnicodeTable.h"
 #include "layout/opentype/LWOTEngine.h"
+#include "layout/opentype/LWOTShaper.h"
 #include "layout/shaping/LWInvisibleMarks.h"
 #include "foundation/packages/LWBufferPools.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
@@ -325,6 +326,25 @@ const LWOTLayoutTable* LWFont::gsub() {
 const LWOTLayoutTable* LWFont::gpos() {
   initializeOpentypeTables();
   return gpos_.get();
+}
+
+bool LWFont::spaceEndsLookups(uint32_t script, uint32_t language, uint32_t features) {
+  for (const SpaceProof& proof : spaceProofs_)
+    if (proof.script == script && proof.language == language && proof.features == features) return proof.ends;
+  const uint16_t space = spaceGlyph();
+  bool ends = space != 0 && space < numOfGlyphs_;
+  if (ends) {
+    GGGlyph g{};
+    g.fGlyphGID = space;
+    LWGDEF_ProcessGlyphs(gdef(), &g, 1, false);
+    std::vector<uint16_t> substitution, positioning;
+    LWOTShapingLookups(this, script, language, features, substitution, positioning);
+    ends = !(g.fGlyphDefinition & GGDefinitionMark) &&
+           !LWOT_LookupsMayReadGlyph(gsub(), substitution, space, g.fGlyphDefinition) &&
+           !LWOT_LookupsMayReadGlyph(gpos(), positioning, space, g.fGlyphDefinition);
+  }
+  spaceProofs_.push_back({script, language, features, ends});
+  return ends;
 }
 
 void LWFont::figureOutDefaultOpenTypeScript() {

@@ -75,6 +75,10 @@ class LWFont final : public pf::Object, public LWGlypher {
   const LWOTLayoutTable* gdef();
   const LWOTLayoutTable* gsub();
   const LWOTLayoutTable* gpos();
+  // Whether no lookup that shaping a run of the script, (resolved) language and optional features applies may read
+  // the font's space glyph: then the words of the run, each with the spaces after it, shape alone as they shape in
+  // the run (found once for each script, language and features, from the tables).
+  bool spaceEndsLookups(uint32_t script, uint32_t language, uint32_t features);
 
   // Shaping without OpenType: advances from the em widths at each glyph's scale.
   void positionGlyphs(GGGlyph* glyphs, uint32_t count) override;
@@ -117,6 +121,11 @@ class LWFont final : public pf::Object, public LWGlypher {
   float leaderAdvances_[6] = {};
   uint16_t kashidaGlyph_ = 0xFFFF;
   float kashidaAdvance_ = 0;
+  struct SpaceProof {
+    uint32_t script, language, features;
+    bool ends;
+  };
+  std::vector<SpaceProof> spaceProofs_;
   bool checkedIsOpentype_ = false;
   bool isOpenType_ = false;
   uint32_t defaultOpentypeScript_ = 0;

@@ -35,16 +35,18 @@ LWLineOffset planEnd(const std::vector<pf::Ref<LWPlannedPage>>& pages) {
 LWLineCacheImp::LWLineCacheImp(const LWTextModelDemage& d, LWRefreshRangeArray* refresh,
                                std::vector<pf::Ref<LWPlannedPage>> pages)
     : ownedPages_(std::move(pages)), pages_(ownedPages_) {
-  setUp(d, refresh, false);
+  setUp(d, refresh, false, {});
 }
 
 LWLineCacheImp::LWLineCacheImp(const LWTextModelDemage& d, LWRefreshRangeArray* refresh,
-                               const std::vector<pf::Ref<LWPlannedPage>>* pagesBorrowed, bool unfinished)
+                               const std::vector<pf::Ref<LWPlannedPage>>* pagesBorrowed, bool unfinished,
+                               const std::vector<LWTextModelDemage>& parts)
     : pages_(*pagesBorrowed) {
-  setUp(d, refresh, unfinished);
+  setUp(d, refresh, unfinished, parts);
 }
 
-void LWLineCacheImp::setUp(const LWTextModelDemage& d, LWRefreshRangeArray* refresh, bool unfinished) {
+void LWLineCacheImp::setUp(const LWTextModelDemage& d, LWRefreshRangeArray* refresh, bool unfinished,
+                           const std::vector<LWTextModelDemage>& parts) {
   unfinished_ = unfinished;
   if (unfinished) planEnd_ = planEnd(pages_);
   if (refresh) {
@@ -56,9 +58,30 @@ void LWLineCacheImp::setUp(const LWTextModelDemage& d, LWRefreshRangeArray* refr
     demageStart_ = s;
     demageEnd_ = newEnd > s ? static_cast<uint32_t>(newEnd) : s;
     reveresedDelta_ = -d.delta;
-    oldDemageStart_ = s;
-    oldDemageEnd_ = e;
-    hasDemage_ = true;
+    // The parts stand for the damage when they lie in it, in order and apart, and add up to its delta.
+    int64_t through = 0;
+    uint32_t after = s;
+    bool usable = parts.size() > 1;
+    for (const LWTextModelDemage& p : parts) {
+      if (!usable) break;
+      if (p.start < int32_t(after) || p.end < p.start || p.end > int32_t(e) || (&p != &parts[0] && p.start == int32_t(after))) {
+        usable = false;
+        break;
+      }
+      const int64_t newStart = int64_t(p.start) + through;
+      through += p.delta;
+      const int64_t partNewEnd = int64_t(p.end) + through;
+      if (partNewEnd < newStart) {
+        usable = false;
+        break;
+      }
+      stretches_.push_back({uint32_t(p.start), uint32_t(p.end), uint32_t(newStart), uint32_t(partNewEnd), through});
+      after = uint32_t(p.end);
+    }
+    if (!usable || through != d.delta || stretches_.front().oldStart != s || stretches_.back().oldEnd != e) {
+      stretches_.clear();
+      stretches_.push_back({s, e, s, demageEnd_, d.delta});
+    }
   }
   start();
 }
@@ -193,20 +216,36 @@ bool LWLineCacheImp::loadColumnForOldOffset(LWLineOffset t) {
   return false;
 }
 
-bool LWLineCacheImp::touchesDeletedText(uint32_t s, uint32_t length) const {
-  if (!hasDemage_) return false;
+bool LWLineCacheImp::overlapsStretch(size_t i, uint32_t s, uint32_t length) const {
+  if (i >= stretches_.size()) return false;
+  const Stretch& d = stretches_[i];
   uint64_t e = uint64_t(s) + length;
-  if (oldDemageStart_ == oldDemageEnd_) return s < oldDemageStart_ && e > oldDemageStart_;
-  return s < oldDemageEnd_ && e > oldDemageStart_;
+  if (d.oldStart == d.oldEnd) return s < d.oldStart && e > d.oldStart;
+  return s < d.oldEnd && e > d.oldStart;
+}
+
+bool LWLineCacheImp::touchesDeletedText(uint32_t s, uint32_t length, size_t stretch) const {
+  // An old line after stretch `stretch` (SIZE_MAX: before the first) can reach into it only by starting in it, or
+  // into the next one.
+  const size_t next = stretch == SIZE_MAX ? 0 : stretch + 1;
+  return (stretch != SIZE_MAX && overlapsStretch(stretch, s, length)) || overlapsStretch(next, s, length);
 }
 
 LWLayoutLine* LWLineCacheImp::getLineAtOffset(LWLineOffset t) {
+  size_t stretch = SIZE_MAX;
   if (refreshRanges_) {
     if (t.logical >= refreshRanges_->stringLength() || refreshRanges_->shouldRefreshLineAtOffset(t.logical))
       return nullptr;
-  } else if (hasDemage_) {
-    if (t.logical >= demageStart_ && t.logical < demageEnd_) return nullptr;
-    if (t.logical >= demageEnd_) t.logical = static_cast<uint32_t>(static_cast<int64_t>(t.logical) + reveresedDelta_);
+  } else if (!stretches_.empty()) {
+    // The last stretch that starts at or before the offset (in new offsets).
+    auto after = std::upper_bound(stretches_.begin(), stretches_.end(), t.logical,
+                                  [](uint32_t o, const Stretch& d) { return o < d.newStart; });
+    if (after != stretches_.begin()) {
+      const Stretch& d = *(after - 1);
+      if (t.logical < d.newEnd) return nullptr;
+      t.logical = static_cast<uint32_t>(static_cast<int64_t>(t.logical) - d.deltaThrough);
+    }
+    stretch = after == stretches_.begin() ? SIZE_MAX : size_t(after - stretches_.begin()) - 1;
   }
   // The lines after an unfinished plan's end are still to be laid out for the first time.
   if (unfinished_ && !(t < planEnd_)) return nullptr;
@@ -235,7 +274,8 @@ LWLayoutLine* LWLineCacheImp::getLineAtOffset(LWLineOffset t) {
       if (currLine_ && currLineOffset_ == t) found = currLine_;
     }
   }
-  if (!found || touchesDeletedText(t.logical, found->logicalLength())) return nullptr;
+  if (!found || (!stretches_.empty() && touchesDeletedText(t.logical, found->logicalLength(), stretch)))
+    return nullptr;
   // A line whose start is outside the refresh ranges but which reaches into one is built again too.
   if (refreshRanges_ && found->logicalLength() > 1) {
     const uint32_t last = std::min<uint32_t>(t.logical + found->logicalLength(), refreshRanges_->stringLength()) - 1;

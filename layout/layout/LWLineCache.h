@@ -31,8 +31,11 @@ class LWLineCacheImp : public LWLineCache {
   // The same over pages the caller keeps alive, unchanged, as long as the cache (no copy of the page list).
   // unfinished: the plan stops at its last page (the first pages of a layout that goes on): offsets past that
   // page's last line are answered as new lines at once, without looking for them.
+  // parts (empty: none): the separate stretches the damage consists of (in order, apart, in old offsets, their
+  // deltas adding up to its delta): the old lines between them are answered, moved by the stretches before them.
   LWLineCacheImp(const LWTextModelDemage& demage, LWRefreshRangeArray* refreshRanges,
-                 const std::vector<pf::Ref<LWPlannedPage>>* pagesBorrowed, bool unfinished = false);
+                 const std::vector<pf::Ref<LWPlannedPage>>* pagesBorrowed, bool unfinished = false,
+                 const std::vector<LWTextModelDemage>& parts = {});
 
   LWLayoutLine* getLineAtOffset(LWLineOffset offset) override;
 
@@ -42,7 +45,8 @@ class LWLineCacheImp : public LWLineCache {
   uint32_t numberOfPlannedPages() const { return static_cast<uint32_t>(pages_.size()); }
 
  private:
-  void setUp(const LWTextModelDemage& demage, LWRefreshRangeArray* refreshRanges, bool unfinished);
+  void setUp(const LWTextModelDemage& demage, LWRefreshRangeArray* refreshRanges, bool unfinished,
+             const std::vector<LWTextModelDemage>& parts);
   void start();
   // Each level: its start and end pairs and its children; the cursor goes to the first or last child.
   void loadPage(uint32_t index, bool last);
@@ -55,7 +59,7 @@ class LWLineCacheImp : public LWLineCache {
   // Puts the cursor's column on the one holding the old pair; NO when none does.
   bool loadColumnForOldOffset(LWLineOffset t);
   bool columnContains(LWLineOffset t) const { return currColumnStartOffset_ <= t && t < currColumnEndOffset_; }
-  bool touchesDeletedText(uint32_t oldStart, uint32_t length) const;
+  bool touchesDeletedText(uint32_t oldStart, uint32_t length, size_t stretch) const;
   // Whether the offset lies after a page's end and before the next page's start.
   bool betweenPages(uint32_t offset) const;
 
@@ -65,10 +69,16 @@ class LWLineCacheImp : public LWLineCache {
   uint32_t demageStart_ = 0;
   uint32_t demageEnd_ = 0;
   int32_t reveresedDelta_ = 0;
-  // The damaged range in old offsets: no old line that overlaps it is answered.
-  uint32_t oldDemageStart_ = 0;
-  uint32_t oldDemageEnd_ = 0;
-  bool hasDemage_ = false;
+  // The damaged stretches (one, or the damage's parts): no old line that overlaps one is answered, none that starts
+  // inside one's new range is looked for, and the lines after one are looked for moved back by the deltas up to it.
+  struct Stretch {
+    uint32_t oldStart, oldEnd;
+    uint32_t newStart, newEnd;
+    int64_t deltaThrough;  // the deltas of this stretch and those before it
+  };
+  std::vector<Stretch> stretches_;
+  // Whether the old line [start, start + length) overlaps stretch i.
+  bool overlapsStretch(size_t i, uint32_t start, uint32_t length) const;
   // Where an unfinished plan's lines end (old offsets); no line at or past it is in the plan.
   LWLineOffset planEnd_;
   bool unfinished_ = false;

@@ -18,6 +18,7 @@
 #include "layout/strikes/LWCGStrikeParameters.h"
 #include "layout/strikes/LWDrawingUtilities.h"
 #include "model/notes/LWNote.h"
+#include "model/values/LWMarkerType.h"
 #include "layout/strikes/LWStrokeDrawing.h"
 #include "platform/graphics/FontFile.h"
 #include "platform/foundation/Object.h"
@@ -80,6 +81,7 @@ void eachLookField(const LWWordLook& l, F&& f) {
   f(uint32_t(l.lineKinds));
   f(uint32_t(l.changeType));
   f(l.changeAuthorID);
+  f(uint32_t(l.markerType));
   f(l.adjustLineToFit);
 }
 
@@ -213,6 +215,7 @@ LWLineWords::LWLineWords(std::span<LWLineWord> words) {
     look.fontSize = w.fontSize;
     look.changeType = w.changeType;
     look.changeAuthorID = w.changeAuthorID;
+    look.markerType = w.markerType;
     auto known = std::find(looks.begin(), looks.end(), look);
     if (known != looks.end()) {
       r.look = uint16_t(known - looks.begin());
@@ -317,6 +320,7 @@ LWLineWord LWLineWords::Word::expanded() const {
   w.fontSize = l.fontSize;
   w.changeType = l.changeType;
   w.changeAuthorID = l.changeAuthorID;
+  w.markerType = l.markerType;
   w.hiddenChanges = hiddenChanges();
   w.glyphs.assign(glyphs(), glyphs() + glyphCount());
   w.glyphAdvances.assign(glyphAdvances(), glyphAdvances() + glyphCount());
@@ -924,7 +928,14 @@ void LWLineStrike::drawBackgrounds(pf::GraphicsContext& context, const LWDrawing
       strike->drawStrikeBackground(context, pf::Rect(0, 0, width_, height_), options);
       continue;
     }
-    const std::optional<pf::RGBAComponents>& background = word.look().background;
+    const LWWordLook& look = word.look();
+    if (look.markerType != 0 && (options.onScreen || (options.printOptions & 0x1))) {
+      const LWRGBColor marker = LWMarkerType::rgbColorWithMarkerTypeValue(look.markerType);
+      context.setFillColor(marker.Red, marker.Green, marker.Blue, 1);
+      context.fillRect(pf::Rect(word.x(), 0, word.width(), height_ - dividerHeight_));
+      continue;
+    }
+    const std::optional<pf::RGBAComponents>& background = look.background;
     if (!background) continue;
     context.setFillColor(background->red, background->green, background->blue, background->alpha);
     context.fillRect(pf::Rect(word.x(), 0, word.width(), height_ - dividerHeight_));

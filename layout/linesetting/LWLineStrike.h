@@ -43,6 +43,9 @@ struct LWLineWord {
   // Drawing.
   pf::RGBAComponents color;
   std::optional<pf::RGBAComponents> background;
+  // The highlight marker (1 to 8; 0 none): on screen, and in print when markers are printed, drawn behind the text
+  // in the marker's colour in place of the background.
+  int32_t markerType = 0;
   // The lines drawn with the text: their stroke type (0 none), which lines (bits 1 underline, 2 strike-through,
   // 4 overline, 0x10 doubled; 0 an underline), their thickness and colour (none: the text's), where the underline
   // stands from the baseline (y up) and the x-height the strike-through stands at half of.
@@ -92,6 +95,7 @@ struct LWWordLook {
   int32_t underlineStroke = 0, lineKinds = 0;
   int32_t changeType = 0;
   uint32_t changeAuthorID = 0;
+  int32_t markerType = 0;
   bool adjustLineToFit = false;
   bool operator==(const LWWordLook&) const = default;
 };

@@ -319,13 +319,74 @@ int32_t shapeOpenTypeRun(LWFont* font, GGGlyphBuffer* b, uint32_t start, uint32_
 
 }  // namespace
 
+namespace {
+
+// Where the first word of [start, end) ends with the spaces after it, or end: words end at the font's space glyph
+// standing for U+0020.
+uint32_t firstWordEnd(const GGGlyphBuffer* b, uint32_t start, uint32_t end, uint16_t space) {
+  const GGGlyph* g = b->glyphs;
+  uint32_t k = start;
+  while (k < end && !(g[k].fGlyphUnicode == 0x20 && g[k].fGlyphGID == space)) k++;
+  while (k < end && g[k].fGlyphUnicode == 0x20 && g[k].fGlyphGID == space) k++;
+  return k;
+}
+
+// Whether the run is shaped word by word: one attribute run without markers (its features and language then hold for
+// every word as for the run) with a space before its end, in a font whose space no lookup shaping it may read.
+bool splitsIntoWords(const GGGlyphBuffer* b, uint32_t start, uint32_t end, LWFont* font) {
+  const GGGlyph* g = b->glyphs;
+  const uint32_t runIndex = g[start].fGlyphRunIndex;
+  bool spaceInside = false;
+  const uint16_t space = font->spaceGlyph();
+  // The scripts of the run (a run holds one or two, a space taking the script before it).
+  uint32_t scripts[4];
+  uint32_t scriptCount = 0;
+  for (uint32_t k = start; k < end; ++k) {
+    if (g[k].fGlyphRunIndex != runIndex || g[k].fGlyphIsMarker || g[k].fGlyphGlypher != g[start].fGlyphGlypher)
+      return false;
+    spaceInside = spaceInside || (k + 1 < end && g[k].fGlyphUnicode == 0x20 && g[k].fGlyphGID == space);
+    if (scriptCount && scripts[scriptCount - 1] == g[k].fGlyphScript) continue;
+    if (std::find(scripts, scripts + scriptCount, g[k].fGlyphScript) != scripts + scriptCount) continue;
+    if (scriptCount == 4) return false;
+    scripts[scriptCount++] = g[k].fGlyphScript;
+  }
+  if (!spaceInside) return false;
+  const GRARunAttributes* run = runOf(b, g[start]);
+  const uint32_t requested = run ? run->openTypeLanguage : LWOTDefaultLanguage;
+  const uint32_t features = run ? run->opentypeFeatures : LWOTFeatureLigatures;
+  for (uint32_t k = 0; k < scriptCount; ++k)
+    if (!font->spaceEndsLookups(scripts[k], LWOTResolveLanguage(font, scripts[k], requested), features)) return false;
+  return true;
+}
+
+}  // namespace
+
 int32_t GG_ShapeOpenTypeRun(GGGlyphBuffer* b, uint32_t start, uint32_t end) {
   LWFont* font = openTypeFont(b->glyphs[start]);
   if (!font) return 0;
   // The scripts are resolved over the whole buffer first: a run's records then hold all its shaping reads.
   GG_ResolveScripts(b);
-  return LWShapedRunCache::current().shapeRun(b, start, end, font,
-                                              [&] { return shapeOpenTypeRun(font, b, start, end); });
+  LWShapedRunCache& cache = LWShapedRunCache::current();
+  if (end <= start || end > b->count || !splitsIntoWords(b, start, end, font))
+    return cache.shapeRun(b, start, end, font, [&] { return shapeOpenTypeRun(font, b, start, end); });
+  // No lookup reads the space: each word with its spaces is shaped (or found in the cache) alone, the same words
+  // giving the same glyphs wherever they stand.
+  const LWOTLayoutTable* gsub = font->gsub();
+  const LWOTLayoutTable* gpos = font->gpos();
+  LWOTSharedNestingBudget budget(b->count, (gsub ? gsub->lookupCount() : 0u) + (gpos ? gpos->lookupCount() : 0u));
+  const uint16_t space = font->spaceGlyph();
+  int32_t total = 0;
+  uint32_t wordStart = start;
+  uint32_t runEnd = end;
+  while (wordStart < runEnd) {
+    const uint32_t wordEnd = firstWordEnd(b, wordStart, runEnd, space);
+    const int32_t added =
+        cache.shapeRun(b, wordStart, wordEnd, font, [&] { return shapeOpenTypeRun(font, b, wordStart, wordEnd); });
+    total += added;
+    runEnd = uint32_t(int64_t(runEnd) + added);
+    wordStart = uint32_t(int64_t(wordEnd) + added);
+  }
+  return total;
 }
 
 bool GG_MarkClustersRegular(GGGlyphBuffer* b, uint32_t start, uint32_t end) {

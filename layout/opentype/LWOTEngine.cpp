@@ -345,6 +345,11 @@ constexpr int kMaxNesting = 8;
 thread_local int gNesting = 0;
 thread_local uint32_t gNestedApplications = 0;
 thread_local uint32_t gNestedBudget = 0;
+// Set while an LWOTSharedNestingBudget lives: the budget it set is not started again by each lookup.
+thread_local bool gSharedBudget = false;
+uint32_t nestingBudgetFor(uint32_t glyphCount) {
+  return std::max<uint32_t>(16384, glyphCount > 0x3FFFFFF ? 0xFFFFFFFF : glyphCount * 64);
+}
 struct Nested {
   Nested() {
     gNesting++;
@@ -354,11 +359,29 @@ struct Nested {
   static bool allowed() { return gNesting < kMaxNesting && gNestedApplications < gNestedBudget; }
   // Called as an outermost lookup application starts.
   static void startBudget(uint32_t glyphCount) {
-    if (gNesting != 0) return;
+    if (gNesting != 0 || gSharedBudget) return;
     gNestedApplications = 0;
-    gNestedBudget = std::max<uint32_t>(16384, glyphCount > 0x3FFFFFF ? 0xFFFFFFFF : glyphCount * 64);
+    gNestedBudget = nestingBudgetFor(glyphCount);
   }
 };
+
+}  // namespace
+
+LWOTSharedNestingBudget::LWOTSharedNestingBudget(uint32_t glyphCount, uint32_t lookups)
+    : savedApplications_(gNestedApplications), savedBudget_(gNestedBudget), savedShared_(gSharedBudget) {
+  if (gSharedBudget || gNesting != 0) return;
+  gSharedBudget = true;
+  gNestedApplications = 0;
+  gNestedBudget = uint32_t(std::min<uint64_t>(0xFFFFFFFFu, uint64_t(nestingBudgetFor(glyphCount)) * std::max(lookups, 1u)));
+}
+
+LWOTSharedNestingBudget::~LWOTSharedNestingBudget() {
+  gSharedBudget = savedShared_;
+  gNestedApplications = savedApplications_;
+  gNestedBudget = savedBudget_;
+}
+
+namespace {
 
 void refreshDefinitions(const Context& c, uint32_t i, uint32_t n) {
   LWGDEF_ProcessGlyphs(c.gdef, c.buffer->glyphs + i, n, false);
@@ -1107,4 +1130,235 @@ void LWGPOS_ApplyFeaturesWithRange(const LWGPOS& gpos, const uint32_t* features,
   RangeDigest digest(buffer, from, to);
   for (uint16_t lookup : merged)
     if (digest.mayMeet(gpos.table, lookup)) LWGPOS_ApplyLookup(gpos, lookup, buffer, from, to, from, to);
+}
+
+// ------------------------------------------------------------------------------------------------ reading a glyph
+
+namespace {
+
+bool listHolds(const uint16_t* entries, uint32_t count, uint16_t value) {
+  for (uint32_t k = 0; k < count; ++k)
+    if (entries[k] == value) return true;
+  return false;
+}
+
+bool coveragesHold(const uint16_t* base, const uint16_t* offsets, uint32_t count, uint16_t glyph) {
+  for (uint32_t k = 0; k < count; ++k)
+    if (covered(base, offsets[k], glyph)) return true;
+  return false;
+}
+
+// Whether a context (type 1) or chaining (type 2) subtable compares the glyph with an entry that it can match: the
+// glyph itself, its class, or a coverage holding it.
+bool contextMayMatch(const LWOTLayoutTable* t, uint16_t type, const uint16_t* st, uint16_t glyph) {
+  const uint16_t format = st[0];
+  if (type == 1) {
+    if (format == 1) {
+      if (covered(st, st[1], glyph)) return true;
+      for (uint16_t k = 0; k < st[2]; ++k) {
+        if (!st[3 + k]) continue;
+        const uint16_t* set = sub(st, st[3 + k]);
+        for (uint16_t r = 0; r < set[0]; ++r) {
+          const uint16_t* rule = sub(set, set[1 + r]);
+          if (rule[0] > 1 && listHolds(rule + 2, rule[0] - 1u, glyph)) return true;
+        }
+      }
+      return false;
+    }
+    if (format == 2) {
+      if (covered(st, st[1], glyph)) return true;
+      const uint16_t cls = t->glyphClass(sub(st, st[2]), glyph);
+      for (uint16_t k = 0; k < st[3]; ++k) {
+        if (!st[4 + k]) continue;
+        const uint16_t* set = sub(st, st[4 + k]);
+        for (uint16_t r = 0; r < set[0]; ++r) {
+          const uint16_t* rule = sub(set, set[1 + r]);
+          if (rule[0] > 1 && listHolds(rule + 2, rule[0] - 1u, cls)) return true;
+        }
+      }
+      return false;
+    }
+    if (format == 3) return coveragesHold(st, st + 3, st[1], glyph);
+    return true;
+  }
+  if (format == 1 || format == 2) {
+    if (covered(st, st[1], glyph)) return true;
+    static const uint16_t kNoClasses[3] = {1, 0, 0};
+    uint16_t back = glyph, in = glyph, ahead = glyph;
+    if (format == 2) {
+      back = t->glyphClass(st[2] ? sub(st, st[2]) : kNoClasses, glyph);
+      in = t->glyphClass(sub(st, st[3]), glyph);
+      ahead = t->glyphClass(st[4] ? sub(st, st[4]) : kNoClasses, glyph);
+    }
+    const uint16_t setCount = format == 1 ? st[2] : st[5];
+    const uint16_t* sets = format == 1 ? st + 3 : st + 6;
+    for (uint16_t k = 0; k < setCount; ++k) {
+      if (!sets[k]) continue;
+      const uint16_t* set = sub(st, sets[k]);
+      for (uint16_t r = 0; r < set[0]; ++r) {
+        const uint16_t* rule = sub(set, set[1 + r]);
+        const uint16_t backCount = rule[0];
+        const uint16_t* input = rule + 1 + backCount;
+        const uint16_t inputCount = input[0];
+        const uint16_t* lookahead = input + 1 + (inputCount ? inputCount - 1 : 0);
+        if (listHolds(rule + 1, backCount, back) || (inputCount > 1 && listHolds(input + 1, inputCount - 1u, in)) ||
+            listHolds(lookahead + 1, lookahead[0], ahead))
+          return true;
+      }
+    }
+    return false;
+  }
+  if (format == 3) {
+    const uint16_t backCount = st[1];
+    const uint16_t* input = st + 2 + backCount;
+    const uint16_t* lookahead = input + 1 + input[0];
+    return coveragesHold(st, st + 2, backCount, glyph) || coveragesHold(st, input + 1, input[0], glyph) ||
+           coveragesHold(st, lookahead + 1, lookahead[0], glyph);
+  }
+  return true;
+}
+
+bool valuesAreZero(const uint16_t* values, uint32_t words) {
+  for (uint32_t k = 0; k < words; ++k)
+    if (values[k]) return false;
+  return true;
+}
+
+bool gsubSubtableMayRead(const LWOTLayoutTable* t, uint16_t type, const uint16_t* st, uint16_t glyph) {
+  switch (type) {
+    case 1: case 2: case 3:
+      return covered(st, st[1], glyph);
+    case 4: {
+      if (covered(st, st[1], glyph)) return true;
+      for (uint16_t k = 0; k < st[2]; ++k) {
+        const uint16_t* set = sub(st, st[3 + k]);
+        for (uint16_t l = 0; l < set[0]; ++l) {
+          const uint16_t* ligature = sub(set, set[1 + l]);
+          if (ligature[1] > 1 && listHolds(ligature + 2, ligature[1] - 1u, glyph)) return true;
+        }
+      }
+      return false;
+    }
+    case 5: case 6:
+      return contextMayMatch(t, type == 5 ? 1 : 2, st, glyph);
+    case 8: {
+      const uint16_t backCount = st[2];
+      const uint16_t* lookahead = st + 3 + backCount;
+      return covered(st, st[1], glyph) || coveragesHold(st, st + 3, backCount, glyph) ||
+             coveragesHold(st, lookahead + 1, lookahead[0], glyph);
+    }
+    default:
+      return true;
+  }
+}
+
+bool gposSubtableMayRead(const LWOTLayoutTable* t, uint16_t type, const uint16_t* st, uint16_t glyph) {
+  switch (type) {
+    case 1: case 3:
+      return covered(st, st[1], glyph);
+    case 2: {
+      if (covered(st, st[1], glyph)) return true;
+      const uint32_t size1 = ValueRecordSize(st[2]), size2 = ValueRecordSize(st[3]);
+      if (st[0] == 1) {
+        const uint32_t recordSize = 1 + size1 + size2;
+        for (uint16_t k = 0; k < st[4]; ++k) {
+          const uint16_t* set = sub(st, st[5 + k]);
+          for (uint32_t r = 0; r < set[0]; ++r)
+            if (set[1 + r * recordSize] == glyph) return true;
+        }
+        return false;
+      }
+      if (st[0] == 2) {
+        // As the second glyph of a pair the glyph takes its class's values: read only when some are not zero.
+        const uint16_t class2 = t->glyphClass(sub(st, st[5]), glyph);
+        if (class2 >= st[7]) return false;
+        for (uint32_t class1 = 0; class1 < st[6]; ++class1)
+          if (!valuesAreZero(st + 8 + (class1 * st[7] + class2) * (size1 + size2), size1 + size2)) return true;
+        return false;
+      }
+      return true;
+    }
+    case 4: case 5: case 6:
+      return covered(st, st[1], glyph) || covered(st, st[2], glyph);
+    case 7: case 8:
+      return contextMayMatch(t, type == 7 ? 1 : 2, st, glyph);
+    default:
+      return true;
+  }
+}
+
+// The lookups a context or chaining subtable names in its records.
+void nestedLookups(uint16_t type, const uint16_t* st, std::vector<uint16_t>& out) {
+  auto records = [&](const uint16_t* r, uint16_t count) {
+    for (uint16_t k = 0; k < count; ++k) out.push_back(r[2 * k + 1]);
+  };
+  const uint16_t format = st[0];
+  if (format == 1 || format == 2) {
+    const uint16_t setCount = type == 1 ? (format == 1 ? st[2] : st[3]) : (format == 1 ? st[2] : st[5]);
+    const uint16_t* sets = type == 1 ? (format == 1 ? st + 3 : st + 4) : (format == 1 ? st + 3 : st + 6);
+    for (uint16_t k = 0; k < setCount; ++k) {
+      if (!sets[k]) continue;
+      const uint16_t* set = sub(st, sets[k]);
+      for (uint16_t r = 0; r < set[0]; ++r) {
+        const uint16_t* rule = sub(set, set[1 + r]);
+        if (type == 1) {
+          if (rule[0]) records(rule + 2 + (rule[0] - 1), rule[1]);
+          continue;
+        }
+        const uint16_t* input = rule + 1 + rule[0];
+        const uint16_t* lookahead = input + 1 + (input[0] ? input[0] - 1 : 0);
+        const uint16_t* tail = lookahead + 1 + lookahead[0];
+        records(tail + 1, tail[0]);
+      }
+    }
+    return;
+  }
+  if (format != 3) return;
+  if (type == 1) {
+    records(st + 3 + st[1], st[2]);
+    return;
+  }
+  const uint16_t* input = st + 2 + st[1];
+  const uint16_t* lookahead = input + 1 + input[0];
+  const uint16_t* tail = lookahead + 1 + lookahead[0];
+  records(tail + 1, tail[0]);
+}
+
+}  // namespace
+
+bool LWOT_LookupsMayReadGlyph(const LWOTLayoutTable* table, const std::vector<uint16_t>& lookups, uint16_t glyph,
+                              uint16_t definition) {
+  if (!table) return false;
+  const bool gsub = table->kind() == LWOTLayoutTable::GSUB;
+  // The lookups given and every lookup a contextual one among them may apply, each looked at once.
+  std::vector<uint8_t> seen(table->lookupCount(), 0);
+  std::vector<uint16_t> pending;
+  for (uint16_t lookup : lookups)
+    if (lookup < seen.size() && !seen[lookup]) {
+      seen[lookup] = 1;
+      pending.push_back(lookup);
+    }
+  std::vector<uint16_t> nested;
+  while (!pending.empty()) {
+    const uint16_t lookup = pending.back();
+    pending.pop_back();
+    const uint16_t flag = table->lookupFlag(lookup);
+    if (LWOTSkipsGlyph(flag, definition) || ((flag & 0x10) && (definition & GGDefinitionMark))) return true;
+    const uint16_t type = table->lookupType(lookup);
+    const bool contextual = gsub ? (type == 5 || type == 6) : (type == 7 || type == 8);
+    for (uint16_t j = 0; j < table->subtableCount(lookup); ++j) {
+      const uint16_t* st = table->subtable(lookup, j);
+      if (gsub ? gsubSubtableMayRead(table, type, st, glyph) : gposSubtableMayRead(table, type, st, glyph))
+        return true;
+      if (!contextual) continue;
+      nested.clear();
+      nestedLookups(type == 5 || type == 7 ? 1 : 2, st, nested);
+      for (uint16_t n : nested)
+        if (n < seen.size() && !seen[n]) {
+          seen[n] = 1;
+          pending.push_back(n);
+        }
+    }
+  }
+  return false;
 }

@@ -6,6 +6,7 @@
 // (the pen position of the glyph) and fGlyphY while positioning runs.
 
 #include <cstdint>
+#include <vector>
 
 #include "layout/fonts/LWOTCommon.h"
 #include "layout/glyphs/GGGlyphBuffer.h"
@@ -57,6 +58,28 @@ void LWGPOS_ApplyFeaturesWithRange(const LWGPOS& gpos, const uint32_t* features,
                                    uint32_t script, uint32_t language, GGGlyphBuffer* buffer, uint32_t from,
                                    uint32_t to);
 
+// ---- Words shaped apart.
+// Whether one of the lookups, or a lookup that a contextual one among them applies, may read the glyph (of the
+// glyph-definition bits): compare it with an entry that matches it, act on it, or pass over it to the glyphs beyond.
+// When none of the lookups that shaping a run applies may read the font's space, the words of the run, each with
+// the spaces after it, shape alone as they shape in the run.
+bool LWOT_LookupsMayReadGlyph(const LWOTLayoutTable* table, const std::vector<uint16_t>& lookups, uint16_t glyph,
+                              uint16_t definition);
+
+// While one lives, the nested lookup applications of everything shaped on the thread count against one budget, as
+// they would while shaping the run in one piece (glyphCount: the buffer's glyphs, lookups: the font's lookups), so
+// that shaping a run word by word cannot do more work than shaping it whole may.
+class LWOTSharedNestingBudget {
+ public:
+  LWOTSharedNestingBudget(uint32_t glyphCount, uint32_t lookups);
+  ~LWOTSharedNestingBudget();
+  LWOTSharedNestingBudget(const LWOTSharedNestingBudget&) = delete;
+  LWOTSharedNestingBudget& operator=(const LWOTSharedNestingBudget&) = delete;
+
+ private:
+  uint32_t savedApplications_, savedBudget_;
+  bool savedShared_;
+};
 
 // Switches that make one rule of the positioning engine behave as other engines do. They exist so that tests can
 // name the rule behind each difference from a reference shaper; the program never changes them.

@@ -263,6 +263,43 @@ int32_t LWOTSubstituteRun(LWFont* font, GGGlyphBuffer* buffer, uint32_t from, ui
   return change;
 }
 
+void LWOTShapingLookups(LWFont* font, uint32_t script, uint32_t language, uint32_t mask, std::vector<uint16_t>& gsub,
+                        std::vector<uint16_t>& gpos) {
+  auto add = [&](const LWOTLayoutTable* table, uint32_t s, uint32_t feature, std::vector<uint16_t>& out) {
+    if (!table || !feature) return;
+    const std::vector<uint16_t>& lookups = table->featureLookups(s, language, feature);
+    out.insert(out.end(), lookups.begin(), lookups.end());
+    // Greek takes the Latin lookups of a font without Greek ones.
+    if (s == GGTag('g', 'r', 'e', 'k')) {
+      const std::vector<uint16_t>& latin = table->featureLookups(GGTag('l', 'a', 't', 'n'), language, feature);
+      out.insert(out.end(), latin.begin(), latin.end());
+    }
+  };
+  if (const LWOTLayoutTable* table = font->gsub()) {
+    add(table, script, GGTag('c', 'c', 'm', 'p'), gsub);
+    if (script == kArab || script == kSyrc) {
+      for (uint32_t form : {GGTag('i', 's', 'o', 'l'), GGTag('f', 'i', 'n', 'a'), GGTag('f', 'i', 'n', '2'),
+                            GGTag('f', 'i', 'n', '3'), GGTag('m', 'e', 'd', 'i'), GGTag('m', 'e', 'd', '2'),
+                            GGTag('i', 'n', 'i', 't')})
+        add(table, script, form, gsub);
+      add(table, script, GGTag('r', 'l', 'i', 'g'), gsub);
+      add(table, script, GGTag('c', 'a', 'l', 't'), gsub);
+    } else {
+      add(table, script, GGTag('l', 'o', 'c', 'l'), gsub);
+    }
+    for (const LWOTOptionalFeature& row : kOptionalFeatures) {
+      if (!(mask & row.mask)) continue;
+      add(table, script, row.feature, gsub);
+      add(table, script, row.secondFeature, gsub);
+    }
+  }
+  if (const LWOTLayoutTable* table = font->gpos()) {
+    const PositioningProgram* program = kPositioning;
+    while (program->script && program->script != script) program++;
+    for (uint32_t feature : program->features) add(table, script, feature, gpos);
+  }
+}
+
 void LWOTPositionRun(LWFont* font, GGGlyphBuffer* buffer, uint32_t from, uint32_t to, uint32_t script,
                      uint32_t language, bool rtl) {
   LWGPOS gpos{font->gpos(), font->gdef()};

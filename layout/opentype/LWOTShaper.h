@@ -46,6 +46,11 @@ int32_t LWOTSubstituteRun(LWFont* font, GGGlyphBuffer* buffer, uint32_t from, ui
                           uint32_t language, uint32_t featureMask);
 void LWOTPositionRun(LWFont* font, GGGlyphBuffer* buffer, uint32_t from, uint32_t to, uint32_t script,
                      uint32_t language, bool rtl);
+// The lookups of every feature that LWOTSubstituteRun and LWOTPositionRun may apply to a run of the script and the
+// (resolved) language whose runs ask for the optional features of mask, lookups that contextual ones apply not
+// included: substitution into gsub, positioning into gpos.
+void LWOTShapingLookups(LWFont* font, uint32_t script, uint32_t language, uint32_t mask, std::vector<uint16_t>& gsub,
+                        std::vector<uint16_t>& gpos);
 
 // Fills an empty buffer with one glyph per character of text (code points) and shapes it as one run.
 void LWOTShapeText(LWFont* font, const uint32_t* text, uint32_t count, uint32_t script, uint32_t language, bool rtl,

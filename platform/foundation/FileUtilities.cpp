@@ -250,6 +250,12 @@ unsigned fileCreationMask() {
 }
 
 bool writeFileAtomically(const std::filesystem::path& path, const void* bytes, size_t length, Ref<Error>* error) {
+  const std::string_view piece(static_cast<const char*>(bytes), length);
+  return writeFileAtomically(path, std::span<const std::string_view>(&piece, 1), error);
+}
+
+bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::string_view> pieces,
+                         Ref<Error>* error) {
   if (path.empty() || !isSafeFileName(std::string_view(path.filename().native()))) {
     setError(error, fileError(FileWriteInvalidFileNameError, path, 0, "The file name is not valid."));
     return false;
@@ -278,7 +284,8 @@ bool writeFileAtomically(const std::filesystem::path& path, const void* bytes, s
     return false;  // temp removes its file as it goes away
   };
   if (::fchmod(temp.fd(), mode) != 0) return fail(errno);
-  if (!temp.write(bytes, length)) return fail(errno);
+  for (std::string_view piece : pieces)
+    if (!temp.write(piece.data(), piece.size())) return fail(errno);
   if (!temp.sync()) return fail(errno);
   if (temp.isUnnamed() && !temp.linkWithUniqueName(parent, temporaryNamePrefixFor(path))) return fail(errno);
   if (::rename(temp.path().c_str(), path.c_str()) != 0) return fail(errno);

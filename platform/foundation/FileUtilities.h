@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,9 @@ bool writeFileAtomically(const std::filesystem::path& path, const void* bytes, s
                          Ref<Error>* error = nullptr);
 bool writeFileAtomically(const std::filesystem::path& path, const Data& data, Ref<Error>* error = nullptr);
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, Ref<Error>* error = nullptr);
+// The same for a file made of pieces, written one after the other.
+bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::string_view> pieces,
+                         Ref<Error>* error = nullptr);
 
 // Temporary items of a save sit beside its target, named "." + the target's name (its first 200 bytes) + ".tmp-" and six
 // characters ("-old" added for the old item moved aside during a swap), and are locked (flock) while the save runs.

@@ -754,21 +754,31 @@ bool PDFDocument::finishDrawing(Ref<Error>* error) {
 bool PDFDocument::writeFinished(Ref<Error>* error) {
   if (!drawingFinished_) return fail(error, PDFErrorDrawing, "The PDF document's drawing was not finished.");
   drawingFinished_ = false;
-  std::string bytes;
+  std::vector<std::string> pieces;
   try {
-    bytes = writer_->finish(catalog_, info_);
+    pieces = writer_->finish(catalog_, info_);
   } catch (const std::exception& e) {
     return fail(error, PDFErrorDrawing, String::fromUTF8(e.what()));
   }
   writer_.reset();
   if (!finishedPictures_.empty()) {
+    // The pictures are merged into the whole file.
+    std::string bytes;
+    size_t total = 0;
+    for (const std::string& piece : pieces) total += piece.size();
+    bytes.reserve(total);
+    for (std::string& piece : pieces) {
+      bytes += piece;
+      std::string().swap(piece);
+    }
     std::string joined;
     const std::string problem = pdfpictures::addPictures(bytes, finishedPictures_, joined);
     finishedPictures_.clear();
     if (!problem.empty()) return fail(error, PDFErrorPictures, String::fromUTF8(problem));
-    bytes = std::move(joined);
+    return writeFileAtomically(path_, joined.data(), joined.size(), error);
   }
-  return writeFileAtomically(path_, bytes.data(), bytes.size(), error);
+  const std::vector<std::string_view> views(pieces.begin(), pieces.end());
+  return writeFileAtomically(path_, std::span<const std::string_view>(views), error);
 }
 
 }  // namespace pf

@@ -50,8 +50,19 @@ void PDFFileWriter::flush() {
   }
 }
 
+void PDFFileWriter::endPiece() {
+  if (out_.empty()) return;
+  written_ += out_.size();
+  // A piece holds its bytes and little more: the room left by its last growth is given back.
+  if (out_.capacity() > out_.size() + out_.size() / 8) out_.shrink_to_fit();
+  pieces_.push_back(std::move(out_));
+  out_ = std::string();
+}
+
 void PDFFileWriter::place(Pending& pending) {
-  if (pending.number < offsets_.size()) offsets_[pending.number] = out_.size();
+  // Room for a piece and the object that ends it, so that a piece does not grow by copies.
+  if (out_.capacity() < kPieceBytes) out_.reserve(kPieceBytes + kPieceBytes / 4);
+  if (pending.number < offsets_.size()) offsets_[pending.number] = size();
   pdf::appendInteger(out_, pending.number);
   out_ += " 0 obj\n";
   if (!pending.stream) {
@@ -63,23 +74,30 @@ void PDFFileWriter::place(Pending& pending) {
     pdf::appendInteger(out_, int64_t(pending.data.size()));
     if (pending.level > 0) out_ += "/Filter/FlateDecode";
     out_ += ">>\nstream\n";
-    out_ += pending.data;
+    if (pending.data.size() >= kPieceBytes / 4) {
+      endPiece();
+      out_ = std::move(pending.data);
+      endPiece();
+    } else {
+      out_ += pending.data;
+    }
     out_ += "\nendstream";
   }
   out_ += "\nendobj\n";
+  if (out_.size() >= kPieceBytes) endPiece();
 }
 
-std::string PDFFileWriter::finish(uint32_t root, uint32_t info) {
+std::vector<std::string> PDFFileWriter::finish(uint32_t root, uint32_t info) {
   tasks_.wait();
   flush();
   // A number handed out for an object that never came stands for null.
   for (size_t i = 1; i < offsets_.size(); ++i) {
     if (offsets_[i]) continue;
-    offsets_[i] = out_.size();
+    offsets_[i] = size();
     pdf::appendInteger(out_, int64_t(i));
     out_ += " 0 obj\nnull\nendobj\n";
   }
-  const uint64_t table = out_.size();
+  const uint64_t table = size();
   out_ += "xref\n0 ";
   pdf::appendInteger(out_, int64_t(offsets_.size()));
   out_ += "\n0000000000 65535 f \n";
@@ -99,7 +117,8 @@ std::string PDFFileWriter::finish(uint32_t root, uint32_t info) {
   out_ += ">>\nstartxref\n";
   pdf::appendInteger(out_, int64_t(table));
   out_ += "\n%%EOF\n";
-  return std::move(out_);
+  endPiece();
+  return std::move(pieces_);
 }
 
 }  // namespace pf

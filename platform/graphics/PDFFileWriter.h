@@ -2,7 +2,8 @@
 // The bytes of a PDF file as its objects are added: object numbers are handed out first and objects added later, in
 // any order; streams are compressed on worker threads while the caller goes on, and every object goes into the file
 // in the order it was added, so the file is the same for any number of threads. finish() adds the cross-reference
-// table and the trailer.
+// table and the trailer. The file is kept in pieces of about a mebibyte (a large stream a piece of its own), so that
+// it is never copied whole as it grows.
 
 #include <atomic>
 #include <cstdint>
@@ -28,8 +29,11 @@ class PDFFileWriter {
   // level (1 to 12) or stored as it is (0).
   void addStream(uint32_t number, std::string entries, std::string data, int level);
   // Waits for the streams, adds the table and the trailer (catalogue root, information dictionary or 0) and answers
-  // the file's bytes; the writer is spent. Another thread may call it once the adding thread has let go of the writer.
-  std::string finish(uint32_t root, uint32_t info);
+  // the file's bytes in pieces, in order; the writer is spent. Another thread may call it once the adding thread has
+  // let go of the writer.
+  std::vector<std::string> finish(uint32_t root, uint32_t info);
+
+  static constexpr size_t kPieceBytes = size_t(1) << 20;
 
  private:
   struct Pending {
@@ -43,8 +47,13 @@ class PDFFileWriter {
   // Moves the objects that are ready, from the first on, into the file.
   void flush();
   void place(Pending& pending);
+  uint64_t size() const { return written_ + out_.size(); }
+  // Moves the open piece to the finished ones.
+  void endPiece();
 
-  std::string out_;
+  std::vector<std::string> pieces_;
+  uint64_t written_ = 0;  // the bytes of the finished pieces
+  std::string out_;       // the open piece
   std::vector<uint64_t> offsets_{0};  // by object number; 0 for none yet
   std::deque<Pending> pending_;
   // Declared after the pending entries the tasks write into: it is destroyed first, and its destructor waits for

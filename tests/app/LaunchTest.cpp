@@ -62,7 +62,7 @@ class LaunchTest : public QObject {
         "showSplash",
         "LWTextLanguageManager fullLanguageList",
         "LWTavrenAppController removeICloudMenuItems",
-        "LWStyleSetManager sharedManager (not built)",
+        "LWStyleSetManager sharedManager",
         "LWAutotitleManager adjustForClient (not built)",
         "LWNoteManager adjustForClient (not built)",
         "LWAutotitleSetupList sharedList",
@@ -81,7 +81,7 @@ class LaunchTest : public QObject {
         "setupInsertMenuItems",
         "update",
         "LWTPaletteManager saveCurrentConfiguration",
-        "LWStyleSetManager storeStyleSets (not built)",
+        "LWStyleSetManager storeStyleSets",
         "LWHyphenationManager saveUserDictionary",
         "storeDocumentsToReopen",
         "synchronize",
@@ -118,7 +118,7 @@ class LaunchTest : public QObject {
       controller.awakeFromNib();
       delegate.applicationDidFinishLaunching();
       const QList<QMenu*> menus = controller.mainMenus();
-      QCOMPARE(menus.size(), asked ? 10 : 9);
+      QCOMPARE(menus.size(), asked ? 11 : 10);
       if (asked) {
         QCOMPARE(menus.last()->title(), QString("xxx"));
         QCOMPARE(menus.first()->objectName(), QString("File"));

@@ -43,7 +43,8 @@ class MainMenuTest : public QObject {
     controller.awakeFromNib();
     QStringList titles;
     for (QMenu* menu : controller.mainMenus()) titles << menu->objectName();
-    QCOMPARE(titles, QStringList({"File", "Edit", "Insert", "Format", "Table", "TrackChanges", "View", "Window", "Help"}));
+    QCOMPARE(titles, QStringList({"File", "Edit", "Insert", "Format", "Table", "TrackChanges", "View", "Bibliography",
+                                     "Window", "Help"}));
     // What the shell answers is enabled; what later work fills is shown and disabled.
     QVERIFY(controller.itemForAction("newDocument:")->isEnabled());
     QVERIFY(controller.itemForAction("openDocument:")->isEnabled());
@@ -65,7 +66,7 @@ class MainMenuTest : public QObject {
     // Every window's menu bar carries the same menus.
     QWidget window;
     QMenuBar* bar = controller.makeMenuBar(&window);
-    QCOMPARE(bar->actions().size(), 9);
+    QCOMPARE(bar->actions().size(), 10);
     QCOMPARE(bar->actions()[6]->menu(), controller.viewMenu());
   }
 

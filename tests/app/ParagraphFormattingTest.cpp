@@ -28,9 +28,12 @@
 #include "model/values/LWListSymbolFormatType.h"
 #include "model/values/LWParagraphAlignment.h"
 #include "model/values/LWParagraphDirection.h"
+#include "model/values/LWPageMarginsAndOrientation.h"
 #include "model/values/LWParagraphMargins.h"
 #include "platform/foundation/UserDefaults.h"
+#include "layout/text/LWEffectivePageAttributes.h"
 #include "ui/attributes/LWListPalette.h"
+#include "ui/attributes/LWPagePalette.h"
 #include "ui/palettes/LWTPaletteSystem.h"
 #include "ui/attributes/LWParagraphPalette.h"
 #include "ui/attributes/LWSectionPalette.h"
@@ -38,6 +41,7 @@
 #include "ui/attributes/LWTextControls.h"
 #include "views/LWDocumentWindow.h"
 #include "views/LWTavrenDocumentWindowController.h"
+#include "views/LWMarginRulerView.h"
 #include "views/LWTextDocumentView.h"
 
 namespace fs = std::filesystem;
@@ -386,6 +390,116 @@ class ParagraphFormattingTest : public QObject {
     tavren->undo();
     QTRY_COMPARE(palette.columnCountField->floatValue(), 1.0f);
     QVERIFY(!palette.columnOrder->isEnabled());
+  }
+
+  void pageMarginsFromThePagePalette() {
+    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
+    QVERIFY(document);
+    LWTavrenDocument* tavren = document->tavrenDocument();
+    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
+    QVERIFY(tavren && window);
+    window->resize(900, 700);
+    window->activateWindow();
+    LWTextDocumentView* view = window->documentView();
+    view->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::keyClicks(view, "Margins");
+    LWTextEditor* editor = tavren->multipartEditor()->mainFlowEditor();
+    QTRY_COMPARE(editor->textLength(), uint32_t(8));
+    beat();
+
+    QAction* item = menus->itemForAction("showPagePalette:");
+    QVERIFY(item && item->isEnabled());
+    item->trigger();
+    QTRY_VERIFY(LWTPaletteSystem::shared().manager().isPaletteShown(LWTPaletteSystem::shared().palette("page")));
+    LWPagePalette& palette = LWPagePalette::sharedPalette();
+    QTRY_VERIFY(palette.frontClient() != nullptr);
+    QVERIFY(palette.page_marginsAndOrientation->isEnabled());
+    palette.page_marginsAndOrientation->click();
+    LWMarginsAndOrientationPanel* panel = palette.marginsAndOrientationPanel();
+    QTRY_VERIFY(panel && panel->panel()->isVisible());
+    const float top = panel->topMarginField->floatValue();
+    // Left margin 3 inches, top 4 inches: the text moves there.
+    type(panel->innerMarginField, "216");
+    beat();
+    type(panel->topMarginField, "288");
+    beat();
+    auto margins = [&](LWTavrenDocument* d) {
+      const LWEffectivePageAttributes page(d->textModel()->text()->attributesAtIndex(0).get());
+      return pf::Ref<LWPageMarginsAndOrientation>(page.marginsAndOrientation());
+    };
+    QCOMPARE(margins(tavren)->innerMargin(), 216.0f);
+    QCOMPARE(margins(tavren)->topMargin(), 288.0f);
+
+    const fs::path file = account->root() / "Margins.tavren";
+    pf::Ref<pf::Error> error;
+    QVERIFY(tavren->saveDocumentAs(file, &error));
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
+    QVERIFY(reopened);
+    QCOMPARE(margins(reopened.get())->innerMargin(), 216.0f);
+    QCOMPARE(margins(reopened.get())->topMargin(), 288.0f);
+    const fs::path pdf = account->root() / "Margins.pdf";
+    run(TAVREN_PREVIEWER_PATH, {"--pdf", QString::fromStdString(file.string()), QString::fromStdString(pdf.string())});
+    const std::string boxes = run("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"});
+    const Box word = boxOf(boxes, "Margins");
+    QVERIFY2(std::abs(word.x0 - 216) < 2 && word.y0 >= 288 && word.y0 < 288 + 20, boxes.c_str());
+
+    // Each change is one undo step; the panel follows.
+    tavren->undo();
+    QTRY_COMPARE(panel->topMarginField->floatValue(), top);
+    QCOMPARE(margins(tavren)->innerMargin(), 216.0f);
+    panel->panel()->hide();
+  }
+
+  void theFirstLineIndentDraggedOnTheRuler() {
+    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
+    QVERIFY(document);
+    LWTavrenDocument* tavren = document->tavrenDocument();
+    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
+    QVERIFY(tavren && window);
+    window->resize(900, 700);
+    window->activateWindow();
+    LWTextDocumentView* view = window->documentView();
+    view->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::keyClicks(view, "Indented by the ruler");
+    LWTextEditor* editor = tavren->multipartEditor()->mainFlowEditor();
+    QTRY_COMPARE(editor->textLength(), uint32_t(22));
+    beat();
+    LWMarginRulerView* ruler = LWTavrenDocumentWindowController::controllerOfWindow(window)->marginRuler();
+    QVERIFY(ruler && ruler->isVisible());
+    // The ruler spans the paragraph on the page: as wide as the page less its side margins, at the zoom.
+    QTRY_VERIFY(ruler->isActive() && ruler->right() - ruler->left() > 100);
+    auto indentAt = [&] {
+      return LWEffectiveParagraphAttributes(tavren->textModel()->text()->attributesAtIndex(0).get()).iindent;
+    };
+    const float before = indentAt();
+    const float x = ruler->locationForPart(LWMarginRulerView::kIndent, 0);
+    const int y = ruler->height() - int(LWMarginRulerView::kRulerLine + 8);
+    // Three moves of one drag: 36 points to the paragraph's end at 100 %.
+    QTest::mousePress(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(int(x), y));
+    const float step = 12 * ruler->scaleFactor();
+    for (int i = 1; i <= 3; ++i) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(x + i * step, y), ruler->mapToGlobal(QPointF(x + i * step, y)),
+                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(ruler, &move);
+      beat();
+    }
+    QTest::mouseRelease(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(int(x + 3 * step), y));
+    beat();
+    QCOMPARE(indentAt(), before + 36);
+    QTRY_COMPARE(ruler->indent(), before + 36);
+    const fs::path file = account->root() / "Ruler.tavren";
+    pf::Ref<pf::Error> error;
+    QVERIFY(tavren->saveDocumentAs(file, &error));
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
+    QVERIFY(reopened);
+    QCOMPARE(LWEffectiveParagraphAttributes(reopened->textModel()->text()->attributesAtIndex(0).get()).iindent,
+             before + 36);
+    // The drag was one step: one undo takes all three moves back.
+    tavren->undo();
+    QCOMPARE(indentAt(), before);
+    QTRY_COMPARE(ruler->indent(), before);
   }
 };
 

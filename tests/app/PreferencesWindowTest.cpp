@@ -3,6 +3,8 @@
 // stored value again), the settings read back into the controls, and the notifications posted once per change.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -10,9 +12,12 @@
 
 #include "AppTestSupport.h"
 #include "app/LWPreferencesToolbar.h"
+#include "app/LWHyphenationManager.h"
+#include "app/LWLanguagePopups.h"
 #include "app/LWPreferencesWindowController.h"
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
+#include "app/LWTextLanguageManager.h"
 #include "document/LWTavrenDocument.h"
 #include "editors/text/LWTextEditor.h"
 #include "layout/LWTavrenLayoutStartup.h"
@@ -343,6 +348,118 @@ class PreferencesWindowTest : public QObject {
     auto* colour = control<LWValuePopup>("Author colour:");
     choose(colour, 2);
     QCOMPARE(static_cast<pf::Object*>(LWTavrenDocument::defaultAuthorColor()), colour->objectAtIndex(2));
+  }
+
+  // --- Hyphenation and Language ---
+
+  void exceptionsAreTypedInPlaceAndKeptInLowerCase() {
+    prefs->selectPane("hyphenation");
+    auto* table = control<QTableWidget>("Hyphenation exceptions:");
+    auto* add = control<QPushButton>("Add");
+    auto* remove = control<QPushButton>("Delete");
+    LWUserHyphenationDictionary* exceptions = LWHyphenationManager::sharedManager()->userDictionary();
+    while (exceptions->numberOfEntries()) exceptions->deleteEntryAtIndex(0);
+    prefs->selectPane("hyphenation");
+    // An added exception is an empty row, selected and open for typing; what is typed is stored in lower case.
+    for (const char* word : {"Hy-phen-ation", "ta-ble", "man-u-script"}) {
+      add->click();
+      const int row = table->rowCount() - 1;
+      QCOMPARE(table->currentRow(), row);
+      auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(table->currentIndex()));
+      QVERIFY2(editor, "the new row is open for typing");
+      QTest::keyClicks(editor, word);
+      QTest::keyClick(editor, Qt::Key_Return);
+      QTRY_COMPARE(table->item(row, 0)->text(), QString(word).toLower());
+    }
+    QCOMPARE(exceptions->numberOfEntries(), 3u);
+    QCOMPARE(toQString(exceptions->entryAtIndex(0)), QString("hy-phen-ation"));
+    // Deleting the last row selects the new last one; deleting the only one leaves nothing selected.
+    table->setCurrentCell(2, 0);
+    remove->click();
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->currentRow(), 1);
+    table->setCurrentCell(0, 0);
+    remove->click();
+    remove->click();
+    QCOMPARE(exceptions->numberOfEntries(), 0u);
+    QVERIFY(!remove->isEnabled());
+    // The dictionary list shows the selected dictionary's credit, and nothing without a selection.
+    auto* dictionaries = control<QListWidget>("Hyphenation dictionaries:");
+    auto* credit = control<QPlainTextEdit>("Credit:");
+    const auto& installed = LWHyphenationManager::sharedManager()->hyphenatationDictionaries();
+    QCOMPARE(dictionaries->count(), int(installed.size()));
+    QVERIFY2(!installed.empty(), "the shipped dictionaries are installed");
+    dictionaries->setCurrentRow(0);
+    QCOMPARE(credit->toPlainText(), toQString(installed[0]->credit()));
+    dictionaries->clearSelection();
+    QVERIFY(credit->toPlainText().isEmpty());
+  }
+
+  void userLanguagesAreAddedRenamedAndDeleted() {
+    prefs->selectPane("language");
+    auto* manager = LWTextLanguageManager::sharedManager();
+    auto* list = control<QTableWidget>("Text languages:");
+    auto* add = control<QPushButton>("Add Language");
+    auto* remove = control<QPushButton>("Delete Language");
+    auto* isDefault = control<QCheckBox>("Default language for new text");
+    const size_t before = manager->customLanguages().size();
+    // A new language is selected with its name open for editing; the typed name is the language's.
+    add->click();
+    QCOMPARE(manager->customLanguages().size(), before + 1);
+    LWTextLanguage* added = manager->customLanguages().back().get();
+    QCOMPARE(list->currentItem()->text(), QString("untitled language"));
+    auto* editor = qobject_cast<QLineEdit*>(list->indexWidget(list->currentIndex()));
+    QVERIFY2(editor, "the new language's name is open for typing");
+    editor->selectAll();
+    QTest::keyClicks(editor, "Ladino");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(toQString(added->name()), QString("Ladino"));
+    QTRY_COMPARE(list->currentItem()->text(), QString("Ladino"));
+    QVERIFY(remove->isEnabled());
+    // The bindings: the OpenType table ("None", a separator, 378 languages by name), the chosen tag set on the
+    // language; a spelling language the checker does not offer shows as an extra item that goes with a listed one.
+    auto* openType = control<LWOpenTypeLanguagePopup>("OpenType language:");
+    QCOMPARE(openType->count(), 380);
+    QCOMPARE(openType->itemText(0), QString("None"));
+    QVERIFY(openType->isSeparatorItem(1));
+    QCOMPARE(openType->currentText(), QString("None"));
+    for (auto [tag, name] : {std::pair{"ARA ", "Arabic"}, {"IWR ", "Hebrew"}, {"ZHH ", "Chinese, Hong Kong SAR"}}) {
+      openType->setOpenTypeLanguage(LWOpenTypeLanguagePopup::tagOf(tag));
+      QCOMPARE(openType->currentText(), QString(name));
+    }
+    const int hebrew = openType->findText("Hebrew");
+    choose(openType, hebrew);
+    QCOMPARE(added->openTypeLanguage(), LWOpenTypeLanguagePopup::tagOf("IWR "));
+    auto* spelling = control<LWSpellingDictionaryPopup>("Spelling dictionary:");
+    const int listed = spelling->count();
+    spelling->setSpellingDictionaryIdentifier("xx_NOWHERE");
+    QCOMPARE(spelling->count(), listed + 2);
+    QCOMPARE(spelling->currentText(), QString("xx_NOWHERE"));
+    spelling->setSpellingDictionaryIdentifier("");
+    QCOMPARE(spelling->count(), listed);
+    QCOMPARE(spelling->spellingDictionaryIdentifier(), pf::String(""));
+    QVERIFY(control<LWInputMethodPopup>("Keyboard:")->inputMethod().isNull());
+    // Made the default, then not: the None language is the default.
+    isDefault->click();
+    QCOMPARE(manager->defaultLanguage(), added);
+    isDefault->click();
+    QVERIFY(!manager->defaultLanguage() || manager->defaultLanguage()->isNone());
+    // Deleted: the row above (or, after a separator, the last row) is selected.
+    remove->click();
+    QCOMPARE(manager->customLanguages().size(), before);
+    QVERIFY(list->currentItem());
+    // A built-in language cannot be deleted or renamed; separators cannot be selected.
+    for (int r = 0; r < list->rowCount(); r++) {
+      QTableWidgetItem* item = list->item(r, 0);
+      if (item->data(Qt::UserRole).toString().isEmpty()) {
+        QVERIFY(!(item->flags() & Qt::ItemIsSelectable));
+        continue;
+      }
+      list->setCurrentCell(r, 0);
+      QVERIFY(!remove->isEnabled());
+      QVERIFY(!(item->flags() & Qt::ItemIsEditable));
+      break;
+    }
   }
 
   // --- Typography ---

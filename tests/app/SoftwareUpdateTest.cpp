@@ -136,6 +136,29 @@ class SoftwareUpdateTest : public QObject {
     QVERIFY(info.updateCompatibleWithSystem(0));
   }
 
+  void anAutomaticCheckIsDueAfterAWholeUnitOfTheRule() {
+    constexpr double day = 86400;
+    const double jan31 = 1548892800;  // 31 January 2019, 00:00 UTC: a month on is 28 days later, or 31 in spring
+    struct Row {
+      int rule;
+      double after;
+      bool due;
+    } rows[] = {{0, 400 * day, false}, {1, day - 1, false}, {1, day + 3600, true}, {2, 6 * day, false},
+                {2, 7 * day + 3600, true}, {3, 27 * day, false}, {3, 32 * day, true}, {4, 400 * day, false}};
+    for (const Row& row : rows) {
+      const auto last = pf::Date::withTimeIntervalSince1970(jan31);
+      const auto now = pf::Date::withTimeIntervalSince1970(jan31 + row.after);
+      QVERIFY2(LWTavrenUpdateManager::isCheckDue(row.rule, *last, *now) == row.due,
+               qPrintable(QString("rule %1 after %2 s").arg(row.rule).arg(row.after)));
+    }
+    // The rule defaults to weekly; a stored date reads back.
+    apptest::FreshAccount account;
+    LWTavrenUpdateManager manager;
+    QCOMPARE(manager.automaticCheckForUpdatesRule(), 2);
+    manager.setLastUpdateCheckDate(*pf::Date::withTimeIntervalSince1970(jan31));
+    QCOMPARE(manager.lastUpdateCheckDate()->timeIntervalSince1970(), jan31);
+  }
+
   void theSearchOverHTTPS() {
     apptest::FreshAccount account;
     Server server;
@@ -165,22 +188,41 @@ class SoftwareUpdateTest : public QObject {
     LWFetchOptions small = trusted;
     small.maximumBytes = 16;
     QVERIFY(!LWFetchOverHTTPS(server.base() + "latest_update.xml", small).ok);
+    // Quitting cuts a fetch short.
+    const std::atomic<bool> quitting{true};
+    LWFetchOptions cut = trusted;
+    cut.cancelled = &quitting;
+    const LWFetchResult stopped = LWFetchOverHTTPS(server.base() + "latest_update.xml", cut);
+    QVERIFY(!stopped.ok);
+    QCOMPARE(stopped.error, std::string("cancelled"));
 
     // The check runs off the main thread: the event loop turns while it looks, and the announcement names the
     // offered version.
     LWTavrenUpdateManager manager;
     manager.setFetchOptions(trusted);
     manager.setBaseAddress(server.base());
+    QCOMPARE(manager.lastUpdateCheckDate()->timeIntervalSince1970(), 0.0);  // never checked
     manager.checkForUpdates();
     QVERIFY(manager.isChecking());
     QTRY_VERIFY_WITH_TIMEOUT(manager.announcement(), 20000);
-    QVERIFY2(manager.announcement()->text().contains("8 (Build 0)"), qPrintable(manager.announcement()->text()));
+    QCOMPARE(manager.announcement()->text(), QString("Tavren 8 is available!"));
+    manager.announcement()->close();
+    // A description was obtained: the last check is now, so no automatic check is due today.
+    QVERIFY(pf::Date::currentTimeInterval() - manager.lastUpdateCheckDate()->timeIntervalSinceReferenceDate() < 60);
+    QVERIFY(!LWTavrenUpdateManager::isCheckDue(1, *manager.lastUpdateCheckDate(), *pf::Date::now()));
+    // Up to date: the manual check says so with the person's rule.
+    server.put(versioned, description("0.0.1.0"));
+    manager.setAutomaticCheckForUpdatesRule(3);
+    manager.checkForUpdates();
+    QTRY_VERIFY_WITH_TIMEOUT(manager.announcement() && manager.announcement()->isVisible(), 20000);
+    QCOMPARE(manager.announcement()->text(), QString("Your version of Tavren is up to date"));
+    QVERIFY(manager.announcement()->informativeText().startsWith("Tavren will check for updates once a month."));
     manager.announcement()->close();
     // Offline (nothing listens): the check fails and says so.
     manager.setBaseAddress("https://127.0.0.1:1/");
     LWTavrenUpdateManager::Result result;
     bool done = false;
-    manager.checkForUpdates([&](const LWTavrenUpdateManager::Result& r) { result = r, done = true; });
+    manager.checkForUpdates(true, [&](const LWTavrenUpdateManager::Result& r) { result = r, done = true; });
     QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     QVERIFY(result.outcome == LWTavrenUpdateManager::Outcome::failed);
   }

@@ -13,6 +13,7 @@
 #include "app/LWTavrenDocumentController.h"
 #include "app/templates/LWFileBrowserController.h"
 #include "app/templates/LWOpenTemplateWindow.h"
+#include "views/LWTavrenUIColorManager.h"
 #include "app/templates/LWTemplateBrowserSheet.h"
 #include "app/templates/LWTemplateManager.h"
 #include "layout/LWTavrenLayoutStartup.h"
@@ -196,6 +197,12 @@ class TemplateChooserTest : public QObject {
         controller.fileBrowser()->grab().toImage().pixelColor(controller.fileBrowser()->rectOfItem(0).topLeft() +
                                                               QPoint(98, 106)),
         QColor(Qt::red), 5000);
+    // Around the cells: the template browser's background as the preferences chose it.
+    const QImage shown = controller.fileBrowser()->grab().toImage();
+    QCOMPARE(shown.pixelColor(shown.width() - 3, shown.height() - 3),
+             LWTavrenUIColorManager::sharedManager()
+                 ->defaultColorForType(LWTavrenUIColorManager::TemplateBrowserBackgroundColorType)
+                 .color());
   }
 
   void theChooserOpensTheTemplateAndRemembersIt() {

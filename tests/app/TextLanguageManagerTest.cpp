@@ -264,6 +264,41 @@ class TextLanguageManagerTest : public QObject {
     qputenv("LANG", keptLang);
   }
 
+  void theUsersLanguagesComeBackInTheNextRun() {
+    apptest::FreshAccount account;
+    pf::Ref<LWTextLanguage> mine;
+    {
+      auto manager = managerOver(account.root(), kTable);
+      mine = LWTextLanguage::languageWithName("Ladino", LWTextLanguage::generateUniqueIdentifier(), 0x4C41444Fu,
+                                              pf::String(""), pf::String());
+      manager->addCustomLanguage(mine.get());
+      mine->setName(pf::String("Judeo-Spanish"));  // a change is stored as well
+    }
+    const std::filesystem::path file = account.supportFolder() / "Languages" / "Custom Languages.v1.languages";
+    {
+      std::ifstream in(file);
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      QVERIFY2(text.find("Judeo-Spanish") != std::string::npos, text.c_str());
+    }
+    auto next = managerOver(account.root(), kTable);
+    QCOMPARE(next->customLanguages().size(), size_t(1));
+    QCOMPARE(next->customLanguages()[0]->identifier(), mine->identifier());
+    QCOMPARE(next->languageWithID(mine->identifier()), mine.get());
+    // A damaged file is kept while the user adds nothing; the user's next language replaces it.
+    std::ofstream(file) << "<not-an-archive";
+    auto damaged = managerOver(account.root(), kTable);
+    QVERIFY(damaged->customLanguages().empty());
+    damaged->deleteCustomLanguage(mine.get());
+    {
+      std::ifstream in(file);
+      std::string text;
+      std::getline(in, text);
+      QCOMPARE(text, std::string("<not-an-archive"));
+    }
+    damaged->addCustomLanguage(mine.get());
+    QCOMPARE(managerOver(account.root(), kTable)->customLanguages().size(), size_t(1));
+  }
+
   void toggleWithoutAPreviousLanguage() {
     // No previous language and exactly two favourites: two steps on from the first favourite is itself.
     apptest::FreshAccount account;

@@ -37,6 +37,11 @@ class RecordingClient : public LWStringClient {
   LWStringClient* unregisterOther = nullptr;
 };
 
+LWDemageRecord withParts(LWDemageRecord r, std::vector<LWDemagePart> parts) {
+  r.parts = std::move(parts);
+  return r;
+}
+
 TEST(TextDemage, FoldTable) {
   struct Element {
     uint32_t s, e;
@@ -49,15 +54,76 @@ TEST(TextDemage, FoldTable) {
   };
   const Case cases[] = {
       {"insert then remove in the same paragraph", {{10, 30, 3}, {10, 33, -2}}, {10, 30, 1, false}},
-      {"change after an insertion moves back", {{12, 12, 5}, {40, 45, 0}}, {12, 40, 5, false}},
+      {"change after an insertion moves back", {{12, 12, 5}, {40, 45, 0}},
+       withParts({12, 40, 5, false}, {{12, 12, 5}, {35, 40, 0}})},
       {"change inside inserted text widens", {{10, 20, 5}, {12, 14, 0}}, {10, 20, 5, false}},
-      {"change before an earlier edit", {{50, 60, -4}, {5, 8, 2}}, {5, 60, -2, false}},
+      {"change before an earlier edit", {{50, 60, -4}, {5, 8, 2}},
+       withParts({5, 60, -2, false}, {{5, 8, 2}, {50, 60, -4}})},
+      {"an edit touching the end of an earlier one merges with it", {{10, 20, 2}, {22, 25, 0}}, {10, 23, 2, false}},
+      {"an edit between two earlier ones keeps three stretches", {{10, 20, 2}, {40, 50, -1}, {30, 33, 4}},
+       withParts({10, 48, 5, false}, {{10, 20, 2}, {28, 31, 4}, {38, 48, -1}})},
+      {"an edit across two earlier ones joins them", {{10, 20, 2}, {40, 50, -1}, {15, 45, 0}},
+       withParts({10, 48, 1, false}, {{10, 48, 1}})},
       {"nothing recorded", {}, {0, 0, 0, false}},
   };
   for (const Case& c : cases) {
     auto d = pf::make<LWTextDemage>();
     for (const Element& e : c.elements) d->insertInRange(Range{e.s, e.e - e.s}, e.d);
-    EXPECT_EQ(d->getDemage(), c.expected) << c.name;
+    LWDemageRecord expected = c.expected;
+    // One stretch is told as the record alone.
+    if (expected.parts.size() == 1) expected.parts.clear();
+    EXPECT_EQ(d->getDemage(), expected) << c.name;
+  }
+}
+
+// The separate stretches miss no change: replaying the elements over the old text's characters (each element's
+// range becoming new characters), every old character outside the stretches is still where the stretches before
+// it moved it; the stretches are in order, apart, span the fold and add up to its delta.
+TEST(TextDemage, StretchesLeaveOnlyUnchangedTextBetweenThem) {
+  uint32_t seed = 777;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int trial = 0; trial < 3000; ++trial) {
+    auto d = pf::make<LWTextDemage>();
+    const uint32_t oldLength = 200;
+    std::vector<int32_t> text(oldLength);
+    for (uint32_t i = 0; i < oldLength; ++i) text[i] = int32_t(i);
+    // Mostly edits in text order, as a pass over the text makes them, some out of order.
+    uint32_t from = 0;
+    for (uint32_t k = 0, count = 1 + next(12); k < count && text.size() > 1; ++k) {
+      const uint32_t length = uint32_t(text.size());
+      const uint32_t s = next(4) ? std::min(length - 1, from + next(20)) : next(length);
+      uint32_t e = std::min(length, s + next(8));
+      int32_t delta = next(3) == 0 ? 0 : next(2) ? int32_t(1 + next(5)) : -int32_t(next(e - s + 1));
+      d->insertInRange(Range{s, e - s}, delta);
+      text.erase(text.begin() + s, text.begin() + e);
+      text.insert(text.begin() + s, size_t(int32_t(e - s) + delta), -1);
+      from = uint32_t(int32_t(e) + delta);
+    }
+    const LWDemageRecord r = d->getDemage();
+    std::vector<LWDemagePart> parts = r.parts;
+    if (parts.empty()) parts.push_back({r.start, r.end, r.delta});
+    ASSERT_EQ(parts.front().start, r.start) << "trial " << trial;
+    ASSERT_EQ(parts.back().end, r.end) << "trial " << trial;
+    int64_t total = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      ASSERT_LE(parts[i].start, parts[i].end) << "trial " << trial;
+      if (i) {
+        ASSERT_LT(parts[i - 1].end, parts[i].start) << "trial " << trial;
+      }
+      total += parts[i].delta;
+    }
+    ASSERT_EQ(total, r.delta) << "trial " << trial;
+    int64_t shift = 0;
+    size_t p = 0;
+    for (uint32_t i = 0; i < oldLength; ++i) {
+      while (p < parts.size() && parts[p].end <= i) shift += parts[p++].delta;
+      if (p < parts.size() && parts[p].start <= i && i < parts[p].end) continue;
+      ASSERT_LT(int64_t(i) + shift, int64_t(text.size())) << "trial " << trial << " at " << i;
+      ASSERT_EQ(text[size_t(int64_t(i) + shift)], int32_t(i)) << "trial " << trial << " at " << i;
+    }
   }
 }
 
@@ -96,7 +162,9 @@ TEST(TextDemage, LinearFoldAgreesWithElementByElementTranslation) {
       d->insertInRange(Range{s, e - s}, delta);
       length = uint32_t(int32_t(length) + delta);
     }
-    ASSERT_EQ(d->getDemage(), reference(els)) << "trial " << trial;
+    LWDemageRecord folded = d->getDemage();
+    folded.parts.clear();
+    ASSERT_EQ(folded, reference(els)) << "trial " << trial;
   }
 }
 
@@ -106,12 +174,12 @@ TEST(TextDemage, CosmeticRanges) {
   d->cosmeticChangeInRange(Range{4, 3});
   EXPECT_EQ(d->getDemage(), (LWDemageRecord{4, 7, 0, true}));
   d->cosmeticChangeInRange(Range{10, 2});
-  EXPECT_EQ(d->getDemage(), (LWDemageRecord{4, 12, 0, false}));
+  EXPECT_EQ(d->getDemage(), withParts({4, 12, 0, false}, {{4, 7, 0}, {10, 12, 0}}));
   d->clear();
   EXPECT_TRUE(d->isClear());
   d->cosmeticChangeInRange(Range{4, 3});
   d->changeInRange(Range{20, 1});
-  EXPECT_EQ(d->getDemage(), (LWDemageRecord{4, 21, 0, false}));
+  EXPECT_EQ(d->getDemage(), withParts({4, 21, 0, false}, {{4, 7, 0}, {20, 21, 0}}));
   d->clear();
   d->addDemage({3, 9, 0, false});
   EXPECT_EQ(d->getDemage(), (LWDemageRecord{3, 9, 0, false}));
@@ -161,6 +229,14 @@ TEST(LWString, DemageCasesWithUndoAndRedo) {
          EXPECT_TRUE(s->setStringWithUndoOfWhatDiffers(*changed));
        },
        u"ab\rcdef\rgh\u0003", {8, 11, 0, false}},
+      {"setting a text that differs in two paragraphs apart damages those two alone",
+       [](LWString* s) {
+         auto changed = s->skankyGetMutableAttributedString()->mutableCopy();
+         changed->replaceCharacters(Range{0, 1}, *styled(u"A", "k", "w"));
+         changed->replaceCharacters(Range{9, 1}, *styled(u"HH", "k", "w"));
+         EXPECT_TRUE(s->setStringWithUndoOfWhatDiffers(*changed));
+       },
+       u"Ab\rcdef\rgHH\u0003", withParts({0, 11, 1, false}, {{0, 3, 0}, {8, 11, 1}})},
       {"setting a text that differs where a break was joins the next paragraph",
        [](LWString* s) {
          auto changed = s->skankyGetMutableAttributedString()->mutableCopy();

@@ -144,6 +144,17 @@ TEST(ParagraphEditor, ADragsChangesAreOneUndoStep) {
   f.fixture.undoOnce();
   EXPECT_FLOAT_EQ(f.indentAt(0), 10);
   EXPECT_FLOAT_EQ(f.indentAt(4), -1);
+
+  // Right after a save (which makes the next change start a step of its own) a drag is still one step.
+  f.fixture.undo->setIgnoreNextLeaveOpen(true);
+  f.editor->startContinuesChanges();
+  for (float value : {40.0f, 50.0f, 60.0f}) {
+    f.indent(value);
+    f.fixture.beat();
+  }
+  f.editor->finishContinuesChanges();
+  f.fixture.undoOnce();
+  EXPECT_FLOAT_EQ(f.indentAt(0), 10);
 }
 
 TEST(ParagraphEditor, TheIgnoredStyleShowsNothingAndOnlyTheDirectionChanges) {

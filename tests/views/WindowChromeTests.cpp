@@ -17,6 +17,7 @@
 #include "tests/plugins/preview/PreviewTestSupport.h"
 #include "views/LWCenteringClipView.h"
 #include "views/LWFullScreenController.h"
+#include "views/LWTavrenUIColorManager.h"
 #include "views/LWModalPanels.h"
 #include "views/LWPageView.h"
 #include "views/LWTavrenDocumentWindowController.h"
@@ -222,16 +223,21 @@ class WindowChromeTests : public QObject {
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
   }
 
-  // The window's bits: the toolbar and the bottom bar shown by the normal set (7 for a new document), toggled by their
-  // commands and kept in the document; setting the same set again applies nothing; the ruler cannot act while the
-  // window has none.
+  // The window's bits: the toolbar, the ruler and the bottom bar shown by the normal set (7 for a new document),
+  // toggled by their commands and kept in the document; setting the same set again applies nothing.
   void windowViewOptionsFollowTheirBits() {
     openWindow();
     LWDocumentWindow& w = *window_;
     QVERIFY(w.documentToolbar()->isVisible());
     QVERIFY(w.splitView()->bottomBarVisible());
     QCOMPARE(stateOf("tavrenShowToolbar:"), 1);
-    QVERIFY(!enabled("showParagraphRuler:"));
+    QVERIFY(enabled("showParagraphRuler:"));
+    QVERIFY(w.splitView()->rulerVisible());
+    QVERIFY(controller().performAction("showParagraphRuler:"));
+    QVERIFY(!w.splitView()->rulerVisible());
+    QCOMPARE(document_->normalWindowViewOptions, 5u);
+    controller().performAction("showParagraphRuler:");
+    QVERIFY(w.splitView()->rulerVisible());
     QVERIFY(controller().performAction("tavrenShowToolbar:"));
     QVERIFY(!w.documentToolbar()->isVisible());
     QCOMPARE(document_->normalWindowViewOptions, 6u);
@@ -280,6 +286,28 @@ class WindowChromeTests : public QObject {
     QCOMPARE(w.splitView()->window(), static_cast<QWidget*>(full->fullScreenDocumentWindow()));
     QVERIFY(!w.isVisible());
     QVERIFY(full->fullScreenBackgroundWindow()->isVisible());
+    // The person's full-screen background surrounds the window, and a new choice shows at once.
+    auto* colours = LWTavrenUIColorManager::sharedManager();
+    const QString type = LWTavrenUIColorManager::FullscreenBackgroundColorType;
+    QCOMPARE(full->fullScreenBackgroundWindow()->backgroundView()->backgroundColor(), colours->defaultColorForType(type));
+    colours->setCustomColor(QColor(10, 120, 30), type);
+    colours->setDefaultColor(LWTavrenUIColorManager::CustomIdentifier, type);
+    QCOMPARE(full->fullScreenBackgroundWindow()->backgroundView()->backgroundColor().color(), QColor(10, 120, 30));
+    // A palette the person clicks keeps full screen.
+    {
+      QWidget palette(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+      palette.resize(120, 200);
+      palette.show();
+      palette.activateWindow();
+      QTRY_COMPARE(QApplication::activeWindow(), &palette);
+      // The controller looks once the activation settled: after what is queued now.
+      bool settled = false;
+      QTimer::singleShot(0, [&] { settled = true; });
+      QTRY_VERIFY(settled);
+      QVERIFY(full->inFullScreenMode());
+    }
+    full->fullScreenDocumentWindow()->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(full->fullScreenDocumentWindow()));
     QCOMPARE(w.windowForSheet(), static_cast<QWidget*>(full->fullScreenDocumentWindow()));
     QVERIFY(!enabled("tavrenShowToolbar:"));
     QCOMPARE(stateOf("tavrenShowToolbar:"), 0);
@@ -295,6 +323,24 @@ class WindowChromeTests : public QObject {
     QVERIFY(w.splitView()->bottomBarVisible());
     full->exitFullScreenMode();
     QVERIFY(w.isVisible());
+    // A window closed while in its own full screen takes its full-screen windows with it and is not shown again.
+    full->enterFullScreenMode();
+    QPointer<QWidget> background = full->fullScreenBackgroundWindow();
+    QPointer<QWidget> holder = full->fullScreenDocumentWindow();
+    QVERIFY(background && holder && !w.isVisible());
+    int shownAgain = 0;
+    struct ShowSpy : QObject {
+      int* count;
+      explicit ShowSpy(int* c) : count(c) {}
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show) ++*count;
+        return false;
+      }
+    } spy(&shownAgain);
+    w.installEventFilter(&spy);
+    window_.reset();
+    QVERIFY(!background && !holder);
+    QCOMPARE(shownAgain, 0);
   }
 
   // The Show menu: each toggle flips its bit (checked when set); all invisible characters shows all nine when some
@@ -398,6 +444,9 @@ class WindowChromeTests : public QObject {
     const QStringList kept = toolbar->itemIdentifiers();
     openWindow();
     QCOMPARE(window_->documentToolbar()->itemIdentifiers(), kept);
+    // A stored list of a million separators makes a toolbar of bounded length.
+    window_->documentToolbar()->setItemIdentifiers(QStringList(1000000, LWNormalToolbar::kSeparatorItem));
+    QCOMPARE(window_->documentToolbar()->itemIdentifiers().size(), 200);
     window_->documentToolbar()->setItemIdentifiers(controller().toolbarDefaultItemIdentifiers(toolbar));
   }
 

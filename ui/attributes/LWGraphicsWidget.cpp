@@ -113,7 +113,48 @@ void drawWellNormal(pf::GraphicsContext& c, const pf::Rect& r) { drawWellFrame(c
 void drawWellFocused(pf::GraphicsContext& c, const pf::Rect& r) { drawWellFrame(c, r, 0.35f, 0.2f, 0.45f, 0.95f, 0.9f); }
 void drawWellDisabled(pf::GraphicsContext& c, const pf::Rect& r) { drawWellFrame(c, r, 0.75f, 0, 0, 0, 0); }
 
+// The page palette's tab icons: one page (first, odd or even, the even one with its fold on the right) or two
+// facing pages (all pages); the highlighted variant is darker.
+void drawPageIcon(pf::GraphicsContext& c, const pf::Rect& page, float ink, bool marked, bool markOnLeft) {
+  c.setFillColor(1, 1, 1, 1);
+  c.fillRect(page);
+  c.setStrokeColor(ink, ink, ink, 1);
+  c.setLineWidth(1);
+  c.strokeRect(pf::Rect(page.origin.x + 0.5f, page.origin.y + 0.5f, page.size.width - 1, page.size.height - 1));
+  // Lines of text.
+  for (float y = page.origin.y + 4; y < page.origin.y + page.size.height - 4; y += 3)
+    c.fillRect(pf::Rect(page.origin.x + 3, y, page.size.width - 6, 1));
+  if (!marked) return;
+  grey(c, ink);
+  const float x = markOnLeft ? page.origin.x + 1 : page.origin.x + page.size.width - 4;
+  c.fillRect(pf::Rect(x, page.origin.y + page.size.height - 4, 3, 3));
+}
+template <int kind, bool highlighted>
+void drawPagePaletteTab(pf::GraphicsContext& c, const pf::Rect& r) {
+  const float ink = highlighted ? 0.1f : 0.45f;
+  const float w = 12, h = 16, y = r.origin.y + (r.size.height - h) / 2;
+  if (kind == 3) {  // all pages: a spread
+    drawPageIcon(c, pf::Rect(r.origin.x + r.size.width / 2 - w, y, w, h), ink, false, false);
+    drawPageIcon(c, pf::Rect(r.origin.x + r.size.width / 2, y, w, h), ink, false, false);
+    return;
+  }
+  const float x = r.origin.x + (r.size.width - w) / 2;
+  drawPageIcon(c, pf::Rect(x, y, w, h), ink, true, kind == 2);
+  if (kind == 0) {  // the first page: a bar over the text
+    grey(c, ink);
+    c.fillRect(pf::Rect(x + 3, y + h - 4, w - 6, 2));
+  }
+}
+
 const NamedImage kImages[] = {
+    {"page_palette_first_page_n", {24, 20}, drawPagePaletteTab<0, false>},
+    {"page_palette_first_page_h", {24, 20}, drawPagePaletteTab<0, true>},
+    {"page_palette_odd_page_n", {24, 20}, drawPagePaletteTab<1, false>},
+    {"page_palette_odd_page_h", {24, 20}, drawPagePaletteTab<1, true>},
+    {"page_palette_even_page_n", {24, 20}, drawPagePaletteTab<2, false>},
+    {"page_palette_even_page_h", {24, 20}, drawPagePaletteTab<2, true>},
+    {"page_palette_all_pages_n", {24, 20}, drawPagePaletteTab<3, false>},
+    {"page_palette_all_pages_h", {24, 20}, drawPagePaletteTab<3, true>},
     {"toolbar_popup_triangle", {7, 5}, drawPopupTriangle},
     {"bottom_control_tab_view_selection_triangle", {13, 7}, drawSelectionTriangle},
     {"tab_cursor_move", {16, 16}, drawTabCursor},

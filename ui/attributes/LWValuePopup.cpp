@@ -91,6 +91,12 @@ int LWValuePopup::indexOfObject(const pf::Object* value) const {
 
 void LWValuePopup::selectObject(const pf::Object* value) { setCurrentIndex(indexOfObject(value)); }
 
+void LWValuePopup::removeItemAt(int index) {
+  if (index < 0 || size_t(index) >= items_.size()) return;
+  removeItem(index);
+  items_.erase(items_.begin() + index);
+}
+
 void LWValuePopup::replaceItem(int index, const QString& title, pf::Ref<pf::Object> value) {
   if (index < 0 || size_t(index) >= items_.size()) return;
   setItemText(index, title);

@@ -56,6 +56,7 @@ class LWValuePopup : public QComboBox {
   // Selects the item carrying the value; no item is selected when none does.
   void selectObject(const pf::Object* value);
   void replaceItem(int index, const QString& title, pf::Ref<pf::Object> value);
+  void removeItemAt(int index);
   int itemCount() const { return count(); }
 
   // The nil-attributes mode: an item for any value (the null object) comes first; the menu is rebuilt on a change.

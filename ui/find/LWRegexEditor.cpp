@@ -144,7 +144,10 @@ LWRegexEditor::LWRegexEditor(QWidget* parent) : QWidget(parent) {
   connect(this, &LWRegexEditor::regexChanged, this, &LWRegexEditor::notifyAccessibility);
 }
 
-LWRegexEditor::~LWRegexEditor() { LWCharacterPalette::sharedPalette().resignFrontClient(this); }
+LWRegexEditor::~LWRegexEditor() {
+  LWCharacterPalette::sharedPalette().resignFrontClient(this);
+  LWMarkingsPalette::sharedPalette().resignFrontClient(this);
+}
 
 void LWRegexEditor::setRegex(pf::Ref<LWRegexGroup> regex) {
   regex_ = regex ? std::move(regex) : LWRegexGroup::groupWithElements({}, "", false, true, false, 1, 1, true);
@@ -290,6 +293,19 @@ void LWRegexEditor::replaceAttributes(const pf::Dictionary& attributes) {
   setToolTip(attributesSummery());
   emit attributesChanged(hasFormatting());
   LWCharacterPalette::sharedPalette().adjustForClient(this);
+  LWMarkingsPalette::sharedPalette().adjustForClient(this);
+}
+
+pf::Ref<pf::Array> LWRegexEditor::selectedMarkings() {
+  // No requirement is the first entry's "any or no marker"; "any marker" is none of the palette's rows.
+  pf::Object* marker = characterAttributes_->objectForKey(kMarkerKey);
+  pf::Ref<pf::Object> shown = isNullObject(marker) ? pf::Ref<pf::Object>(pf::Null::shared()) : pf::Ref<pf::Object>(marker);
+  return pf::make<pf::Array>(std::vector<pf::Ref<pf::Object>>{shown});
+}
+
+void LWRegexEditor::applyMarker(LWMarkerType* markerType) {
+  setCharacterAttribute(markerType ? pf::Ref<pf::Object>(markerType) : pf::Ref<pf::Object>(pf::Null::shared()),
+                        kMarkerKey);
 }
 
 // --- The field as a client of the character palette -------------------------------------------------------------------
@@ -1035,11 +1051,13 @@ void LWRegexEditor::focusInEvent(QFocusEvent* event) {
   update();
   // The character palette edits the field's formatting while the field is in front.
   LWCharacterPalette::sharedPalette().registerFrontClient(this);
+  LWMarkingsPalette::sharedPalette().registerFrontClient(this);
   QWidget::focusInEvent(event);
 }
 
 void LWRegexEditor::hideEvent(QHideEvent* event) {
   LWCharacterPalette::sharedPalette().resignFrontClient(this);
+  LWMarkingsPalette::sharedPalette().resignFrontClient(this);
   QWidget::hideEvent(event);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editors/text/LWCharacterAttributesUI.h"
+#include "ui/attributes/LWMarkingsPalette.h"
 #include "find/regex/LWRegexGroup.h"
 #include "model/styles/LWStyleSet.h"
 #include "platform/foundation/AttributedString.h"
@@ -25,12 +26,12 @@ namespace pf {
 class Pasteboard;
 }
 
-class LWRegexEditor final : public QWidget, public LWCharacterAttributesUIClient {
+class LWRegexEditor final : public QWidget, public LWCharacterAttributesUIClient, public LWMarkingsPaletteClient {
   Q_OBJECT
 
  public:
   explicit LWRegexEditor(QWidget* parent = nullptr);
-  // Resigns from the character palette.
+  // Resigns from the character and markings palettes.
   ~LWRegexEditor() override;
 
   // The pattern (a root group; empty when nothing was typed).
@@ -121,6 +122,15 @@ class LWRegexEditor final : public QWidget, public LWCharacterAttributesUIClient
   void convertCurrentFontFaceToBold(bool) override {}
   void convertCurrentFontFaceToItalic(bool) override {}
   void setOpentypeFeatureBits(uint32_t, uint32_t) override {}
+  // --- The field as a client of the markings palette: the marker the pattern asks for, "any or no marker" (the
+  // null object) among the choices. It registers and resigns with the character palette.
+  pf::Ref<pf::Array> selectedMarkings() override;
+  void applyMarker(LWMarkerType* markerType) override;
+  void findMarkedTextOfType(LWMarkerType*, bool) override {}
+  bool canScanForMarkedText() override { return false; }
+  bool editingEnabled() override { return isEnabled(); }
+  pf::Ref<pf::Array> markerNames() override { return nullptr; }
+  bool supportsAnyTextMarker() override { return true; }
   // The style set whose character styles the field offers (the front document's).
   LWStyleSet* styleSet() const { return styleSet_.get(); }
   void setTheStyleSet(pf::Ref<LWStyleSet> styleSet);

@@ -3,9 +3,12 @@
 #include "platform/ui/LWQtStrings.h"
 #include "ui/attributes/LWCharacterPalette.h"
 #include "ui/attributes/LWListPalette.h"
+#include "ui/attributes/LWMarkingsPalette.h"
+#include "ui/attributes/LWPagePalette.h"
 #include "ui/palettes/LWAutotitlePalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
 #include "ui/attributes/LWSectionPalette.h"
+#include "ui/palettes/LWBibliographyPalette.h"
 #include "views/LWDocumentPanels.h"
 #include "views/LWTablePalette.h"
 
@@ -63,6 +66,18 @@ class SectionPalette final : public LWTPalette {
   }
 };
 
+class PagePalette final : public LWTPalette {
+ public:
+  std::string paletteIdentification() const override { return "page"; }
+  QString paletteTitle() const override { return localized("Page"); }
+  QWidget* surfaceView(int) override { return LWPagePalette::sharedPalette().palette_surface(); }
+  void setPaletteEnabled(bool enabled) override { LWPagePalette::sharedPalette().setPaletteEnabled(enabled); }
+  void willBecomeSelectedPalette() override {
+    LWPagePalette& palette = LWPagePalette::sharedPalette();
+    palette.adjustForClient(palette.frontClient());
+  }
+};
+
 class TablePalette final : public LWTPalette {
  public:
   std::string paletteIdentification() const override { return "table"; }
@@ -84,6 +99,30 @@ class StatisticsPalette final : public LWTPalette {
   }
 };
 
+// The highlight markers: apply, remove, find the previous or next marked text.
+class MarkingsPalette final : public LWTPalette {
+ public:
+  std::string paletteIdentification() const override { return "marker"; }
+  QString paletteTitle() const override { return localized("Markers"); }
+  QWidget* surfaceView(int) override { return LWMarkingsPalette::sharedPalette().palette_surface(); }
+  void setPaletteEnabled(bool enabled) override { LWMarkingsPalette::sharedPalette().setPaletteEnabled(enabled); }
+  void willBecomeSelectedPalette() override { LWMarkingsPalette::sharedPalette().adjust(); }
+};
+
+// The front document's citations and the reference manager's commands.
+class BibliographyPalette final : public LWTPalette {
+ public:
+  std::string paletteIdentification() const override { return "bibliography"; }
+  QString paletteTitle() const override { return localized("Bibliography"); }
+  QWidget* surfaceView(int) override { return LWBibliographyPalette::sharedPalette(); }
+  void setPaletteEnabled(bool enabled) override {
+    if (LWBibliographyPalette* palette = LWBibliographyPalette::existingPalette()) palette->setPaletteEnabled(enabled);
+  }
+  void willBecomeSelectedPalette() override {
+    if (LWBibliographyPalette* palette = LWBibliographyPalette::existingPalette()) palette->adjust();
+  }
+};
+
 }  // namespace
 
 LWTApplicationPalettes::LWTApplicationPalettes() {
@@ -91,9 +130,12 @@ LWTApplicationPalettes::LWTApplicationPalettes() {
   palettes_.push_back(std::make_unique<ParagraphPalette>());
   palettes_.push_back(std::make_unique<ListPalette>());
   palettes_.push_back(std::make_unique<SectionPalette>());
+  palettes_.push_back(std::make_unique<PagePalette>());
   palettes_.push_back(std::make_unique<AutotitlePalette>());
   palettes_.push_back(std::make_unique<TablePalette>());
   palettes_.push_back(std::make_unique<StatisticsPalette>());
+  palettes_.push_back(std::make_unique<MarkingsPalette>());
+  palettes_.push_back(std::make_unique<BibliographyPalette>());
 }
 
 LWTApplicationPalettes::~LWTApplicationPalettes() = default;
@@ -102,10 +144,10 @@ std::vector<std::vector<std::string>> LWTApplicationPalettes::defaultPaletteGrou
   return {{"character", "paragraph"}, {"table", "statistics"}};
 }
 
-// The list, section and autotitle palettes stand in no default heap (a third heap would not fit a 1024-pixel screen): they
-// wait in a hidden group of their own, which shows when one of them is revealed.
+// The list, section, page, markings, autotitle and bibliography palettes stand in no default heap (a third heap
+// would not fit a 1024-pixel screen): they wait in a hidden group of their own, which shows when one is revealed.
 std::vector<std::string> LWTApplicationPalettes::otherPaletteIdentifiers() const {
-  return {"list", "section", "autotitle"};
+  return {"list", "section", "page", "marker", "autotitle", "bibliography"};
 }
 
 LWTPalette* LWTApplicationPalettes::paletteWithID(const std::string& identification) const {

@@ -8,7 +8,8 @@
 # paragraph palette, whose Center button centres the paragraph (saved into main.xml). Two more paragraphs typed, all
 # three selected, Format > List... opens the list palette, whose Increase button makes them a numbered list: the page
 # shows the first number where the previewer puts it, main.xml has three items, and Control-Z takes the list away.
-# Screenshots of each step, the palettes' among them, are kept in OUT.
+# On the margin ruler the first-line indent is dragged (saved, drawn further right, undone) and a tab stop added by
+# a click (saved, undone). Screenshots of each step, the palettes' among them, are kept in OUT.
 #   format_scenario.sh TAVREN PREVIEWER OUT
 set -euo pipefail
 tavren=$1 previewer=$2 out=$3
@@ -166,4 +167,50 @@ save
 main_xml | grep -q "list-level=" && fail "the undone list was saved"
 [ "$(probe differ "$numbered" "$unnumbered" $((nx - 8)) $((ny - 7)) 16 14)" -gt 3 ] ||
   fail "after the undo the page still shows the number"
+
+# 10. The margin ruler over the pages shows the caret's paragraph ("Third", centred like the others): its first-line
+# indent marker, found on the ruler over the paragraph's start edge, dragged 54 pixels towards the end indents the
+# first line (saved in main.xml, the centred word drawn further right); Control-Z takes the indent back.
+indents() { main_xml | grep -Eo "<margins [^>]*indent='[1-9]" | wc -l; }
+tab_stops() { main_xml | grep -o "<tab-stop" | wc -l; }
+indents_before=$(indents) tabs_before=$(tab_stops)
+activate "$win"
+xdotool key --clearmodifiers ctrl+End
+sleep 0.5
+read -r _ ty _ tx0 < <(word_at Third) || fail "the previewer's PDF has no word \"Third\""
+before=$(screenshot ruler)
+read -r page_x page_y _ _ < <(largest_page "$before") || fail "no page drawn"
+read -r bottom ix < <(probe ruler "$before" $((page_x + 10)) "$page_y" 60) || fail "no ruler with an indent marker"
+indent_y=$((bottom - 23))
+xdotool mousemove "$ix" "$indent_y" mousedown 1
+for dx in 18 36 54; do
+  xdotool mousemove $((ix + dx)) "$indent_y"
+  sleep 0.2
+done
+xdotool mouseup 1
+sleep 1
+indented=$(screenshot indented)
+save
+[ "$(indents)" -gt "$indents_before" ] || fail "the ruler drag left no first-line indent in main.xml"
+read -r _ _ _ moved_x0 < <(word_at Third) || fail "the previewer's PDF lost \"Third\""
+[ "$moved_x0" -gt $((tx0 + 15)) ] || fail "the indented word was not drawn further right ($tx0 to $moved_x0)"
+[ "$(probe differ "$before" "$indented" $((tx0 - 4)) $((ty - 7)) 90 14)" -gt 3 ] ||
+  fail "the page did not change where the line moved"
+xdotool key --clearmodifiers ctrl+z
+sleep 1
+screenshot indent-undone >/dev/null
+save
+[ "$(indents)" -eq "$indents_before" ] || { main_xml | grep -o "<margins[^>]*>" >&2; fail "one undo left the dragged indent"; }
+
+# 11. A click on the ruler's free space, 120 pixels into the paragraph, sets a tab stop there (saved in main.xml);
+# Control-Z takes it away.
+xdotool mousemove $((ix + 120)) $((bottom - 19)) click 1
+sleep 1
+screenshot tab-added >/dev/null
+save
+[ "$(tab_stops)" -gt "$tabs_before" ] || fail "the click on the ruler left no tab stop in main.xml"
+xdotool key --clearmodifiers Escape ctrl+z
+sleep 1
+save
+[ "$(tab_stops)" -eq "$tabs_before" ] || fail "the undone tab stop was saved"
 echo "format scenario passed"

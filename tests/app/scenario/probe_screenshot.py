@@ -87,6 +87,27 @@ def dark(img, x, y, w, h):
     return count
 
 
+def ruler_bottom(img, x, y, w):
+    """The row of the paragraph ruler's bottom line above (x, y): scanning upwards, the first row whose pixels from x
+    to x + w are nearly all the line's mid grey while the row above is the ruler's light grey."""
+    def share(row, colour, t):
+        n = sum(1 for xx in range(max(0, x), min(img[0], x + w))
+                if all(abs(c - v) <= t for c, v in zip(pixel(img, xx, row), colour)))
+        return n / max(1, w)
+    for row in range(min(y, img[1] - 1), 1, -1):
+        if share(row, (128, 128, 128), 6) > 0.9 and share(row - 2, (236, 236, 236), 4) > 0.5:
+            return row
+    return None
+
+
+def ruler_indent(img, bottom):
+    """The x of the first-line indent marker of the ruler whose bottom line is the row: the middle of the marker's
+    dark grey above the ruler line (where no tab stands yet)."""
+    xs = [xx for yy in range(max(0, bottom - 27), bottom - 21) for xx in range(img[0])
+          if all(abs(c - 77) <= 24 for c in pixel(img, xx, yy))]
+    return (min(xs) + max(xs)) // 2 if xs else None
+
+
 def blank(img, x, y, w, h):
     first = None
     for yy in range(max(0, y), min(img[1], y + h), 3):
@@ -174,6 +195,12 @@ def main(argv):
         if column is None:
             raise SystemExit(1)
         print(column)
+    elif argv[1] == 'ruler':
+        row = ruler_bottom(img, *map(int, argv[3:6]))
+        indent = ruler_indent(img, row) if row is not None else None
+        if indent is None:
+            raise SystemExit(1)
+        print(row, indent)
     elif argv[1] == 'shade':
         print(shade(img, *map(int, argv[3:11])))
     elif argv[1] == 'blank':

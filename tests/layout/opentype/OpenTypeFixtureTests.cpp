@@ -2,6 +2,7 @@
 // every case (substitution and positioning) the same glyphs and positions as HarfBuzz's on the same font.
 #include <hb.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "layout/fonts/LWFont.h"
+#include "layout/opentype/GGShapeGlyphs.h"
 #include "layout/opentype/LWOTEngine.h"
 #include "layout/opentype/LWOTShaper.h"
 #include "platform/foundation/Object.h"
@@ -106,6 +108,7 @@ std::string glyphName(uint16_t glyph) {
   if (glyph >= 1 && glyph <= 26) return std::string(1, char('a' + glyph - 1));
   if (glyph == 27) return "acute";
   if (glyph == 28) return "grave";
+  if (glyph == 38) return "space";
   std::string name(glyph >= 29 && glyph <= 37 ? "x" : "#");
   name += std::to_string(glyph >= 29 && glyph <= 37 ? glyph - 28 : glyph);
   return name;
@@ -123,6 +126,35 @@ struct Result {
     return s;
   }
 };
+
+// HarfBuzz's glyphs and positions (pen plus offset) for the text, left to right in Latin.
+Result referenceShaping(const std::string& path, const std::vector<uint32_t>& text) {
+  hb_blob_t* blob = hb_blob_create_from_file(path.c_str());
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_font_t* hbFont = hb_font_create(face);
+  hb_buffer_t* b = hb_buffer_create();
+  hb_buffer_add_utf32(b, text.data(), int(text.size()), 0, int(text.size()));
+  hb_buffer_set_direction(b, HB_DIRECTION_LTR);
+  hb_buffer_set_script(b, HB_SCRIPT_LATIN);
+  const char* shapers[] = {"ot", nullptr};
+  hb_shape_full(hbFont, b, nullptr, 0, shapers);
+  unsigned n = 0;
+  hb_glyph_info_t* info = hb_buffer_get_glyph_infos(b, &n);
+  hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(b, &n);
+  Result theirs;
+  int32_t pen = 0;
+  for (unsigned i = 0; i < n; ++i) {
+    theirs.glyphs.push_back(uint16_t(info[i].codepoint));
+    theirs.x.push_back(pen + pos[i].x_offset);
+    theirs.y.push_back(pos[i].y_offset);
+    pen += pos[i].x_advance;
+  }
+  hb_buffer_destroy(b);
+  hb_font_destroy(hbFont);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+  return theirs;
+}
 
 class OpenTypeFixture : public ::testing::TestWithParam<FixtureCase> {};
 
@@ -149,30 +181,7 @@ TEST_P(OpenTypeFixture, ShapesAsExpectedAndAsTheReference) {
     EXPECT_EQ(ours.names(), c.expected);
   }
 
-  hb_blob_t* blob = hb_blob_create_from_file(path.c_str());
-  hb_face_t* face = hb_face_create(blob, 0);
-  hb_font_t* hbFont = hb_font_create(face);
-  hb_buffer_t* b = hb_buffer_create();
-  hb_buffer_add_utf32(b, text.data(), int(text.size()), 0, int(text.size()));
-  hb_buffer_set_direction(b, HB_DIRECTION_LTR);
-  hb_buffer_set_script(b, HB_SCRIPT_LATIN);
-  const char* shapers[] = {"ot", nullptr};
-  hb_shape_full(hbFont, b, nullptr, 0, shapers);
-  unsigned n = 0;
-  hb_glyph_info_t* info = hb_buffer_get_glyph_infos(b, &n);
-  hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(b, &n);
-  Result theirs;
-  int32_t pen = 0;
-  for (unsigned i = 0; i < n; ++i) {
-    theirs.glyphs.push_back(uint16_t(info[i].codepoint));
-    theirs.x.push_back(pen + pos[i].x_offset);
-    theirs.y.push_back(pos[i].y_offset);
-    pen += pos[i].x_advance;
-  }
-  hb_buffer_destroy(b);
-  hb_font_destroy(hbFont);
-  hb_face_destroy(face);
-  hb_blob_destroy(blob);
+  const Result theirs = referenceShaping(path, text);
   if (!c.sameAsReference) return;
   EXPECT_EQ(ours.names(), theirs.names());
   EXPECT_EQ(ours.x, theirs.x) << ours.names();
@@ -303,6 +312,68 @@ TEST(OpenTypeRepair, RecognisesTheFaultyToolsVersionStrings) {
       {"Version 2.37", false},
   };
   for (const Row& r : rows) EXPECT_EQ(LWGSUB_FontHasBuggyType6Table(pf::String(r.version)), r.faulty) << r.version;
+}
+
+// A run of words is shaped word by word only where no lookup that shaping applies may read the space: a font whose
+// lookups read it reaching across into the next word (the first glyph of a pair, a ligature component, a context
+// before or after, a class of a class-based rule) shapes the run whole, and the glyphs and advances of a run of words
+// are the reference's either way.
+TEST(OpenTypeWords, ShapedApartOnlyWhereNoLookupReadsTheSpace) {
+  const struct Row {
+    FixtureCase font;
+    bool apart;
+  } rows[] = {
+      {{"WordsKerned", "feature kern { pos a b -50; } kern; feature liga { sub f i by x1; } liga;", "ab fi ab", ""},
+       true},
+      // A class pair whose class 0 (the space's) takes no value reads nothing of it.
+      {{"WordsClassKern", "@L = [a b]; @R = [c d]; feature kern { pos @L @R -30; } kern;", "ac bd", ""}, true},
+      {{"PairFromSpace", "feature kern { pos space b -80; } kern;", "ab ba", ""}, false},
+      {{"LigatureOverSpace", "feature liga { sub a space b by x1; } liga;", "ca bc", ""}, false},
+      {{"ContextBefore", "lookup L1 { sub b by x1; } L1; feature liga { sub space b' lookup L1; } liga;", "ab ba",
+        ""},
+       false},
+      {{"ContextAfter", "lookup L1 { pos a 120; } L1; feature kern { pos a' lookup L1 space b; } kern;", "ba ba",
+        ""},
+       false},
+      {{"ClassContextAfter",
+        "lookup L1 { sub a by x2; } L1; @A = [a]; @S = [space]; @B = [b]; feature liga { sub @A' lookup L1 @S @B; } "
+        "liga;",
+        "ba ba", ""},
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.font.name);
+    const std::string path = buildFont(row.font);
+    pf::Ref<LWFont> font = LWFont::initWithPlatformFont(LWPlatformFont::initWithFontFile(pf::FontFile::open(path, 0)));
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->spaceEndsLookups(GGTag('l', 'a', 't', 'n'), LWOTDefaultLanguage, LWOTFeatureLigatures), row.apart);
+    // The run as the paragraph shaper shapes it, advances back in font units.
+    const std::vector<uint32_t> text = LWOTCodePoints(row.font.text);
+    GGGlyphBuffer* buffer = GG_Alloc();
+    for (uint32_t i = 0; i < text.size(); ++i) {
+      GGGlyph g{};
+      g.fGlyphUnicode = text[i];
+      g.fGlyphOffset = i;
+      g.fGlyphGlypher = font.get();
+      g.fGlyphScale = 1000.0f;
+      g.fGlyphCharacterCount = 1;
+      g.fGlyphContextualFormType = GGFormIsolated;
+      g.fGlyphGID = font->getGlyphID(text[i]);
+      GG_AppendGlyph(buffer, g);
+    }
+    GG_ShapeOpenTypeRun(buffer, 0, buffer->count);
+    Result ours;
+    int32_t pen = 0;
+    for (uint32_t i = 0; i < buffer->count; ++i) {
+      ours.glyphs.push_back(buffer->glyphs[i].fGlyphGID);
+      ours.x.push_back(pen);
+      pen += int32_t(std::lround(buffer->glyphs[i].fGlyphX.fFloat));
+    }
+    GG_Dispose(buffer);
+    const Result theirs = referenceShaping(path, text);
+    EXPECT_EQ(ours.names(), theirs.names());
+    EXPECT_EQ(ours.x, theirs.x) << ours.names();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(LookupTypes, OpenTypeFixture, ::testing::ValuesIn(kFixtureCases),

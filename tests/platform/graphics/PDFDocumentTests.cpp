@@ -11,6 +11,8 @@
 
 #include <sched.h>
 
+#include <random>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -20,6 +22,7 @@
 #include <thread>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
@@ -29,6 +32,7 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PDFDocument.h"
+#include "platform/graphics/PDFFileWriter.h"
 #include "platform/graphics/ImageFixtures.h"
 #include "support/TestEnvironment.h"
 
@@ -496,4 +500,59 @@ TEST(PDFDocument, OnlyWellFormedWebAndMailAddressesBecomeLinks) {
   auto context = pf::GraphicsContext::recordingContext();
   EXPECT_FALSE(context->setURLForRect("javascript:alert(1)", pf::Rect(0, 0, 5, 5)));
   EXPECT_TRUE(capture.contains("PDF link refused, not a web or mail address: javascript:alert(1)"));
+}
+
+// A file larger than a piece comes in pieces whose concatenation is the file: every offset of the cross-reference
+// table names its object there, a large stream stands whole, the same bytes come with worker threads and without,
+// and the file passes the check.
+TEST(PDFFileWriter, PiecesJoinIntoTheFileTheirTableNames) {
+  auto write = [](size_t threads) {
+    pf::PDFFileWriter writer(threads);
+    const uint32_t pages = writer.reserve(), catalog = writer.reserve();
+    std::string kids;
+    std::mt19937 random(7);
+    for (int k = 0; k < 400; ++k) {
+      const uint32_t page = writer.reserve(), content = writer.reserve();
+      std::string data;
+      for (int i = 0; i < 600; ++i) data += std::to_string(random() % 1000) + " 0 m ";
+      writer.addStream(content, "", std::move(data), k % 3 == 0 ? 1 : 0);
+      writer.addObject(page, "<</Type/Page/Parent " + std::to_string(pages) + " 0 R/MediaBox[0 0 100 100]/Contents " +
+                                 std::to_string(content) + " 0 R>>");
+      kids += std::to_string(page) + " 0 R ";
+    }
+    // Stored as it is, larger than a quarter of a piece.
+    const uint32_t large = writer.reserve();
+    std::string noise(700000, '\0');
+    for (char& c : noise) c = char(random());
+    writer.addStream(large, "", noise, 0);
+    writer.addObject(pages, "<</Type/Pages/Kids[" + kids + "]/Count 400>>");
+    writer.addObject(catalog, "<</Type/Catalog/Pages " + std::to_string(pages) + " 0 R>>");
+    return std::make_pair(writer.finish(catalog, 0), noise);
+  };
+  const auto [pieces, noise] = write(3);
+  ASSERT_GE(pieces.size(), 4u);
+  std::string file;
+  for (const std::string& piece : pieces) file += piece;
+  EXPECT_TRUE(std::find(pieces.begin(), pieces.end(), noise) != pieces.end());
+  std::string alone;
+  for (const std::string& piece : write(0).first) alone += piece;
+  EXPECT_EQ(file, alone);
+  const size_t table = file.rfind("xref\n0 ");
+  ASSERT_NE(table, std::string::npos);
+  std::istringstream entries(file.substr(table + 7));
+  size_t count = 0;
+  entries >> count;
+  ASSERT_EQ(count, 802u + 2u);
+  std::string offset, generation, kind;
+  entries >> offset >> generation >> kind;  // the free head
+  for (size_t number = 1; number < count; ++number) {
+    entries >> offset >> generation >> kind;
+    const std::string head = std::to_string(number) + " 0 obj\n";
+    EXPECT_EQ(file.compare(std::stoull(offset), head.size(), head), 0) << "object " << number;
+  }
+  tavren_test::TempDir dir;
+  const auto path = dir / "pieces.pdf";
+  const std::vector<std::string_view> views(pieces.begin(), pieces.end());
+  ASSERT_TRUE(pf::writeFileAtomically(path, std::span<const std::string_view>(views)));
+  expectCleanCheck(path);
 }

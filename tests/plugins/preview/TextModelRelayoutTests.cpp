@@ -1205,6 +1205,95 @@ TEST(TextModelRelayout, PagesThatShareLinesWaitForNoMove) {
 }
 
 // Edit scripts of the relayout fuzzer that once went wrong: each relayout shows the pages of a fresh layout.
+// A change made of stretches apart (a replace all: a word put into every fourth paragraph, from the first to the
+// last, or in the middle pages only) sets the lines of the changed paragraphs alone: every line of another
+// paragraph is the previous layout's own, and the pages are those of a fresh layout.
+TEST(TextModelRelayout, StretchesApartSetOnlyTheirParagraphsAgain) {
+  struct Case {
+    const char* name;
+    double from, to;  // the edited paragraphs, as fractions of the paragraphs
+    bool autotitles;
+    bool keepsPagesBefore;
+  };
+  const Case cases[] = {
+      {"from the first paragraph to the last", 0, 1, true, false},
+      {"in the middle pages", 0.4, 0.6, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    preview_test::Document document = relayoutDocument(200, c.autotitles);
+    pf::Ref<LWTextModel> model = document.model();
+    pf::MutableAttributedString& text = *model->text();
+    // The paragraphs [start, end) of the text, their breaks included.
+    auto paragraphsOf = [](const pf::AttributedString& t) {
+      std::vector<std::pair<uint32_t, uint32_t>> paragraphs;
+      for (uint32_t start = 0; start < t.length();) {
+        const uint32_t end = paragraphAround(t, start).second;
+        paragraphs.push_back({start, end});
+        start = end;
+      }
+      return paragraphs;
+    };
+    const auto paragraphs = paragraphsOf(text);
+    pf::Ref<LWTextModelLayout> before = LWLayOutTextModel(model, pf::Size{400, 500});
+    ASSERT_GT(before->pages.size(), 20u);
+    std::vector<pf::Ref<LWLayoutLine>> oldLines;
+    for (const auto& page : before->pages)
+      for (const auto& band : page->flachtas())
+        for (const auto& column : band->columns())
+          for (const auto& line : column->mainFrameLines()) oldLines.push_back(line);
+    std::unordered_map<const LWLayoutLine*, bool> isOld;
+    for (const auto& line : oldLines) isOld[line.get()] = true;
+    // Every fourth paragraph of the stretch that starts with a letter takes a word after its first character.
+    std::vector<size_t> edited;
+    const size_t first = size_t(c.from * double(paragraphs.size()));
+    const size_t last = std::min(paragraphs.size(), size_t(c.to * double(paragraphs.size())) + 1);
+    for (size_t i = first; i < last; i++) {
+      const auto [start, end] = paragraphs[i];
+      const char16_t lead = text.characterAtIndex(start);
+      if (end - start > 20 && lead >= u'A' && lead < 0xF000 && (edited.empty() || i >= edited.back() + 4))
+        edited.push_back(i);
+    }
+    if (c.from == 0) {
+      ASSERT_EQ(edited.front(), 0u);
+    }
+    const std::u16string word = u"plover ";
+    std::vector<LWTextModelDemage> parts;
+    for (size_t i : edited)
+      parts.push_back({int32_t(paragraphs[i].first), int32_t(paragraphs[i].second), int32_t(word.size()), 0});
+    for (auto i = edited.rbegin(); i != edited.rend(); ++i) {
+      const uint32_t at = paragraphs[*i].first + 1;
+      text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(word.c_str()), text.attributesAtIndex(at)),
+                                  at);
+    }
+    const LWTextModelDemage envelope{parts.front().start, parts.back().end,
+                                     int32_t(word.size() * edited.size()), 0};
+    pf::Ref<LWTextModelLayout> after = LWRelayOutTextModel(*before, envelope, 0, 0, parts);
+    pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
+    EXPECT_EQ(pagesDump(*after), pagesDump(*fresh));
+    EXPECT_EQ(shownNotesDump(*after), shownNotesDump(*fresh));
+    EXPECT_EQ(targetsDump(*after->xrefMap), targetsDump(*fresh->xrefMap));
+    EXPECT_EQ(after->pagesKeptBefore > 0, c.keepsPagesBefore);
+    // The paragraphs (indices) that hold lines set again.
+    const auto now = paragraphsOf(text);
+    ASSERT_EQ(now.size(), paragraphs.size());
+    std::vector<size_t> setAgain;
+    for (const auto& page : after->pages)
+      for (const auto& band : page->flachtas())
+        for (const auto& column : band->columns())
+          for (const auto& line : column->mainFrameLines()) {
+            if (isOld.count(line.get())) continue;
+            const uint32_t at = lineLocation(line.get());
+            const auto holding = std::upper_bound(now.begin(), now.end(), at, [](uint32_t o, const auto& p) {
+              return o < p.first;
+            });
+            const size_t index = size_t(holding - now.begin()) - 1;
+            if (setAgain.empty() || setAgain.back() != index) setAgain.push_back(index);
+          }
+    EXPECT_EQ(setAgain, edited);
+  }
+}
+
 TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
   struct Script {
     const char* name;

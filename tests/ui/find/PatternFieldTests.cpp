@@ -21,6 +21,7 @@
 #include "platform/foundation/Pasteboard.h"
 #include "ui/attributes/LWCharacterPalette.h"
 #include "ui/attributes/LWFontPopups.h"
+#include "ui/attributes/LWMarkingsPalette.h"
 #include "ui/attributes/LWSmallValuePopups.h"
 #include "ui/find/LWNewFindPanel.h"
 #include "ui/find/LWRegexEditor.h"
@@ -224,6 +225,31 @@ class PatternFieldTests : public QObject {
     palette.main_size->setCurrentIndex(0);
     emit palette.main_size->activated(0);
     QCOMPARE(attribute(*field, kCharacterMainSizeKey), static_cast<pf::Object*>(pf::Null::shared()));
+    panel_->hide();
+    QVERIFY(palette.frontClient() != field);
+  }
+
+  // The markings palette on the focused field: "any or no marker" first and checked while the pattern asks for no
+  // marker; "no marker" and the eight markers set what the pattern matches; hiding the field gives the palette up.
+  void theMarkingsPaletteSetsTheFieldsMarker() {
+    LWMarkingsPalette& palette = LWMarkingsPalette::sharedPalette();
+    palette.palette_surface();
+    panel_->show();
+    LWRegexEditor* field = panel_->searchField();
+    field->setFocus();
+    QTRY_VERIFY(palette.frontClient() == field);
+    QCOMPARE(palette.numberOfRows(), 11);
+    QCOMPARE(palette.cellStateForRow(0), 1);
+    palette.doubleClickRow(2, Qt::NoModifier);  // "no marker"
+    QCOMPARE(attribute(*field, kMarkerKey), static_cast<pf::Object*>(LWMarkerType::markerTypeWithValue(0)));
+    QCOMPARE(palette.cellStateForRow(2), 1);
+    QCOMPARE(palette.cellStateForRow(0), 0);
+    palette.doubleClickRow(5, Qt::NoModifier);  // marker 3
+    QCOMPARE(attribute(*field, kMarkerKey), static_cast<pf::Object*>(LWMarkerType::markerTypeWithValue(3)));
+    QCOMPARE(palette.cellStateForRow(5), 1);
+    palette.doubleClickRow(0, Qt::NoModifier);
+    QCOMPARE(attribute(*field, kMarkerKey), static_cast<pf::Object*>(pf::Null::shared()));
+    QCOMPARE(palette.cellStateForRow(0), 1);
     panel_->hide();
     QVERIFY(palette.frontClient() != field);
   }

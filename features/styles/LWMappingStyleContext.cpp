@@ -1,0 +1,59 @@
+#include "features/styles/LWMappingStyleContext.h"
+
+LWMappingStyleContext::LWMappingStyleContext()
+    : styles_(pf::make<pf::MutableArray>()), recent_(pf::make<pf::MutableArray>()) {}
+
+void LWMappingStyleContext::addStyle(LWStyle* style) {
+  if (!style) return;
+  std::vector<LWStyle*>& named = byName_[style->styleName()];
+  for (LWStyle* known : named)
+    if (known == style) return;
+  named.push_back(style);
+  styles_->addObject(pf::Ref<pf::Object>(style));
+}
+
+LWStyle* LWMappingStyleContext::match(const LWStyle* style, bool ignoreID) const {
+  auto it = byName_.find(style->styleName());
+  if (it == byName_.end()) return nullptr;
+  for (LWStyle* known : it->second)
+    if (known == style) return known;
+  for (LWStyle* known : it->second)
+    if (known->styleKind() == style->styleKind() && known->isEqualToStyle(style, false, ignoreID)) return known;
+  return nullptr;
+}
+
+pf::Ref<LWStyle> LWMappingStyleContext::matchStyleAndRegisterInContext(LWStyle* style) {
+  if (!style) return nullptr;
+  if (LWStyle* known = match(style, duplicating_)) return pf::Ref<LWStyle>(known);
+  if (!duplicating_) {
+    addStyle(style);
+    return nullptr;
+  }
+  pf::Ref<LWStyle> copy = style->copyStyle(true);
+  addStyle(copy.get());
+  recent_->addObject(copy);
+  return copy;
+}
+
+LWMappingStyleContexts::LWMappingStyleContexts(bool duplicating) {
+  for (auto& context : contexts_) {
+    context = pf::make<LWMappingStyleContext>();
+    context->setIsDuplicating(duplicating);
+  }
+}
+
+void LWMappingStyleContexts::setIsDuplicating(bool duplicating) {
+  for (auto& context : contexts_) context->setIsDuplicating(duplicating);
+}
+
+LWMappingStyleContexts::Installation::Installation(LWMappingStyleContexts& contexts) {
+  for (int k = 0; k < LWStyleKindCount; ++k) {
+    installed_.push_back(std::make_unique<LWStyleContextInstallation>(static_cast<LWStyleKind>(k),
+                                                                      contexts.contexts_[k].get()));
+  }
+}
+
+LWMappingStyleContexts::Installation::~Installation() {
+  // The overrides are restored in the reverse order of their installation.
+  while (!installed_.empty()) installed_.pop_back();
+}

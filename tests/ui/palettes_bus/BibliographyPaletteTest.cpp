@@ -1,0 +1,231 @@
+// The bibliography palette over a document window, offscreen, on the private session bus of dbus-run-session:
+// without the reference manager only what needs no manager is offered; two citations entered by hand through the
+// citation edit panel are listed; delimited text becomes a citation through the Text to Citations dialog; with the
+// mock reference manager running, Scan puts the formatted citations and the bibliography into the text, which the
+// exported PDF shows and a saved and reopened file keeps; Unscan takes the bibliography out again; the manager
+// quitting takes its commands away.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+#include "document/LWDocumentBibliography.h"
+#include "editing/LWString.h"
+#include "features/bibliography/LWBibliographyBusTransport.h"
+#include "features/bibliography/LWBibliographyLink.h"
+#include "foundation/runtime/LWIdleBeatManager.h"
+#include "model/parts/LWDocumentTextRange.h"
+#include "platform/ui/RunLoopQt.h"
+#include "tests/plugins/preview/PreviewTestSupport.h"
+#include "tests/views/DocumentWindowTestSupport.h"
+#include "ui/palettes/LWBibliographyPalette.h"
+#include "views/LWBibliographyPanels.h"
+#include "views/LWDocumentExporting.h"
+#include "views/LWTavrenDocumentWindowController.h"
+#include "views/LWTextDocumentView.h"
+
+namespace {
+
+LWBibliographyLink* link() { return LWBibliographyLink::shared(); }
+
+QString run(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(60000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString textOf(LWTavrenDocument& document) { return QString::fromStdU16String(window_test::textOf(document)); }
+
+}  // namespace
+
+class BibliographyPaletteTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir folder_;
+  std::unique_ptr<pf::QtRunLoop> runLoop_;
+  std::unique_ptr<LWBibliographyBusTransport> transport_;
+  pf::Ref<LWTavrenDocument> document_;
+  LWDocumentWindow* window_ = nullptr;
+  LWTavrenDocumentWindowController* controller_ = nullptr;
+  QProcess manager_;
+
+  LWBibliographyPalette* palette() { return LWBibliographyPalette::sharedPalette(); }
+  QPushButton* button(const char* action) { return palette()->buttonForAction(action); }
+  void caretAt(uint32_t offset) {
+    document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(offset), 0),
+                                       *LWDocumentPart::mainColumnPart(), 0);
+  }
+  // A citation typed into the edit panel that the palette's Enter Manually opens, confirmed with OK.
+  void enterCitation(uint32_t offset, const QString& text) {
+    caretAt(offset);
+    palette()->adjust();
+    QVERIFY(button("bibliography_insertManually:")->isEnabled());
+    QTest::mouseClick(button("bibliography_insertManually:"), Qt::LeftButton);
+    LWCitationEditPanel* panel = controller_->citationEditPanel();
+    QVERIFY(panel);
+    QTRY_VERIFY(panel->isVisible());
+    QVERIFY(panel->tempCitationField()->text().isEmpty());
+    QVERIFY(!panel->displayModePopup()->isEnabled());
+    panel->tempCitationField()->setText(text);
+    QTest::mouseClick(panel->okButton(), Qt::LeftButton);
+    QTRY_VERIFY(!panel->isVisible());
+    document_->lwUndoManager()->closeAllOpenGroups();
+    document_->ensureLaidOut();
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY2(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"), "run under dbus-run-session");
+    QVERIFY(folder_.isValid());
+    runLoop_ = std::make_unique<pf::QtRunLoop>();
+    LWIdleBeatManager::sharedManager()->applicationDidFinishLaunching();
+    transport_ = std::make_unique<LWBibliographyBusTransport>();
+    QVERIFY(transport_->isConnected());
+    link()->setTransport(transport_.get());
+    link()->setupTargetApplicationConnection();
+
+    preview_test::Document written;
+    written.addParagraph(u"See  and  on sorting.");
+    written.addParagraph(u"Also {Jones 1998} here.");
+    const std::filesystem::path path = std::filesystem::path(folder_.path().toStdString()) / "cited.tavren";
+    QVERIFY(written.writePackage(path));
+    pf::Ref<pf::Error> error;
+    document_ = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), &error);
+    QVERIFY(document_);
+    window_ = LWTavrenDocumentWindowController::makeWindowForDocument(document_);
+    controller_ = LWTavrenDocumentWindowController::controllerOfWindow(window_);
+    window_->resize(900, 900);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    QTRY_VERIFY(!window_->documentView()->pageViews().empty());
+    palette()->setFrontController(controller_);
+    palette()->resize(260, 420);
+    palette()->show();
+  }
+  void cleanupTestCase() {
+    if (manager_.state() != QProcess::NotRunning) {
+      manager_.terminate();
+      manager_.waitForFinished(10000);
+    }
+    delete LWBibliographyPalette::existingPalette();
+    delete window_;
+    document_ = nullptr;
+    link()->setTransport(nullptr);
+    transport_.reset();
+    LWIdleBeatManager::sharedManager()->stopIdleBeat();
+    runLoop_.reset();
+  }
+
+  void withoutTheManagerOnlyWhatNeedsNoneIsOffered() {
+    QVERIFY(!link()->bibApplicationActive());
+    palette()->adjust();
+    // Nothing is scanned yet: Unscan has nothing to do.
+    for (const char* action : {"bibliography_switch:", "bibliography_switchAndFindRef:", "bibliography_scanDocument:",
+                               "bibliography_verifyCitations:", "bibliography_syncDatabase:",
+                               "bibliography_unscanDocument:"})
+      QVERIFY2(!button(action)->isEnabled(), action);
+    for (const char* action : {"refresh", "bibliography_insertManually:", "bibliography_convertTextToCitations:"})
+      QVERIFY2(button(action)->isEnabled(), action);
+    QVERIFY(!palette()->liveBibliographyCheckbox()->isEnabled());
+    // The menu's items follow the same rules.
+    QVERIFY(!controller_->respondsToAction("bibliography_scanDocument:"));
+    QVERIFY(controller_->respondsToAction("bibliography_insertManually:"));
+  }
+
+  void citationsEnteredByHandAreListedAndCancelInsertsNothing() {
+    enterCitation(4, "Smith 2000");
+    enterCitation(uint32_t(textOf(*document_).indexOf(" on sorting")), QString::fromUtf8("\xD7\x9B\xD7\x94\xD7\x9F 1999"));
+    QCOMPARE(palette()->listedCitations(), (QStringList{"Smith 2000", QString::fromUtf8("\xD7\x9B\xD7\x94\xD7\x9F 1999")}));
+    QCOMPARE(document_->bibliography().citationTexts().size(), size_t(2));
+
+    // Cancelled, the panel inserts nothing.
+    const QString before = textOf(*document_);
+    QTest::mouseClick(button("bibliography_insertManually:"), Qt::LeftButton);
+    LWCitationEditPanel* panel = controller_->citationEditPanel();
+    QTRY_VERIFY(panel->isVisible());
+    panel->tempCitationField()->setText("Nobody 1900");
+    QTest::mouseClick(panel->cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(!panel->isVisible());
+    QCOMPARE(textOf(*document_), before);
+  }
+
+  void delimitedTextBecomesACitationWithTheRememberedPair() {
+    QTest::mouseClick(button("bibliography_convertTextToCitations:"), Qt::LeftButton);
+    LWTextToCitationsDialog* dialog = controller_->textToCitationsDialog();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    QCOMPARE(dialog->delimiterPopup()->currentIndex(), 0);
+    dialog->accept();
+    QTRY_VERIFY(!dialog->isVisible());
+    document_->lwUndoManager()->closeAllOpenGroups();
+    document_->ensureLaidOut();
+    QVERIFY(!textOf(*document_).contains("{Jones"));
+    palette()->adjust();
+    QVERIFY(palette()->listedCitations().contains("Jones 1998"));
+  }
+
+  void aScanBringsTheBibliographyIntoThePageThePDFAndTheSavedFile() {
+    manager_.start(TAVREN_MOCK_REFERENCE_MANAGER, {});
+    QVERIFY(manager_.waitForStarted());
+    // The palette follows the manager's launch and its handshake answer.
+    QTRY_VERIFY_WITH_TIMEOUT(button("bibliography_scanDocument:")->isEnabled(), 20000);
+    QTRY_VERIFY(button("bibliography_verifyCitations:")->isEnabled());
+    QVERIFY(button("bibliography_switch:")->isEnabled());
+
+    QTest::mouseClick(button("bibliography_scanDocument:"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(document_->bibliography().runningJobCount() == 0 &&
+                                 textOf(*document_).contains("Smith, J. (2000). On Sorting."),
+                             20000);
+    const QString text = textOf(*document_);
+    QVERIFY2(text.contains("Cohen, D. (1999)."), qPrintable(text));
+    // The list still names the citations by their temporary text.
+    QTRY_VERIFY(palette()->listedCitations().contains("Smith 2000"));
+
+    // The exported PDF shows both entries of the bibliography.
+    const QString pdf = folder_.path() + "/cited.pdf";
+    controller_->exportToPath(LWDocumentExportKind::PDF, pdf);
+    QTRY_VERIFY_WITH_TIMEOUT(!controller_->exportDriver() && QFileInfo::exists(pdf), 60000);
+    const QString shown = run("pdftotext", {pdf, "-"});
+    QVERIFY2(shown.contains("Smith, J. (2000). On Sorting."), qPrintable(shown));
+    QVERIFY2(shown.contains("Cohen, D. (1999)."), qPrintable(shown));
+    QVERIFY2(shown.contains("(Smith, 2000)"), qPrintable(shown));
+
+    // Saved and opened again, the bibliography and the formatted citations stay.
+    const std::filesystem::path saved = std::filesystem::path(folder_.path().toStdString()) / "scanned.tavren";
+    pf::Ref<pf::Error> error;
+    QVERIFY(document_->saveDocumentAs(saved, &error));
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(saved, pf::String(), &error);
+    QVERIFY(reopened);
+    QVERIFY(textOf(*reopened).contains("Cohen, D. (1999)."));
+    reopened->ensureLaidOut();
+    QCOMPARE(reopened->bibliography().citationTexts().size(), size_t(3));
+  }
+
+  void unscanTakesTheBibliographyOutAndTheManagerQuittingTakesItsCommandsAway() {
+    palette()->adjust();
+    QVERIFY(button("bibliography_unscanDocument:")->isEnabled());
+    QTest::mouseClick(button("bibliography_unscanDocument:"), Qt::LeftButton);
+    document_->ensureLaidOut();
+    const QString text = textOf(*document_);
+    QVERIFY2(!text.contains("Smith, J. (2000). On Sorting."), qPrintable(text));
+    QCOMPARE(document_->bibliography().citationTexts().size(), size_t(3));
+    // One undo brings the scanned text back.
+    document_->lwUndoManager()->closeAllOpenGroups();
+    QVERIFY(document_->canUndo());
+    document_->undo();
+    QVERIFY2(textOf(*document_).contains("Smith, J. (2000). On Sorting."), qPrintable(textOf(*document_)));
+
+    manager_.terminate();
+    QVERIFY(manager_.waitForFinished(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!button("bibliography_scanDocument:")->isEnabled(), 20000);
+    QVERIFY(!controller_->respondsToAction("bibliography_scanDocument:"));
+    QVERIFY(button("bibliography_insertManually:")->isEnabled());
+  }
+};
+
+QTEST_MAIN(BibliographyPaletteTest)
+#include "BibliographyPaletteTest.moc"

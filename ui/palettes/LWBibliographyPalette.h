@@ -1,0 +1,54 @@
+#pragma once
+// The bibliography palette: the citations the front document uses, the live-bibliography switch and the buttons of
+// the Bibliography menu (switch to and find in the reference manager, enter a citation, convert text, verify, scan,
+// unscan, synchronize). Each button performs the front window's command of the same action and is enabled exactly
+// when that command can act; the palette follows the front window, the reference manager's comings and goings and
+// what it answers the handshake with.
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include "platform/foundation/NotificationCenter.h"
+
+class LWTavrenDocumentWindowController;
+class QCheckBox;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+class LWBibliographyPalette final : public QWidget {
+  Q_OBJECT
+
+ public:
+  static LWBibliographyPalette* sharedPalette();
+  static LWBibliographyPalette* existingPalette();
+  ~LWBibliographyPalette() override;
+
+  // The front document's window (null: none); the list is read again when it changes.
+  void setFrontController(LWTavrenDocumentWindowController* controller);
+  LWTavrenDocumentWindowController* frontController() const;
+  void setPaletteEnabled(bool enabled);
+  // Enables every control as the front window's commands stand and reloads the list.
+  void adjust();
+
+  QCheckBox* liveBibliographyCheckbox() const { return live_; }
+  QListWidget* citationList() const { return list_; }
+  // The button performing an action ("bibliography_scanDocument:"), or null.
+  QPushButton* buttonForAction(const char* action) const;
+  // The citation texts the list holds (each row shows its text without the markup).
+  QStringList listedCitations() const;
+  // A double click on a row: inserts the citation at the selection; with Alt it is shown in the reference manager.
+  void citationActivated(int row, Qt::KeyboardModifiers modifiers);
+
+ private:
+  LWBibliographyPalette();
+  void perform(const char* action);
+
+  QPointer<LWTavrenDocumentWindowController> front_;
+  QCheckBox* live_;
+  QListWidget* list_;
+  std::vector<std::pair<const char*, QPushButton*>> buttons_;
+  bool paletteEnabled_ = true;
+  pf::NotificationCenter::Token linkObserver_ = 0;
+};
