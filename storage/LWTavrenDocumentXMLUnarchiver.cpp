@@ -58,8 +58,16 @@ LWXMLBuilderTable LWTavrenDocumentXMLUnarchiver::documentDictionaryBuildersDict(
       {"bibliography-format-identifier", LWXMLNSStringBuilder::builder()},
       {"live-bibliography-on", LWBool::xmlBuilder()},
       {"bibliography-should-generate-bibliography", LWXMLNSNumberBuilder::builder()},
-      {"outline-settings", dictionaryOf({{"outline-state", LWXMLDictionaryBuilder::builderWithSingleBuilder(
-                                                              LWXMLNSStringBuilder::builder())},
+      // The outline's state: the open flag of every outline element in order, and the tag trees.
+      {"outline-settings",
+       dictionaryOf({{"outline-state",
+                      dictionaryOf({{"display-tags-separately", LWBool::xmlBuilder()},
+                                    {"disclosure-states", LWXMLNSArrayBuilder::builderWithElementBuilder(LWBool::xmlBuilder())},
+                                    {"tag-dictionaries",
+                                     LWXMLNSArrayBuilder::builderWithElementBuilder(
+                                         dictionaryOf({{"tag-level", LWXMLNSNumberBuilder::builder()},
+                                                       {"tag-index", LWXMLNSNumberBuilder::builder()},
+                                                       {"tag-tree-open", LWBool::xmlBuilder()}}))}})},
                                          {"outline-open", LWXMLNSNumberBuilder::builder()},
                                          {"outline-view-width", LWXMLNSNumberBuilder::builder()}})},
       {"view-options", dictionaryOf({{"normal-view-options", numbers()},

@@ -3,10 +3,12 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 
 #include <vector>
 
 #include "layout/render/LWXRefMap.h"
+#include "model/values/LWBool.h"
 #include "platform/ui/LWQtStrings.h"
 
 namespace {
@@ -34,10 +36,14 @@ LWOutlineView::LWOutlineView(pf::Ref<LWTavrenDocument> document, QWidget* parent
   connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
     if (item) document_->navigateToAutotitleWithMapIndex(item->data(0, kMapIndexRole).toUInt());
   });
-  connect(this, &QTreeWidget::itemCollapsed, this,
-          [this](QTreeWidgetItem* item) { closed_.insert(item->data(0, kIdentificationRole).toUInt()); });
-  connect(this, &QTreeWidget::itemExpanded, this,
-          [this](QTreeWidgetItem* item) { closed_.erase(item->data(0, kIdentificationRole).toUInt()); });
+  connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+    closed_.insert(item->data(0, kIdentificationRole).toUInt());
+    storeState();
+  });
+  connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+    closed_.erase(item->data(0, kIdentificationRole).toUInt());
+    storeState();
+  });
   refresh(true);
 }
 
@@ -48,7 +54,41 @@ void LWOutlineView::refresh(bool force) {
   if (!autotitles) return;
   LWXRefMap* xrefs = document_->xrefMap();
   const bool changed = map_->updateWithMaps(*autotitles, xrefs ? xrefs->bookmarksMap() : *noBookmarks_, force);
+  // The flags the document was saved with, once, on the first outline that has as many elements.
+  if (!stateApplied_ && map_->count()) {
+    stateApplied_ = true;
+    if (pf::Ref<pf::Array> states = disclosureStatesOfState(document_->tempOutlineStateCacheXML.get())) {
+      map_->setDisclosureStates(*states);
+      for (const LWOutlineElement& element : map_->elements())
+        if (element.isAutotitle && !element.disclosed) closed_.insert(element.identification);
+    }
+  }
   if (changed || force) rebuild();
+}
+
+pf::Ref<pf::Array> LWOutlineView::disclosureStatesOfState(const pf::Dictionary* state) {
+  if (!state) return nullptr;
+  if (auto* states = pf::cast<pf::Array>(state->objectForKey("disclosure-states"))) return pf::Ref<pf::Array>(states);
+  // An older document: objects answering a boolean value, made into flags.
+  auto* old = pf::cast<pf::Array>(state->objectForKey("mainMapDisclosureStates"));
+  if (!old) return nullptr;
+  auto states = pf::make<pf::MutableArray>();
+  for (const pf::Ref<pf::Object>& value : old->items()) {
+    bool open = true;
+    if (auto* flag = dynamic_cast<LWBool*>(value.get())) open = flag->boolValue();
+    else if (auto* number = dynamic_cast<pf::Number*>(value.get())) open = number->intValue() != 0;
+    states->addObject(pf::Ref<pf::Object>(LWBool::boolWithValue(open)));
+  }
+  return states;
+}
+
+void LWOutlineView::storeState() {
+  for (uint32_t i = 0; i < map_->count(); ++i)
+    map_->setDisclosed(i, !closed_.count(map_->elements()[i].identification));
+  auto state = pf::make<pf::MutableDictionary>();
+  state->setObject(map_->disclosureStates(), "disclosure-states");
+  document_->tempOutlineStateCacheXML = state;
+  document_->hasOutlineView = true;
 }
 
 void LWOutlineView::rebuild() {
@@ -84,8 +124,12 @@ void LWOutlineView::rebuild() {
     stack.push_back({level, item});
   }
   for (const Open& open : stack) open.item->setData(0, kChapterEndRole, uint32_t(entries.size()));
-  for (QTreeWidgetItem* item : made) item->setExpanded(!closed_.count(item->data(0, kIdentificationRole).toUInt()));
+  {
+    const QSignalBlocker quiet(this);
+    for (QTreeWidgetItem* item : made) item->setExpanded(!closed_.count(item->data(0, kIdentificationRole).toUInt()));
+  }
   if (QTreeWidgetItem* again = selected != pf::NotFound ? itemForMapIndex(selected) : nullptr) setCurrentItem(again);
+  storeState();
 }
 
 QTreeWidgetItem* LWOutlineView::itemForMapIndex(uint32_t mapIndex) const {

@@ -42,6 +42,9 @@ class LWOutlineView final : public QTreeWidget {
   // Moves the source row's chapter as a drop at the target would; false when refused (onto itself or its rows).
   bool moveItem(const QTreeWidgetItem* source, const QTreeWidgetItem* target, DropPlace place);
   uint32_t rebuildCount() const { return rebuilds_; }
+  // The rows' open flags go with the document (its outline state, one flag per outline element in order; the
+  // older documents' form is read too) and come back when it opens.
+  static pf::Ref<pf::Array> disclosureStatesOfState(const pf::Dictionary* state);
 
  protected:
   // Tab and Shift+Tab stay in the outline (they demote and promote).
@@ -52,6 +55,7 @@ class LWOutlineView final : public QTreeWidget {
 
  private:
   void rebuild();
+  void storeState();
   static bool isInside(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor);
 
   pf::Ref<LWTavrenDocument> document_;
@@ -61,4 +65,5 @@ class LWOutlineView final : public QTreeWidget {
   std::unordered_set<uint32_t> closed_;
   std::vector<QTreeWidgetItem*> itemsByMapIndex_;
   uint32_t rebuilds_ = 0;
+  bool stateApplied_ = false;
 };

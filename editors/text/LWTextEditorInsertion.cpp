@@ -105,14 +105,13 @@ bool LWTextEditor::insertAutotitleAtSelection(const pf::Ref<LWAutotitle>& autoti
       setSelectedRange(pf::Range{selected.location, selected.length - 1});
   }
   const uint32_t lower = selection_->lowerOffset();
-  // At the start of a text no break is needed before a heading.
-  const char16_t preceding = lower > 0 ? model->getCharacterAtIndex(lower - 1) : char16_t(kLWReturnCharacter);
-  const bool prefixNeeded = lower > 0 || prefixType != 1;
   pf::Ref<pf::MutableDictionary> attributes = nullStyle_->mutableCopy();
   if (paragraphAttributes)
     for (const auto& [key, value] : *paragraphAttributes) attributes->setObject(value, key);
-  pf::Ref<pf::AttributedString> run = autotitle->modelString(
-      pf::Ref<pf::Dictionary>(attributes).get(), prefixNeeded ? prefixType : 0, preceding, false);
+  // At the start of a text no break goes before it.
+  pf::Ref<pf::AttributedString> run =
+      autotitle->modelString(pf::Ref<pf::Dictionary>(attributes).get(), lower > 0 ? prefixType : 0,
+                             lower > 0 ? model->getCharacterAtIndex(lower - 1) : char16_t(0), false);
   auto text = run->mutableCopy();
   if (owner_) owner_->filterMutableAttributedStringForInsertion(*text, this);
   if (text->length() == 0) return false;

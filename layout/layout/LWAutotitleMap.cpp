@@ -44,6 +44,9 @@ void LWAutotitleMap::applyDemage(const LWTextModelDemage& d) {
                                 [](const Entry& e, uint32_t o) { return e.textOffset < o; });
   auto last = std::lower_bound(first, elements_.end(), end,
                                [](const Entry& e, uint32_t o) { return e.textOffset < o; });
+  // Entries of the damaged range go; a line the cache keeps there (between the stretches of a change made of
+  // several) is set again so that its autotitles come back.
+  droppedEntries_ = first != last;
   auto from = elements_.erase(first, last);
   for (auto it = from; it != elements_.end(); ++it)
     it->textOffset = static_cast<uint32_t>(static_cast<int64_t>(it->textOffset) + delta);
@@ -240,6 +243,7 @@ pf::Ref<LWAutotitleRenderingInfo> LWAutotitleMap::renderingInfoAtOffset(uint32_t
 }
 
 bool LWAutotitleMap::shouldRecalculateLine(pf::Range r) {
+  if (droppedEntries_ && r.location < demageEnd_ && uint64_t(r.location) + r.length > demageStart_) return true;
   if (uint64_t(r.location) + r.length < demageEnd_ || elements_.empty()) return false;
   uint32_t k = lookupOffsetForRange(r, approvalPointer_.currentElement);
   if (k == kNotFound || k < approvalPointer_.currentElement) return false;

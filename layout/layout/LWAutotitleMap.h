@@ -130,6 +130,7 @@ class LWAutotitleMap final : public pf::Object, public LWAutotitleResolver {
   LWAutotitleGrid increments_{};
   LWAutotitleSetup::StreamGrid streams_{};
   uint32_t demageStart_ = 0, demageEnd_ = 0;
+  bool droppedEntries_ = false;
   Cursor generationPointer_, approvalPointer_;
   HooterCursor hooterPointer_;
   std::vector<Entry> elements_;

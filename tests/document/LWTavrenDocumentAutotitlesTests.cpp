@@ -142,6 +142,7 @@ TEST_F(AutotitleDocument, AnOutlineDragMovesTheWholeChapterWithItsNotesInOneUndo
   EXPECT_EQ(titles(), (std::vector<std::u16string>{u"Alpha", u"Beta", u"Gamma"}));
 
   // Down past the next chapter: Alpha after Beta.
+  EXPECT_EQ(document->autotitleMap()->elementsCount(), 3u);
   ASSERT_TRUE(document->moveMapRange(pf::Range{0, 1}, 2));
   step();
   EXPECT_EQ(titles(), (std::vector<std::u16string>{u"Beta", u"Alpha", u"Gamma"}));

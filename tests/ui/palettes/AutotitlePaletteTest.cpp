@@ -16,6 +16,7 @@
 
 #include "editing/LWAutotitleSetupChange.h"
 #include "model/autotitles/LWAutotitle.h"
+#include "model/values/LWBool.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
 #include "ui/palettes/LWAutotitlePalette.h"
@@ -208,6 +209,25 @@ class AutotitlePaletteTest : public QObject {
     openWindow();
     QCOMPARE(titlesOf(*document_), (std::vector<std::u16string>{u"Chapter one", u"Chapter two", u"Chapter three"}));
     QCOMPARE(controller().outlineView()->topLevelItemCount(), 3);
+    // The rows' open flags came back with the file, one per heading.
+    pf::Ref<pf::Array> states = LWOutlineView::disclosureStatesOfState(document_->tempOutlineStateCacheXML.get());
+    QVERIFY(states);
+    QCOMPARE(states->count(), 3u);
+  }
+
+  // An older document's outline state gives its flags in the current form.
+  void anOlderOutlineStateIsRead() {
+    auto old = pf::make<pf::MutableArray>();
+    old->addObject(pf::Number::withInt(0));
+    old->addObject(pf::Number::withInt(1));
+    auto state = pf::make<pf::MutableDictionary>();
+    state->setObject(old, "mainMapDisclosureStates");
+    pf::Ref<pf::Array> states = LWOutlineView::disclosureStatesOfState(state.get());
+    QVERIFY(states);
+    QCOMPARE(states->count(), 2u);
+    QCOMPARE(dynamic_cast<LWBool*>((*states)[0])->boolValue(), false);
+    QCOMPARE(dynamic_cast<LWBool*>((*states)[1])->boolValue(), true);
+    QVERIFY(!LWOutlineView::disclosureStatesOfState(pf::make<pf::Dictionary>().get()));
   }
 };
 
