@@ -106,7 +106,7 @@ class DocumentWindowsTest : public QObject {
     auto* window = qobject_cast<LWDocumentWindow*>(document->window());
     QVERIFY(window && window->isVisible());
     QCOMPARE(window->windowTitle().remove("[*]"), QString("Sample"));
-    QCOMPARE(window->menuBar()->actions().size(), 11);
+    QCOMPARE(window->menuBar()->actions().size(), 12);
     QVERIFY(window->documentView()->pageViews().size() >= 5);
     // Paging goes to the document's window.
     window->resize(900, 700);

@@ -118,7 +118,7 @@ class LaunchTest : public QObject {
       controller.awakeFromNib();
       delegate.applicationDidFinishLaunching();
       const QList<QMenu*> menus = controller.mainMenus();
-      QCOMPARE(menus.size(), asked ? 12 : 11);
+      QCOMPARE(menus.size(), asked ? 13 : 12);
       if (asked) {
         QCOMPARE(menus.last()->title(), QString("xxx"));
         QCOMPARE(menus.first()->objectName(), QString("File"));

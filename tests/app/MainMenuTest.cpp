@@ -66,8 +66,8 @@ class MainMenuTest : public QObject {
     // Every window's menu bar carries the same menus.
     QWidget window;
     QMenuBar* bar = controller.makeMenuBar(&window);
-    QCOMPARE(bar->actions().size(), 11);
-    QCOMPARE(bar->actions()[7]->menu(), controller.viewMenu());
+    QCOMPARE(bar->actions().size(), 12);
+    QCOMPARE(bar->actions()[8]->menu(), controller.viewMenu());
   }
 
   // Copy Special and Paste Special list the clipboard rows, each with its own action, separators where the rows

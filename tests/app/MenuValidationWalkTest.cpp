@@ -127,9 +127,11 @@ Snapshot snapshot(LWTavrenDocumentController& documents) {
   return s;
 }
 
-// Items whose answer may be "none found" (a beep) although they searched: their effect is the search itself.
+// Items whose answer may be "none found" (a beep or an alert) although they searched: their effect is the search
+// itself (a table of contents of a document without headings says there is nothing to list).
 bool mayFindNothing(const QString& action) {
-  return action == "findNext:" || action == "findPrevious:" || action == "checkSpelling:";
+  return action == "findNext:" || action == "findPrevious:" || action == "checkSpelling:" ||
+         action == "tavrenInsertTOC:";
 }
 
 // Items whose effect lies outside what the walk sees: the Help pages open in another program, and attributes

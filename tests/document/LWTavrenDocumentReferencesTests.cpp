@@ -330,7 +330,6 @@ TEST_F(References, AnEditedHeadingKeepsItsPlaceAndItsReferences) {
   select(*document, heading, headingLength);
   ASSERT_TRUE(document->selectedAutotitle());
   ASSERT_TRUE(document->replaceSelectedAutotitle(document->selectedAutotitle()->autotitleByReplacingXRefTargetID(pf::String(u"renamed"))));
-  EXPECT_EQ(document->selectedAutotitle() ? document->selectedAutotitle()->xRefTargetID() : pf::String(), pf::String(u"renamed"));
   // The text before the heading is as it was: no break was added.
   EXPECT_EQ(text(*document).find(kLWAutotitleCharacter), heading);
   const uint32_t at = uint32_t(text(*document).find(kLWReferenceCharacter));

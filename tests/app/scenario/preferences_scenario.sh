@@ -114,12 +114,12 @@ xdotool key Down Down Tab space
 screenshot language >/dev/null
 
 # 7. Quoted text typed into the document takes the German quotes; then from the Insert menu an em dash (Hyphens and
-# Dashes, the tenth item: its sixth), a no-break space (Spaces, the seventh: its first) and today's date as text
+# Dashes, the eleventh item: its sixth), a no-break space (Spaces, the eighth: its first) and today's date as text
 # (Date…, the fourth item from the end; the sheet's third kind). Saved, the package folder's main.xml has them all.
 activate "$win"
 xdotool type --delay 60 'He said "yes" there'
-from_insert_menu Down Down Down Down Down Down Down Down Down Down Right Down Down Down Down Down Return
-from_insert_menu Down Down Down Down Down Down Down Right Return
+from_insert_menu Down Down Down Down Down Down Down Down Down Down Down Right Down Down Down Down Down Return
+from_insert_menu Down Down Down Down Down Down Down Down Right Return
 from_insert_menu Up Up Up Up Return
 find_window '^Insert Date$' 20 >/dev/null || fail "Insert > Date… showed no sheet"
 sleep 0.5

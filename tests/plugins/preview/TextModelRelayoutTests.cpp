@@ -1290,7 +1290,14 @@ TEST(TextModelRelayout, StretchesApartSetOnlyTheirParagraphsAgain) {
             const size_t index = size_t(holding - now.begin()) - 1;
             if (setAgain.empty() || setAgain.back() != index) setAgain.push_back(index);
           }
-    EXPECT_EQ(setAgain, edited);
+    if (!c.autotitles) {
+      EXPECT_EQ(setAgain, edited);
+    } else {
+      // The edited paragraphs, and the kept lines of the damaged range that carry autotitles (the map drops the
+      // range's entries, so those lines are set again to bring them back): never the whole text.
+      EXPECT_TRUE(std::includes(setAgain.begin(), setAgain.end(), edited.begin(), edited.end()));
+      EXPECT_LT(setAgain.size(), now.size() / 2);
+    }
   }
 }
 
