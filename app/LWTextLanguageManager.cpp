@@ -1,6 +1,7 @@
 #include "app/LWTextLanguageManager.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "app/LWAppResources.h"
 #include "foundation/resources/LWApplicationSupportResourceManager.h"
@@ -136,12 +137,12 @@ void LWTextLanguageManager::loadCustomLanguages() {
     pf::log(pf::String("The user's text languages cannot be read: ") + pf::stringFromPath(path));
     return;
   }
+  std::unordered_set<pf::String> taken;
   for (uint32_t i = 0; i < languages->count() && custom_.size() < kMaximumLanguages; ++i) {
     auto* language = pf::cast<LWTextLanguage>(languages->objectAtIndex(i));
     // Only languages of the user's own kind; a built-in identifier or a repeated one is not taken again.
     if (!language || !language->identifier().hasPrefix(pf::String("LWTL-")) ||
-        byIdentifier_.count(language->identifier()) ||
-        std::any_of(custom_.begin(), custom_.end(), [&](const auto& l) { return l.get() == language; }))
+        byIdentifier_.count(language->identifier()) || !taken.insert(language->identifier()).second)
       continue;
     custom_.push_back(pf::Ref<LWTextLanguage>(language));
   }

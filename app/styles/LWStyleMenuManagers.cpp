@@ -99,7 +99,9 @@ void LWStyleMenuManager::build(QMenu* menu, const LWStyleMenuAnswers& answers) {
       if (!withKeys) continue;
       const pf::String shortcut = character ? static_cast<LWCharacterStyle*>(style)->shortcut()
                                             : static_cast<LWParagraphStyle*>(style)->shortcut();
-      if (shortcut.length() == 1) {
+      // A style's key comes from its file: only a letter or a digit becomes a shortcut.
+      const char16_t c = shortcut.length() == 1 ? shortcut.characterAtIndex(0) : u'\0';
+      if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) {
         const QString key = toQString(shortcut).toLower();
         item->setShortcut(QKeySequence(QKeyCombination(texts_.styleKeyModifiers, Qt::Key(key.toUpper().at(0).unicode()))));
       }

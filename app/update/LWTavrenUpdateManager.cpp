@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QThreadPool>
 
+#include <cmath>
 #include <exception>
 
 #include "platform/foundation/Localization.h"
@@ -93,6 +94,10 @@ void LWTavrenUpdateManager::setLastUpdateCheckDate(const pf::Date& date) {
 }
 
 bool LWTavrenUpdateManager::isCheckDue(int rule, const pf::Date& last, const pf::Date& now) {
+  if (rule < 1 || rule > 3) return false;
+  // A stored date that is no moment, or one after now (a clock set back, a settings file edited), is no check.
+  const double t = last.timeIntervalSince1970();
+  if (!std::isfinite(t) || t > now.timeIntervalSince1970()) return true;
   const QDateTime from = QDateTime::fromMSecsSinceEpoch(qint64(last.timeIntervalSince1970() * 1000.0));
   const QDateTime to = QDateTime::fromMSecsSinceEpoch(qint64(now.timeIntervalSince1970() * 1000.0));
   switch (rule) {

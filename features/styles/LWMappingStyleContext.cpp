@@ -1,24 +1,31 @@
 #include "features/styles/LWMappingStyleContext.h"
 
+#include <algorithm>
+
 LWMappingStyleContext::LWMappingStyleContext()
     : styles_(pf::make<pf::MutableArray>()), recent_(pf::make<pf::MutableArray>()) {}
 
+namespace {
+// A file may hold any number of styles of one name: only so many of them are compared with a new one (beyond them
+// it is held as a style of its own), so reading stays linear in the file's size.
+constexpr size_t kMaximumComparedPerName = 64;
+}  // namespace
+
 void LWMappingStyleContext::addStyle(LWStyle* style) {
-  if (!style) return;
-  std::vector<LWStyle*>& named = byName_[style->styleName()];
-  for (LWStyle* known : named)
-    if (known == style) return;
-  named.push_back(style);
+  if (!style || !known_.insert(style).second) return;
+  byName_[style->styleName()].push_back(style);
   styles_->addObject(pf::Ref<pf::Object>(style));
 }
 
 LWStyle* LWMappingStyleContext::match(const LWStyle* style, bool ignoreID) const {
+  if (known_.count(style)) return const_cast<LWStyle*>(style);
   auto it = byName_.find(style->styleName());
   if (it == byName_.end()) return nullptr;
-  for (LWStyle* known : it->second)
-    if (known == style) return known;
-  for (LWStyle* known : it->second)
+  const size_t compared = std::min(it->second.size(), kMaximumComparedPerName);
+  for (size_t i = 0; i < compared; ++i) {
+    LWStyle* known = it->second[i];
     if (known->styleKind() == style->styleKind() && known->isEqualToStyle(style, false, ignoreID)) return known;
+  }
   return nullptr;
 }
 

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "model/styles/LWStyle.h"
@@ -38,6 +39,7 @@ class LWMappingStyleContext final : public pf::Object, public LWStyleContext {
   pf::Ref<pf::MutableArray> styles_;
   pf::Ref<pf::MutableArray> recent_;
   std::unordered_map<pf::String, std::vector<LWStyle*>> byName_;
+  std::unordered_set<const LWStyle*> known_;  // identity, for the style already held
 };
 
 // Six mapping contexts, one per kind, installed as the style-context overrides for the length of one read.

@@ -165,15 +165,27 @@ pf::String LWStyleSetManager::generateUniqueSetName(const pf::String& base, cons
     }
     size_t start = units.find_first_not_of(u'.');
     clean = pf::String(start == std::u16string::npos ? std::u16string() : units.substr(start));
-    // Long names are cut so that the numbered forms still fit a file name.
-    while (!clean.isEmpty() && (clean + " 9999." + Extension).utf8().size() > 255)
-      clean = clean.substringToIndex(clean.length() - 1);
+    // Long names are cut (whole characters, in one pass) so that the numbered forms still fit a file name.
+    const size_t budget = 255 - (std::string(" 9999.") + Extension).size();
+    size_t bytes = 0, keep = 0;
+    const std::u16string& cleaned = clean.u16();
+    for (size_t i = 0; i < cleaned.size();) {
+      const char16_t c = cleaned[i];
+      const bool pair = c >= 0xD800 && c < 0xDC00 && i + 1 < cleaned.size() && cleaned[i + 1] >= 0xDC00 &&
+                        cleaned[i + 1] < 0xE000;
+      const size_t width = pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+      if (bytes + width > budget) break;
+      bytes += width;
+      i += pair ? 2 : 1;
+      keep = i;
+    }
+    if (keep < cleaned.size()) clean = pf::String(cleaned.substr(0, keep));
   }
   if (clean.isEmpty()) clean = pf::localizedString("untitled style set");
   if (isAcceptableSetName(clean) && !isSetNameTaken(clean, except)) return clean;
   for (int n = 2;; ++n) {
     pf::String candidate = pf::String::format("%@ %d", clean, n);
-    if (!isSetNameTaken(candidate, except)) return candidate;
+    if (isAcceptableSetName(candidate) && !isSetNameTaken(candidate, except)) return candidate;
   }
 }
 
@@ -269,6 +281,7 @@ pf::Ref<LWStyleSet> LWStyleSetManager::readSetFile(const pf::String& name) {
 void LWStyleSetManager::loadStyleSets() {
   styleSets_->removeAllObjects();
   skipped_.clear();
+  onDisk_.clear();
   needToRebuildMenu_ = true;
   pf::Ref<pf::Array> names = resources().enumerateFilesInFolder(pf::String(Folder), pf::String(Extension));
   if (!names || names->isEmpty()) {
@@ -285,6 +298,7 @@ void LWStyleSetManager::loadStyleSets() {
       continue;
     }
     styleSets_->addObject(set);
+    onDisk_.insert(name);
   }
 }
 
@@ -295,7 +309,9 @@ void LWStyleSetManager::storeStyleSets() {
   if (names) {
     for (const pf::Ref<pf::Object>& object : *names) {
       const pf::String name = pf::stringValue(object.get());
-      if (!styleSetNamed(name) && !skipped_.count(name)) obsolete.push_back(name);
+      // Only a file this manager read or wrote goes with its set: one that appeared since (copied in, or written by
+      // another running copy) is left alone.
+      if (onDisk_.count(name) && !styleSetNamed(name) && !skipped_.count(name)) obsolete.push_back(name);
     }
   }
   std::unordered_set<pf::String> written;
@@ -311,10 +327,14 @@ void LWStyleSetManager::storeStyleSets() {
     if (!data || !resources().saveResource(data.get(), pf::String(ResourceKey), CurrentVersion, pf::String(Folder),
                                            name, pf::String(Extension))) {
       pf::log(pf::String::format("LWStyleSetManager: the style set \"%@\" could not be stored", name));
+      continue;
     }
+    onDisk_.insert(name);
   }
-  for (const pf::String& name : obsolete)
+  for (const pf::String& name : obsolete) {
     resources().deleteResourceFile(name, pf::String(Extension), pf::String(Folder));
+    onDisk_.erase(name);
+  }
 }
 
 // --- The front client.

@@ -145,6 +145,7 @@ class LWStyleSetManager : public pf::Object {
   std::vector<pf::Object*> openDocuments_;
   pf::Ref<LWStyleSet> defaultFallbackSet_;
   std::unordered_set<pf::String> skipped_;
+  std::unordered_set<pf::String> onDisk_;  // the files this manager read or wrote
   uint64_t storeCount_ = 0;
   std::vector<pf::NotificationCenter::Token> tokens_;
 };

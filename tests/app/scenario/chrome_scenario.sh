@@ -124,14 +124,15 @@ import re, sys
 m = re.search(r"<normal-view-options>(.*?)</normal-view-options>", sys.stdin.read(), re.S)
 print(re.sub(r"\s+", "", m.group(1)) if m else "")'
 }
+# The save runs off the event loop: until it has replaced the file, the file read is the one opened.
 saved=
-for _ in $(seq 1 40); do
+for _ in $(seq 1 80); do
   window_options >"$out/window-options.txt"
-  [ -s "$out/window-options.txt" ] && saved=yes && break
+  grep -q "<toolbarvalue='no'/>" "$out/window-options.txt" && saved=yes && break
   sleep 0.25
 done
-[ -n "$saved" ] || fail "the saved file has no window options"
-grep -q "<toolbarvalue='no'/>" "$out/window-options.txt" || fail "the saved window options show the toolbar"
+[ -s "$out/window-options.txt" ] || fail "the saved file has no window options"
+[ -n "$saved" ] || fail "the saved window options show the toolbar"
 main_xml | grep -q MMMMMMMMMM || fail "the text typed beside the outline pane was not saved"
 key ctrl+q
 for _ in $(seq 1 80); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.25; done
