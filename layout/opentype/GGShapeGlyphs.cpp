@@ -344,7 +344,13 @@ bool splitsIntoWords(const GGGlyphBuffer* b, uint32_t start, uint32_t end, LWFon
   for (uint32_t k = start; k < end; ++k) {
     if (g[k].fGlyphRunIndex != runIndex || g[k].fGlyphIsMarker || g[k].fGlyphGlypher != g[start].fGlyphGlypher)
       return false;
-    spaceInside = spaceInside || (k + 1 < end && g[k].fGlyphUnicode == 0x20 && g[k].fGlyphGID == space);
+    const bool isSpace = g[k].fGlyphUnicode == 0x20 && g[k].fGlyphGID == space;
+    // A mark after a space belongs to the space's cluster and is placed from it: such a run is shaped whole.
+    if (isSpace && k + 1 < end &&
+        (LWUDBGetCharacterWordBreakRole(g[k + 1].fGlyphUnicode) == LWUDBWordBreakCombiningMark ||
+         LWUDBGetCharacaterDirection(g[k + 1].fGlyphUnicode) == LWUDBDirectionNSM))
+      return false;
+    spaceInside = spaceInside || (k + 1 < end && isSpace);
     if (scriptCount && scripts[scriptCount - 1] == g[k].fGlyphScript) continue;
     if (std::find(scripts, scripts + scriptCount, g[k].fGlyphScript) != scripts + scriptCount) continue;
     if (scriptCount == 4) return false;
