@@ -38,11 +38,17 @@ bool takeScheme(const std::string& text, std::string* scheme, std::string* rest)
 
 }  // namespace
 
-std::string LWPercentDecode(const std::string& text) {
+std::string LWPercentDecode(const std::string& text, bool keepDelimiters) {
   std::string out;
   for (size_t i = 0; i < text.size(); i++) {
     if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-      out += char(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+      const char decoded = char(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+      if (keepDelimiters && (decoded == '%' || decoded == '#' || decoded == '?')) {
+        out += text.substr(i, 3);
+        i += 2;
+        continue;
+      }
+      out += decoded;
       i += 2;
     } else {
       out += text[i];
@@ -96,7 +102,7 @@ LWHyperlinkURLComponents LWSplitHyperlinkURL(const std::string& url) {
       rest.erase(hash);
     }
   }
-  parts.address = LWPercentDecode(rest);
+  parts.address = LWPercentDecode(rest, true);
   return parts;
 }
 
@@ -134,6 +140,7 @@ std::string LWMailHyperlinkURL(const std::string& address, const std::string& su
 
 std::string LWFileHyperlinkURL(const std::string& path) {
   std::string url = "file://";
-  url += LWPercentEscape(path);
+  // A file name's own "#" and "?" are no anchor and no query.
+  for (char c : LWPercentEscape(path)) url += c == '#' ? std::string("%23") : c == '?' ? std::string("%3F") : std::string(1, c);
   return url;
 }

@@ -22,5 +22,7 @@ std::string LWWebHyperlinkURL(const std::string& field, const std::string& ancho
 std::string LWMailHyperlinkURL(const std::string& address, const std::string& subject);
 std::string LWFileHyperlinkURL(const std::string& path);
 // Percent escapes decoded as UTF-8 (malformed ones kept as written), and characters a URL never holds raw escaped.
-std::string LWPercentDecode(const std::string& text);
+// With keepDelimiters, the escapes of "%", "#" and "?" stay as written, so an address taken apart and put together
+// again means what it meant.
+std::string LWPercentDecode(const std::string& text, bool keepDelimiters = false);
 std::string LWPercentEscape(const std::string& text);
