@@ -201,8 +201,6 @@ void LWRTFParser::parseRTF() {
       case '}':
         flushCharacters();
         popRTFState();
-        // The document ends with its outermost group: what follows it is no part of it.
-        if (nestingLevel_ == 0) eoi_ = true;
         break;
       default:  // line ends are never text
         break;
