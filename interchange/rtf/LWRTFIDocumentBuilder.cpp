@@ -514,6 +514,9 @@ void LWRTFIDocumentBuilder::popState() {
 }
 
 void LWRTFIDocumentBuilder::openDestination(int32_t code) {
+  // A destination is a group's: outside every group (text after the document's outermost group) the word is no
+  // destination, and the main text, which must still end the document, stays where it is.
+  if (stateStack_.empty()) return;
   State& s = *currState_;
   switch (code) {
     case kIgnored:

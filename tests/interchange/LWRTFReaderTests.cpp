@@ -233,6 +233,9 @@ TEST(LWRTFIDocumentBuilder, TextAndObjects) {
       {"{\\rtf1 {\\pict 0102}x}", "x$"},
       {"{\\rtf1 {\\header Head\\par}a}", "a$"},
       {"{\\rtf1 a}}", "error: nestingLevel underflow"},
+      // Text after the outermost group is read on; a destination word there opens nothing.
+      {"{\\rtf1 a}\\sv b{\\footnote c}", "ab[note]$"},
+      {"{\\rtf1 a}\\footnote b", "ab$"},
   };
   for (const auto& c : cases) EXPECT_EQ(read(c.rtf).text(), c.text) << c.rtf;
 }

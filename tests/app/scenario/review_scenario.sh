@@ -111,9 +111,7 @@ xdotool key d
 panel=$(find_window '^Export PDF$' 20) || fail "Export PDF… showed no save panel"
 sleep 1
 screenshot export-panel >/dev/null
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 20 "$work/review.pdf"
-xdotool key Return
+fill_panel '^Export PDF$' "$work/review.pdf" || fail "the Export PDF panel did not take the path"
 wait_for_file "$work/review.pdf" 60 || fail "the PDF was not written"
 sleep 1
 screenshot exported >/dev/null
@@ -154,9 +152,7 @@ xdotool key f
 panel=$(find_window '^Import RTF$' 20) || fail "Import RTF… showed no open panel"
 sleep 1
 screenshot import-panel >/dev/null
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 20 "$work/letter.rtf"
-xdotool key Return
+fill_panel '^Import RTF$' "$work/letter.rtf" || fail "the Import RTF panel did not take the path"
 imported=$(find_window "^letter" 60) || fail "the import opened no window named after the file"
 activate "$imported"
 xdotool windowmove "$imported" 40 40

@@ -70,6 +70,24 @@ start_x_server() {
   activate() {  # activate WINDOW: gives the window the keyboard (the focus alone where activation is refused)
     xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
   }
+  # fill_panel PANEL PATH: types PATH into the file panel titled PANEL and presses Return; typed again while the panel
+  # stays open (keys sent before a panel under load takes the keyboard are lost). Fails when it never closes.
+  fill_panel() {
+    local panel
+    for _ in 1 2 3; do
+      panel=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+      [ -n "$panel" ] || return 0
+      activate "$panel"
+      xdotool key --clearmodifiers ctrl+a
+      xdotool type --delay 20 "$2"
+      xdotool key Return
+      for _ in $(seq 50); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+      done
+    done
+    return 1
+  }
   largest_page() { probe pages "$1" >"$work/pages.txt"; head -1 "$work/pages.txt"; }
   # word_at WORD [NTH]: where the NTH (from 1) occurrence of WORD on the first page of the saved document "$doc" is
   # on the screen, as the previewer ("$previewer") puts it in its PDF, mapped onto the page the screen shows:
