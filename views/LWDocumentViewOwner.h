@@ -53,8 +53,9 @@ class LWPageViewOwner {
   virtual void hooterHeightChangesEnded() {}
   virtual void acceptHooter() {}
   virtual void rejectHooter() {}
-  // The overlay's insert menus: the numbering's structure flows, and an item's action with its represented text.
-  virtual std::vector<pf::String> structureFlowNames() const { return {}; }
+  // The overlay's insert menus: the numbering's structure flows (name and flat index in the setup), and an item's
+  // action with its represented text (a mention's: the flow's flat index).
+  virtual std::vector<std::pair<pf::String, int32_t>> structureFlows() const { return {}; }
   virtual void performHooterInsertAction(const char* /*action*/, const pf::String& /*text*/) {}
   virtual bool canPerformHooterInsertAction(const char* /*action*/) { return false; }
 };

@@ -86,7 +86,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   void hooterHeightChangesEnded() override { document_->endHooterHeightChanges(); }
   void acceptHooter() override;
   void rejectHooter() override;
-  std::vector<pf::String> structureFlowNames() const override;
+  std::vector<std::pair<pf::String, int32_t>> structureFlows() const override;
   void performHooterInsertAction(const char* action, const pf::String& text) override;
   bool canPerformHooterInsertAction(const char* action) override;
 

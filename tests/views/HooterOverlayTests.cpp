@@ -5,6 +5,7 @@
 // and one undo brings it back.
 #include <QtTest>
 
+#include <QMenu>
 #include <QToolButton>
 
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "layout/render/LWHooterColumn.h"
 #include "layout/render/LWRenderedPage.h"
+#include "model/autotitles/LWAutotitle.h"
+#include "model/autotitles/LWAutotitleSetup.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWBool.h"
 #include "views/LWHooterEditingOverlay.h"
@@ -33,7 +36,7 @@ struct RecordingOwner final : LWHooterEditingOverlayOwner {
   float fittingHooterHeight() override { return fitting; }
   void acceptHooter() override { ++accepts; }
   void rejectHooter() override { ++rejects; }
-  std::vector<pf::String> structureFlowNames() override { return {pf::String(u"Chapter")}; }
+  std::vector<std::pair<pf::String, int32_t>> structureFlows() override { return {{pf::String(u"Chapter"), 0}}; }
   void performHooterInsertAction(const char*, const pf::String&) override {}
   bool canPerformHooterInsertAction(const char*) override { return true; }
 };
@@ -234,6 +237,44 @@ class HooterOverlayTests : public QObject {
     document_->lwUndoManager()->closeAllOpenGroups();
     document_->undo();
     QVERIFY(headerVisible());
+  }
+
+  // The mention menu lists the numbering's structure flows; its item puts a mention of that flow (not a heading
+  // with a title) into the header, which keeps it once accepted.
+  void theMentionMenuInsertsAMentionOfTheChosenFlow() {
+    const std::vector<std::pair<pf::String, int32_t>> flows = LWTavrenDocumentWindowController::controllerOfWindow(window_)->structureFlows();
+    QVERIFY(flows.size() > 1);
+    QVERIFY(document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0), *header_, 0));
+    LWHooterEditingOverlay* overlay = page1()->hooterOverlay();
+    QVERIFY(overlay);
+    QMenu* menu = overlay->mentionPopup()->menu();
+    emit menu->aboutToShow();
+    QCOMPARE(menu->actions().size(), qsizetype(flows.size()));
+    QAction* second = menu->actions()[1];
+    QCOMPARE(second->text(), QString::fromStdString(flows[1].first.utf8()));
+    QVERIFY(second->isEnabled());
+    second->trigger();
+    document_->acceptHooter();
+    pf::Ref<pf::AttributedString> head =
+        resolveHooterStringForHooterDocumentPart(*document_->textModel()->text(), *header_, nullptr, nullptr);
+    QVERIFY(std::u16string(head->string().view()).ends_with(u"Running head\u0003"));
+    auto* mention = pf::cast<LWAutotitle>(head->borrowedAttributeAtIndex(kInlineAutotitleKey, 0));
+    QVERIFY2(mention, "a mention at the caret");
+    LWAutotitleSetup* setup = document_->autotitleSetup();
+    const LWAutotitleStreamSpec spec =
+        setup->specForAutotitleFlow(setup->streamAtFlatIndex(flows[1].second, nullptr, nullptr));
+    QCOMPARE(mention->streamSpec().level, spec.level);
+    QCOMPARE(mention->streamSpec().index, 0);
+    // No paragraph break came with it: the header is still one paragraph.
+    QVERIFY(std::u16string(head->string().view()).find(u'\r') == std::u16string::npos);
+
+    // A read-only document offers the items disabled.
+    QVERIFY(document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0), *header_, 0));
+    QVERIFY(page1()->hooterOverlay());
+    menu = page1()->hooterOverlay()->mentionPopup()->menu();
+    document_->setEditingEnabled(false);
+    emit menu->aboutToShow();
+    QVERIFY(!menu->actions().isEmpty() && !menu->actions()[0]->isEnabled());
   }
 };
 
