@@ -522,6 +522,20 @@ void LWTavrenDocumentWindowController::copySelectionToPasteboard(pf::Pasteboard&
   if (LWTextEditor* editor = document_->currentEventResponderEditor()) editor->copyToPasteboard(pasteboard);
 }
 
+std::optional<LWDragPicture> LWTavrenDocumentWindowController::selectionDragPicture(LWCharacterEdge edge) {
+  LWTextEditor* editor = document_->currentEventResponderEditor();
+  if (!editor || editor != document_->mainTextEditor()) return std::nullopt;
+  std::optional<LWTextEditor::SelectionPicture> picture = editor->getSelectionPictureForOffset(edge.fOffset);
+  if (!picture || !picture->view) return std::nullopt;
+  LWDragPicture drag;
+  drag.view = picture->view;
+  drag.originInView = picture->originInView;
+  drag.size = picture->box.size;
+  // Drawn at once, while the drag starts: the editor and the layout it shows are those of now.
+  drag.draw = [editor, shown = *picture](pf::GraphicsContext& context) { editor->drawSelectionPicture(shown, context); };
+  return drag;
+}
+
 bool LWTavrenDocumentWindowController::enterPartForDrop(const LWDocumentPart& target, LWCharacterEdge edge) {
   const pf::Ref<LWDocumentPart> current = document_->getCurrentEditorDocumentPart(nullptr);
   if (target.isMainColumn()) {
