@@ -19,6 +19,8 @@
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWBool.h"
+#include "model/values/LWFloat.h"
+#include "ui/attributes/LWTextControls.h"
 #include "views/LWHooterEditingOverlay.h"
 #include "views/LWPageView.h"
 #include "views/LWTavrenDocumentWindowController.h"
@@ -275,6 +277,68 @@ class HooterOverlayTests : public QObject {
     document_->setEditingEnabled(false);
     emit menu->aboutToShow();
     QVERIFY(!menu->actions().isEmpty() && !menu->actions()[0]->isEnabled());
+  }
+
+  // An image the header's text wraps around is drawn in the header beside the lines, which stop short of it.
+  void anImageTheHeaderWrapsAroundIsDrawnThere() {
+    pf::Ref<pf::Error> error;
+    pf::Ref<LWTavrenDocument> document = LWTavrenDocument::documentWithContentsOfFile(
+        std::filesystem::path(qgetenv("TAVREN_SOURCE_DIR").toStdString()) / "tests" / "fixtures" / "pages" /
+            "wrappable-image",
+        pf::String(), &error);
+    QVERIFY(document);
+    // The fixture's first words with its image (80 x 60, the text on its left) as the header, 70 points tall.
+    LWString& main = *document->textModel()->textWrapper();
+    const pf::AttributedString& body = *document->textModel()->text();
+    const pf::Range all{0, body.length()};
+    const pf::Ref<pf::MutableAttributedString> head = pf::make<pf::MutableAttributedString>();
+    head->appendAttributedString(*body.attributedSubstring({0, 120}));
+    head->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\u0003"), body.attributesAtIndex(119)));
+    main.startModification();
+    LWStringApplyPageAttribute(main, hooterVisibilityOverrideKeyForPageType(1, true),
+                               pf::Ref<pf::Object>(LWBool::yes()), all, nullptr);
+    LWStringApplyPageAttribute(main, hooterTextOverrideKeyForPageType(1, true), head, all, nullptr);
+    LWStringApplyPageAttribute(main, hooterHeightOverrideKeyForPageType(1, true), pf::make<LWFloat>(70.0f), all,
+                               nullptr);
+    LWStringApplyPageAttribute(main, hooterAutoHeightOverrideKeyForPageType(1, true),
+                               pf::Ref<pf::Object>(LWBool::no()), all, nullptr);
+    main.endModification();
+    document->lwUndoManager()->reset();
+    std::unique_ptr<LWDocumentWindow> window(LWTavrenDocumentWindowController::makeWindowForDocument(document));
+    window->resize(900, 1200);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    LWTextDocumentView* view = window->documentView();
+    QTRY_VERIFY(!view->pageViews().empty());
+    LWPageView* page = view->pageViews()[0];
+    pf::Ref<LWRenderedPage> rendered(page->pageRendering());
+    QVERIFY(rendered && rendered->headerFrame());
+    LWHooterColumn& header = *rendered->headerFrame();
+    QCOMPARE(header.wrappableInlines().size(), size_t(1));
+    const pf::Rect image = header.wrappableInlines().front()->frame();
+    QCOMPARE(image.size, (pf::Size{80, 60}));
+    // At the header's right edge, from its first line down.
+    const float belowTop = header.box().height() - image.maxY();
+    QVERIFY2(std::abs(image.maxX() - header.box().width()) < 1 && belowTop >= 0 && belowTop < 12,
+             (LWDescribeRect(image).utf8() + " in " + LWDescribeRect(header.box()).utf8()).c_str());
+    // The lines beside it stop short of it.
+    QVERIFY(header.lines().size() > 1);
+    for (const pf::Rect& r : header.getSelectionRectsForRange({1, header.lines().front()->logicalLength() - 2}, true, true))
+      QVERIFY2(r.maxX() <= image.minX() + 0.5f, LWDescribeRect(r).utf8().c_str());
+
+    // On the screen: the picture's dark grey inside its frame in the header, the page white just left of its room.
+    const QImage shot = page->grab().toImage();
+    pf::Point inside{image.midX(), image.midY()};
+    pf::Point beside{image.minX() - 3, image.midY()};
+    QVERIFY(header.getViewTranslation(inside));
+    header.getViewTranslation(beside);
+    QVERIFY(shot.save(qEnvironmentVariable("TAVREN_BINARY_DIR", QDir::tempPath()) + "/header-wrapped-image.png"));
+    const auto grey = [&](pf::Point p) {
+      const QPoint at = pixel(*page, p) * shot.devicePixelRatio();
+      return qGray(shot.pixel(at));
+    };
+    QVERIFY2(grey(inside) < 200, qPrintable(QString::number(grey(inside))));
+    QCOMPARE(grey(beside), 255);
   }
 };
 
