@@ -234,7 +234,8 @@ void LWTavrenDocumentWindowController::fillToolbarMenu(QMenu& menu, const QStrin
     fill(kBreakMenu);
   } else if (kind == "autotitle") {
     // A mention of each structure flow of the document's numbering.
-    for (const pf::String& name : structureFlowNames()) add(toQString(name), "insertAutomaticNumber:", toQString(name));
+    for (const auto& [name, flatIndex] : structureFlows())
+      add(toQString(name), "insertAutomaticNumber:", QString::number(flatIndex));
   }
 }
 
