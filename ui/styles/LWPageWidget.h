@@ -205,6 +205,7 @@ class LWPageWidgetMeasure final : public LWPageWidgetElement {
   // The two measured values that a bar's new value stands for, sent to the owner.
   void sendValueChangeOfBar(LWMeasureBar* bar, float value);
   void refreshRendering();
+  void reportUnreadableValue(const pf::String& typed);
 
   void drawInContext(pf::GraphicsContext& context) override;
   float hitTest(pf::Point point) override;
@@ -401,6 +402,8 @@ class LWPageWidgetHost {
   virtual void showColorPanel(LWXMLColor* color) = 0;
   // The opacity and positioning panel of the background image.
   virtual void showImageInspector(const pf::Rect& imageRect) = 0;
+  // Typed text that is no length: the value stayed as it was, and the person is told so.
+  virtual void reportUnreadableValue(const pf::String& typed) = 0;
   // The header and footer text editor; true when the person saved (text, height and flag set).
   virtual bool editHooter(bool isHeader, pf::Ref<pf::AttributedString>& text, float& height, bool& autoHeight) = 0;
 };

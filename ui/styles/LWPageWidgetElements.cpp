@@ -331,12 +331,17 @@ pf::Rect LWMeasureBar::valueRect() const {
 void LWMeasureBar::flushTyping() {
   if (typed_.isEmpty()) return;
   pf::Ref<pf::Object> object;
-  float v = 0;
-  if (formatter_->getObjectValue(&object, typed_, nullptr))
-    if (auto* number = dynamic_cast<pf::Number*>(object.get())) v = number->floatValue();
-  if (!std::isfinite(v) || v < 0) v = 0;
+  pf::String error;
+  const pf::String typed = typed_;
   clearTyping();
-  owner_.sendValueChangeOfBar(this, v);
+  auto* number = formatter_->getObjectValue(&object, typed, &error) ? dynamic_cast<pf::Number*>(object.get()) : nullptr;
+  if (!number || !std::isfinite(number->floatValue()) || number->floatValue() < 0) {
+    // Text that is no length changes nothing: the value stays and the person is told.
+    owner_.reportUnreadableValue(typed);
+    owner_.refreshRendering();
+    return;
+  }
+  owner_.sendValueChangeOfBar(this, number->floatValue());
   owner_.refreshRendering();
 }
 
@@ -517,6 +522,11 @@ void LWPageWidgetMeasure::resetSelection() { selectBar(nullptr); }
 
 void LWPageWidgetMeasure::refreshRendering() { owner_.setNeedsDisplay(); }
 
+void LWPageWidgetMeasure::reportUnreadableValue(const pf::String& typed) {
+  pf::beep();
+  if (owner_.host()) owner_.host()->reportUnreadableValue(typed);
+}
+
 void LWPageWidgetMeasure::sendValueChangeOfBar(LWMeasureBar* bar, float v) {
   if (type_ == 4) return;
   v = std::max(v, 0.0f);
@@ -529,21 +539,20 @@ void LWPageWidgetMeasure::sendValueChangeOfBar(LWMeasureBar* bar, float v) {
     return;
   }
   if (bar != middleBar_.get()) return;
-  // Whole numbers throughout, truncated toward zero.
-  const auto whole = [](double x) { return std::trunc(x); };
-  const double a = whole(pageLength_ - (startMargin_ + endMargin_));
-  const double S = whole(startBar_->range().y), E = whole(endBar_->range().y);
+  // The lengths are kept as they are (a margin typed in centimetres is no whole number of points).
+  const double a = double(pageLength_) - (startMargin_ + endMargin_);
+  const double S = startBar_->range().y, E = endBar_->range().y;
   double first = S, second = E;
   if (type_ == 5) {
-    const double m = whole(std::min(a, double(v)));
+    const double m = std::min(a, double(v));
     const double d = a - (S + E + m);
-    first = std::max(0.0, S + whole(d / 2));
+    first = std::max(0.0, S + d / 2);
     second = std::max(0.0, E + (a - (first + E + m)));
     first = first + (a - (first + second + m));
   } else if (type_ == 3) {
-    second = std::max(0.0, a - whole(v));
+    second = std::max(0.0, a - v);
   } else if (type_ == 2) {
-    first = std::max(0.0, a - whole(v));
+    first = std::max(0.0, a - v);
   }
   owner_.setFirstMeasureValue(float(first), float(second), this);
 }

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSpinBox>
+#include <QToolTip>
 
 #include "foundation/xml/LWXMLColor.h"
 #include "model/objects/LWImageData.h"
@@ -172,6 +173,11 @@ void LWPageWidgetView::showImageInspector(const pf::Rect&) {
       widget_->setBackgroundImage(image->imageBySettingPositioning(p).get());
   });
   inspector.exec();
+}
+
+void LWPageWidgetView::reportUnreadableValue(const pf::String& typed) {
+  lastReport_ = localized("“%1” is not a length: the value is unchanged.").arg(toQString(typed));
+  QToolTip::showText(mapToGlobal(QPoint(width() / 2, height() / 2)), lastReport_, this);
 }
 
 bool LWPageWidgetView::editHooter(bool isHeader, pf::Ref<pf::AttributedString>& text, float& height, bool& autoHeight) {

@@ -31,6 +31,9 @@ class LWPageWidgetView final : public LWGraphicsWidget, public LWPageWidgetHost 
   pf::Ref<LWPageBackgroundImage> chooseBackgroundImage() override;
   void showColorPanel(LWXMLColor* color) override;
   void showImageInspector(const pf::Rect& imageRect) override;
+  void reportUnreadableValue(const pf::String& typed) override;
+  // The last such report, as shown.
+  QString lastReport() const { return lastReport_; }
   bool editHooter(bool isHeader, pf::Ref<pf::AttributedString>& text, float& height, bool& autoHeight) override;
 
   QSize sizeHint() const override { return QSize(420, 420); }
@@ -52,4 +55,5 @@ class LWPageWidgetView final : public LWGraphicsWidget, public LWPageWidgetHost 
   QPointer<QColorDialog> colorPanel_;
   HooterEditor hooterEditor_;
   bool pressed_ = false;
+  QString lastReport_;
 };

@@ -13,6 +13,7 @@
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWFloat.h"
+#include "model/values/LWMeasureUnit.h"
 #include "platform/foundation/Beep.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -51,6 +52,7 @@ struct Owner final : LWPageWidgetOwner, LWPageWidgetHost {
   pf::Ref<LWPageBackgroundImage> chooseBackgroundImage() override { ++filePanels; return nullptr; }
   void showColorPanel(LWXMLColor*) override { ++colorPanels; }
   void showImageInspector(const pf::Rect&) override {}
+  void reportUnreadableValue(const pf::String& typed) override { reports.push_back(typed); }
   bool editHooter(bool, pf::Ref<pf::AttributedString>& text, float& height, bool& autoHeight) override {
     ++editors;
     if (!editorSaves) return false;
@@ -86,6 +88,7 @@ struct Owner final : LWPageWidgetOwner, LWPageWidgetHost {
   LWPageMargins margins{};
   std::vector<pf::String> keys;
   std::vector<LWPageMargins> sentMargins;
+  std::vector<pf::String> reports;
   int deselects = 0, redraws = 0, filePanels = 0, colorPanels = 0, editors = 0;
   bool forAllPages = true, editorSaves = true;
 };
@@ -147,7 +150,7 @@ class PageWidgetTest : public QObject {
     } rows[] = {
         {"500", 171, 171},  // 842 − (72 + 72 + 500) = 198: half to the bottom, the rest to the top
         {"900", 0, 0},      // more than the page: the body is cut to the page
-        {"699", 72, 71},    // an odd change: the start takes the truncated half, the end the rest
+        {"699", 71.5f, 71.5f},  // an odd change: each margin takes half, fractions kept
     };
     for (const Row& row : rows) {
       Owner o;
@@ -186,11 +189,26 @@ class PageWidgetTest : public QObject {
     o.widget->keyDown({LWPageWidgetKey::up, 0});
     QCOMPARE(o.sentMargins.back().bottom, 71.0f);
     QCOMPARE(o.sentMargins.back().top, 71.0f);
-    // Unreadable typing commits 0.
+    // Unreadable typing commits nothing and says so.
     o.click(centre(body.startBar().valueRect()));
+    const size_t sent = o.sentMargins.size();
     o.type(*o.widget, ",,");
     o.widget->keyDown({LWPageWidgetKey::none, 13});
-    QCOMPARE(o.sentMargins.back().bottom, 0.0f);
+    QCOMPARE(o.sentMargins.size(), sent);
+    QCOMPARE(o.reports, std::vector<pf::String>{",,"});
+    QVERIFY(body.startBar().typedString().isEmpty());
+    // A fractional margin typed in centimetres is kept, and the body bar leaves the other fraction alone.
+    LWMeasureUnit::measureUnitWithValue(1)->makeDefault();
+    o.type(*o.widget, "2.5");
+    o.widget->keyDown({LWPageWidgetKey::none, 13});
+    QCOMPARE(o.sentMargins.back().bottom, 2.5f * 28.346457f);
+    o.click(centre(body.middleBar().valueRect()));
+    const float margins = o.margins.bottom + o.margins.top, shown = body.middleBar().value();
+    const float grown = LWMeasureUnit::incrementPointValue(shown, 2, false) - shown;
+    o.widget->keyDown({LWPageWidgetKey::up, 0});
+    QVERIFY(std::fabs(o.margins.bottom + o.margins.top - (margins - grown)) < 0.01f);
+    QVERIFY(o.margins.bottom != std::round(o.margins.bottom));
+    LWMeasureUnit::measureUnitWithValue(0)->makeDefault();
   }
 
   void aDraggedBorderGivesWholePointMargins() {
