@@ -172,7 +172,11 @@ void LWPageStyleEditor::buildWindow() {
 void LWPageStyleEditor::beginSession(bool creating) {
   inSession_ = true;
   finishedOK_ = false;
-  if (LWPageAttributesUI* palette = LWCurrentPageAttributesUI()) palette->registerFrontClient(this);
+  if (LWPageAttributesUI* palette = LWCurrentPageAttributesUI()) {
+    // The window behind is modal-blocked for the session: its page editor gets the palette back afterwards.
+    if (auto* shared = dynamic_cast<LWPagePalette*>(palette)) previousClientBorrowed_ = shared->frontClient();
+    palette->registerFrontClient(this);
+  }
   saveButton->setText(localized(creating ? "Create" : "Save"));
   saveButton->setAccessibleName(saveButton->text());
   madeChanges_ = creating;
@@ -193,7 +197,11 @@ void LWPageStyleEditor::endSession(bool saved) {
   pf::UserDefaults::standardUserDefaults()->setBool(isRTL_, kDirectionDefault);
   finishedOK_ = saved;
   inSession_ = false;
-  if (LWPageAttributesUI* palette = LWCurrentPageAttributesUI()) palette->resignFrontClient(this);
+  if (LWPageAttributesUI* palette = LWCurrentPageAttributesUI()) {
+    palette->resignFrontClient(this);
+    if (previousClientBorrowed_ && previousClientBorrowed_ != this) palette->registerFrontClient(previousClientBorrowed_);
+    previousClientBorrowed_ = nullptr;
+  }
   if (saved) accept();
   else reject();
 }

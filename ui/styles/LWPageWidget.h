@@ -17,17 +17,15 @@
 #include "foundation/geometry/LWGeometry.h"
 #include "foundation/xml/LWXMLColor.h"
 #include "layout/strikes/LWStrike.h"
-#include "model/values/LWPageBackgroundImage.h"
+#include "model/styles/LWSpreadPartAttributes.h"
 #include "model/values/LWMeasureUnitFormatter.h"
+#include "model/values/LWPageBackgroundImage.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
 #include "platform/graphics/GraphicsContext.h"
 
-class LWPageBackgroundImage;
-class LWSpreadPartAttributes;
-class LWXMLColor;
 class LWPageWidget;
 
 // A mouse event in widget points.
@@ -149,6 +147,8 @@ class LWPageWidgetMeasure;
 class LWMeasureBar final {
  public:
   LWMeasureBar(bool isT, bool horizontal, pf::RGBAComponents patternColor, LWPageWidgetMeasure& ownerRef);
+  // Drawn as a T-bar or a strip from now on; range, value, selection and typing dropped.
+  void reset(bool isT);
   void setFrame(const pf::Rect& frame, float scale);
   void setRange(pf::Point range, float value);  // range: (location, length) in page points
   void setSelected(bool selected);

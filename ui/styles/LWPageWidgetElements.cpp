@@ -287,6 +287,14 @@ LWMeasureBar::LWMeasureBar(bool isT, bool horizontal, pf::RGBAComponents pattern
       patternColor_(patternColor),
       formatter_(pf::make<LWMeasureUnitFormatter>(0, false, false, 2, false)) {}
 
+void LWMeasureBar::reset(bool isT) {
+  isT_ = isT;
+  range_ = {};
+  value_ = 0;
+  selected_ = false;
+  clearTyping();
+}
+
 void LWMeasureBar::setFrame(const pf::Rect& frame, float scale) {
   frame_ = frame;
   scale_ = scale;
@@ -448,7 +456,8 @@ void LWPageWidgetMeasure::setType(int32_t type) {
 
 void LWPageWidgetMeasure::configureBars() {
   dragged_ = nullptr;
-  startBar_ = std::make_unique<LWMeasureBar>(type_ != 1, horizontal_, patternColor_, *this);
+  // The start bar is set up afresh in place (a bar may be the one whose change led here).
+  startBar_->reset(type_ != 1);
   middleBar_->setIsComplement(type_ == 5);
   positionBars();
   adjustBars();
