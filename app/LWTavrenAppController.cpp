@@ -154,6 +154,7 @@ const MenuRow MainMenuRows[] = {
     {"Format", "Paragraph…", "showParagraphPalette:"},
     {"Format", "List…", "showListPalette:"},
     {"Format", "Page…", "showPagePalette:"},
+    {"Format", "Page Style…", "tavrenEditPageStyle:"},
     {"Format", "Section…", "showSectionPalette:"},
     // One item per flow of the front document's setup, and Edit title flows…: rebuilt as the menu opens.
     {"Format", "A&uto-Title", "autotitles>"},

@@ -33,6 +33,7 @@
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWSectionStyle.h"
 #include "model/styles/LWStyleSet.h"
+#include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWTextLanguage.h"
 #include "model/trackchanges/LWTrackChangesEnumerations.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
@@ -1101,6 +1102,27 @@ void LWTavrenDocument::setStyleSetFromMenu(LWStyleSet* styleSet) {
   }
   if (LWStyleSetManager* manager = LWStyleSetManager::sharedManagerIfMade()) manager->adjustForClient(&styleSetClient());
   tellSelectionChanged(true);
+}
+
+LWPageStyle* LWTavrenDocument::pageStyleAtSelection() const {
+  LWEditableTextModel* model = textModel();
+  const pf::AttributedString* text = model ? model->text() : nullptr;
+  if (!text || text->length() == 0) return nullptr;
+  uint32_t at = multipartEditor_ ? multipartEditor_->currentMainDocumentRange().location : 0;
+  if (at == pf::NotFound || at >= text->length()) at = text->length() - 1;
+  return dynamic_cast<LWPageStyle*>(text->attributeAtIndex(kPageStyleKey, at).get());
+}
+
+bool LWTavrenDocument::applyEditedStyle(LWStyle* style, const LWStyle* edited) {
+  if (!style || !edited || !textModel() || !editingEnabled_) return false;
+  if (LWTextEditor* editor = currentEventResponderEditor()) editor->clearTypingSequance();
+  bool changed;
+  {
+    const TriggersDisabled triggers(*this);
+    changed = textModel()->setStyleContentsWithUndo(style, edited);
+  }
+  if (changed) tellSelectionChanged(true);
+  return changed;
 }
 
 void LWTavrenDocument::windowDidBecomeKey() {

@@ -63,6 +63,8 @@ class LWAuthorColor;
 class LWChangeAuthor;
 class LWTrackChangesDisplayMode;
 class LWDocumentBibliography;
+class LWPageStyle;
+class LWStyle;
 class LWStyleSet;
 class LWOperationProgressNotifier;
 class LWRegexGroup;
@@ -363,6 +365,11 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // gives the whole text the new set (styles matched by name; one undo step).
   LWStyleSetManagerClient& styleSetClient();
   void setStyleSetFromMenu(LWStyleSet* styleSet);
+  // The page style of the page range at the selection in the main text (null without a text).
+  LWPageStyle* pageStyleAtSelection() const;
+  // A style editor's result: the document's style takes the edited contents, one undo step, the pages laid out
+  // anew. False when editing is disabled or nothing differs.
+  bool applyEditedStyle(LWStyle* style, const LWStyle* edited);
   // The document view scrolled: the page indicator follows (not while a layout run hands its pages over).
   void documentViewScrolled();
   bool isFlowingText() const { return _isFlowingText; }

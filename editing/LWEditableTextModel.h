@@ -114,6 +114,9 @@ class LWEditableTextModel final : public LWTextModel, public LWStringClient, pub
   void setStyleEnvironmentWithUndo(pf::Ref<LWDocumentStyleEnvironment> environment);
   void setStyleSetWithUndo(pf::Ref<LWStyleSet> styleSet);
   void setNoteStreamContainerWithUndo(pf::Ref<LWNoteStreamContainer> container);
+  // A style of the document takes the contents of another of its kind (an editor's working copy), one undo step and
+  // one reflow of the whole text with page geometry anew; false (and nothing done) when the contents are the same.
+  bool setStyleContentsWithUndo(LWStyle* style, const LWStyle* contents);
   // A new style set for the whole document, one undo step and one reflow. Method 3 starts afresh (for an empty
   // text): an empty text over the new set, the default autotitle setup and note streams; nothing at all when the set
   // is the current one. Methods 0, 1 and 2 (any other value counts as 0) re-read the text with every style matched
