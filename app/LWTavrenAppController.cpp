@@ -374,7 +374,7 @@ LWTavrenAppController::LWTavrenAppController() {
   const std::pair<const char*, const char*> palettes[] = {
       {"showCharacterPalette:", "character"}, {"showParagraphPalette:", "paragraph"}, {"showListPalette:", "list"},
       {"showSectionPalette:", "section"},     {"showPagePalette:", "page"},           {"showTablePalette:", "table"},
-      {"showMarkingsPalette:", "marker"},     {"showAutotitlePalette:", "autotitle"},
+      {"showMarkingsPalette:", "marker"},     {"showObjectPalette:", "object"},       {"showAutotitlePalette:", "autotitle"},
       {"showBibliographyPalette:", "bibliography"}, {"showCrossReferencePalette:", "reference"}};
   // The cross-reference palette is made for the front document when it is first shown.
   setHandler("showCrossReferencePalette:", [this](QAction*) {

@@ -1053,7 +1053,16 @@ void LWTavrenDocument::textNeedsReflow() {
   LWTavrenDocumentStorage::textNeedsReflow();
   // Every change of the text is owed to the next backup, also one made inside an undo group left open since it.
   changesSinceLastBackup_ = true;
-  statisticsCache_->invalidate();
+  // The counts follow the edits of the main text one by one; when they are not known (or the change was elsewhere, in
+  // a note's text), everything is counted again, and the model keeps a journal from now on.
+  std::vector<LWTextDemageElement> changes;
+  LWEditableTextModel* model = textModel();
+  if (model && model->takeEditJournal(changes) && !changes.empty()) {
+    statisticsCache_->textChanged(changes);
+  } else {
+    statisticsCache_->invalidate();
+    if (model) model->setKeepsEditJournal(true);
+  }
   triggerTextFlow();
 }
 

@@ -972,6 +972,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // The statistics palette's record: the document-wide counts of the main text, those of the selection and the
   // line count.
   void collectDocumentStatistics(LWTextStatistics& record, uint32_t options);
+  // How many characters of the text the last collection counted anew (after an edit, the stretches it touched).
+  uint32_t statisticsRecountedLength() const;
 
   // --- Style replacement (LWTavrenDocumentSetup.cpp). Every combination of character style and variation, and
   // of paragraph style and direction, that the main text (with its cells, notes and hyperlink texts) uses, sorted;

@@ -100,6 +100,10 @@ class LWEditableTextModel final : public LWTextModel, public LWStringClient, pub
   // Gives back a record taken with getDemageAndClear that could not be laid out, before any damage since.
   void restoreDemage(const LWDemageRecord& record) { textDemage_->prependDemage(record); }
   bool hasDemage() const { return !textDemage_->isClear(); }
+  // The changes of the text one by one since they were last taken (see LWTextDemage::takeJournal), for a client that
+  // follows edits (the document's counts); off until switched on.
+  void setKeepsEditJournal(bool keep) { textDemage_->setKeepsJournal(keep); }
+  bool takeEditJournal(std::vector<LWTextDemageElement>& changes) { return textDemage_->takeJournal(changes); }
   // Whole-text damage: everything to lay out again; everything to reflow without a length change (the empty range
   // at 0); page geometry or rendering changed (the notes' caches go too).
   void flowAllText();
