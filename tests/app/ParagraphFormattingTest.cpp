@@ -5,7 +5,8 @@
 // window's paragraph toolbar switches a paragraph to right to left, and goes off while editing is. Format > List…
 // shows the list palette over the main text's list editor: three paragraphs made a numbered list starting at 4 with
 // round braces are numbered so in the previewer's PDF, save and reopen as a list, and undo takes each step back.
-// Format > Section… shows the section palette: a section set to two columns lays out in two in the PDF.
+// Format > Section… shows the section palette: a section set to two columns lays out in two in the PDF; line numbering
+// switched on from its popup numbers the lines before the text in the PDF, and saves and reopens.
 #include <QProcess>
 #include <QtTest>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "layout/text/LWEffectiveParagraphAttributes.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWFloat.h"
+#include "model/values/LWLineNumbering.h"
 #include "model/values/LWListLevel.h"
 #include "model/values/LWListSymbolFormatType.h"
 #include "model/values/LWParagraphAlignment.h"
@@ -390,6 +392,60 @@ class ParagraphFormattingTest : public QObject {
     tavren->undo();
     QTRY_COMPARE(palette.columnCountField->floatValue(), 1.0f);
     QVERIFY(!palette.columnOrder->isEnabled());
+  }
+
+  void lineNumbersFromTheSectionPalette() {
+    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
+    QVERIFY(document);
+    LWTavrenDocument* tavren = document->tavrenDocument();
+    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
+    QVERIFY(tavren && window);
+    window->resize(900, 700);
+    window->activateWindow();
+    LWTextDocumentView* view = window->documentView();
+    view->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::keyClicks(view, "Alpha");
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, "Beta");
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, "Gamma");
+    LWTextEditor* editor = tavren->multipartEditor()->mainFlowEditor();
+    QTRY_COMPARE(editor->textLength(), uint32_t(17));
+    beat();
+
+    menus->itemForAction("showSectionPalette:")->trigger();
+    LWSectionPalette& palette = LWSectionPalette::sharedPalette();
+    QTRY_VERIFY(palette.frontClient() != nullptr);
+    QVERIFY(palette.lineNumberingPopup->isEnabled());
+    QCOMPARE(palette.lineNumberingPopup->currentIndex(), 0);
+    // Continuous numbering: the last restart mode.
+    const int continuous = palette.lineNumberingPopup->itemCount() - 3;
+    palette.lineNumberingPopup->setCurrentIndex(continuous);
+    emit palette.lineNumberingPopup->activated(continuous);
+    beat();
+    QTRY_VERIFY(palette.lineNumberingPopup->enumValue() != nullptr);
+
+    const fs::path file = account->root() / "Numbered.tavren";
+    pf::Ref<pf::Error> error;
+    QVERIFY(tavren->saveDocumentAs(file, &error));
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
+    QVERIFY(reopened);
+    auto* numbering = pf::cast<LWLineNumbering>(
+        reopened->textModel()->text()->attributesAtIndex(0)->objectForKey(kLineNumberingKey));
+    QVERIFY(numbering && numbering->attributes());
+    // The numbers stand before their lines, level with them.
+    const fs::path pdf = account->root() / "Numbered.pdf";
+    run(TAVREN_PREVIEWER_PATH, {"--pdf", QString::fromStdString(file.string()), QString::fromStdString(pdf.string())});
+    const std::string boxes = run("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"});
+    const Box alpha = boxOf(boxes, "Alpha"), gamma = boxOf(boxes, "Gamma"), one = boxOf(boxes, "1"),
+              three = boxOf(boxes, "3");
+    QVERIFY2(alpha.x1 > 0 && one.x1 > 0 && three.x1 > 0, boxes.c_str());
+    QVERIFY2(one.x1 < alpha.x0 && std::abs((one.y1 - alpha.y1)) < 3, boxes.c_str());
+    QVERIFY2(three.x1 < gamma.x0 && std::abs((three.y1 - gamma.y1)) < 3, boxes.c_str());
+
+    tavren->undo();
+    QTRY_COMPARE(palette.lineNumberingPopup->currentIndex(), 0);
   }
 
   void pageMarginsFromThePagePalette() {
