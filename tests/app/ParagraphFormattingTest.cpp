@@ -6,7 +6,8 @@
 // shows the list palette over the main text's list editor: three paragraphs made a numbered list starting at 4 with
 // round braces are numbered so in the previewer's PDF, save and reopen as a list, and undo takes each step back.
 // Format > Section… shows the section palette: a section set to two columns lays out in two in the PDF; line numbering
-// switched on from its popup numbers the lines before the text in the PDF, and saves and reopens.
+// switched on from its popup numbers the lines before the text in the PDF, and saves and reopens. A kind chosen in the
+// toolbar's tab well is what a click on the ruler adds; the tab saves and reopens.
 #include <QProcess>
 #include <QtTest>
 #include <filesystem>
@@ -44,6 +45,10 @@
 #include "views/LWDocumentWindow.h"
 #include "views/LWTavrenDocumentWindowController.h"
 #include "views/LWMarginRulerView.h"
+#include "model/values/LWTabGroup.h"
+#include "model/values/LWTab.h"
+#include "model/values/LWTabType.h"
+#include "ui/attributes/LWTabWell.h"
 #include "views/LWTextDocumentView.h"
 
 namespace fs = std::filesystem;
@@ -505,6 +510,48 @@ class ParagraphFormattingTest : public QObject {
     QTRY_COMPARE(panel->topMarginField->floatValue(), top);
     QCOMPARE(margins(tavren)->innerMargin(), 216.0f);
     panel->panel()->hide();
+  }
+
+  void aKindChosenInTheToolbarsTabWell() {
+    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
+    QVERIFY(document);
+    LWTavrenDocument* tavren = document->tavrenDocument();
+    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
+    QVERIFY(tavren && window);
+    window->resize(900, 700);
+    window->activateWindow();
+    LWTextDocumentView* view = window->documentView();
+    view->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::keyClicks(view, "Tabbed");
+    QTRY_COMPARE(tavren->multipartEditor()->mainFlowEditor()->textLength(), uint32_t(7));
+    beat();
+    LWMarginRulerView* ruler = LWTavrenDocumentWindowController::controllerOfWindow(window)->marginRuler();
+    QTRY_VERIFY(ruler && ruler->isActive());
+    auto* well = window->findChild<LWTabWell*>();
+    QVERIFY(well && well->isVisible() && well->isWellEnabled());
+    QCOMPARE(well->delegate(), static_cast<LWTabWellDelegate*>(ruler));
+    // The centre kind, then a click on the ruler 100 points into the paragraph.
+    const pf::Point centre = well->getTabPosition(4);
+    QTest::mouseClick(well, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(int(std::lround(centre.x)), well->height() - int(centre.y) - 1));
+    QCOMPARE(ruler->defaultTabType(), LWTabType::tabTypeWithValue(5));
+    const float x = ruler->isRTL() ? ruler->right() - 100 * ruler->scaleFactor()
+                                   : ruler->left() + 100 * ruler->scaleFactor();
+    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(int(x), ruler->height() - int(LWMarginRulerView::kRulerLine + 5)));
+    beat();
+    ruler->killValuePopup();
+    const fs::path file = account->root() / "Tabs.tavren";
+    pf::Ref<pf::Error> error;
+    QVERIFY(tavren->saveDocumentAs(file, &error));
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
+    QVERIFY(reopened);
+    pf::Ref<LWEffectiveParagraphAttributes> a =
+        pf::make<LWEffectiveParagraphAttributes>(reopened->textModel()->text()->attributesAtIndex(0).get());
+    QVERIFY(a->tabs() && a->tabs()->count() == 1);
+    QCOMPARE(a->tabs()->tabAtIndex(0)->type(), LWTabType::tabTypeWithValue(5));
+    QVERIFY(std::abs(a->tabs()->tabAtIndex(0)->position() - 99) < 5);
   }
 
   void theFirstLineIndentDraggedOnTheRuler() {
