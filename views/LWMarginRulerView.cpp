@@ -78,6 +78,8 @@ LWMarginRulerView::LWMarginRulerView(LWParagraphUIOwner* controller, QWidget* pa
 }
 
 LWMarginRulerView::~LWMarginRulerView() {
+  // The well may outlive the ruler (it belongs to the toolbar).
+  if (tabWell_) tabWell_->setDelegate(nullptr);
   stopTrackingGuide();
   pf::NotificationCenter::defaultCenter().removeObserverToken(measureObserver_);
 }

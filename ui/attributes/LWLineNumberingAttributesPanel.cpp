@@ -6,7 +6,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include <limits>
+#include <initializer_list>
 
 #include "foundation/geometry/LWNSColorAdditions.h"
 #include "model/styles/LWAppliedCharacterAttributes.h"
@@ -40,6 +40,23 @@ QSpinBox* stepper(QWidget* parent, int minimum, const char* name, const char* ac
   box->setRange(minimum, 99999);
   box->setKeyboardTracking(false);
   return box;
+}
+
+// The summary format's placeholders ("%@", "%.1f") filled in order with the texts; a placeholder without a text, or
+// a text without a placeholder, is left out.
+QString fillSummary(const QString& format, std::initializer_list<QString> texts) {
+  QString out;
+  auto text = texts.begin();
+  for (qsizetype i = 0; i < format.size();) {
+    const bool object = format.mid(i, 2) == QLatin1String("%@"), number = format.mid(i, 4) == QLatin1String("%.1f");
+    if (!object && !number) {
+      out += format[i++];
+      continue;
+    }
+    if (text != texts.end()) out += *text++;
+    i += object ? 2 : 4;
+  }
+  return out;
 }
 
 // The panel window: it remembers where it stood.
@@ -76,7 +93,7 @@ class PanelWindow final : public QDialog {
 }  // namespace
 
 LWLineNumberingAttributesPanel::LWLineNumberingAttributesPanel(LWLineNumberingAttributesPanelOwner* borrowedOwner)
-    : owner_(borrowedOwner) {}
+    : borrowedOwner_(borrowedOwner) {}
 
 LWLineNumberingAttributesPanel::~LWLineNumberingAttributesPanel() {
   if (characterAttributesWell) characterAttributesWell->setOwner(nullptr);
@@ -100,7 +117,7 @@ void LWLineNumberingAttributesPanel::loadWindow() {
   auto* form = new QFormLayout(window);
   restartModePopup = named(new LWEnumPopup(window), "restartModePopup", "Restart");
   restartModePopup->setupWithEnumClass(LWLineNumberingRestartMode::allInstances(), localized("None"), true, QString());
-  startAtStepper = stepper(window, std::numeric_limits<int>::min() / 2, "startAtStepper", "Start At");
+  startAtStepper = stepper(window, -99999, "startAtStepper", "Start At");
   startAtCaption = new QLabel(localized("Start At"), window);
   incrementStepper = stepper(window, 1, "incrementStepper", "Increment");
   numberingTypePopup = named(new LWNumericNotationTypePopup(window), "numberingTypePopup", "Numbering");
@@ -212,8 +229,8 @@ void LWLineNumberingAttributesPanel::showPanel() {
 }
 
 void LWLineNumberingAttributesPanel::adjust(bool enable) {
-  if (!panel_ || !owner_) return;
-  pf::Ref<LWLineNumbering> numbering = owner_->getCurrentLineNumbering();
+  if (!panel_ || !borrowedOwner_) return;
+  pf::Ref<LWLineNumbering> numbering = borrowedOwner_->getCurrentLineNumbering();
   pf::Ref<LWLineNumberingAttributes> attributes(numbering ? numbering->attributes() : nullptr);
   restartModePopup->setEnabled(enable);
   if (attributes) {
@@ -231,11 +248,11 @@ void LWLineNumberingAttributesPanel::adjustToAttributes(const LWLineNumberingAtt
     const QSignalBlocker blocker(box);
     box->setValue(value);
   };
-  const bool startAt = owner_->canModifyStartAt();
+  const bool startAt = borrowedOwner_->canModifyStartAt();
   if (auto* form = qobject_cast<QFormLayout*>(panel_->layout())) form->setRowVisible(startAtStepper, startAt);
   if (startAt) {
     startAtStepper->setEnabled(enable);
-    show(startAtStepper, owner_->lineNumberingStartAt());
+    show(startAtStepper, borrowedOwner_->lineNumberingStartAt());
   }
   incrementStepper->setEnabled(enable);
   show(incrementStepper, a.increment() ? a.increment()->intValue() : 1);
@@ -307,34 +324,31 @@ void LWLineNumberingAttributesPanel::adjustCharacterAttributesWidgets(const LWLi
   const float size = applied && applied->mainFontSize() ? applied->mainFontSize()->floatValue() : 0;
   const QString colour = applied ? toQString(stringDescription(applied->fillColor())) : QString();
   const QString format = localized(more ? "Font: %@ %.1f, Colour: %@..." : "Font: %@ %.1f, Colour: %@");
-  QString summary = format;
-  summary.replace(summary.indexOf("%@"), 2, font);
-  summary.replace(summary.indexOf("%.1f"), 4, QString::number(double(size), 'f', 1));
-  summary.replace(summary.indexOf("%@"), 2, colour);
-  characterAtttibutesField->setText(summary);
+  characterAtttibutesField->setText(
+      fillSummary(format, {font, QString::number(double(size), 'f', 1), colour}));
 }
 
 template <class Change>
 void LWLineNumberingAttributesPanel::sendChanged(Change change) {
-  pf::Ref<LWLineNumbering> numbering = owner_ ? owner_->getCurrentLineNumbering() : nullptr;
+  pf::Ref<LWLineNumbering> numbering = borrowedOwner_ ? borrowedOwner_->getCurrentLineNumbering() : nullptr;
   if (!numbering || !numbering->attributes()) return;
   pf::Ref<LWLineNumberingAttributes> changed = change(*numbering->attributes());
-  if (changed) owner_->setCurrentLineNumbering(numbering->lineNumberingBySettingAttributes(changed));
+  if (changed) borrowedOwner_->setCurrentLineNumbering(numbering->lineNumberingBySettingAttributes(changed));
 }
 
 void LWLineNumberingAttributesPanel::restartModePopupAction() {
-  if (!owner_) return;
+  if (!borrowedOwner_) return;
   auto* mode = dynamic_cast<LWLineNumberingRestartMode*>(restartModePopup->enumValue());
-  if (!mode) return owner_->setCurrentLineNumbering(LWLineNumbering::noLineNumbering());
-  pf::Ref<LWLineNumbering> numbering = owner_->getCurrentLineNumbering();
+  if (!mode) return borrowedOwner_->setCurrentLineNumbering(LWLineNumbering::noLineNumbering());
+  pf::Ref<LWLineNumbering> numbering = borrowedOwner_->getCurrentLineNumbering();
   pf::Ref<LWLineNumberingAttributes> attributes(numbering ? numbering->attributes() : nullptr);
   if (!attributes) attributes = LWLineNumberingAttributes::defaultLineNumberingAttributes();
-  owner_->setCurrentLineNumbering(
+  borrowedOwner_->setCurrentLineNumbering(
       LWLineNumbering::lineNumberingWithAttributes(attributes->lineNumberingAttributesBySettingRestartMode(mode)));
 }
 
 void LWLineNumberingAttributesPanel::startAtAction(int32_t value) {
-  if (owner_) owner_->setCurrentLineNumberingStartAt(value);
+  if (borrowedOwner_) borrowedOwner_->setCurrentLineNumberingStartAt(value);
 }
 
 void LWLineNumberingAttributesPanel::incrementAction(int32_t value) {

@@ -88,6 +88,6 @@ class LWLineNumberingAttributesPanel final : public LWCharacterAttributesWellOwn
   void sendChanged(Change change);
   void saveFrame();
 
-  LWLineNumberingAttributesPanelOwner* owner_;
+  LWLineNumberingAttributesPanelOwner* borrowedOwner_;
   QPointer<QDialog> panel_;
 };

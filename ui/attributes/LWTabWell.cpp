@@ -58,7 +58,7 @@ LWTabWell::LWTabWell(QWidget* parent) : LWGraphicsWidget(parent) {
 LWTabWell::~LWTabWell() { pf::NotificationCenter::defaultCenter().removeObserverToken(observer_); }
 
 void LWTabWell::setDelegate(LWTabWellDelegate* borrowedDelegate) {
-  delegate_ = borrowedDelegate;
+  borrowedDelegate_ = borrowedDelegate;
   update();
 }
 
@@ -150,7 +150,7 @@ void LWTabWell::drawInContext(pf::GraphicsContext& c) {
   c.addRoundedRect(pf::Rect(b.origin.x + 0.5f, b.origin.y + 0.5f, b.size.width - 1, b.size.height - 1), 4, 4);
   c.strokePath();
   c.restoreGState();
-  const int32_t v = delegate_ && delegate_->defaultTabType() ? delegate_->defaultTabType()->value() : 2;
+  const int32_t v = borrowedDelegate_ && borrowedDelegate_->defaultTabType() ? borrowedDelegate_->defaultTabType()->value() : 2;
   const float y = getTabPosition(1).y;
   drawCombo(c, whole(getTabPosition(1).x), y, v == 0 || v == 1);
   for (int32_t slot = 2; slot <= 6; ++slot) {
@@ -180,7 +180,7 @@ void LWTabWell::mouseDoubleClickEvent(QMouseEvent* event) {
   if (!enabled_ || event->button() != Qt::LeftButton) return;
   // Outside the markers this asks for regular tabs.
   const int32_t slot = hitTestTabWell(pointFromQt(event->position()));
-  if (delegate_) delegate_->populateRulerWithTabOfType(tabTypeForTabWellTabType(slot));
+  if (borrowedDelegate_) borrowedDelegate_->populateRulerWithTabOfType(tabTypeForTabWellTabType(slot));
 }
 
 void LWTabWell::mouseMoveEvent(QMouseEvent* event) {
@@ -193,7 +193,7 @@ void LWTabWell::mouseReleaseEvent(QMouseEvent*) {
   holdTimer_.stop();
   const int32_t slot = pressedSlot_;
   pressedSlot_ = 0;
-  if (slot && delegate_) delegate_->setDefaultTabType(LWTabType::tabTypeWithValue(tabTypeForTabWellTabType(slot)));
+  if (slot && borrowedDelegate_) borrowedDelegate_->setDefaultTabType(LWTabType::tabTypeWithValue(tabTypeForTabWellTabType(slot)));
 }
 
 void LWTabWell::startDrag() {

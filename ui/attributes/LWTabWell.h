@@ -38,7 +38,7 @@ class LWTabWell final : public LWGraphicsWidget {
 
   // Borrowed: it outlives the well or is cleared first.
   void setDelegate(LWTabWellDelegate* borrowedDelegate);
-  LWTabWellDelegate* delegate() const { return delegate_; }
+  LWTabWellDelegate* delegate() const { return borrowedDelegate_; }
   void setWellEnabled(bool enabled);
   bool isWellEnabled() const { return enabled_; }
   void setIsRTL(bool rtl);
@@ -73,7 +73,7 @@ class LWTabWell final : public LWGraphicsWidget {
  private:
   void startDrag();
 
-  LWTabWellDelegate* delegate_ = nullptr;
+  LWTabWellDelegate* borrowedDelegate_ = nullptr;
   bool enabled_ = true;
   bool isRTL_ = false;
   int32_t pressedSlot_ = 0;
