@@ -15,8 +15,10 @@
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/LWQtStrings.h"
+#include "ui/attributes/LWTabWell.h"
 #include "views/LWDocumentCommandTables.h"
 #include "views/LWInterfaceImages.h"
+#include "views/LWMarginRulerView.h"
 #include "views/LWTavrenDocumentWindowController.h"
 
 namespace {
@@ -107,8 +109,8 @@ const MenuEntry kBreakMenu[] = {{"Line Break", "tavrenInsertBreak:", u"\u2028"},
                                 {"Section Break", "tavrenInsertBreak:", u"\uf502"},
                                 {"Page Style Break", "tavrenInsertBreak:", u"\uf501"}};
 
-// The placeholder of a view the window cannot give yet (the wells and the paragraph buttons come with the ruler and
-// the style palettes): shown at its size, disabled.
+// The placeholder of a view the window cannot give yet (the style well and the paragraph buttons come with the style
+// palettes and the paragraph toolbar): shown at its size, disabled.
 QWidget* placeholderView(const ToolbarItemRow& row) {
   const std::string_view id(row.identifier);
   QWidget* view = nullptr;
@@ -130,7 +132,7 @@ QWidget* placeholderView(const ToolbarItemRow& row) {
     }
   } else {
     auto* button = new QToolButton();
-    button->setText(id == "direction" ? QString(QChar(0x21C4)) : QString(QChar(0x21E5)));
+    button->setText(QString(QChar(0x21C4)));
     button->setAccessibleName(localized(row.paletteLabel ? row.paletteLabel : row.label));
     view = button;
   }
@@ -154,7 +156,8 @@ QStringList LWTavrenDocumentWindowController::toolbarDefaultItemIdentifiers(LWNo
 }
 
 QAction* LWTavrenDocumentWindowController::toolbarItemForItemIdentifier(LWNormalToolbar* toolbar,
-                                                                        const QString& identifier, bool) {
+                                                                        const QString& identifier,
+                                                                        bool willBeInserted) {
   const ToolbarItemRow* row = rowOf(identifier);
   if (!row) {
     // An identifier not in the table gives an item with that identifier and nothing else.
@@ -168,7 +171,14 @@ QAction* LWTavrenDocumentWindowController::toolbarItemForItemIdentifier(LWNormal
   QAction* item = nullptr;
   if (row->kind == ItemKind::kView) {
     auto* view = new QWidgetAction(toolbar);
-    view->setDefaultWidget(placeholderView(*row));
+    if (identifier == "tab-well") {
+      // The well of the window's ruler (the customisation window's sample only shows the kinds).
+      auto* well = new LWTabWell();
+      if (willBeInserted && ruler_) ruler_->setTabWell(well);
+      view->setDefaultWidget(well);
+    } else {
+      view->setDefaultWidget(placeholderView(*row));
+    }
     item = view;
   } else {
     item = new QAction(LWInterfaceIcon(row->image), label, toolbar);
