@@ -16,7 +16,9 @@
 #include "platform/foundation/Values.h"
 #include "platform/ui/LWQtStrings.h"
 #include "views/LWDocumentCommandTables.h"
+#include "document/LWTavrenDocument.h"
 #include "views/LWInterfaceImages.h"
+#include "views/LWStyleWell.h"
 #include "views/LWTavrenDocumentWindowController.h"
 
 namespace {
@@ -107,8 +109,8 @@ const MenuEntry kBreakMenu[] = {{"Line Break", "tavrenInsertBreak:", u"\u2028"},
                                 {"Section Break", "tavrenInsertBreak:", u"\uf502"},
                                 {"Page Style Break", "tavrenInsertBreak:", u"\uf501"}};
 
-// The placeholder of a view the window cannot give yet (the wells and the paragraph buttons come with the ruler and
-// the style palettes): shown at its size, disabled.
+// The placeholder of a view the window cannot give yet, and the sample of the customisation window: shown at its
+// size, disabled.
 QWidget* placeholderView(const ToolbarItemRow& row) {
   const std::string_view id(row.identifier);
   QWidget* view = nullptr;
@@ -154,7 +156,8 @@ QStringList LWTavrenDocumentWindowController::toolbarDefaultItemIdentifiers(LWNo
 }
 
 QAction* LWTavrenDocumentWindowController::toolbarItemForItemIdentifier(LWNormalToolbar* toolbar,
-                                                                        const QString& identifier, bool) {
+                                                                        const QString& identifier,
+                                                                        bool willBeInserted) {
   const ToolbarItemRow* row = rowOf(identifier);
   if (!row) {
     // An identifier not in the table gives an item with that identifier and nothing else.
@@ -166,7 +169,14 @@ QAction* LWTavrenDocumentWindowController::toolbarItemForItemIdentifier(LWNormal
   const QString paletteLabel = row->paletteLabel ? localized(row->paletteLabel) : label;
   const QString toolTip = row->toolTip ? (*row->toolTip ? localized(row->toolTip) : QString()) : label;
   QAction* item = nullptr;
-  if (row->kind == ItemKind::kView) {
+  if (row->kind == ItemKind::kView && identifier == "style-well" && willBeInserted) {
+    auto* view = new QWidgetAction(toolbar);
+    auto* well = new LWStyleWell();
+    styleWell_ = well;
+    adjustStyleWell();
+    view->setDefaultWidget(well);
+    item = view;
+  } else if (row->kind == ItemKind::kView) {
     auto* view = new QWidgetAction(toolbar);
     view->setDefaultWidget(placeholderView(*row));
     item = view;
@@ -247,4 +257,11 @@ void LWTavrenDocumentWindowController::performToolbarAction(const QString& actio
     window_->shellActions().perform(action);
   }
   validateToolbarItems();
+}
+
+void LWTavrenDocumentWindowController::adjustStyleWell() {
+  if (!styleWell_ || !document_) return;
+  styleWell_->setWellEnabled(document_->editingEnabled());
+  styleWell_->setCharacterStyleText(toQString(document_->characterStyleStatusText()));
+  styleWell_->setParagraphStyleText(toQString(document_->paragraphStyleStatusText()));
 }

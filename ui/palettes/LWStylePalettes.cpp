@@ -227,7 +227,8 @@ pf::Array* LWStylePalette::localStyleList() {
 pf::Array* LWStylePalette::selectedStyleList() {
   if (!cache_selectedStyles_) {
     if (cache_overridenStyles_ || cache_selectedVariations_) {
-      pf::log(pf::String::format("%s:selectedStyleList overriden styles not relased with selected styles", className_));
+      pf::log(pf::String::format(pf::String("%@:selectedStyleList overriden styles not relased with selected styles"),
+                                 pf::String(className_)));
       cache_overridenStyles_ = nullptr;
       cache_selectedVariations_ = nullptr;
     }
