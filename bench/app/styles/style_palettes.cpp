@@ -19,6 +19,8 @@
 #include "editing/LWEditGlobalDelegate.h"
 #include "editing/LWString.h"
 #include "layout/LWTavrenLayoutStartup.h"
+#include "foundation/runtime/LWBracket.h"
+#include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWStyleSet.h"
 #include "ui/palettes/LWStylePalettes.h"
 #include "views/LWDocumentWindow.h"
@@ -118,7 +120,18 @@ void BM_ApplyParagraphStyleToWholeDocument(benchmark::State& state) {
   LWParagraphStylePalette& paragraphs = LWParagraphStylePalette::sharedPalette();
   LWStyleSet* set = scene.document->textModel()->styleSet();
   pf::MutableArray* styles = set ? set->styles(LWStyleKind::paragraph) : nullptr;
-  if (!styles || styles->count() < 2) return state.SkipWithError("the document's set has fewer than two paragraph styles");
+  if (!styles || styles->isEmpty()) return state.SkipWithError("the document's set has no paragraph style");
+  if (styles->count() < 2) {
+    // A second style to alternate with: a copy of the first under another name.
+    pf::Ref<LWParagraphStyle> copy =
+        LWParagraphStyle::styleWithParagraphStyle(static_cast<LWParagraphStyle*>(styles->objectAtIndex(0)), true);
+    copy->setName(pf::String("Bench Heading"));
+    {
+      LWBracket<LWStyleSet, &LWStyleSet::startModification, &LWStyleSet::endModification> modification(*set);
+      set->addStyle(copy.get());
+    }
+    paragraphs.rebuildStyleList();
+  }
   std::vector<double> times;
   int i = 0;
   for (auto _ : state) {
