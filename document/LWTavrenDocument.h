@@ -656,6 +656,10 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   static bool respondsToFormatCommand(const char* action);
   bool validateFormatCommand(const char* action);
   bool performFormatCommand(const char* action);
+  // The style well's texts: the selection's character style ("Emphasis", "Emphasis+" when overridden, with its
+  // variation in parentheses when one is used) and paragraph style; "(multiple styles)" for none or several.
+  pf::String characterStyleStatusText();
+  pf::String paragraphStyleStatusText();
   // The highlight markers of the current part's selection (the marker types it carries; at a caret, the one
   // typing takes), and a marker applied to the selection (null removes markers) as one command, one undo step.
   pf::Ref<pf::Array> selectedMarkings();

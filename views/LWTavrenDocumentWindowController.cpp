@@ -639,6 +639,7 @@ void LWTavrenDocumentWindowController::documentStatusAdjust(LWTavrenDocument&) {
     ruler_->adjust();
   }
   if (markings_) markings_->statusAdjusted();
+  adjustStyleWell();
   emit citationsMayHaveChanged();
   if (LWCrossReferencePalette* references = LWCrossReferencePalette::existingPalette();
       references && references->frontController() == this)

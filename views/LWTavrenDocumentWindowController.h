@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "document/LWTavrenDocument.h"
+#include "views/LWStyleWell.h"
 #include "views/LWDocumentWindow.h"
 #include "views/LWInsertDateSheet.h"
 #include "views/LWInsertTableSheet.h"
@@ -57,6 +58,8 @@ class LWTavrenDocumentWindowController final : public QObject,
   LWTavrenDocument* document() const { return document_.get(); }
   LWDocumentWindow* window() const { return window_; }
   LWParagraphToolbarController* paragraphToolbar() const { return paragraphToolbar_; }
+  // The toolbar's style well, while the toolbar shows one.
+  LWStyleWell* styleWell() const { return styleWell_; }
   // The paragraph ruler over the pages (shown by View › Ruler).
   LWMarginRulerView* marginRuler() const { return ruler_; }
 
@@ -388,6 +391,8 @@ class LWTavrenDocumentWindowController final : public QObject,
   bool answersOwnAction(const QString& action) const;
   bool respondsToOwnAction(const QString& action);
   void fillToolbarMenu(QMenu& menu, const QString& kind);
+  // The style well shows the selection's styles and is enabled while the document can be edited.
+  void adjustStyleWell();
   void performToolbarAction(const QString& action);
   // Whether the hit part is the one being edited; when not, editing switches to it (a note, or the main text at
   // the edge) and false is answered.
@@ -411,6 +416,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   LWDocumentWindow* window_ = nullptr;  // owns this controller
   QPointer<LWParagraphToolbarController> paragraphToolbar_;
   QPointer<LWMarginRulerView> ruler_;
+  QPointer<LWStyleWell> styleWell_;
   // LWParagraphUIOwner: the ruler edits the current paragraph; its guide runs over the visible pages.
   LWParagraphAttributesUIClient* getParagraphAttributesEditor() override;
   LWListAttributesUIClient* getListAttributesEditor() override;

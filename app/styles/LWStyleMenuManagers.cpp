@@ -11,6 +11,7 @@
 #include "model/styles/LWStyleSet.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/LWQtStrings.h"
+#include "ui/palettes/LWStylePalettes.h"
 
 namespace {
 
@@ -249,6 +250,18 @@ void LWNewCharacterStyleManager::registerFrontClient(LWCharacterStyleUIClient* c
   clients_.push_back(client);
   needToRebuildMenu_ = true;
   notifyingMenuClientUpdate();
+  frontClientMoved();
+}
+
+void LWNewCharacterStyleManager::frontClientMoved() {
+  LWCharacterStylePalette& palette = LWCharacterStylePalette::sharedPalette();
+  palette.rebuildStyleList();
+  palette.frontClientChanged();
+}
+
+void LWNewCharacterStyleManager::styleSetChanged() {
+  LWStyleMenuManager::styleSetChanged();
+  frontClientMoved();
 }
 
 void LWNewCharacterStyleManager::resignFrontClient(LWCharacterStyleUIClient* client) {
@@ -256,15 +269,21 @@ void LWNewCharacterStyleManager::resignFrontClient(LWCharacterStyleUIClient* cli
   if (it == clients_.end()) return;
   const bool wasFront = client == frontClient();
   clients_.erase(it);
-  if (wasFront) needToRebuildMenu_ = true;
+  if (!wasFront) return;
+  needToRebuildMenu_ = true;
+  frontClientMoved();
 }
 
 void LWNewCharacterStyleManager::privateStylesChanged(LWCharacterStyleUIClient* client) {
-  if (client == frontClient()) needToRebuildMenu_ = true;
+  if (client != frontClient()) return;
+  needToRebuildMenu_ = true;
+  LWCharacterStylePalette::sharedPalette().adjustStyleList(true);
 }
 
 void LWNewCharacterStyleManager::selectedStylesChanged(LWCharacterStyleUIClient* client) {
-  if (client == frontClient()) needToAdjustMenu_ = true;
+  if (client != frontClient()) return;
+  needToAdjustMenu_ = true;
+  LWCharacterStylePalette::sharedPalette().adjustStyleList(false);
 }
 
 bool LWNewCharacterStyleManager::frontAnswers(LWStyleMenuAnswers& answers, bool forRebuild) {
@@ -312,20 +331,37 @@ void LWNewParagraphStyleManager::registerFrontClient(LWParagraphStyleUIClient* c
   frontClient_ = client;
   needToRebuildMenu_ = true;
   notifyingMenuClientUpdate();
+  frontClientMoved();
 }
 
 void LWNewParagraphStyleManager::resignFrontClient(LWParagraphStyleUIClient* client) {
   if (!client || client != frontClient_) return;
   frontClient_ = nullptr;
   needToRebuildMenu_ = true;
+  frontClientMoved();
+}
+
+void LWNewParagraphStyleManager::frontClientMoved() {
+  LWParagraphStylePalette& palette = LWParagraphStylePalette::sharedPalette();
+  palette.rebuildStyleList();
+  palette.frontClientChanged();
+}
+
+void LWNewParagraphStyleManager::styleSetChanged() {
+  LWStyleMenuManager::styleSetChanged();
+  frontClientMoved();
 }
 
 void LWNewParagraphStyleManager::privateStylesChanged(LWParagraphStyleUIClient* client) {
-  if (client && client == frontClient_) needToRebuildMenu_ = true;
+  if (!client || client != frontClient_) return;
+  needToRebuildMenu_ = true;
+  LWParagraphStylePalette::sharedPalette().adjustStyleList(true);
 }
 
 void LWNewParagraphStyleManager::selectedStylesChanged(LWParagraphStyleUIClient* client) {
-  if (client && client == frontClient_) needToAdjustMenu_ = true;
+  if (!client || client != frontClient_) return;
+  needToAdjustMenu_ = true;
+  LWParagraphStylePalette::sharedPalette().adjustStyleList(false);
 }
 
 bool LWNewParagraphStyleManager::frontAnswers(LWStyleMenuAnswers& answers, bool forRebuild) {

@@ -1,8 +1,9 @@
 #pragma once
 // The managers that bring styles to the menus: the character and paragraph style managers follow the front client
 // of their kind (the attribute editor of the focused text, registered through the editing delegate) and keep the
-// kind's style menu (Styles › Character Style, Styles › Paragraph Style) in step with it; the style-set menu fills
-// the style-set part of the Styles menu for the front document.
+// kind's style menu (Styles › Character Style, Styles › Paragraph Style) and the kind's style palette (the "Styles"
+// surface of its palette) in step with it; the style-set menu fills the style-set part of the Styles menu for the
+// front document.
 //
 // Menus are rebuilt lazily: a change of the style set or of the private styles only flags the menu, and it is
 // rebuilt when a menu of the application is about to be shown (or a key equivalent is matched); a change of the
@@ -121,7 +122,7 @@ class LWNewCharacterStyleManager final : public LWStyleMenuManager, public LWCha
   // The application's manager, made on first use and joined to the notifying menus.
   static LWNewCharacterStyleManager* sharedManager();
 
-  LWCharacterStyleUIClient* frontClient() const { return clients_.empty() ? nullptr : clients_.back(); }
+  LWCharacterStyleUIClient* frontClient() const override { return clients_.empty() ? nullptr : clients_.back(); }
 
   void registerFrontClient(LWCharacterStyleUIClient* client) override;
   void resignFrontClient(LWCharacterStyleUIClient* client) override;
@@ -131,6 +132,9 @@ class LWNewCharacterStyleManager final : public LWStyleMenuManager, public LWCha
  private:
   bool frontAnswers(LWStyleMenuAnswers& answers, bool forRebuild) override;
   void applyStyleToFrontClient(const pf::Ref<pf::Object>& style) override;
+  void styleSetChanged() override;
+  // The style palette reads everything again and drops its row selection.
+  void frontClientMoved();
 
   std::vector<LWCharacterStyleUIClient*> clients_;  // a stack; the front client last
 };
@@ -140,7 +144,7 @@ class LWNewParagraphStyleManager final : public LWStyleMenuManager, public LWPar
   LWNewParagraphStyleManager();
   static LWNewParagraphStyleManager* sharedManager();
 
-  LWParagraphStyleUIClient* frontClient() const { return frontClient_; }
+  LWParagraphStyleUIClient* frontClient() const override { return frontClient_; }
 
   void registerFrontClient(LWParagraphStyleUIClient* client) override;
   void resignFrontClient(LWParagraphStyleUIClient* client) override;
@@ -150,6 +154,8 @@ class LWNewParagraphStyleManager final : public LWStyleMenuManager, public LWPar
  private:
   bool frontAnswers(LWStyleMenuAnswers& answers, bool forRebuild) override;
   void applyStyleToFrontClient(const pf::Ref<pf::Object>& style) override;
+  void styleSetChanged() override;
+  void frontClientMoved();
 
   LWParagraphStyleUIClient* frontClient_ = nullptr;
 };
