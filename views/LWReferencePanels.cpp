@@ -6,12 +6,16 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "features/references/LWHyperlinkURL.h"
@@ -23,6 +27,7 @@
 #include "model/text/LWTextLocationQueries.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/ui/LWQtStrings.h"
+#include "views/LWXrefFormatEditor.h"
 
 namespace {
 
@@ -255,16 +260,6 @@ void LWEditBookmarkDialog::tryAccept() {
 
 namespace {
 
-// The built-in formats offered before the stored ones: what a reference shows of its target.
-struct BuiltInFormat {
-  const char* title;
-  LWReferenceFormatElement::Type type;
-};
-const BuiltInFormat kBuiltInFormats[] = {{"Page Number", LWReferenceFormatElement::kPageNumber},
-                                         {"Auto-title Number", LWReferenceFormatElement::kAutotitleFormat},
-                                         {"Auto-title Title", LWReferenceFormatElement::kAutotitleTitle},
-                                         {"Note Number", LWReferenceFormatElement::kNoteSymbol}};
-
 const char* kindTitle(int32_t type) {
   switch (type) {
     case kLWXRefItemBookmark: return "Bookmark";
@@ -307,11 +302,13 @@ QString LWReferenceEditDialog::previewTextForTarget(const LWXRefMap& map, const 
 }
 
 LWReferenceEditDialog::LWReferenceEditDialog(LWXRefMap* map, const pf::AttributedString* mainText,
-                                             const LWReference& reference, QWidget* parent)
+                                             const LWReference& reference, LWStyleEnvironment* environment,
+                                             QWidget* parent)
     : QDialog(parent),
       map_(map),
       mainText_(const_cast<pf::AttributedString*>(mainText)),
-      original_(const_cast<LWReference*>(&reference)) {
+      original_(const_cast<LWReference*>(&reference)),
+      styleEnvironmentBorrowed_(environment) {
   setObjectName("ReferenceEditDialog");
   setWindowTitle(localized("Cross-Reference"));
   auto* layout = new QVBoxLayout(this);
@@ -340,21 +337,51 @@ LWReferenceEditDialog::LWReferenceEditDialog(LWXRefMap* map, const pf::Attribute
   preview_->setMinimumHeight(preview_->fontMetrics().height() * 3);
   layout->addWidget(preview_);
 
-  auto* formatForm = new QFormLayout();
-  format_ = new QComboBox(this);
-  format_->setObjectName("format_loadAndSavePopup");
-  format_->setAccessibleName(localized("Format"));
-  formatForm->addRow(localized("Format"), format_);
-  layout->addLayout(formatForm);
-  for (const BuiltInFormat& row : kBuiltInFormats) format_->addItem(localized(row.title));
-  LWXrefFormatManager* manager = LWXrefFormatManager::sharedManager();
-  for (const pf::String& name : manager->referenceFormatNames()) format_->addItem(toQString(name), toQString(name));
-  // The reference's own stored format, else the default one, else its page.
-  const pf::String formatName =
-      reference.format() && !reference.format()->formatName().isEmpty() ? reference.format()->formatName()
-                                                                          : manager->defaultReferenceFormatName();
-  const int stored = formatName.isEmpty() ? -1 : format_->findData(toQString(formatName));
-  format_->setCurrentIndex(stored >= 0 ? stored : 0);
+  // The format: the one-line field, the elements to insert into it, the stored formats and the direction.
+  auto* formatLabel = new QLabel(localized("Format"), this);
+  layout->addWidget(formatLabel);
+  formatEditor_ = new LWXrefFormatEditor(this);
+  formatLabel->setBuddy(formatEditor_);
+  layout->addWidget(formatEditor_);
+  auto* formatRow = new QHBoxLayout();
+  elementPopup_ = new QToolButton(this);
+  elementPopup_->setObjectName("format_elementPopup");
+  elementPopup_->setText(localized("Insert Element"));
+  elementPopup_->setAccessibleName(elementPopup_->text());
+  elementPopup_->setPopupMode(QToolButton::InstantPopup);
+  auto* elementMenu = new QMenu(elementPopup_);
+  for (int type = LWReferenceFormatElement::kPageNumber; type < LWReferenceFormatElement::kTypeCount; type++) {
+    const pf::Ref<LWReferenceFormatElement> element =
+        type == LWReferenceFormatElement::kPageNumber
+            ? LWReferenceFormatElement::pageNumberElement()
+            : LWReferenceFormatElement::elementOfType(LWReferenceFormatElement::Type(type));
+    elementMenu->addAction(toQString(element->menuTitle()), this, [this, element] {
+      formatEditor_->insertFormatElement(*element);
+      formatEditor_->setFocus(Qt::OtherFocusReason);
+    });
+  }
+  elementPopup_->setMenu(elementMenu);
+  loadAndSave_ = new QToolButton(this);
+  loadAndSave_->setObjectName("format_loadAndSavePopup");
+  loadAndSave_->setText(localized("Reference Format"));
+  loadAndSave_->setAccessibleName(loadAndSave_->text());
+  loadAndSave_->setPopupMode(QToolButton::InstantPopup);
+  loadAndSave_->setMenu(new QMenu(loadAndSave_));
+  rebuildLoadAndSaveMenu();
+  direction_ = new QToolButton(this);
+  direction_->setObjectName("format_direction");
+  direction_->setCheckable(true);
+  connect(direction_, &QToolButton::toggled, this, [this](bool rightToLeft) {
+    formatEditor_->setParagraphDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    updateDirectionButton();
+  });
+  formatRow->addWidget(elementPopup_);
+  formatRow->addWidget(loadAndSave_);
+  formatRow->addStretch(1);
+  formatRow->addWidget(direction_);
+  layout->addLayout(formatRow);
+  if (reference.format()) formatEditor_->setFormat(*reference.format());
+  updateDirectionButton();
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   ok_ = buttons->button(QDialogButtonBox::Ok);
@@ -411,22 +438,83 @@ void LWReferenceEditDialog::updatePreview() {
 
 void LWReferenceEditDialog::updateOKButton() { ok_->setEnabled(!chosenTargetID().isEmpty()); }
 
-pf::Ref<LWReference> LWReferenceEditDialog::reference(LWStyleEnvironment* environment) const {
+pf::Ref<LWReference> LWReferenceEditDialog::reference() const {
   const pf::String id = chosenTargetID();
   if (id.isEmpty()) return nullptr;
-  const int index = format_->currentIndex();
-  pf::Ref<LWReferenceFormat> format;
-  if (index >= int(std::size(kBuiltInFormats))) {
-    format = LWXrefFormatManager::sharedManager()->referenceFormatNamed(fromQString(format_->currentData().toString()),
-                                                                        environment);
+  return original_->referenceWithNewTargetID(id)->referenceWithNewFormat(formatEditor_->format());
+}
+
+void LWReferenceEditDialog::setParagraphDirection(Qt::LayoutDirection direction) {
+  direction_->setChecked(direction == Qt::RightToLeft);
+  formatEditor_->setParagraphDirection(direction);
+  updateDirectionButton();
+}
+
+void LWReferenceEditDialog::updateDirectionButton() {
+  const bool rightToLeft = formatEditor_->paragraphDirection() == Qt::RightToLeft;
+  direction_->setText(rightToLeft ? localized("Right to Left") : localized("Left to Right"));
+  direction_->setAccessibleName(direction_->text());
+}
+
+void LWReferenceEditDialog::rebuildLoadAndSaveMenu() {
+  QMenu* menu = loadAndSave_->menu();
+  menu->clear();
+  for (const pf::String& name : LWXrefFormatManager::sharedManager()->referenceFormatNames())
+    menu->addAction(toQString(name), this, [this, name] { loadFormatNamed(name); });
+  menu->addSeparator();
+  menu->addAction(localized("Save Format..."), this, [this] { askFormatName(); });
+}
+
+bool LWReferenceEditDialog::loadFormatNamed(const pf::String& name) {
+  const pf::Ref<LWReferenceFormat> format =
+      LWXrefFormatManager::sharedManager()->referenceFormatNamed(name, styleEnvironmentBorrowed_);
+  if (!format) return false;
+  formatEditor_->setFormat(*format);
+  formatEditor_->selectAll();
+  formatEditor_->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+void LWReferenceEditDialog::askFormatName() {
+  auto* prompt = new QInputDialog(this);
+  prompt->setObjectName("StandardNameGetterPanel");
+  prompt->setWindowTitle(localized("Save Reference Format"));
+  prompt->setLabelText(localized("Name"));
+  const pf::String name = formatEditor_->formatName();
+  prompt->setTextValue(name.isEmpty() ? localized("untitled Reference Format") : toQString(name));
+  prompt->setAttribute(Qt::WA_DeleteOnClose);
+  prompt->setWindowModality(Qt::WindowModal);
+  connect(prompt, &QInputDialog::textValueSelected, this, [this](const QString& text) {
+    if (!text.trimmed().isEmpty()) saveFormatNamed(fromQString(text.trimmed()));
+  });
+  prompt->open();
+}
+
+void LWReferenceEditDialog::saveFormatNamed(const pf::String& name) {
+  LWXrefFormatManager* manager = LWXrefFormatManager::sharedManager();
+  const auto save = [this, name] {
+    const pf::Ref<LWReferenceFormat> format = formatEditor_->format();
+    if (!LWXrefFormatManager::sharedManager()->saveReferenceFormat(format.get(), name)) return;
+    formatEditor_->setFormatName(name);
+    rebuildLoadAndSaveMenu();
+  };
+  if (!manager->referenceFormatWithNameExists(name)) {
+    save();
+    return;
   }
-  if (!format) {
-    const LWReferenceFormatElement::Type type = kBuiltInFormats[index >= 0 && index < int(std::size(kBuiltInFormats)) ? index : 0].type;
-    format = pf::make<LWReferenceFormat>(
-        std::vector<pf::Ref<LWReferenceFormatElement>>{type == LWReferenceFormatElement::kPageNumber
-                                                           ? LWReferenceFormatElement::pageNumberElement()
-                                                           : LWReferenceFormatElement::elementOfType(type)},
-        pf::String());
-  }
-  return original_->referenceWithNewTargetID(id)->referenceWithNewFormat(format);
+  const QString question =
+      localized("The Reference Format \"%@\" already exists. Do you want to replace it?").replace("%@", toQString(name));
+  auto* box = new QMessageBox(QMessageBox::Warning, question, question, QMessageBox::NoButton, this);
+  box->setObjectName("ReplaceReferenceFormatAlert");
+  box->setInformativeText(
+      localized("A reference Format with that name already exists. Replacing it will overwrite its current contents."));
+  QPushButton* replace = box->addButton(localized("Replace"), QMessageBox::AcceptRole);
+  replace->setObjectName("replaceButton");
+  box->addButton(localized("Cancel"), QMessageBox::RejectRole);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::WindowModal);
+  connect(box, &QMessageBox::buttonClicked, this, [save, replace](QAbstractButton* clicked) {
+    if (clicked == replace) save();
+  });
+  box->open();
 }

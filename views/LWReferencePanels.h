@@ -3,8 +3,8 @@
 // an e-mail address with its subject, or a file; the display text, which follows the address until it is typed,
 // and whether it shows as a link), the bookmark panel (a target name, or one of the names references already use
 // but no target carries; a name another target has is refused) and the reference panel (the target from the
-// document's targets, with a preview of the text where it stands, or a target named by hand; the format from the
-// stored reference formats). Each is a window-modal sheet whose result the window reads when it is accepted.
+// document's targets, with a preview of the text where it stands, or a target named by hand; the format edited in
+// a one-line format field, loaded from and saved to the stored reference formats). Each is a window-modal sheet whose result the window reads when it is accepted.
 
 #include <QDialog>
 #include <QPointer>
@@ -19,7 +19,9 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
+class QToolButton;
 class LWHyperlink;
+class LWXrefFormatEditor;
 class LWReference;
 class LWReferenceFormat;
 class LWXRefMap;
@@ -101,18 +103,31 @@ class LWReferenceEditDialog final : public QDialog {
  public:
   // The targets come from the map (each with the text where it stands in the main text); the reference's own
   // target and format are chosen when it has them.
+  // environment: the document's style environment, in which stored formats are read (borrowed; may be null).
   LWReferenceEditDialog(LWXRefMap* map, const pf::AttributedString* mainText, const LWReference& reference,
-                        QWidget* parent = nullptr);
-  // The reference the panel makes: the chosen or named target in the chosen format (a stored one read in the
-  // document's style environment); null without a target.
-  pf::Ref<LWReference> reference(LWStyleEnvironment* environment) const;
+                        LWStyleEnvironment* environment, QWidget* parent = nullptr);
+  // The reference the panel makes: the chosen or named target in the format of the format field; null without a
+  // target.
+  pf::Ref<LWReference> reference() const;
 
   QComboBox* targetTypePopup() const { return targetType_; }
   QListWidget* targetList() const { return targets_; }
   QLineEdit* virtualTargetField() const { return virtual_; }
   QLabel* preview() const { return preview_; }
-  QComboBox* formatPopup() const { return format_; }
+  LWXrefFormatEditor* formatEditor() const { return formatEditor_; }
+  QToolButton* elementPopup() const { return elementPopup_; }
+  QToolButton* loadAndSavePopup() const { return loadAndSave_; }
+  QToolButton* directionButton() const { return direction_; }
   QPushButton* okButton() const { return ok_; }
+
+  // The stored format of that name into the format field, all of it selected; false (the field unchanged) when it
+  // cannot be read.
+  bool loadFormatNamed(const pf::String& name);
+  // Stores the field's format under the name, after asking whether to replace a format of that name; the name
+  // prompt of "Save Format..." ends here.
+  void saveFormatNamed(const pf::String& name);
+  // The paragraph direction of the format field, flipped by the direction button.
+  void setParagraphDirection(Qt::LayoutDirection direction);
 
   // The preview of a target: its kind, its page and the text where it stands.
   static QString previewTextForTarget(const LWXRefMap& map, const pf::AttributedString* mainText,
@@ -120,6 +135,9 @@ class LWReferenceEditDialog final : public QDialog {
 
  private:
   pf::String chosenTargetID() const;
+  void rebuildLoadAndSaveMenu();
+  void askFormatName();
+  void updateDirectionButton();
   void updatePreview();
   void updateOKButton();
 
@@ -131,6 +149,10 @@ class LWReferenceEditDialog final : public QDialog {
   QListWidget* targets_;
   QLineEdit* virtual_;
   QLabel* preview_;
-  QComboBox* format_;
+  LWXrefFormatEditor* formatEditor_;
+  QToolButton* elementPopup_;
+  QToolButton* loadAndSave_;
+  QToolButton* direction_;
   QPushButton* ok_;
+  LWStyleEnvironment* styleEnvironmentBorrowed_ = nullptr;
 };

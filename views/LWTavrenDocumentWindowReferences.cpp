@@ -132,10 +132,10 @@ void LWTavrenDocumentWindowController::performReferenceAction(const QString& act
                                                  ? pf::Ref<LWReference>(document_->selectedReference())
                                                  : document_->newReference();
       if (!reference) return;
-      auto* dialog =
-          new LWReferenceEditDialog(document_->xrefMap(), document_->textModel()->text(), *reference, sheetParent);
-      connect(dialog, &QDialog::accepted, this, [this, dialog, kind] {
-        const pf::Ref<LWReference> made = dialog->reference(document_->textModel()->styleEnvironment());
+      auto* dialog = new LWReferenceEditDialog(document_->xrefMap(), document_->textModel()->text(), *reference,
+                                               document_->textModel()->styleEnvironment(), sheetParent);
+      connect(dialog, &QDialog::accepted, this, [dialog, kind, this] {
+        const pf::Ref<LWReference> made = dialog->reference();
         if (!made) return;
         if (kind == ReferenceAction::EditReference)
           document_->replaceSelectedReference(*made);

@@ -69,7 +69,8 @@ void BM_ReferencePanelTargetList(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = BenchClock::now();
     auto* dialog = new LWReferenceEditDialog(f.document->xrefMap(), f.document->textModel()->text(),
-                                             *f.document->newReference(), f.window.get());
+                                             *f.document->newReference(),
+                                             f.document->textModel()->styleEnvironment(), f.window.get());
     dialog->show();
     dialog->repaint();
     times.push_back(benchMilliseconds(BenchClock::now() - start));

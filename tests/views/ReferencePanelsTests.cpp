@@ -1,8 +1,11 @@
 // The hyperlink, bookmark and reference panels through the document's window, offscreen: Insert Hyperlink offers
 // the selected address, the context menu edits and removes the link; a bookmark named in its panel (a taken name
 // refused), a cross-reference to it chosen in the reference panel with the target's preview; the context menu's
-// items for a hyperlink, a reference and a note are enabled and performed.
+// items for a hyperlink, a reference and a note are enabled and performed; the reference panel's format field
+// (elements inserted, a previous-number level and a page number's conditional texts chosen, formats saved and
+// loaded).
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -11,14 +14,18 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include "editors/text/LWTextEditor.h"
+#include "features/references/LWXrefFormatManager.h"
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "model/notes/LWNote.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "model/references/LWReference.h"
+#include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
 #include "platform/ui/RunLoopQt.h"
 #include "tests/views/DocumentWindowTestSupport.h"
@@ -26,6 +33,8 @@
 #include "views/LWReferencePanels.h"
 #include "views/LWTavrenDocumentWindowController.h"
 #include "views/LWTextDocumentView.h"
+#include "views/LWXrefFormatEditor.h"
+#include "platform/foundation/UserDefaults.h"
 
 using window_test::textOf;
 
@@ -50,6 +59,7 @@ class ReferencePanelsTests : public QObject {
   LWTextDocumentView* view_ = nullptr;
   LWTavrenDocumentWindowController* controller_ = nullptr;
   std::unique_ptr<pf::QtRunLoop> runLoop_;
+  QTemporaryDir account_;
 
   void select(uint32_t at, uint32_t length) {
     QVERIFY(document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(at), length),
@@ -78,12 +88,17 @@ class ReferencePanelsTests : public QObject {
 
  private slots:
   void initTestCase() {
+    // The stored reference formats and the user defaults in a folder of the test's own.
+    setenv("XDG_DATA_HOME", (account_.path() + "/data").toUtf8().constData(), 1);
+    setenv("XDG_CONFIG_HOME", (account_.path() + "/config").toUtf8().constData(), 1);
+    pf::UserDefaults::resetStandardUserDefaults();
     runLoop_ = std::make_unique<pf::QtRunLoop>();
     LWIdleBeatManager::sharedManager()->applicationDidFinishLaunching();
   }
   void cleanupTestCase() {
     LWIdleBeatManager::sharedManager()->stopIdleBeat();
     runLoop_.reset();
+    pf::UserDefaults::resetStandardUserDefaults();
   }
   void init() {
     document_ = pf::make<LWTavrenDocument>();
@@ -269,6 +284,142 @@ class ReferencePanelsTests : public QObject {
       }
       select(0, 0);
     }
+  }
+  // The format field of the reference panel: a format shown and given back whole; an element inserted from the
+  // element menu; a previous-number token clicked offers nine levels (a page-number token none) and "3" stores the
+  // level index 2; a page number's conditional texts from its panel; text typed and pasted stays on the line; a
+  // format saved (a taken name replaced after asking) and loaded; OK inserts the reference in the field's format.
+  void theReferencePanelEditsTheFormatInItsField() {
+    using E = LWReferenceFormatElement;
+    select(0, 0);
+    QVERIFY(document_->insertBookmark(pf::String(u"start")));
+    const uint32_t second = uint32_t(textOf(*document_).find(u"The second"));
+    select(second, 0);
+    auto* panel = openPanel<LWReferenceEditDialog>("tavrenInsertReference:");
+    QVERIFY(panel);
+    LWXrefFormatEditor* field = panel->formatEditor();
+    QCOMPARE(field->accessibleName(), QString("Format"));
+    const pf::Ref<LWReferenceFormat> given = pf::make<LWReferenceFormat>(
+        std::vector<pf::Ref<E>>{E::elementOfType(E::kAutotitleTitle), E::freeTextElementWithText(pf::String::fromUTF8(" בעמוד ")),
+                                E::pageNumberElement()},
+        pf::String(u"Title and page"));
+    field->setFormat(*given);
+    QVERIFY(field->format()->isDeeplyEqual(given.get(), false));
+    // The line runs in the field's direction (left to right here, whatever its first letter), flipped by the
+    // direction button.
+    const auto endIsRightOfStart = [field] {
+      QTextCursor start(field->document()), end(field->document());
+      end.movePosition(QTextCursor::End);
+      return field->cursorRect(end).left() > field->cursorRect(start).left();
+    };
+    QCOMPARE(panel->directionButton()->text(), QString("Left to Right"));
+    QVERIFY(endIsRightOfStart());
+    panel->directionButton()->click();
+    QCOMPARE(panel->directionButton()->text(), QString("Right to Left"));
+    QVERIFY(!endIsRightOfStart());
+    panel->directionButton()->click();
+    QVERIFY(endIsRightOfStart());
+
+    // The element menu lists every kind and inserts at the caret (the end).
+    QMenu* elements = panel->elementPopup()->menu();
+    QCOMPARE(elements->actions().size(), int(E::kTypeCount) - 1);
+    QAction* previous = itemTitled(*elements, "Auto-title previous level number");
+    QVERIFY(previous);
+    previous->trigger();
+    pf::Ref<LWReferenceFormat> made = field->format();
+    QCOMPARE(made->elements().size(), size_t(4));
+    QCOMPARE(made->elements()[3]->type(), int32_t(E::kAutotitlePreviousNumber));
+
+    const auto tokenPoint = [field](int position) {
+      QTextCursor start(field->document()), end(field->document());
+      start.setPosition(position);
+      end.setPosition(position + 1);
+      const QRect a = field->cursorRect(start), b = field->cursorRect(end);
+      return QPoint((a.left() + b.left()) / 2, a.center().y());
+    };
+    const int pagePosition = int(field->toPlainText().size()) - 2, previousPosition = pagePosition + 1;
+    QVERIFY(field->elementAtPosition(pagePosition) && field->elementAtPosition(previousPosition));
+    QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, tokenPoint(pagePosition));
+    QVERIFY(!field->levelMenu());
+    QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, tokenPoint(previousPosition));
+    QTRY_VERIFY(field->levelMenu() && field->levelMenu()->isVisible());
+    QCOMPARE(field->levelMenu()->actions().size(), 9);
+    QCOMPARE(field->levelMenu()->actions().front()->text(), QString("1"));
+    itemTitled(*field->levelMenu(), "3")->trigger();
+    made = field->format();
+    auto* level = made->elements()[3]->contents()->objectForKeyOfClass<pf::Number>("previous-level-index");
+    QVERIFY(level);
+    QCOMPARE(level->intValue(), 2);
+
+    // The page number's conditional texts: only a default, so every condition is off; "above" checked and left
+    // empty is stored empty.
+    QTest::mouseDClick(field->viewport(), Qt::LeftButton, {}, tokenPoint(pagePosition));
+    QTRY_VERIFY(field->conditionalPanel() && field->conditionalPanel()->isVisible());
+    LWConditionalReferenceFormatElementEditor* conditions = field->conditionalPanel();
+    QCOMPARE(conditions->defaultField()->text(), QString("#"));
+    for (int i = 0; i < LWConditionalReferenceFormatElementEditor::kConditionCount; i++) {
+      QVERIFY(!conditions->conditionCheckbox(i)->isChecked());
+      QVERIFY(!conditions->conditionField(i)->isEnabled());
+      QCOMPARE(conditions->conditionField(i)->text(), QString("<use default>"));
+      QCOMPARE(conditions->conditionField(i)->accessibleName(), conditions->conditionCheckbox(i)->text());
+    }
+    conditions->conditionCheckbox(0)->click();
+    QVERIFY(conditions->conditionField(0)->isEnabled());
+    QVERIFY(conditions->conditionField(0)->text().isEmpty());
+    QPointer<QDialog> heldConditions(conditions);
+    QTest::mouseClick(conditions->okButton(), Qt::LeftButton);
+    QTRY_VERIFY(!heldConditions);
+    made = field->format();
+    const pf::Dictionary* contents = made->elements()[2]->contents();
+    QCOMPARE(made->elements()[2]->type(), int32_t(E::kPageNumber));
+    QCOMPARE(contents->count(), 2u);
+    QVERIFY(contents->objectForKeyOfClass<pf::StringObject>("above"));
+    QVERIFY(contents->stringForKey("above").isEmpty());
+    QCOMPARE(contents->stringForKey("default"), pf::String("#"));
+
+    // Typed after a token is text; pasted lines come in as one line.
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClicks(field, "x");
+    QGuiApplication::clipboard()->setText("a\nb");
+    field->paste();
+    QTest::keyClick(field, Qt::Key_Return);
+    made = field->format();
+    QCOMPARE(made->elements().size(), size_t(5));
+    QCOMPARE(made->elements()[4]->type(), int32_t(E::kFreeText));
+    QCOMPARE(made->elements()[4]->contents()->stringForKey("default"), pf::String("xa b"));
+    QVERIFY(panel->isVisible());
+
+    // Saved under a new name, listed and loaded back; saved again under it after the replace alert.
+    panel->saveFormatNamed(pf::String(u"Mine"));
+    LWXrefFormatManager* manager = LWXrefFormatManager::sharedManager();
+    pf::Ref<LWReferenceFormat> stored = manager->referenceFormatNamed(pf::String(u"Mine"), nullptr);
+    QVERIFY(stored && stored->isDeeplyEqual(made->referenceFormatBySettingName(pf::String(u"Mine")).get(), false));
+    QVERIFY(itemTitled(*panel->loadAndSavePopup()->menu(), "Mine"));
+    QVERIFY(itemTitled(*panel->loadAndSavePopup()->menu(), "Save Format..."));
+    QVERIFY(panel->loadFormatNamed(pf::String(u"Page#")));
+    QCOMPARE(field->formatName(), pf::String(u"Page#"));
+    QVERIFY(!panel->loadFormatNamed(pf::String(u"No such format")));
+    QVERIFY(field->format()->isDeeplyEqual(manager->referenceFormatNamed(pf::String(u"Page#"), nullptr).get(), false));
+    panel->saveFormatNamed(pf::String(u"Mine"));
+    auto* replace = panel->findChild<QMessageBox*>("ReplaceReferenceFormatAlert");
+    QTRY_VERIFY(replace && replace->isVisible());
+    QTest::mouseClick(replace->findChild<QPushButton*>("replaceButton"), Qt::LeftButton);
+    QTRY_VERIFY(manager->referenceFormatNamed(pf::String(u"Mine"), nullptr)
+                    ->isDeeplyEqual(field->format()->referenceFormatBySettingName(pf::String(u"Mine")).get(), false));
+    QVERIFY(panel->loadFormatNamed(pf::String(u"Mine")));
+
+    // OK: the reference to the chosen target in the field's format.
+    field->setFormat(*made);
+    panel->targetList()->setCurrentRow(0);
+    const pf::Ref<LWReferenceFormat> chosen = field->format();
+    accept(panel);
+    const uint32_t at = find(kLWReferenceCharacter);
+    QVERIFY(at != uint32_t(std::u16string::npos));
+    auto* inserted =
+        dynamic_cast<LWReference*>(document_->textModel()->text()->borrowedAttributeAtIndex(kInlineReferenceKey, at));
+    QVERIFY(inserted);
+    QCOMPARE(inserted->xRefTargetID(), pf::String(u"start"));
+    QVERIFY(inserted->format()->isDeeplyEqual(chosen.get(), false));
   }
 };
 
