@@ -679,6 +679,11 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   pf::Ref<LWReference> newReference();
   // The reference's run at the selection, as long as its target's text makes it.
   bool insertReference(const LWReference& reference);
+  // A target name given to the autotitle whose run holds offset of the main text, or to the inline image at the
+  // plain location of the main text, so that a reference can point at it; false (nothing changed) where there is
+  // none, it has a name already or the name is taken.
+  bool assignTargetIDToAutotitleAtOffset(uint32_t offset, const pf::String& targetID);
+  bool assignTargetIDToInlineImage(LWTextLocation location, const LWDocumentPart& part, const pf::String& targetID);
   // The object the selection is exactly; null otherwise.
   LWHyperlink* selectedHyperlink();
   LWReference* selectedReference();

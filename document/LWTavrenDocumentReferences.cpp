@@ -15,6 +15,7 @@
 #include "model/autotitles/LWAutotitle.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/notes/LWNote.h"
+#include "model/objects/LWInlineImage.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "model/references/LWReference.h"
@@ -113,6 +114,36 @@ bool LWTavrenDocument::insertReference(const LWReference& reference) {
   }
   tellSelectionChanged(true);
   return inserted;
+}
+
+bool LWTavrenDocument::assignTargetIDToAutotitleAtOffset(uint32_t offset, const pf::String& targetID) {
+  LWTextEditor* editor = mainTextEditor();
+  LWStringModel* model = editor ? editor->attributedStringModel() : nullptr;
+  const pf::AttributedString* text = textModel() ? textModel()->text() : nullptr;
+  if (!editingEnabled_ || !model || !text || offset >= text->length() || targetID.isEmpty()) return false;
+  if (xrefMap() && xrefMap()->xRefItemForKey(targetID)) return false;
+  pf::Range run{0, 0};
+  auto* autotitle = dynamic_cast<LWAutotitle*>(text->borrowedAttributeAtIndex(kInlineAutotitleKey, offset, &run));
+  if (!autotitle || !autotitle->xRefTargetID().isEmpty() || run.length == 0) return false;
+  {
+    const TriggersDisabled triggers(*this);
+    model->applyInlineAttribute(kInlineAutotitleKey, autotitle->autotitleByReplacingXRefTargetID(targetID), run);
+  }
+  tellSelectionChanged(false);
+  return true;
+}
+
+bool LWTavrenDocument::assignTargetIDToInlineImage(LWTextLocation location, const LWDocumentPart& part,
+                                                   const pf::String& targetID) {
+  // The images of the main text's own characters; one in a note or a table cell keeps the name it has.
+  if (!part.isMainColumn() || LWTextLocationNotFound(location) || LWTextLocationInTable(location) ||
+      targetID.isEmpty())
+    return false;
+  if (xrefMap() && xrefMap()->xRefItemForKey(targetID)) return false;
+  const uint32_t offset = LWTextLocationRootOffset(location);
+  LWInlineImage* image = inlineImageAtOffset(offset);
+  if (!image || !image->xRefTargetID().isEmpty()) return false;
+  return replaceInlineImageAtOffset(offset, image->inlineImageWithNewXRefTargetID(targetID));
 }
 
 // --- The selected object ------------------------------------------------------------------------------------------

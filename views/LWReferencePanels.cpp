@@ -18,9 +18,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "features/references/LWDocumentImageMap.h"
 #include "features/references/LWHyperlinkURL.h"
 #include "features/references/LWXrefFormatManager.h"
+#include "layout/layout/LWAutotitleMap.h"
 #include "layout/render/LWXRefMap.h"
+#include "model/autotitles/LWAutotitle.h"
+#include "model/objects/LWFloatingElements.h"
+#include "model/objects/LWInlineImage.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/references/LWReference.h"
 #include "model/text/LWObjectCharacters.h"
@@ -272,7 +277,73 @@ const char* kindTitle(int32_t type) {
   }
 }
 
+// The paragraph where a location of the main text stands, its object characters left out, at most a line's worth.
+QString textAround(const pf::AttributedString* mainText, LWTextLocation location) {
+  if (!mainText || LWTextLocationNotFound(location) || !validTextLocation(*mainText, location)) return QString();
+  pf::Ref<pf::AttributedString> enclosing = attributedStringEnclosingTextLocation(*mainText, location);
+  if (!enclosing) return QString();
+  const std::u16string_view text = enclosing->string().view();
+  const size_t at = std::min<size_t>(LWTextLocationGetFineOffset(location), text.size());
+  size_t start = at, end = at;
+  while (start > 0 && text[start - 1] != u'\r' && at - start < 80) start--;
+  while (end < text.size() && text[end] != u'\r' && text[end] != u'\f' && end - at < 80) end++;
+  QString context;
+  for (size_t i = start; i < end; i++)
+    if (text[i] < 0xF400 || text[i] > 0xF8FF) context += QChar(text[i]);
+  return context.simplified();
+}
+
+// The plain text of an autotitle's title, its object characters left out.
+QString autotitleTitleText(const LWAutotitleMap::Entry& entry) {
+  const pf::AttributedString* title = entry.title();
+  QString text;
+  if (title)
+    for (const char16_t c : title->string().view())
+      if (c < 0xF400 || c > 0xF8FF) text += QChar(c);
+  return text.simplified();
+}
+
+// The name an image of the image map carries as a target, and its title.
+pf::String imageTargetID(const LWDocumentImageMap& map, uint32_t index) {
+  const LWDocumentImageMap::Entry& entry = map.entryAtIndex(index);
+  if (auto* floating = dynamic_cast<LWFloatingElement*>(entry.object.get())) return floating->xRefTargetID();
+  auto* image = dynamic_cast<LWInlineImage*>(entry.object.get());
+  return image ? image->xRefTargetID() : pf::String();
+}
+QString imageTitleText(const LWDocumentImageMap& map, uint32_t index) {
+  auto* image = dynamic_cast<LWInlineImage*>(map.imageAtIndex(index));
+  const QString title = image ? toQString(image->imageTitle()).simplified() : QString();
+  return title.isEmpty() ? localized("image #%d").replace("%d", QString::number(index + 1)) : title;
+}
+// Whether the window can give the image a name: an inline image of the main text's own characters.
+bool imageTakesAName(const LWDocumentImageMap& map, uint32_t index) {
+  const LWDocumentImageMap::Entry& entry = map.entryAtIndex(index);
+  return !entry.floatingImage && entry.documentPart && entry.documentPart->isMainColumn() &&
+         !LWTextLocationInTable(entry.textLocation) && dynamic_cast<LWInlineImage*>(entry.object.get());
+}
+
 }  // namespace
+
+pf::String LWReferenceEditDialog::uniqueTargetID(const LWXRefMap* map, const pf::String& proposal) {
+  QString id = toQString(proposal);
+  for (int guard = 0; map && guard < 100000 && map->xRefItemForKey(fromQString(id)); guard++) {
+    // A trailing number after a space is counted up.
+    int number = 0;
+    const int space = id.lastIndexOf(' ');
+    bool numbered = false;
+    if (space > 0) {
+      const int found = id.mid(space + 1).toInt(&numbered);
+      if (numbered && found >= 0) {
+        number = found;
+        id = id.left(space);
+      } else {
+        numbered = false;
+      }
+    }
+    id = id + " " + QString::number(number + 1);
+  }
+  return fromQString(id);
+}
 
 QString LWReferenceEditDialog::previewTextForTarget(const LWXRefMap& map, const pf::AttributedString* mainText,
                                                     const pf::String& targetID) {
@@ -282,30 +353,19 @@ QString LWReferenceEditDialog::previewTextForTarget(const LWXRefMap& map, const 
   LWXRefKimboaInfo* info = map.targetInfo(targetID);
   if (info && !info->pageNumberString().isEmpty())
     preview += " · " + localized("page %@").replace("%@", toQString(info->pageNumberString()));
-  // The paragraph where the target stands, its object characters left out, at most a line's worth.
-  if (mainText && item->type != kLWXRefItemVirtualTarget && !item->inNote && validTextLocation(*mainText, item->location)) {
-    pf::Ref<pf::AttributedString> enclosing = attributedStringEnclosingTextLocation(*mainText, item->location);
-    if (enclosing) {
-      const std::u16string_view text = enclosing->string().view();
-      const size_t at = std::min<size_t>(LWTextLocationGetFineOffset(item->location), text.size());
-      size_t start = at, end = at;
-      while (start > 0 && text[start - 1] != u'\r' && at - start < 80) start--;
-      while (end < text.size() && text[end] != u'\r' && text[end] != u'\f' && end - at < 80) end++;
-      QString context;
-      for (size_t i = start; i < end; i++)
-        if (text[i] < 0xF400 || text[i] > 0xF8FF) context += QChar(text[i]);
-      context = context.simplified();
-      if (!context.isEmpty()) preview += "\n" + context;
-    }
+  if (item->type != kLWXRefItemVirtualTarget && !item->inNote) {
+    const QString context = textAround(mainText, item->location);
+    if (!context.isEmpty()) preview += "\n" + context;
   }
   return preview;
 }
 
-LWReferenceEditDialog::LWReferenceEditDialog(LWXRefMap* map, const pf::AttributedString* mainText,
-                                             const LWReference& reference, LWStyleEnvironment* environment,
-                                             QWidget* parent)
+LWReferenceEditDialog::LWReferenceEditDialog(LWXRefMap* map, LWAutotitleMap* autotitleMap,
+                                             const pf::AttributedString* mainText, const LWReference& reference,
+                                             LWStyleEnvironment* environment, QWidget* parent)
     : QDialog(parent),
       map_(map),
+      autotitleMap_(autotitleMap),
       mainText_(const_cast<pf::AttributedString*>(mainText)),
       original_(const_cast<LWReference*>(&reference)),
       styleEnvironmentBorrowed_(environment) {
@@ -316,7 +376,8 @@ LWReferenceEditDialog::LWReferenceEditDialog(LWXRefMap* map, const pf::Attribute
   targetType_ = new QComboBox(this);
   targetType_->setObjectName("targetTypeList");
   targetType_->setAccessibleName(localized("Target"));
-  targetType_->addItems({localized("Existing Targets"), localized("Virtual Target")});
+  targetType_->addItems(
+      {localized("Existing Targets"), localized("Auto-titles"), localized("Images"), localized("Virtual Target")});
   top->addRow(localized("Target"), targetType_);
   layout->addLayout(top);
 
@@ -324,10 +385,30 @@ LWReferenceEditDialog::LWReferenceEditDialog(LWXRefMap* map, const pf::Attribute
   targets_ = new QListWidget(pages_);
   targets_->setObjectName("existing_list");
   targets_->setAccessibleName(localized("Existing Targets"));
+  // An autotitle or an image, with the name it has as a target or the one it will get.
+  const auto listWithName = [this](const char* title, const char* listName, const char* fieldName, QListWidget** list,
+                                   QLineEdit** field) {
+    auto* page = new QWidget(pages_);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    *list = new QListWidget(page);
+    (*list)->setObjectName(listName);
+    (*list)->setAccessibleName(localized(title));
+    column->addWidget(*list);
+    auto* form = new QFormLayout();
+    *field = addField(form, "Target ID", fieldName, page);
+    column->addLayout(form);
+    return page;
+  };
+  QWidget* autotitlePage =
+      listWithName("Auto-titles", "autotitle_list", "autotitle_targetIDField", &autotitles_, &autotitleID_);
+  QWidget* imagePage = listWithName("Images", "images_list", "images_targetIDField", &images_, &imageID_);
   auto* virtualPage = new QWidget(pages_);
   auto* virtualForm = new QFormLayout(virtualPage);
   virtual_ = addField(virtualForm, "Target name", "virtual_field", virtualPage);
   pages_->addWidget(targets_);
+  pages_->addWidget(autotitlePage);
+  pages_->addWidget(imagePage);
   pages_->addWidget(virtualPage);
   layout->addWidget(pages_);
   preview_ = new QLabel(this);
@@ -404,39 +485,197 @@ LWReferenceEditDialog::LWReferenceEditDialog(LWXRefMap* map, const pf::Attribute
   } else if (!reference.xRefTargetID().isEmpty()) {
     virtual_->setText(toQString(reference.xRefTargetID()));
   }
-  connect(targetType_, &QComboBox::activated, this, [this](int index) {
-    pages_->setCurrentIndex(index);
-    updatePreview();
-    updateOKButton();
-  });
+  // One row per autotitle of the map, by its title.
+  if (autotitleMap_) {
+    for (const LWAutotitleMap::Entry& entry : autotitleMap_->elements()) {
+      const QString title = autotitleTitleText(entry);
+      new QListWidgetItem(title.isEmpty() ? localized("autotitle") : title, autotitles_);
+    }
+  }
+  connect(targetType_, &QComboBox::activated, this, [this](int index) { setTargetType(TargetType(index + 1)); });
   connect(targets_, &QListWidget::currentRowChanged, this, [this] {
     updatePreview();
     updateOKButton();
   });
-  connect(targets_, &QListWidget::itemDoubleClicked, this, [this] {
-    if (ok_->isEnabled()) accept();
-  });
-  connect(virtual_, &QLineEdit::textChanged, this, [this] { updateOKButton(); });
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  for (QListWidget* list : {autotitles_, images_})
+    connect(list, &QListWidget::currentRowChanged, this, [this] { adjustTargetIDField(); });
+  for (QListWidget* list : {targets_, autotitles_, images_})
+    connect(list, &QListWidget::itemDoubleClicked, this, [this] {
+      if (ok_->isEnabled()) tryAccept();
+    });
+  for (QLineEdit* field : {virtual_, autotitleID_, imageID_})
+    connect(field, &QLineEdit::textChanged, this, [this] { updateOKButton(); });
+  connect(buttons, &QDialogButtonBox::accepted, this, &LWReferenceEditDialog::tryAccept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   updatePreview();
   updateOKButton();
 }
 
+LWReferenceEditDialog::TargetType LWReferenceEditDialog::targetType() const {
+  return TargetType(targetType_->currentIndex() + 1);
+}
+
+LWDocumentImageMap* LWReferenceEditDialog::imageMap() {
+  if (!imageMap_ && mainText_) imageMap_ = pf::make<LWDocumentImageMap>(*mainText_);
+  return imageMap_.get();
+}
+
+void LWReferenceEditDialog::fillImageList() {
+  if (images_->count() > 0 || !imageMap()) return;
+  for (uint32_t i = 0; i < imageMap_->count(); i++) new QListWidgetItem(imageTitleText(*imageMap_, i), images_);
+}
+
+void LWReferenceEditDialog::setTargetType(TargetType type) {
+  if (type < kExistingTargets || type > kVirtualTarget) return;
+  targetType_->setCurrentIndex(int(type) - 1);
+  pages_->setCurrentIndex(int(type) - 1);
+  switch (type) {
+    case kExistingTargets:
+      if (!targets_->currentItem() && targets_->count() > 0) targets_->setCurrentRow(0);
+      break;
+    case kAutotitles:
+    case kImages: {
+      if (type == kImages) fillImageList();
+      QListWidget* list = type == kImages ? images_ : autotitles_;
+      if (list->currentRow() < 0 && list->count() > 0) list->setCurrentRow(0);
+      adjustTargetIDField();
+      break;
+    }
+    case kVirtualTarget: virtual_->clear(); break;
+  }
+  updatePreview();
+  updateOKButton();
+}
+
+pf::String LWReferenceEditDialog::ownTargetIDOfSelection() const {
+  if (targetType() == kAutotitles) {
+    const int row = autotitles_->currentRow();
+    if (!autotitleMap_ || row < 0 || uint32_t(row) >= autotitleMap_->elementsCount()) return pf::String();
+    const LWAutotitleMap::Entry& entry = autotitleMap_->elements()[size_t(row)];
+    return entry.autotitle ? entry.autotitle->xRefTargetID() : pf::String();
+  }
+  if (targetType() == kImages) {
+    const int row = images_->currentRow();
+    if (!imageMap_ || row < 0 || uint32_t(row) >= imageMap_->count()) return pf::String();
+    return imageTargetID(*imageMap_, uint32_t(row));
+  }
+  return pf::String();
+}
+
+void LWReferenceEditDialog::adjustTargetIDField() {
+  const bool images = targetType() == kImages;
+  QListWidget* list = images ? images_ : autotitles_;
+  QLineEdit* field = images ? imageID_ : autotitleID_;
+  const int row = list->currentRow();
+  const pf::String own = ownTargetIDOfSelection();
+  const QSignalBlocker blocker(field);
+  if (row < 0) {
+    field->clear();
+    field->setEnabled(false);
+  } else if (!own.isEmpty()) {
+    field->setText(toQString(own));
+    field->setEnabled(false);
+  } else if (images && !imageTakesAName(*imageMap_, uint32_t(row))) {
+    // An image in a note, a table or a page's floating elements is referred to by the name it has.
+    field->clear();
+    field->setEnabled(false);
+  } else {
+    field->setText(toQString(uniqueTargetID(map_.get(), fromQString(list->currentItem()->text()))));
+    field->setEnabled(true);
+  }
+  updatePreview();
+  updateOKButton();
+}
+
 pf::String LWReferenceEditDialog::chosenTargetID() const {
-  if (pages_->currentIndex() == 1) return fromQString(virtual_->text().trimmed());
+  switch (targetType()) {
+    case kVirtualTarget: return fromQString(virtual_->text().trimmed());
+    case kAutotitles:
+      return autotitles_->currentRow() < 0 ? pf::String() : fromQString(autotitleID_->text().trimmed());
+    case kImages: return images_->currentRow() < 0 ? pf::String() : fromQString(imageID_->text().trimmed());
+    case kExistingTargets: break;
+  }
   QListWidgetItem* row = targets_->currentItem();
   return row ? fromQString(row->data(Qt::UserRole).toString()) : pf::String();
 }
 
 void LWReferenceEditDialog::updatePreview() {
-  const pf::String id = chosenTargetID();
-  preview_->setText(map_ && !id.isEmpty() && pages_->currentIndex() == 0
-                        ? previewTextForTarget(*map_, mainText_.get(), id)
-                        : QString());
+  QString text;
+  const TargetType type = targetType();
+  if (type == kExistingTargets) {
+    const pf::String id = chosenTargetID();
+    if (map_ && !id.isEmpty()) text = previewTextForTarget(*map_, mainText_.get(), id);
+  } else if (type == kAutotitles && autotitleMap_ && autotitles_->currentRow() >= 0 &&
+             uint32_t(autotitles_->currentRow()) < autotitleMap_->elementsCount()) {
+    const LWAutotitleMap::Entry& entry = autotitleMap_->elements()[size_t(autotitles_->currentRow())];
+    text = localized("Auto-title");
+    const QString context = textAround(mainText_.get(), LWTextLocationMakePlain(entry.textOffset));
+    if (!context.isEmpty()) text += "\n" + context;
+  } else if (type == kImages && imageMap_ && images_->currentRow() >= 0 &&
+             uint32_t(images_->currentRow()) < imageMap_->count()) {
+    const uint32_t row = uint32_t(images_->currentRow());
+    text = localized("Image");
+    const LWDocumentPart* part = imageMap_->documentPartOfImageAtIndex(row);
+    if (part && part->isMainColumn()) {
+      const QString context = textAround(mainText_.get(), imageMap_->textLocationOfImageAtIndex(row));
+      if (!context.isEmpty()) text += "\n" + context;
+    }
+  }
+  preview_->setText(text);
 }
 
 void LWReferenceEditDialog::updateOKButton() { ok_->setEnabled(!chosenTargetID().isEmpty()); }
+
+void LWReferenceEditDialog::tryAccept() {
+  const pf::String id = chosenTargetID();
+  if (id.isEmpty()) return;
+  const TargetType type = targetType();
+  // A new name (for an autotitle, an image or typed by hand) must be free; the reference's own target may stay.
+  const bool named = type == kVirtualTarget || ((type == kAutotitles || type == kImages) && ownTargetIDOfSelection().isEmpty());
+  if (!named || !map_ || !map_->xRefItemForKey(id) || (type == kVirtualTarget && id == original_->xRefTargetID())) {
+    accept();
+    return;
+  }
+  auto* box = new QMessageBox(QMessageBox::Warning, localized("Target ID already Used"),
+                              localized("The target ID \"%@\" is already used, try choosing another ID.")
+                                  .replace("%@", toQString(id)),
+                              QMessageBox::Ok, this);
+  box->setObjectName("TargetIDAlreadyUsedAlert");
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::WindowModal);
+  box->open();
+}
+
+LWReferenceEditDialog::Assignment LWReferenceEditDialog::extraAssignment() const {
+  const TargetType type = targetType();
+  if ((type != kAutotitles && type != kImages) || chosenTargetID().isEmpty() || !ownTargetIDOfSelection().isEmpty())
+    return kNoAssignment;
+  return type == kAutotitles ? kAssignToAutotitle : kAssignToImage;
+}
+
+LWTextLocation LWReferenceEditDialog::assignmentTextLocation() const {
+  switch (extraAssignment()) {
+    case kAssignToAutotitle:
+      return LWTextLocationMakePlain(autotitleMap_->elements()[size_t(autotitles_->currentRow())].textOffset);
+    case kAssignToImage: return imageMap_->textLocationOfImageAtIndex(uint32_t(images_->currentRow()));
+    case kNoAssignment: break;
+  }
+  return LWTextLocationMakePlain(0x7FFFFFFF);
+}
+
+pf::Ref<LWDocumentPart> LWReferenceEditDialog::assignmentDocumentPart() const {
+  switch (extraAssignment()) {
+    case kAssignToAutotitle: return LWDocumentPart::mainColumnPart();
+    case kAssignToImage:
+      return pf::Ref<LWDocumentPart>(imageMap_->documentPartOfImageAtIndex(uint32_t(images_->currentRow())));
+    case kNoAssignment: break;
+  }
+  return nullptr;
+}
+
+pf::String LWReferenceEditDialog::assignmentTargetID() const {
+  return extraAssignment() == kNoAssignment ? pf::String() : chosenTargetID();
+}
 
 pf::Ref<LWReference> LWReferenceEditDialog::reference() const {
   const pf::String id = chosenTargetID();

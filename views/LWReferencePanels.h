@@ -9,6 +9,9 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "features/references/LWDocumentImageMap.h"
+#include "foundation/text/LWTextLocation.h"
+#include "layout/layout/LWAutotitleMap.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 
@@ -101,17 +104,33 @@ class LWReferenceEditDialog final : public QDialog {
   Q_OBJECT
 
  public:
-  // The targets come from the map (each with the text where it stands in the main text); the reference's own
-  // target and format are chosen when it has them.
-  // environment: the document's style environment, in which stored formats are read (borrowed; may be null).
-  LWReferenceEditDialog(LWXRefMap* map, const pf::AttributedString* mainText, const LWReference& reference,
-                        LWStyleEnvironment* environment, QWidget* parent = nullptr);
+  // The targets come from the map (each with the text where it stands in the main text), the autotitles from the
+  // autotitle map, the images from the main text; the reference's own target and format are chosen when it has
+  // them. environment: the document's style environment, in which stored formats are read (borrowed; may be null).
+  LWReferenceEditDialog(LWXRefMap* map, LWAutotitleMap* autotitleMap, const pf::AttributedString* mainText,
+                        const LWReference& reference, LWStyleEnvironment* environment, QWidget* parent = nullptr);
+
+  // The kinds of target, in the order of the target popup.
+  enum TargetType { kExistingTargets = 1, kAutotitles, kImages, kVirtualTarget };
+  // What the caller gives the chosen autotitle or image before the reference points at it: nothing, or the
+  // typed target name (at the assignment location of that part).
+  enum Assignment { kNoAssignment = 0, kAssignToAutotitle, kAssignToImage };
+  Assignment extraAssignment() const;
+  LWTextLocation assignmentTextLocation() const;
+  pf::Ref<LWDocumentPart> assignmentDocumentPart() const;
+  pf::String assignmentTargetID() const;
+  void setTargetType(TargetType type);
+  TargetType targetType() const;
   // The reference the panel makes: the chosen or named target in the format of the format field; null without a
   // target.
   pf::Ref<LWReference> reference() const;
 
   QComboBox* targetTypePopup() const { return targetType_; }
   QListWidget* targetList() const { return targets_; }
+  QListWidget* autotitleList() const { return autotitles_; }
+  QLineEdit* autotitleTargetIDField() const { return autotitleID_; }
+  QListWidget* imageList() const { return images_; }
+  QLineEdit* imageTargetIDField() const { return imageID_; }
   QLineEdit* virtualTargetField() const { return virtual_; }
   QLabel* preview() const { return preview_; }
   LWXrefFormatEditor* formatEditor() const { return formatEditor_; }
@@ -132,9 +151,19 @@ class LWReferenceEditDialog final : public QDialog {
   // The preview of a target: its kind, its page and the text where it stands.
   static QString previewTextForTarget(const LWXRefMap& map, const pf::AttributedString* mainText,
                                       const pf::String& targetID);
+  // The name proposed for a target that has none: the given one, or while the map has it, with a number after a
+  // space counted up ("Intro", "Intro 1", "Intro 2").
+  static pf::String uniqueTargetID(const LWXRefMap* map, const pf::String& proposal);
 
  private:
   pf::String chosenTargetID() const;
+  // The target name the selected autotitle or image has (the null string: none, or no row).
+  pf::String ownTargetIDOfSelection() const;
+  // The images of the main text, made on first use.
+  LWDocumentImageMap* imageMap();
+  void fillImageList();
+  void adjustTargetIDField();
+  void tryAccept();
   void rebuildLoadAndSaveMenu();
   void askFormatName();
   void updateDirectionButton();
@@ -142,11 +171,17 @@ class LWReferenceEditDialog final : public QDialog {
   void updateOKButton();
 
   pf::Ref<LWXRefMap> map_;
+  pf::Ref<LWAutotitleMap> autotitleMap_;
+  pf::Ref<LWDocumentImageMap> imageMap_;
   pf::Ref<pf::AttributedString> mainText_;
   pf::Ref<LWReference> original_;
   QComboBox* targetType_;
   QStackedWidget* pages_;
   QListWidget* targets_;
+  QListWidget* autotitles_;
+  QLineEdit* autotitleID_;
+  QListWidget* images_;
+  QLineEdit* imageID_;
   QLineEdit* virtual_;
   QLabel* preview_;
   LWXrefFormatEditor* formatEditor_;

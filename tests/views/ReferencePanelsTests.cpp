@@ -21,7 +21,12 @@
 #include "editors/text/LWTextEditor.h"
 #include "features/references/LWXrefFormatManager.h"
 #include "foundation/runtime/LWIdleBeatManager.h"
+#include "layout/layout/LWAutotitleMap.h"
+#include "model/autotitles/LWAutotitle.h"
 #include "model/notes/LWNote.h"
+#include "model/objects/LWImageData.h"
+#include "model/objects/LWInlineImage.h"
+#include "platform/graphics/ImageFixtures.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "model/references/LWReference.h"
@@ -420,6 +425,84 @@ class ReferencePanelsTests : public QObject {
     QVERIFY(inserted);
     QCOMPARE(inserted->xRefTargetID(), pf::String(u"start"));
     QVERIFY(inserted->format()->isDeeplyEqual(chosen.get(), false));
+  }
+  // The panel's autotitle and image targets: an autotitle is proposed under its title, counted on while the name is
+  // taken; a taken name typed is refused behind the alert; a free one is given to the autotitle (and to an
+  // image of the main text) and the reference points at it; opened again, the named target shows its name, fixed.
+  void autotitlesAndImagesBecomeTargetsFromThePanel() {
+    select(0, 0);
+    QVERIFY(document_->insertBookmark(pf::String(u"untitled")));
+    select(uint32_t(textOf(*document_).size()) - 1, 0);
+    document_->insertBreak(u'\r');
+    QVERIFY(document_->insertAutomaticNumberForFlow(document_->autotitleFlowAtFlatIndex(0)));
+    const uint32_t imageAt = uint32_t(textOf(*document_).find(u"today"));
+    select(imageAt, 0);
+    using namespace imagefixtures;
+    auto data = LWImageData::imageDataWithData(toData(makePNG(solid(12, 8, {200, 40, 40, 255}))), "png", "Red");
+    QVERIFY(document_->currentEventResponderEditor()->insertInlineImageAtSelectionWithImage(
+        LWInlineImage::initScalingInlineImageWithImageData(data, pf::Size{60, 40}, 0), false));
+    LWIdleBeatManager::sharedManager()->idleBeat();
+    const uint32_t second = uint32_t(textOf(*document_).find(u"The second"));
+
+    const auto referenceTo = [this](const pf::String& id) {
+      for (uint32_t i = 0; i < textOf(*document_).size(); i++)
+        if (auto* r = dynamic_cast<LWReference*>(
+                document_->textModel()->text()->borrowedAttributeAtIndex(kInlineReferenceKey, i)))
+          if (r->xRefTargetID() == id) return true;
+      return false;
+    };
+    struct Row {
+      LWReferenceEditDialog::TargetType type;
+      const char* proposal;
+      LWReferenceEditDialog::Assignment assignment;
+      const char* name;
+    } rows[] = {
+        {LWReferenceEditDialog::kAutotitles, "untitled 1", LWReferenceEditDialog::kAssignToAutotitle, "heading-one"},
+        {LWReferenceEditDialog::kImages, "Red", LWReferenceEditDialog::kAssignToImage, "red-square"},
+    };
+    for (const Row& row : rows) {
+      select(second, 0);
+      auto* panel = openPanel<LWReferenceEditDialog>("tavrenInsertReference:");
+      QVERIFY(panel);
+      panel->setTargetType(row.type);
+      const bool images = row.type == LWReferenceEditDialog::kImages;
+      QListWidget* list = images ? panel->imageList() : panel->autotitleList();
+      QLineEdit* field = images ? panel->imageTargetIDField() : panel->autotitleTargetIDField();
+      QCOMPARE(list->count(), 1);
+      QCOMPARE(list->currentRow(), 0);
+      QVERIFY(field->isEnabled());
+      QCOMPARE(field->text(), QString(row.proposal));
+      QVERIFY(panel->okButton()->isEnabled());
+      QCOMPARE(panel->extraAssignment(), row.assignment);
+      field->setText("untitled");
+      QTest::mouseClick(panel->okButton(), Qt::LeftButton);
+      QTRY_VERIFY(panel->findChild<QMessageBox*>("TargetIDAlreadyUsedAlert"));
+      QVERIFY(panel->isVisible());
+      panel->findChild<QMessageBox*>("TargetIDAlreadyUsedAlert")->accept();
+      field->clear();
+      QVERIFY(!panel->okButton()->isEnabled());
+      field->setText(row.name);
+      accept(panel);
+      QVERIFY2(referenceTo(pf::String::fromUTF8(row.name)), row.name);
+    }
+    LWAutotitleMap* autotitles = document_->autotitleMap();
+    QVERIFY(autotitles && autotitles->elementsCount() == 1);
+    QCOMPARE(autotitles->elements()[0].autotitle->xRefTargetID(), pf::String(u"heading-one"));
+    QCOMPARE(document_->inlineImageAtOffset(imageAt)->xRefTargetID(), pf::String(u"red-square"));
+
+    // Named now: shown with its name, which the panel does not change.
+    select(second, 0);
+    auto* panel = openPanel<LWReferenceEditDialog>("tavrenInsertReference:");
+    QVERIFY(panel);
+    panel->setTargetType(LWReferenceEditDialog::kAutotitles);
+    QVERIFY(!panel->autotitleTargetIDField()->isEnabled());
+    QCOMPARE(panel->autotitleTargetIDField()->text(), QString("heading-one"));
+    QCOMPARE(panel->extraAssignment(), LWReferenceEditDialog::kNoAssignment);
+    QVERIFY(panel->preview()->text().startsWith("Auto-title"));
+    panel->setTargetType(LWReferenceEditDialog::kImages);
+    QCOMPARE(panel->imageTargetIDField()->text(), QString("red-square"));
+    QVERIFY(panel->preview()->text().contains("Visit www.example.org"));
+    panel->reject();
   }
 };
 
