@@ -385,13 +385,41 @@ bool LWTavrenDocument::editSelectedNote() {
   return true;
 }
 
+namespace {
+
+// The note at a location of the main text (or of a table cell in it) moved into another stream, its text kept,
+// undoably: the one way the notes' commands move a note. False where no note stands there or it is there already.
+bool moveNoteAtLocation(LWString& wrapper, LWTextLocation at, LWNoteStream& to, LWTextLocationAccessCache& cache) {
+  pf::Ref<LWString> enclosing = LWStringEditableLWStringEnclosingTextLocation(wrapper, at, &cache);
+  const uint32_t offset = LWTextLocationGetFineOffset(at);
+  pf::AttributedString* text = enclosing ? enclosing->skankyGetMutableAttributedString() : nullptr;
+  if (!text || offset >= text->length()) return false;
+  auto* note = dynamic_cast<LWNote*>(text->borrowedAttributeAtIndex(kInlineNoteKey, offset));
+  if (!note || note->stream() == &to) return false;
+  pf::Ref<pf::MutableDictionary> attributes = text->attributesAtIndex(offset)->mutableCopy();
+  attributes->setObject(pf::make<LWNote>(*note->text(), pf::Ref<LWNoteStream>(&to)), kInlineNoteKey);
+  enclosing->replaceCharactersWithUndo(
+      pf::Range{offset, 1},
+      pf::AttributedString(pf::String(std::u16string(1, kLWNoteCharacter)), pf::Ref<pf::Dictionary>(attributes)));
+  return true;
+}
+
+}  // namespace
+
 bool LWTavrenDocument::changeSelectedNoteStream(LWNoteStream& stream) {
-  LWTextEditor* editor = currentEventResponderEditor();
-  if (!editingEnabled_ || !editor) return false;
+  LWEditableTextModel* model = textModel();
+  LWMultipartEditor* multipart = multipartEditor();
+  if (!editingEnabled_ || !model || !multipart || !selectedNote()) return false;
+  LWTextLocationRange range{};
+  const LWDocumentPart* part = multipart->getCurrentEditorDocumentPart(&range);
+  if (!part || !part->isMainColumn()) return false;
   bool changed = false;
   {
     const TriggersDisabled triggers(*this);
-    changed = editor->changeSelectedNoteStream(stream);
+    LWString& wrapper = *model->textWrapper();
+    const LWString::Modification modification(wrapper);
+    LWTextLocationAccessCache cache;
+    changed = moveNoteAtLocation(wrapper, range.location, stream, cache);
   }
   tellSelectionChanged(true);
   return changed;
@@ -418,16 +446,7 @@ uint32_t LWTavrenDocument::moveNotesBetweenStreams(LWNoteStream& from, LWNoteStr
     for (;;) {
       at = searchForNextNoteStartingAt(*model->text(), at, &from, false);
       if (LWTextLocationGetFineOffset(at) == 0x7fffffff) break;
-      pf::Ref<LWString> enclosing = LWStringEditableLWStringEnclosingTextLocation(wrapper, at, &cache);
-      const uint32_t offset = LWTextLocationGetFineOffset(at);
-      pf::AttributedString* text = enclosing ? enclosing->skankyGetMutableAttributedString() : nullptr;
-      auto* note = text ? dynamic_cast<LWNote*>(text->borrowedAttributeAtIndex(kInlineNoteKey, offset)) : nullptr;
-      if (!note) break;
-      pf::Ref<pf::MutableDictionary> attributes = text->attributesAtIndex(offset)->mutableCopy();
-      attributes->setObject(pf::make<LWNote>(*note->text(), pf::Ref<LWNoteStream>(&to)), kInlineNoteKey);
-      enclosing->replaceCharactersWithUndo(
-          pf::Range{offset, 1},
-          pf::AttributedString(pf::String(std::u16string(1, kLWNoteCharacter)), pf::Ref<pf::Dictionary>(attributes)));
+      if (!moveNoteAtLocation(wrapper, at, to, cache)) break;
       moved++;
       at = LWTextLocationStepOneCharacter(at);
     }

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -167,27 +168,48 @@ void LWHyperlinkEditPanel::addressEdited() {
       displayText_->setText(QFileInfo(filePath_->text()).fileName());
     }
   }
-  // A "#" typed in the web address moves what follows into the anchor field.
+  // A "#" in the web address moves what follows into the anchor field, and the typing with it: the next letters
+  // typed go on in the anchor, not back into the address.
   if (mode_ == 1) {
     const QString field = webURL_->text();
     const int hash = field.indexOf('#');
     if (hash >= 0 && hash + 1 < field.size()) {
       webAnchor_->setText(field.mid(hash + 1));
       webURL_->setText(field.left(hash));
+      if (webURL_->hasFocus()) {
+        webAnchor_->setFocus(Qt::OtherFocusReason);
+        webAnchor_->deselect();
+        webAnchor_->end(false);
+      }
     }
   }
   updateOKButton();
 }
 
+void LWHyperlinkEditPanel::setBaseFolder(const QString& folder) {
+  baseFolder_ = folder;
+  updateOKButton();
+}
+
+QString LWHyperlinkEditPanel::absoluteFilePath() const {
+  const QString path = filePath_->text().trimmed();
+  if (path.isEmpty()) return QString();
+  if (QDir::isAbsolutePath(path)) return QDir::cleanPath(path);
+  // A relative path is the document's folder's; without one (an untitled document) it names no file.
+  return baseFolder_.isEmpty() ? QString() : QDir::cleanPath(QDir(baseFolder_).absoluteFilePath(path));
+}
+
 void LWHyperlinkEditPanel::updateOKButton() {
-  const QLineEdit* address = mode_ == 1 ? webURL_ : mode_ == 2 ? emailAddress_ : filePath_;
-  ok_->setEnabled(!address->text().trimmed().isEmpty() && !displayText_->text().isEmpty());
+  const bool address = mode_ == 3   ? !absoluteFilePath().isEmpty()
+                       : mode_ == 2 ? !emailAddress_->text().trimmed().isEmpty()
+                                    : !webURL_->text().trimmed().isEmpty();
+  ok_->setEnabled(address && !displayText_->text().isEmpty());
 }
 
 pf::Ref<LWHyperlink> LWHyperlinkEditPanel::hyperlink() const {
   std::string url;
   if (mode_ == 3)
-    url = LWFileHyperlinkURL(utf8(filePath_->text()));
+    url = LWFileHyperlinkURL(utf8(absoluteFilePath()));
   else if (mode_ == 2)
     url = LWMailHyperlinkURL(utf8(emailAddress_->text().trimmed()), utf8(emailSubject_->text()));
   else

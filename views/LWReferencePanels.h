@@ -44,6 +44,8 @@ class LWHyperlinkEditPanel final : public QDialog {
   void adjustToHyperlink(const LWHyperlink& link, const pf::Dictionary* surrounding);
   // The link the fields make now, with the identification of the link shown.
   pf::Ref<LWHyperlink> hyperlink() const;
+  // The folder a relative file path is read from (the document's); none: a relative path names no file.
+  void setBaseFolder(const QString& folder);
 
   QComboBox* typePopup() const { return type_; }
   QLineEdit* webURLField() const { return webURL_; }
@@ -61,6 +63,8 @@ class LWHyperlinkEditPanel final : public QDialog {
   // While the display text was not typed, it follows the address.
   void addressEdited();
   void updateOKButton();
+  // The file path field as an absolute path; empty when it names no file.
+  QString absoluteFilePath() const;
 
   QComboBox* type_;
   QStackedWidget* kinds_;
@@ -68,6 +72,7 @@ class LWHyperlinkEditPanel final : public QDialog {
   QCheckBox* displayAsLink_;
   QPushButton* ok_;
   int mode_ = 1;
+  QString baseFolder_;
   bool displayTextSynthesized_ = false;
   bool settingText_ = false;
   pf::Ref<pf::Dictionary> surrounding_;

@@ -99,6 +99,8 @@ void LWTavrenDocumentWindowController::performReferenceAction(const QString& act
                                             ? pf::Ref<LWHyperlink>(document_->selectedHyperlink())
                                             : document_->proposedHyperlinkForSelection();
       hyperlink->adjustToHyperlink(*link, surrounding.get());
+      if (!document_->fileURL().empty())
+        hyperlink->setBaseFolder(QString::fromStdString(document_->fileURL().parent_path().string()));
       connect(hyperlink, &QDialog::accepted, this, [this, hyperlink, kind] {
         const pf::Ref<LWHyperlink> made = hyperlink->hyperlink();
         if (kind == ReferenceAction::EditHyperlink)

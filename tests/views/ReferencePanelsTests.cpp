@@ -32,6 +32,7 @@
 #include "model/references/LWReference.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
+#include "platform/ui/LWQtStrings.h"
 #include "platform/ui/RunLoopQt.h"
 #include "tests/views/DocumentWindowTestSupport.h"
 #include "views/LWCrossReferencePalette.h"
@@ -122,6 +123,35 @@ class ReferencePanelsTests : public QObject {
     delete window_;
     window_ = nullptr;
     document_ = nullptr;
+  }
+
+  // Typing in the panel's fields: a "#" typed in the address moves the typing on into the anchor; a relative file
+  // path is the document's folder's, and names no file for an untitled document.
+  void theHyperlinkPanelSplitsTheAnchorAndResolvesFilePaths() {
+    LWHyperlinkEditPanel panel;
+    panel.adjustToHyperlink(*pf::make<LWHyperlink>(nullptr, pf::String(), true, 0), nullptr);
+    panel.show();
+    panel.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    panel.webURLField()->setFocus();
+    QTest::keyClicks(panel.webURLField(), "http://example.org/page#s");
+    QTRY_COMPARE(QApplication::focusWidget(), panel.webAnchorField());
+    QTest::keyClicks(QApplication::focusWidget(), "ection");
+    QCOMPARE(panel.webURLField()->text(), QString("http://example.org/page"));
+    QCOMPARE(panel.webAnchorField()->text(), QString("section"));
+    QCOMPARE(panel.hyperlink()->urlString(), pf::String(u"http://example.org/page#section"));
+
+    panel.typePopup()->setCurrentIndex(2);
+    emit panel.typePopup()->activated(2);
+    panel.filePathField()->setFocus();
+    QTest::keyClicks(panel.filePathField(), "notes/a b.txt");
+    QCOMPARE(panel.displayTextField()->text(), QString("a b.txt"));
+    QVERIFY(!panel.okButton()->isEnabled());
+    panel.setBaseFolder("/home/someone/docs");
+    QVERIFY(panel.okButton()->isEnabled());
+    QCOMPARE(panel.hyperlink()->urlString(), pf::String(u"file:///home/someone/docs/notes/a%20b.txt"));
+    panel.filePathField()->setText("/srv/../srv/x.txt");
+    QCOMPARE(panel.hyperlink()->urlString(), pf::String(u"file:///srv/x.txt"));
   }
 
   void aHyperlinkIsInsertedEditedAndRemoved() {
@@ -247,7 +277,8 @@ class ReferencePanelsTests : public QObject {
     LWCrossReferencePalette::releaseSharedPalette();
   }
 
-  // Every item the context menu offers for a hyperlink, a reference and a note is enabled.
+  // Every item the context menu offers for a hyperlink, a reference, a note and an autotitle is enabled; an autotitle
+  // moves into the flow its submenu names.
   void theObjectItemsOfTheContextMenuAreEnabled() {
     select(6, 15);
     QVERIFY(document_->insertHyperlink(*document_->proposedHyperlinkForSelection()));
@@ -272,7 +303,7 @@ class ReferencePanelsTests : public QObject {
         {kLWHyperlinkCharacter, {"Edit Hyperlink...", "Remove Hyperlink"}},
         {kLWReferenceCharacter, {"Edit Reference...", "Jump to Target", "Jump to next Reference to this Target"}},
         {kLWNoteCharacter, {"Edit Note", "Note Stream"}},
-        {kLWAutotitleCharacter, {"Edit Auto-Title..."}},
+        {kLWAutotitleCharacter, {"Edit Auto-Title...", "Auto-Title flow"}},
     };
     for (const auto& row : rows) {
       std::unique_ptr<QMenu> menu(menuAt(find(row.character)));
@@ -289,6 +320,30 @@ class ReferencePanelsTests : public QObject {
       }
       select(0, 0);
     }
+
+    // The autotitle moved into another flow from its submenu: its flow checked next time, its title kept.
+    std::unique_ptr<QMenu> menu(menuAt(find(kLWAutotitleCharacter)));
+    QVERIFY(menu);
+    QAction* flows = itemTitled(*menu, "Auto-Title flow");
+    QVERIFY(flows && flows->menu());
+    QList<QAction*> items = flows->menu()->actions();
+    QVERIFY(items.size() >= 2);
+    QCOMPARE(std::count_if(items.begin(), items.end(), [](QAction* a) { return a->isChecked(); }), 1L);
+    QVERIFY(items[0]->isChecked());
+    const QString target = items[1]->text();
+    const pf::String title = document_->selectedAutotitle()->attributedTitle()->string();
+    items[1]->trigger();
+    LWIdleBeatManager::sharedManager()->idleBeat();
+    select(0, 0);
+    menu.reset(menuAt(find(kLWAutotitleCharacter)));
+    QVERIFY(menu);
+    flows = itemTitled(*menu, "Auto-Title flow");
+    QVERIFY(flows && flows->menu());
+    QVERIFY(itemTitled(*flows->menu(), target)->isChecked());
+    QVERIFY(document_->selectedAutotitle());
+    QCOMPARE(document_->selectedAutotitle()->attributedTitle()->string(), title);
+    QVERIFY(document_->selectedAutotitleFlow());
+    QCOMPARE(toQString(document_->selectedAutotitleFlow()->name()), target);
   }
   // The format field of the reference panel: a format shown and given back whole; an element inserted from the
   // element menu; a previous-number token clicked offers nine levels (a page-number token none) and "3" stores the
