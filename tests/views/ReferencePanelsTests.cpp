@@ -32,6 +32,7 @@
 #include "model/references/LWReference.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
+#include "model/values/LWMarkerType.h"
 #include "platform/ui/LWQtStrings.h"
 #include "platform/ui/RunLoopQt.h"
 #include "tests/views/DocumentWindowTestSupport.h"
@@ -558,6 +559,46 @@ class ReferencePanelsTests : public QObject {
     QCOMPARE(panel->imageTargetIDField()->text(), QString("red-square"));
     QVERIFY(panel->preview()->text().contains("Visit www.example.org"));
     panel->reject();
+  }
+  // View › Next/Previous Heading step the caret through the headings and beep past the last; Next/Previous Marked
+  // Text select the marked runs in turn, whatever their marker.
+  void theViewMenuStepsThroughHeadingsAndMarkedText() {
+    QVERIFY(!controller_->respondsToAction("tavrenNextHeading:"));
+    // Two headings: at the end of the first paragraph and of the text.
+    select(uint32_t(textOf(*document_).find(u'\r')), 0);
+    QVERIFY(document_->insertAutomaticNumberForFlow(document_->autotitleFlowAtFlatIndex(0)));
+    select(uint32_t(textOf(*document_).size()) - 1, 0);
+    QVERIFY(document_->insertAutomaticNumberForFlow(document_->autotitleFlowAtFlatIndex(0)));
+    document_->ensureLaidOut();
+    std::vector<uint32_t> headings;
+    const std::u16string text = textOf(*document_);
+    for (uint32_t i = 0; i < text.size(); i++)
+      if (text[i] == kLWAutotitleCharacter && (i == 0 || text[i - 1] != kLWAutotitleCharacter)) headings.push_back(i);
+    QCOMPARE(headings.size(), size_t(2));
+    select(0, 0);
+    QVERIFY(controller_->respondsToAction("tavrenNextHeading:"));
+    const auto caret = [this] { return document_->currentEventResponderEditor()->selectedRange().location; };
+    controller_->performAction("tavrenNextHeading:");
+    QCOMPARE(caret(), headings[0]);
+    controller_->performAction("tavrenNextHeading:");
+    QCOMPARE(caret(), headings[1]);
+    controller_->performAction("tavrenNextHeading:");
+    QCOMPARE(caret(), headings[1]);
+    controller_->performAction("tavrenPreviousHeading:");
+    QCOMPARE(caret(), headings[0]);
+
+    // Two marked runs of different markers.
+    pf::MutableAttributedString& marked = *document_->textModel()->textWrapper()->skankyGetMutableAttributedString();
+    marked.addAttribute(kMarkerKey, pf::Ref<pf::Object>(LWMarkerType::markerTypeWithValue(2)), pf::Range{0, 5});
+    marked.addAttribute(kMarkerKey, pf::Ref<pf::Object>(LWMarkerType::markerTypeWithValue(3)), pf::Range{6, 3});
+    select(0, 0);
+    controller_->performAction("tavrenNextMarker:");
+    QCOMPARE(document_->currentEventResponderEditor()->selectedRange().length, 5u);
+    controller_->performAction("tavrenNextMarker:");
+    QCOMPARE(caret(), 6u);
+    QCOMPARE(document_->currentEventResponderEditor()->selectedRange().length, 3u);
+    controller_->performAction("tavrenPreviousMarker:");
+    QCOMPARE(caret(), 0u);
   }
 };
 
