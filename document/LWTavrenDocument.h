@@ -690,6 +690,11 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   pf::Ref<LWReference> newReference();
   // The reference's run at the selection, as long as its target's text makes it.
   bool insertReference(const LWReference& reference);
+  // A target name given to the autotitle whose run holds offset of the main text, or to the inline image at the
+  // plain location of the main text, so that a reference can point at it; false (nothing changed) where there is
+  // none, it has a name already or the name is taken.
+  bool assignTargetIDToAutotitleAtOffset(uint32_t offset, const pf::String& targetID);
+  bool assignTargetIDToInlineImage(LWTextLocation location, const LWDocumentPart& part, const pf::String& targetID);
   // The object the selection is exactly; null otherwise.
   LWHyperlink* selectedHyperlink();
   LWReference* selectedReference();
@@ -702,6 +707,10 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   LWAutotitle* selectedAutotitle();
   LWAutotitleFlow* selectedAutotitleFlow();
   bool replaceSelectedAutotitle(const pf::Ref<LWAutotitle>& autotitle);
+  // The selected autotitle moved into the flow of the spec (the Auto-Title flow submenu), its title and target
+  // name kept: its run in the flow's format, a heading's paragraph in the flow's paragraph attributes. False
+  // (nothing changed) when it is there already or the setup has no such flow.
+  bool changeSelectedAutotitleSpec(LWAutotitleStreamSpec spec);
   LWExternalCitation* selectedCitation();
   bool replaceSelectedCitation(const LWExternalCitation& citation);
   bool replaceSelectedReference(const LWReference& reference);

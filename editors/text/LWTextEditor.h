@@ -363,11 +363,13 @@ class LWTextEditor : public pf::Object,
   bool replaceSelectedCitation(const LWExternalCitation& citation);
   // The selected hyperlink's display text stays as ordinary text, selected; an empty one is deleted.
   bool removeSelectedHyperlink();
-  // The selected note moves into the stream (its text kept); false when it is there already or nothing is selected.
-  bool changeSelectedNoteStream(LWNoteStream& stream);
   // The "Note Stream" submenu's items: one per stream of the owner's container, the note's own checked.
   void addNoteChangeItemsToArray(pf::MutableArray& items);
   void addNoteStreamSubmenu(pf::MutableArray& actions);
+  // The "Auto-Title flow" submenu's items of a selected autotitle: one per structure flow of the owner's setup,
+  // then (where titles may be edited) a separator and the tag flows; the autotitle's own flow checked.
+  void addAutotitleChangeItemsToArray(pf::MutableArray& items);
+  void addAutotitleFlowSubmenu(pf::MutableArray& actions);
   // The selected object's run replaced by another, selected, one undo step (false for an empty run).
   bool replaceSelectedRun(const pf::AttributedString* run);
 
