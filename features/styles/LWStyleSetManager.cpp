@@ -156,6 +156,11 @@ bool LWStyleSetManager::isSetNameTaken(const pf::String& name, const LWStyleSet*
 }
 
 pf::String LWStyleSetManager::generateUniqueSetName(const pf::String& base, const LWStyleSet* except) const {
+  return makeUniqueSetName(base, [&](const pf::String& name) { return isSetNameTaken(name, except); });
+}
+
+pf::String LWStyleSetManager::makeUniqueSetName(const pf::String& base,
+                                                const std::function<bool(const pf::String&)>& isTaken) {
   pf::String clean;
   {
     std::u16string units;
@@ -182,10 +187,10 @@ pf::String LWStyleSetManager::generateUniqueSetName(const pf::String& base, cons
     if (keep < cleaned.size()) clean = pf::String(cleaned.substr(0, keep));
   }
   if (clean.isEmpty()) clean = pf::localizedString("untitled style set");
-  if (isAcceptableSetName(clean) && !isSetNameTaken(clean, except)) return clean;
+  if (isAcceptableSetName(clean) && !isTaken(clean)) return clean;
   for (int n = 2;; ++n) {
     pf::String candidate = pf::String::format("%@ %d", clean, n);
-    if (isAcceptableSetName(candidate) && !isSetNameTaken(candidate, except)) return candidate;
+    if (isAcceptableSetName(candidate) && !isTaken(candidate)) return candidate;
   }
 }
 
