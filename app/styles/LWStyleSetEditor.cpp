@@ -6,6 +6,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
@@ -392,6 +393,21 @@ void LWStyleSetEditor::cancelButton() {
 }
 
 void LWStyleSetEditor::reject() { cancelButton(); }
+
+void LWStyleSetEditor::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    QWidget* focused = QApplication::focusWidget();
+    for (QWidget* widget = focused; widget && widget != this; widget = widget->parentWidget()) {
+      auto* table = qobject_cast<QTableWidget*>(widget);
+      if (table && widget != focused) {
+        table->setFocus();
+        event->accept();
+        return;
+      }
+    }
+  }
+  QDialog::keyPressEvent(event);
+}
 
 int LWStyleSetEditor::selectedRow(const QTableWidget* table) const {
   const QList<QTableWidgetSelectionRange> ranges = table->selectedRanges();

@@ -97,6 +97,8 @@ class LWStyleSetEditor final : public QDialog {
 
  protected:
   void reject() override;
+  // Return in a name being edited ends the editing only (the name is taken); elsewhere it saves.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   struct Kind {

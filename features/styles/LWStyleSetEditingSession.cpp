@@ -1,5 +1,7 @@
 #include "features/styles/LWStyleSetEditingSession.h"
 
+#include "features/styles/LWStyleSetNames.h"
+
 #include <algorithm>
 
 #include "model/styles/LWCharacterStyle.h"
@@ -252,7 +254,7 @@ bool LWStyleSetEditingSession::canMakeCurrentSetGlobal() const { return currentR
 
 pf::String LWStyleSetEditingSession::generateUniqueSetName(const pf::String& base,
                                                            const LWEditableStyleSet* except) const {
-  return LWStyleSetManager::makeUniqueSetName(base, [&](const pf::String& name) {
+  return LWMakeUniqueStyleSetName(base, [&](const pf::String& name) {
     if (manager_.skippedFileNames().count(name)) return true;
     for (const pf::Ref<LWEditableStyleSet>& editable : global_) {
       if (editable.get() != except && editable->editableSet()->name() == name) return true;

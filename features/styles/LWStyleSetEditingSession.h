@@ -8,7 +8,7 @@
 // it was.
 //
 // Names of global sets name their files: a name given in the table is made a safe single file name, unique among
-// the global rows and the files the manager skipped (the rules of LWStyleSetManager::makeUniqueSetName); new and
+// the global rows and the files the manager skipped (the rules of LWMakeUniqueStyleSetName); new and
 // duplicated sets are named "untitled style set", "untitled style set 2", "Report copy", "Report copy 2".
 //
 // Drag data of a style is the sequential archive of one number, its index in the current set's list of its kind;

@@ -20,7 +20,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -86,8 +85,6 @@ class LWStyleSetManager : public pf::Object {
   // The base when free, else "<base> 2", "<base> 3" … the first free one. An unacceptable base is made acceptable
   // first (unsafe characters become "-", leading full stops are dropped, an empty name becomes "untitled style set").
   pf::String generateUniqueSetName(const pf::String& base, const LWStyleSet* except = nullptr) const;
-  // The same over any list of names: isTaken tells which names are held.
-  static pf::String makeUniqueSetName(const pf::String& base, const std::function<bool(const pf::String&)>& isTaken);
   // Adds a set to the global list under a free acceptable name (the set is renamed when its name is taken or
   // unsafe); stores the sets. Answers the name given.
   pf::String addGlobalStyleSet(LWStyleSet* styleSet);
