@@ -25,8 +25,8 @@
 namespace {
 
 const char* const kKindTitles[LWStyleKindCount] = {"Character", "Paragraph", "List", "Section", "Page", "Note"};
-const char* const kStyleButtonTitles[4] = {"New Style", "Duplicate Style", "Delete Style", "Edit Style…"};
-const char* const kSetButtonTitles[4] = {"New Set", "Duplicate Set", "Delete Set", "Make Global"};
+const char* const kStyleButtonTitles[4] = {"Ne&w Style", "D&uplicate Style", "Dele&te Style", "&Edit Style…"};
+const char* const kSetButtonTitles[4] = {"&New Set", "&Duplicate Set", "De&lete Set", "Make &Global"};
 
 LWStyleKind kindAt(int k) { return static_cast<LWStyleKind>(k); }
 bool hasShortcuts(LWStyleKind kind) { return kind == LWStyleKind::character || kind == LWStyleKind::paragraph; }
@@ -364,6 +364,7 @@ void LWStyleSetEditor::startSession(pf::Object* document) {
   show();
   raise();
   activateWindow();
+  setsTable_->setFocus();
 }
 
 void LWStyleSetEditor::endEditing() {

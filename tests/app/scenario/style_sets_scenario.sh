@@ -35,8 +35,8 @@ activate "$sets"
 ppm=$(screenshot window)
 not_blank "$ppm" "$sets"
 
-# 2. Tab twice from the sets table to Duplicate Set; the copy's name is ready to be typed.
-xdotool key Tab Tab space
+# 2. Duplicate Set (Alt+D); the copy's name is ready to be typed.
+xdotool key --clearmodifiers alt+d
 sleep 0.5
 xdotool key ctrl+a
 xdotool type --delay 50 "Memo/Draft"
@@ -56,7 +56,7 @@ activate "$win"
 xdotool key --clearmodifiers ctrl+shift+a
 sets=$(find_window '^Style Sets$' 20) || fail "the style sets window did not open again"
 activate "$sets"
-xdotool key Tab Tab space
+xdotool key --clearmodifiers alt+d
 sleep 0.5
 xdotool key ctrl+a
 xdotool type --delay 50 "Never"
