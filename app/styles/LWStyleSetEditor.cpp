@@ -184,9 +184,10 @@ void LWSoftEditTable::dropEvent(QDropEvent* event) {
 // --- The window.
 
 LWStyleSetEditor* LWStyleSetEditor::sharedStyleSetEditor() {
-  static AppDocuments documents;
-  static pf::Ref<LWStyleSetEditingSession> session =
-      pf::make<LWStyleSetEditingSession>(*LWStyleSetManager::sharedManager(), documents);
+  // Both live as long as the process (the session observes the manager to the end).
+  static AppDocuments* documents = new AppDocuments;
+  static LWStyleSetEditingSession* session =
+      pf::make<LWStyleSetEditingSession>(*LWStyleSetManager::sharedManager(), *documents).leak();
   static QPointer<LWStyleSetEditor> editor;
   if (!editor) editor = new LWStyleSetEditor(*session);
   return editor;
