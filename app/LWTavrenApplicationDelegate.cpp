@@ -5,6 +5,7 @@
 #include "features/bibliography/LWBibliographyLink.h"
 #include "features/styles/LWStyleSetManager.h"
 #include "app/styles/LWStyleMenuManagers.h"
+#include "app/styles/LWStyleSetEditor.h"
 #include "features/references/LWXrefFormatManager.h"
 #include "ui/attributes/LWCharacterPalette.h"
 #include "ui/attributes/LWListPalette.h"
@@ -119,6 +120,10 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
       LWStyleSetMenu::sharedMenu()->setMenu(controller->stylesMenu());
       LWNewCharacterStyleManager::sharedManager()->setMenu(controller->characterStyleMenu());
       LWNewParagraphStyleManager::sharedManager()->setMenu(controller->paragraphStyleMenu());
+      // Styles › Edit style sets... and Format › Styles…: the style sets window for the front document.
+      controller->setHandler("showStyleSetsEditorWindow:", [](QAction*) {
+        LWStyleSetEditor::sharedStyleSetEditor()->startSession(LWTavrenAppController::frontTavrenDocument());
+      });
     }
   });
   skip("LWAutotitleManager adjustForClient");
