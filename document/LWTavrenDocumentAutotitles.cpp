@@ -94,8 +94,9 @@ bool LWTavrenDocument::insertAutomaticNumberForFlow(LWAutotitleFlow* flow, const
   const pf::Dictionary* paragraphAttributes = nullptr;
   pf::Ref<pf::Dictionary> paragraph;
   int32_t prefixType = flow->insertionPrefixType ? flow->insertionPrefixType->value() : 0;
-  if (editor->allowParagraphs()) {
-    // A heading: the selected text becomes its title, its paragraph takes the flow's format.
+  if (editor->allowEditingAutotitleTitles()) {
+    // A heading: the selected text becomes its title, its paragraph takes the flow's format. Texts whose titles
+    // cannot be edited (headers, footers) take a mention.
     const pf::String selected = stringByStrippingForAutotitleTitle(editor->getSelectionAsString());
     pf::Ref<pf::AttributedString> title = LWAutotitle::compileAttributedTitle(
         selected.isEmpty() ? pf::String() : selected, format, surrounding.get());

@@ -272,6 +272,8 @@ bool LWTavrenDocumentWindowController::validateToolbarItem(const QString& identi
       "full-screen", "note",     "autotitle",  "insert-image", "insert-hyperlink", "undo", "redo",
       "sort",     "cut",          "paste",      "bookmark",  "date",      "reference", "break"};
   if (editingItems.contains(identifier) && !document_->editingEnabled()) return false;
+  // The tab well acts on the window's ruler; it greys itself while the ruler shows no paragraph.
+  if (identifier == "tab-well") return ruler_ != nullptr;
   QAction* item = window_ && window_->documentToolbar() ? window_->documentToolbar()->toolbarItemWithIdentifier(identifier)
                                                         : nullptr;
   if (!item) return false;

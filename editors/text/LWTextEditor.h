@@ -13,6 +13,7 @@
 // Nothing changes the text while the owner answers editingEnabledForTextEditor with false.
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -224,6 +225,21 @@ class LWTextEditor : public pf::Object,
   // The selection dragged to another edge of this text, through the drag pasteboard: copied there, and with move
   // taken from where it was, as one undo step. False, with the text unchanged, when the drop is refused.
   bool userDraggedSelectionToCharacterEdge(pf::Pasteboard& pasteboard, LWCharacterEdge edge, bool move);
+
+  // The picture a drag of the selection shows, from the container that holds an offset of the text: the
+  // selection's rectangles there and their bounding box (the container's coordinates), the view that shows the
+  // container and the box's origin in it (points, y up). Without a selection in that container, nothing.
+  struct SelectionPicture {
+    std::vector<pf::Rect> rects;
+    pf::Rect box{};
+    const LWStrikeBox* container = nullptr;
+    LWRenderView* view = nullptr;
+    pf::Point originInView{};
+  };
+  std::optional<SelectionPicture> getSelectionPictureForOffset(uint32_t offset) const;
+  // Draws the selected text alone (no highlight or other background), clipped to its rectangles, at 70 % opacity,
+  // into a context whose origin is the box's lower left corner (points, y up).
+  void drawSelectionPicture(const SelectionPicture& picture, pf::GraphicsContext& context) const;
 
   // ---- Clipboard (LWTextEditorClipboard.cpp) ----
   void copyToPasteboard(pf::Pasteboard& pasteboard);
