@@ -157,12 +157,40 @@ LWTPaletteSystem::LWTPaletteSystem(LWTPaletteManagerDelegate* delegate, pf::User
   if (qApp) qApp->installEventFilter(filter_.get());
 }
 
+LWTPaletteTabItem* LWTPaletteSystem::tabItemFor(LWTPalette* palette, QWidget* heapWidget) {
+  QPointer<LWTPaletteTabItem>& kept = tabItems_[palette];
+  LWTPaletteTabItem* item = kept;
+  if (!item) {
+    item = new LWTPaletteTabItem(palette, heapWidget);
+    kept = item;
+  } else if (item->parentWidget() == waitingTabItems_.data() || !item->parentWidget()) {
+    item->setParent(heapWidget);
+  } else if (item->parentWidget() != heapWidget) {
+    item = new LWTPaletteTabItem(palette, heapWidget);
+  }
+  item->show();
+  return item;
+}
+
+void LWTPaletteSystem::releaseTabItem(LWTPaletteTabItem* item) {
+  if (!item) return;
+  auto kept = tabItems_.find(item->palette());
+  if (kept == tabItems_.end() || kept->second.data() != item) {
+    item->deleteLater();
+    return;
+  }
+  if (!waitingTabItems_) waitingTabItems_ = new QWidget(nullptr);
+  item->hide();
+  item->setParent(waitingTabItems_);
+}
+
 LWTPaletteSystem::~LWTPaletteSystem() {
   if (qApp) qApp->removeEventFilter(filter_.get());
   tabDrag_.reset();
   titleDragGroup_ = nullptr;
   snapTarget_ = nullptr;
   manager_.reset();
+  if (qApp) delete waitingTabItems_.data();
 }
 
 void LWTPaletteSystem::saveAndClose() {
@@ -408,14 +436,12 @@ void LWTPaletteHeapWidget::refresh() {
         old = nullptr;
         break;
       }
-    if (!item) {
-      item = new LWTPaletteTabItem(palette, this);
-      item->show();
-    }
+    if (!item) item = system_.tabItemFor(palette, this);
     items.emplace_back(item);
   }
+  // Items another heap took along are no longer ours.
   for (auto& old : tabs_)
-    if (old) old->deleteLater();
+    if (old && old->parentWidget() == this) system_.releaseTabItem(old);
   tabs_ = std::move(items);
   layoutTabs();
   showSurface();

@@ -11,12 +11,14 @@
 #include <QWidget>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/palettes/framework/LWTPaletteModel.h"
 #include "ui/palettes/framework/LWTPaletteTabDragSession.h"
 
 class QMenu;
+class LWTPaletteTabItem;
 class QScrollArea;
 class QVariantAnimation;
 
@@ -53,6 +55,12 @@ class LWTPaletteSystem final {
   void dragEnded(QPoint global);
   // Windows hidden while a drag runs are only moved away until it ends (the window under the mouse keeps it).
   void deferHide(QWidget* window);
+  // The tab item of a palette: one per palette, made on first use and moved into the heap that shows the palette
+  // (a tab moved into another heap takes its item along instead of a new one being made); a second one only while
+  // the first is shown elsewhere.
+  LWTPaletteTabItem* tabItemFor(LWTPalette* palette, QWidget* heapWidget);
+  // A heap lets an item go: the palette's item waits hidden until a heap shows the palette again, another goes.
+  void releaseTabItem(LWTPaletteTabItem* item);
 
  private:
   class DragFilter;
@@ -65,6 +73,8 @@ class LWTPaletteSystem final {
   pf::Ref<LWTPaletteHeapGroup> snapTarget_;
   std::unique_ptr<LWTPaletteTabDragSession> tabDrag_;
   std::vector<QPointer<QWidget>> deferredHides_;
+  std::unordered_map<const LWTPalette*, QPointer<LWTPaletteTabItem>> tabItems_;
+  QPointer<QWidget> waitingTabItems_;
 };
 
 // A small button of a heap's title bar (the close box, the heap menu's button), named by what it does.

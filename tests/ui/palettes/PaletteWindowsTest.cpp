@@ -79,6 +79,7 @@ class PaletteWindowsTest : public QObject {
       // Tabs named by their palettes; the selected palette's surface shows.
       QCOMPARE(upper->tabItems().size(), size_t(2));
       QCOMPARE(upper->tabItems()[1]->accessibleName(), QString("two"));
+      const QPointer<LWTPaletteTabItem> twoTab = upper->tabItems()[1];
       QVERIFY(palettes.palettes["one"]->surface_->isVisible());
       QTest::mouseClick(upper, Qt::LeftButton, {}, upper->tabItems()[1]->geometry().center());
       QVERIFY(palettes.palettes["two"]->surface_->isVisible());
@@ -111,6 +112,12 @@ class PaletteWindowsTest : public QObject {
       QTRY_VERIFY(palettes.palettes["two"]->surface_->isVisible());
       QCOMPARE(moved->heapWidgets()[0]->tabItems().size(), size_t(2));
       QCOMPARE(moved->windowTitle(), QString("two"));
+      // The moved palette's tab came along: no new tab was made for it.
+      QVERIFY(twoTab);
+      bool carried = false;
+      for (const auto& item : moved->heapWidgets()[0]->tabItems()) carried = carried || item.data() == twoTab.data();
+      QVERIFY(carried);
+      QVERIFY(twoTab->isVisible());
       // The close box of a group's first heap hides the group.
       QTest::mouseClick(moved->heapWidgets()[0]->closeBox(), Qt::LeftButton);
       QVERIFY(!alone->isVisible());
