@@ -17,8 +17,10 @@
 #include "platform/ui/LWQtStrings.h"
 #include "ui/attributes/LWTabWell.h"
 #include "views/LWDocumentCommandTables.h"
+#include "document/LWTavrenDocument.h"
 #include "views/LWInterfaceImages.h"
 #include "views/LWMarginRulerView.h"
+#include "views/LWStyleWell.h"
 #include "views/LWTavrenDocumentWindowController.h"
 
 namespace {
@@ -109,8 +111,8 @@ const MenuEntry kBreakMenu[] = {{"Line Break", "tavrenInsertBreak:", u"\u2028"},
                                 {"Section Break", "tavrenInsertBreak:", u"\uf502"},
                                 {"Page Style Break", "tavrenInsertBreak:", u"\uf501"}};
 
-// The placeholder of a view the window cannot give yet (the style well and the paragraph buttons come with the style
-// palettes and the paragraph toolbar): shown at its size, disabled.
+// The placeholder of a view the window cannot give yet (the paragraph buttons come with the paragraph toolbar), and
+// the sample of the customisation window: shown at its size, disabled.
 QWidget* placeholderView(const ToolbarItemRow& row) {
   const std::string_view id(row.identifier);
   QWidget* view = nullptr;
@@ -169,7 +171,14 @@ QAction* LWTavrenDocumentWindowController::toolbarItemForItemIdentifier(LWNormal
   const QString paletteLabel = row->paletteLabel ? localized(row->paletteLabel) : label;
   const QString toolTip = row->toolTip ? (*row->toolTip ? localized(row->toolTip) : QString()) : label;
   QAction* item = nullptr;
-  if (row->kind == ItemKind::kView) {
+  if (row->kind == ItemKind::kView && identifier == "style-well" && willBeInserted) {
+    auto* view = new QWidgetAction(toolbar);
+    auto* well = new LWStyleWell();
+    styleWell_ = well;
+    adjustStyleWell();
+    view->setDefaultWidget(well);
+    item = view;
+  } else if (row->kind == ItemKind::kView) {
     auto* view = new QWidgetAction(toolbar);
     if (identifier == "tab-well") {
       // The well of the window's ruler (the customisation window's sample only shows the kinds).
@@ -244,7 +253,8 @@ void LWTavrenDocumentWindowController::fillToolbarMenu(QMenu& menu, const QStrin
     fill(kBreakMenu);
   } else if (kind == "autotitle") {
     // A mention of each structure flow of the document's numbering.
-    for (const pf::String& name : structureFlowNames()) add(toQString(name), "insertAutomaticNumber:", toQString(name));
+    for (const auto& [name, flatIndex] : structureFlows())
+      add(toQString(name), "insertAutomaticNumber:", QString::number(flatIndex));
   }
 }
 
@@ -257,4 +267,11 @@ void LWTavrenDocumentWindowController::performToolbarAction(const QString& actio
     window_->shellActions().perform(action);
   }
   validateToolbarItems();
+}
+
+void LWTavrenDocumentWindowController::adjustStyleWell() {
+  if (!styleWell_ || !document_) return;
+  styleWell_->setWellEnabled(document_->editingEnabled());
+  styleWell_->setCharacterStyleText(toQString(document_->characterStyleStatusText()));
+  styleWell_->setParagraphStyleText(toQString(document_->paragraphStyleStatusText()));
 }
