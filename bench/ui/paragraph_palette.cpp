@@ -190,17 +190,20 @@ void BM_MarginRulerPicture(benchmark::State& state) {
   std::vector<double> unchangedTimes, changedTimes;
   uint64_t unchangedAllocations = 0, changedAllocations = 0, newBuffers = 0;
   for (auto _ : state) {
+    // The counts are read before the times are kept (keeping them may allocate).
     uint64_t a0 = gAllocations.load();
     auto start = Clock::now();
     ruler->cachedPicture(scale);
-    unchangedTimes.push_back(benchMilliseconds(Clock::now() - start));
+    auto elapsed = Clock::now() - start;
     unchangedAllocations += gAllocations.load() - a0;
+    unchangedTimes.push_back(benchMilliseconds(elapsed));
     ruler->setNeedsDisplay();
     a0 = gAllocations.load();
     start = Clock::now();
     newBuffers += ruler->cachedPicture(scale).constBits() != buffer;
-    changedTimes.push_back(benchMilliseconds(Clock::now() - start));
+    elapsed = Clock::now() - start;
     changedAllocations += gAllocations.load() - a0;
+    changedTimes.push_back(benchMilliseconds(elapsed));
   }
   const double n = double(unchangedTimes.size());
   state.counters["unchanged_p50_ms"] = benchPercentile(unchangedTimes, 0.5);

@@ -5,7 +5,8 @@
 // Each item is tried on a freshly opened document, or on the one before when the items tried on it changed nothing.
 // The few items whose answer may legitimately be "none found" (searches) and the checked choice of a group (the
 // zoom value, the spread mode, the view, the spelling mode, the front window) are named and passed over; Quit is
-// passed over (it ends the program). The toolbar's Find and Full Screen of a document that cannot be edited are only
+// passed over (it ends the program), and so are enabled toolbar views (the tab well), which act through the mouse on
+// their own view, not when their item is triggered. The toolbar's Find and Full Screen of a document that cannot be edited are only
 // checked to be disabled.
 #include <QAction>
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QWidgetAction>
 #include <QtTest>
 
 #include <filesystem>
@@ -248,6 +250,7 @@ class MenuValidationWalkTest : public QObject {
     if (action == "terminate:") return;
     const bool enabled = item->isEnabled();
     if (enabled && (mayFindNothing(action) || actsOutOfSight(action) || isCheckedChoice(item, inZoomMenu))) return;
+    if (enabled && qobject_cast<QWidgetAction*>(item)) return;
     // Opening the document already in front from Open Recent brings it to the front, where it is.
     if (front && !item->toolTip().isEmpty() && fs::path(item->toolTip().toStdString()) == front->fileURL()) return;
     // Whatever the item does, the next one starts afresh unless this one is found to have changed nothing.
