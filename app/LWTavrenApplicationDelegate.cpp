@@ -10,6 +10,7 @@
 #include "ui/attributes/LWCharacterPalette.h"
 #include "ui/attributes/LWListPalette.h"
 #include "ui/attributes/LWMarkingsPalette.h"
+#include "ui/attributes/LWObjectPalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
 #include "ui/attributes/LWPagePalette.h"
 #include "ui/attributes/LWSectionPalette.h"
@@ -401,7 +402,7 @@ void LWTavrenApplicationDelegate::buildPalettesMenu() {
   const std::pair<const char*, const char*> items[] = {
       {"character", "showCharacterPalette:"}, {"paragraph", "showParagraphPalette:"}, {"list", "showListPalette:"},
       {"section", "showSectionPalette:"},     {"page", "showPagePalette:"},           {"table", "showTablePalette:"},
-      {"statistics", "showStatisticsPanel:"}, {"marker", "showMarkingsPalette:"},
+      {"statistics", "showStatisticsPanel:"}, {"marker", "showMarkingsPalette:"},     {"object", "showObjectPalette:"},
       {"bibliography", "showBibliographyPalette:"}, {"reference", "showCrossReferencePalette:"}};
   for (const auto& [id, action] : items)
     if (LWTPalette* palette = system.palette(id)) controller->addItem(menu, palette->paletteTitle(), action);
@@ -429,5 +430,6 @@ pf::Object* LWTavrenApplicationDelegate::attributesUI(UI which) {
   if (which == UI::pageAttributes) return &LWPagePalette::sharedPalette();
   if (which == UI::table) return LWTablePalette::existingPalette();
   if (which == UI::textLanguage) return LWTextLanguageManager::sharedManager();
+  if (which == UI::objectAttributes) return &LWObjectPalette::sharedPalette();
   return nullptr;
 }

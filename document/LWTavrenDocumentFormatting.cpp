@@ -11,8 +11,11 @@
 #include "editors/text/LWListAttributesUI.h"
 #include "editors/text/LWParagraphAttributesUI.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/styles/LWStyle.h"
+#include "model/values/LWCharacterStyleVariation.h"
 #include "model/values/LWParagraphDirection.h"
 #include "platform/foundation/Beep.h"
+#include "platform/foundation/Localization.h"
 
 struct LWTavrenDocument::FormatCommand {
   const char* action;
@@ -141,4 +144,37 @@ bool LWTavrenDocument::applyMarker(pf::Object* markerType) {
   }
   tellSelectionChanged(false);
   return true;
+}
+
+namespace {
+
+bool anyIn(const pf::Array* array) { return array && !array->isEmpty(); }
+
+}  // namespace
+
+pf::String LWTavrenDocument::characterStyleStatusText() {
+  LWCharacterEditor* editor = multipartEditor_ ? characterEditorOf(*multipartEditor_) : nullptr;
+  pf::Ref<pf::Array> overridden, variations;
+  pf::Ref<pf::Array> selected = editor ? editor->getSelectedCharacterStyles(&overridden, &variations) : nullptr;
+  const auto* style = selected && selected->count() == 1 ? dynamic_cast<const LWStyle*>(selected->firstObject()) : nullptr;
+  if (!style) return pf::localizedString("(multiple styles)");
+  const pf::String name = style->uiName(textModel() ? textModel()->styleSet() : nullptr);
+  const bool plus = anyIn(overridden.get());
+  const auto* variation = variations && variations->count() == 1
+                              ? dynamic_cast<const LWCharacterStyleVariation*>(variations->firstObject())
+                              : nullptr;
+  if (variation)
+    return pf::String::format(pf::localizedString(plus ? "%@ (%@)+" : "%@ (%@)"), name, variation->variationName());
+  return pf::String::format(pf::localizedString(plus ? "%@+" : "%@"), name);
+}
+
+pf::String LWTavrenDocument::paragraphStyleStatusText() {
+  LWParagraphEditor* editor = multipartEditor_ ? paragraphEditorOf(*multipartEditor_) : nullptr;
+  pf::Ref<pf::Array> overridden;
+  pf::Ref<pf::Array> selected = editor ? editor->getSelectedParagraphStyles(&overridden) : nullptr;
+  const auto* style = selected && selected->count() == 1 ? dynamic_cast<const LWStyle*>(selected->firstObject()) : nullptr;
+  if (!style) return pf::localizedString("(multiple styles)");
+  const pf::String name = style->uiName(textModel() ? textModel()->styleSet() : nullptr);
+  const bool plus = overridden && overridden->indexOfObjectIdenticalTo(style) != pf::NotFound;
+  return pf::String::format(pf::localizedString(plus ? "%@+" : "%@"), name);
 }

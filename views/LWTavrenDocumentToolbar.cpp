@@ -15,8 +15,12 @@
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/LWQtStrings.h"
+#include "ui/attributes/LWTabWell.h"
 #include "views/LWDocumentCommandTables.h"
+#include "document/LWTavrenDocument.h"
 #include "views/LWInterfaceImages.h"
+#include "views/LWMarginRulerView.h"
+#include "views/LWStyleWell.h"
 #include "views/LWTavrenDocumentWindowController.h"
 
 namespace {
@@ -107,8 +111,8 @@ const MenuEntry kBreakMenu[] = {{"Line Break", "tavrenInsertBreak:", u"\u2028"},
                                 {"Section Break", "tavrenInsertBreak:", u"\uf502"},
                                 {"Page Style Break", "tavrenInsertBreak:", u"\uf501"}};
 
-// The placeholder of a view the window cannot give yet (the wells and the paragraph buttons come with the ruler and
-// the style palettes): shown at its size, disabled.
+// The placeholder of a view the window cannot give yet (the paragraph buttons come with the paragraph toolbar), and
+// the sample of the customisation window: shown at its size, disabled.
 QWidget* placeholderView(const ToolbarItemRow& row) {
   const std::string_view id(row.identifier);
   QWidget* view = nullptr;
@@ -130,7 +134,7 @@ QWidget* placeholderView(const ToolbarItemRow& row) {
     }
   } else {
     auto* button = new QToolButton();
-    button->setText(id == "direction" ? QString(QChar(0x21C4)) : QString(QChar(0x21E5)));
+    button->setText(QString(QChar(0x21C4)));
     button->setAccessibleName(localized(row.paletteLabel ? row.paletteLabel : row.label));
     view = button;
   }
@@ -154,7 +158,8 @@ QStringList LWTavrenDocumentWindowController::toolbarDefaultItemIdentifiers(LWNo
 }
 
 QAction* LWTavrenDocumentWindowController::toolbarItemForItemIdentifier(LWNormalToolbar* toolbar,
-                                                                        const QString& identifier, bool) {
+                                                                        const QString& identifier,
+                                                                        bool willBeInserted) {
   const ToolbarItemRow* row = rowOf(identifier);
   if (!row) {
     // An identifier not in the table gives an item with that identifier and nothing else.
@@ -166,9 +171,23 @@ QAction* LWTavrenDocumentWindowController::toolbarItemForItemIdentifier(LWNormal
   const QString paletteLabel = row->paletteLabel ? localized(row->paletteLabel) : label;
   const QString toolTip = row->toolTip ? (*row->toolTip ? localized(row->toolTip) : QString()) : label;
   QAction* item = nullptr;
-  if (row->kind == ItemKind::kView) {
+  if (row->kind == ItemKind::kView && identifier == "style-well" && willBeInserted) {
     auto* view = new QWidgetAction(toolbar);
-    view->setDefaultWidget(placeholderView(*row));
+    auto* well = new LWStyleWell();
+    styleWell_ = well;
+    adjustStyleWell();
+    view->setDefaultWidget(well);
+    item = view;
+  } else if (row->kind == ItemKind::kView) {
+    auto* view = new QWidgetAction(toolbar);
+    if (identifier == "tab-well") {
+      // The well of the window's ruler (the customisation window's sample only shows the kinds).
+      auto* well = new LWTabWell();
+      if (willBeInserted && ruler_) ruler_->setTabWell(well);
+      view->setDefaultWidget(well);
+    } else {
+      view->setDefaultWidget(placeholderView(*row));
+    }
     item = view;
   } else {
     item = new QAction(LWInterfaceIcon(row->image), label, toolbar);
@@ -234,7 +253,8 @@ void LWTavrenDocumentWindowController::fillToolbarMenu(QMenu& menu, const QStrin
     fill(kBreakMenu);
   } else if (kind == "autotitle") {
     // A mention of each structure flow of the document's numbering.
-    for (const pf::String& name : structureFlowNames()) add(toQString(name), "insertAutomaticNumber:", toQString(name));
+    for (const auto& [name, flatIndex] : structureFlows())
+      add(toQString(name), "insertAutomaticNumber:", QString::number(flatIndex));
   }
 }
 
@@ -247,4 +267,11 @@ void LWTavrenDocumentWindowController::performToolbarAction(const QString& actio
     window_->shellActions().perform(action);
   }
   validateToolbarItems();
+}
+
+void LWTavrenDocumentWindowController::adjustStyleWell() {
+  if (!styleWell_ || !document_) return;
+  styleWell_->setWellEnabled(document_->editingEnabled());
+  styleWell_->setCharacterStyleText(toQString(document_->characterStyleStatusText()));
+  styleWell_->setParagraphStyleText(toQString(document_->paragraphStyleStatusText()));
 }

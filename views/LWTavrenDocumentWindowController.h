@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "document/LWTavrenDocument.h"
+#include "views/LWStyleWell.h"
 #include "views/LWDocumentWindow.h"
 #include "views/LWInsertDateSheet.h"
 #include "views/LWInsertTableSheet.h"
@@ -57,6 +58,8 @@ class LWTavrenDocumentWindowController final : public QObject,
   LWTavrenDocument* document() const { return document_.get(); }
   LWDocumentWindow* window() const { return window_; }
   LWParagraphToolbarController* paragraphToolbar() const { return paragraphToolbar_; }
+  // The toolbar's style well, while the toolbar shows one.
+  LWStyleWell* styleWell() const { return styleWell_; }
   // The paragraph ruler over the pages (shown by View › Ruler).
   LWMarginRulerView* marginRuler() const { return ruler_; }
 
@@ -86,7 +89,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   void hooterHeightChangesEnded() override { document_->endHooterHeightChanges(); }
   void acceptHooter() override;
   void rejectHooter() override;
-  std::vector<pf::String> structureFlowNames() const override;
+  std::vector<std::pair<pf::String, int32_t>> structureFlows() const override;
   void performHooterInsertAction(const char* action, const pf::String& text) override;
   bool canPerformHooterInsertAction(const char* action) override;
 
@@ -168,6 +171,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   void mouseReleasedInMainText() override { document_->mouseReleasedInMainText(); }
   bool characterEdgeInsideSelection(LWCharacterEdge edge) const override;
   void copySelectionToPasteboard(pf::Pasteboard& pasteboard) override;
+  std::optional<LWDragPicture> selectionDragPicture(LWCharacterEdge edge) override;
   pf::Ref<LWDocumentPart> documentPartOfRenderPart(const LWRenderDocumentPart& part) override;
   bool dropPasteboard(pf::Pasteboard& pasteboard, const LWDocumentPart& part, LWCharacterEdge edge) override;
   bool dragSelectionToCharacterEdge(pf::Pasteboard& pasteboard, const LWRenderDocumentPart& part,
@@ -387,6 +391,8 @@ class LWTavrenDocumentWindowController final : public QObject,
   bool answersOwnAction(const QString& action) const;
   bool respondsToOwnAction(const QString& action);
   void fillToolbarMenu(QMenu& menu, const QString& kind);
+  // The style well shows the selection's styles and is enabled while the document can be edited.
+  void adjustStyleWell();
   void performToolbarAction(const QString& action);
   // Whether the hit part is the one being edited; when not, editing switches to it (a note, or the main text at
   // the edge) and false is answered.
@@ -410,6 +416,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   LWDocumentWindow* window_ = nullptr;  // owns this controller
   QPointer<LWParagraphToolbarController> paragraphToolbar_;
   QPointer<LWMarginRulerView> ruler_;
+  QPointer<LWStyleWell> styleWell_;
   // LWParagraphUIOwner: the ruler edits the current paragraph; its guide runs over the visible pages.
   LWParagraphAttributesUIClient* getParagraphAttributesEditor() override;
   LWListAttributesUIClient* getListAttributesEditor() override;

@@ -11,6 +11,7 @@
 #include "model/styles/LWStyleSet.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/LWQtStrings.h"
+#include "ui/palettes/LWStylePalettes.h"
 
 namespace {
 
@@ -70,15 +71,13 @@ QAction* LWStyleMenuManager::addStyleItem(QMenu* menu, const QString& title, con
   item->setObjectName(texts_.setAction);
   // The item holds its style: the menu is rebuilt before a style it shows can go.
   QObject::connect(item, &QAction::triggered, item, [this, style] { applyStyleToFrontClient(style); });
-  if (menu == menu_) itemOfStyle_[style.get()] = item;
+  itemsOf(menu)[style.get()] = item;
   return item;
 }
 
 void LWStyleMenuManager::build(QMenu* menu, const LWStyleMenuAnswers& answers) {
-  if (menu == menu_) {
-    ++rebuildCount_;
-    itemOfStyle_.clear();
-  }
+  if (menu == menu_) ++rebuildCount_;
+  itemsOf(menu).clear();
   menu->clear();
   if (answers.nullItem) {
     addStyleItem(menu, toQString(answers.nullName), pf::Ref<pf::Object>(pf::Null::shared()));
@@ -129,8 +128,9 @@ void LWStyleMenuManager::build(QMenu* menu, const LWStyleMenuAnswers& answers) {
 
 void LWStyleMenuManager::adjust(QMenu* menu, const LWStyleMenuAnswers& answers) {
   if (menu == menu_) ++adjustCount_;
+  std::unordered_map<const pf::Object*, QPointer<QAction>>& itemOfStyle = itemsOf(menu);
   // Every style item unmarked, titled by its style, enabled as the client allows.
-  for (auto& [style, item] : itemOfStyle_) {
+  for (auto& [style, item] : itemOfStyle) {
     if (!item) continue;
     item->setCheckable(true);
     item->setChecked(false);
@@ -142,8 +142,8 @@ void LWStyleMenuManager::adjust(QMenu* menu, const LWStyleMenuAnswers& answers) 
   const uint32_t selectedCount = answers.selected ? answers.selected->count() : 0;
   if (answers.selected) {
     for (const pf::Ref<pf::Object>& style : *answers.selected) {
-      auto it = itemOfStyle_.find(style.get());
-      if (it == itemOfStyle_.end() || !it->second) {
+      auto it = itemOfStyle.find(style.get());
+      if (it == itemOfStyle.end() || !it->second) {
         pf::log("No Menu item for style");
         continue;
       }
@@ -176,13 +176,14 @@ void LWStyleMenuManager::adjust(QMenu* menu, const LWStyleMenuAnswers& answers) 
 }
 
 void LWStyleMenuManager::disable(QMenu* menu) {
+  std::unordered_map<const pf::Object*, QPointer<QAction>>& itemOfStyle = itemsOf(menu);
   for (QAction* item : menu->actions()) {
     item->setChecked(false);
     if (item->data().toInt() == SaveTag) item->setText(plainSaveTitle());
     if (item->data().toInt() == EditTag) item->setText(plainEditTitle());
   }
   // The command items are validated by the application's commands.
-  for (auto& [style, item] : itemOfStyle_) {
+  for (auto& [style, item] : itemOfStyle) {
     if (!item) continue;
     item->setEnabled(false);
     item->setProperty("mixed", false);
@@ -249,6 +250,18 @@ void LWNewCharacterStyleManager::registerFrontClient(LWCharacterStyleUIClient* c
   clients_.push_back(client);
   needToRebuildMenu_ = true;
   notifyingMenuClientUpdate();
+  frontClientMoved();
+}
+
+void LWNewCharacterStyleManager::frontClientMoved() {
+  LWCharacterStylePalette& palette = LWCharacterStylePalette::sharedPalette();
+  palette.rebuildStyleList();
+  palette.frontClientChanged();
+}
+
+void LWNewCharacterStyleManager::styleSetChanged() {
+  LWStyleMenuManager::styleSetChanged();
+  frontClientMoved();
 }
 
 void LWNewCharacterStyleManager::resignFrontClient(LWCharacterStyleUIClient* client) {
@@ -256,15 +269,21 @@ void LWNewCharacterStyleManager::resignFrontClient(LWCharacterStyleUIClient* cli
   if (it == clients_.end()) return;
   const bool wasFront = client == frontClient();
   clients_.erase(it);
-  if (wasFront) needToRebuildMenu_ = true;
+  if (!wasFront) return;
+  needToRebuildMenu_ = true;
+  frontClientMoved();
 }
 
 void LWNewCharacterStyleManager::privateStylesChanged(LWCharacterStyleUIClient* client) {
-  if (client == frontClient()) needToRebuildMenu_ = true;
+  if (client != frontClient()) return;
+  needToRebuildMenu_ = true;
+  LWCharacterStylePalette::sharedPalette().adjustStyleList(true);
 }
 
 void LWNewCharacterStyleManager::selectedStylesChanged(LWCharacterStyleUIClient* client) {
-  if (client == frontClient()) needToAdjustMenu_ = true;
+  if (client != frontClient()) return;
+  needToAdjustMenu_ = true;
+  LWCharacterStylePalette::sharedPalette().adjustStyleList(false);
 }
 
 bool LWNewCharacterStyleManager::frontAnswers(LWStyleMenuAnswers& answers, bool forRebuild) {
@@ -312,20 +331,37 @@ void LWNewParagraphStyleManager::registerFrontClient(LWParagraphStyleUIClient* c
   frontClient_ = client;
   needToRebuildMenu_ = true;
   notifyingMenuClientUpdate();
+  frontClientMoved();
 }
 
 void LWNewParagraphStyleManager::resignFrontClient(LWParagraphStyleUIClient* client) {
   if (!client || client != frontClient_) return;
   frontClient_ = nullptr;
   needToRebuildMenu_ = true;
+  frontClientMoved();
+}
+
+void LWNewParagraphStyleManager::frontClientMoved() {
+  LWParagraphStylePalette& palette = LWParagraphStylePalette::sharedPalette();
+  palette.rebuildStyleList();
+  palette.frontClientChanged();
+}
+
+void LWNewParagraphStyleManager::styleSetChanged() {
+  LWStyleMenuManager::styleSetChanged();
+  frontClientMoved();
 }
 
 void LWNewParagraphStyleManager::privateStylesChanged(LWParagraphStyleUIClient* client) {
-  if (client && client == frontClient_) needToRebuildMenu_ = true;
+  if (!client || client != frontClient_) return;
+  needToRebuildMenu_ = true;
+  LWParagraphStylePalette::sharedPalette().adjustStyleList(true);
 }
 
 void LWNewParagraphStyleManager::selectedStylesChanged(LWParagraphStyleUIClient* client) {
-  if (client && client == frontClient_) needToAdjustMenu_ = true;
+  if (!client || client != frontClient_) return;
+  needToAdjustMenu_ = true;
+  LWParagraphStylePalette::sharedPalette().adjustStyleList(false);
 }
 
 bool LWNewParagraphStyleManager::frontAnswers(LWStyleMenuAnswers& answers, bool forRebuild) {

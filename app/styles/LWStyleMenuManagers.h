@@ -1,8 +1,9 @@
 #pragma once
 // The managers that bring styles to the menus: the character and paragraph style managers follow the front client
 // of their kind (the attribute editor of the focused text, registered through the editing delegate) and keep the
-// kind's style menu (Styles › Character Style, Styles › Paragraph Style) in step with it; the style-set menu fills
-// the style-set part of the Styles menu for the front document.
+// kind's style menu (Styles › Character Style, Styles › Paragraph Style) and the kind's style palette (the "Styles"
+// surface of its palette) in step with it; the style-set menu fills the style-set part of the Styles menu for the
+// front document.
 //
 // Menus are rebuilt lazily: a change of the style set or of the private styles only flags the menu, and it is
 // rebuilt when a menu of the application is about to be shown (or a key equivalent is matched); a change of the
@@ -24,6 +25,7 @@
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
+#include "ui/attributes/LWMenuUtilities.h"
 
 class QAction;
 class QMenu;
@@ -44,7 +46,7 @@ struct LWStyleMenuAnswers {
 };
 
 // The menu logic both kinds share: building, marking and disabling one style menu.
-class LWStyleMenuManager : public pf::Object, public LWNotifyingMenuClient {
+class LWStyleMenuManager : public pf::Object, public LWNotifyingMenuClient, public LWContextualMenuBuilder {
  public:
   static constexpr int SaveTag = 131;
   static constexpr int CreateTag = 132;
@@ -66,7 +68,7 @@ class LWStyleMenuManager : public pf::Object, public LWNotifyingMenuClient {
   // The item of a style in the menu, or null.
   QAction* itemForStyle(const LWStyle* style) const;
   // Fills another menu (a contextual menu) for the front client, marked; the flags are left alone.
-  void buildMenuForFrontClient(QMenu* menu);
+  void buildMenuForFrontClient(QMenu* menu) override;
 
  protected:
   struct Texts {
@@ -101,8 +103,12 @@ class LWStyleMenuManager : public pf::Object, public LWNotifyingMenuClient {
 
   Texts texts_;
   QPointer<QMenu> menu_;
-  // The style of each item of the menu, and the item of each style.
+  // The item of each style in the menu, and in the contextual menu filled last.
+  std::unordered_map<const pf::Object*, QPointer<QAction>>& itemsOf(QMenu* menu) {
+    return menu == menu_ ? itemOfStyle_ : contextualItemOfStyle_;
+  }
   std::unordered_map<const pf::Object*, QPointer<QAction>> itemOfStyle_;
+  std::unordered_map<const pf::Object*, QPointer<QAction>> contextualItemOfStyle_;
   // The set the menu was built from.
   pf::Ref<LWStyleSet> builtSet_;
   uint64_t rebuildCount_ = 0;
@@ -116,7 +122,7 @@ class LWNewCharacterStyleManager final : public LWStyleMenuManager, public LWCha
   // The application's manager, made on first use and joined to the notifying menus.
   static LWNewCharacterStyleManager* sharedManager();
 
-  LWCharacterStyleUIClient* frontClient() const { return clients_.empty() ? nullptr : clients_.back(); }
+  LWCharacterStyleUIClient* frontClient() const override { return clients_.empty() ? nullptr : clients_.back(); }
 
   void registerFrontClient(LWCharacterStyleUIClient* client) override;
   void resignFrontClient(LWCharacterStyleUIClient* client) override;
@@ -126,6 +132,9 @@ class LWNewCharacterStyleManager final : public LWStyleMenuManager, public LWCha
  private:
   bool frontAnswers(LWStyleMenuAnswers& answers, bool forRebuild) override;
   void applyStyleToFrontClient(const pf::Ref<pf::Object>& style) override;
+  void styleSetChanged() override;
+  // The style palette reads everything again and drops its row selection.
+  void frontClientMoved();
 
   std::vector<LWCharacterStyleUIClient*> clients_;  // a stack; the front client last
 };
@@ -135,7 +144,7 @@ class LWNewParagraphStyleManager final : public LWStyleMenuManager, public LWPar
   LWNewParagraphStyleManager();
   static LWNewParagraphStyleManager* sharedManager();
 
-  LWParagraphStyleUIClient* frontClient() const { return frontClient_; }
+  LWParagraphStyleUIClient* frontClient() const override { return frontClient_; }
 
   void registerFrontClient(LWParagraphStyleUIClient* client) override;
   void resignFrontClient(LWParagraphStyleUIClient* client) override;
@@ -145,6 +154,8 @@ class LWNewParagraphStyleManager final : public LWStyleMenuManager, public LWPar
  private:
   bool frontAnswers(LWStyleMenuAnswers& answers, bool forRebuild) override;
   void applyStyleToFrontClient(const pf::Ref<pf::Object>& style) override;
+  void styleSetChanged() override;
+  void frontClientMoved();
 
   LWParagraphStyleUIClient* frontClient_ = nullptr;
 };

@@ -88,6 +88,8 @@ class LWCharacterStyleUI {
   virtual void resignFrontClient(LWCharacterStyleUIClient* client) = 0;
   virtual void privateStylesChanged(LWCharacterStyleUIClient* client) = 0;
   virtual void selectedStylesChanged(LWCharacterStyleUIClient* client) = 0;
+  // The client style commands go to; null without one.
+  virtual LWCharacterStyleUIClient* frontClient() const = 0;
 };
 
 // The input language: it follows the text the caret is in, typed text takes it, and the keyboard toggles or cycles

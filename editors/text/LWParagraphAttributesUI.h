@@ -80,6 +80,8 @@ class LWParagraphStyleUI {
   virtual void resignFrontClient(LWParagraphStyleUIClient* client) = 0;
   virtual void privateStylesChanged(LWParagraphStyleUIClient* client) = 0;
   virtual void selectedStylesChanged(LWParagraphStyleUIClient* client) = 0;
+  // The client style commands go to; null without one.
+  virtual LWParagraphStyleUIClient* frontClient() const = 0;
 };
 
 // The paragraph palettes' full view of an editor: the paragraph editor and the table editor adopt it.

@@ -210,6 +210,6 @@ void LWBibliographyPalette::citationActivated(int row, Qt::KeyboardModifiers mod
   auto citation = pf::make<LWExternalCitation>(pf::make<pf::AttributedString>(text, attributes),
                                                pf::make<pf::AttributedString>(), pf::String(""), false, false, false,
                                                false, 0);
-  bibliography.insertCitation(*citation, pf::String(), pf::String());
+  bibliography.insertCitation(*citation);
   adjust();
 }

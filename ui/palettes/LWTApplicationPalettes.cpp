@@ -1,37 +1,86 @@
 #include "ui/palettes/LWTApplicationPalettes.h"
 
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/LWQtStrings.h"
 #include "ui/attributes/LWCharacterPalette.h"
 #include "ui/attributes/LWListPalette.h"
 #include "ui/attributes/LWMarkingsPalette.h"
+#include "ui/attributes/LWObjectPalette.h"
 #include "ui/attributes/LWPagePalette.h"
 #include "ui/palettes/LWAutotitlePalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
 #include "ui/attributes/LWSectionPalette.h"
 #include "ui/palettes/LWBibliographyPalette.h"
+#include "ui/palettes/LWStylePalettes.h"
 #include "views/LWCrossReferencePalette.h"
 #include "views/LWDocumentPanels.h"
 #include "views/LWTablePalette.h"
 
 namespace {
 
-class CharacterPalette final : public LWTPalette {
+// The character and paragraph palettes have two surfaces: "Attributes" and "Styles". The surface last chosen is
+// kept in a user default; the style surface is activated exactly while the palette is its heap's selected tab.
+class TwoSurfacePalette : public LWTPalette {
  public:
-  std::string paletteIdentification() const override { return "character"; }
-  QString paletteTitle() const override { return localized("Character"); }
-  QWidget* surfaceView(int) override { return LWCharacterPalette::sharedPalette().palette_surface(); }
-  void setPaletteEnabled(bool enabled) override { LWCharacterPalette::sharedPalette().setPaletteEnabled(enabled); }
-  // Shown again: the front client's attributes are read anew.
-  void willBecomeSelectedPalette() override { LWCharacterPalette::sharedPalette().adjust(); }
+  TwoSurfacePalette(const char* defaultsKey, LWStylePalette& styles) : defaultsKey_(defaultsKey), styles_(styles) {
+    const int64_t stored = pf::UserDefaults::standardUserDefaults()->integerForKey(pf::String(defaultsKey_));
+    selected_ = stored == 1 ? 1 : 0;
+  }
+  int surfaceCount() const override { return 2; }
+  QString surfaceTitle(int index) const override {
+    return index == 0 ? localized("Attributes") : index == 1 ? localized("Styles") : QString();
+  }
+  int selectedSurfaceIndex() const override { return selected_; }
+  void setSelectedSurfaceIndex(int index) override {
+    if (index != 0 && index != 1) return;
+    selected_ = index;
+    pf::UserDefaults::standardUserDefaults()->setInteger(index, pf::String(defaultsKey_));
+  }
+  QWidget* surfaceView(int index) override { return index == 1 ? styles_.palette_surface() : attributesSurface(); }
+  void setPaletteEnabled(bool enabled) override {
+    setAttributesEnabled(enabled);
+    styles_.setPaletteEnabled(enabled);
+  }
+  void willBecomeSelectedPalette() override {
+    adjustAttributes();
+    styles_.setActivated(true);
+  }
+  void didResignSelectedPalette() override { styles_.setActivated(false); }
+
+ protected:
+  virtual QWidget* attributesSurface() = 0;
+  virtual void setAttributesEnabled(bool enabled) = 0;
+  virtual void adjustAttributes() = 0;
+
+ private:
+  const char* defaultsKey_;
+  LWStylePalette& styles_;
+  int selected_ = 0;
 };
 
-class ParagraphPalette final : public LWTPalette {
+class CharacterPalette final : public TwoSurfacePalette {
  public:
+  CharacterPalette() : TwoSurfacePalette("LWCharacterTPaletteSelectedSurface", LWCharacterStylePalette::sharedPalette()) {}
+  std::string paletteIdentification() const override { return "character"; }
+  QString paletteTitle() const override { return localized("Character"); }
+
+ protected:
+  QWidget* attributesSurface() override { return LWCharacterPalette::sharedPalette().palette_surface(); }
+  void setAttributesEnabled(bool enabled) override { LWCharacterPalette::sharedPalette().setPaletteEnabled(enabled); }
+  // Shown again: the front client's attributes are read anew.
+  void adjustAttributes() override { LWCharacterPalette::sharedPalette().adjust(); }
+};
+
+class ParagraphPalette final : public TwoSurfacePalette {
+ public:
+  ParagraphPalette() : TwoSurfacePalette("LWParagraphTPaletteSelectedSurface", LWParagraphStylePalette::sharedPalette()) {}
   std::string paletteIdentification() const override { return "paragraph"; }
   QString paletteTitle() const override { return localized("Paragraph"); }
-  QWidget* surfaceView(int) override { return LWParagraphPalette::sharedPalette().palette_surface(); }
-  void setPaletteEnabled(bool enabled) override { LWParagraphPalette::sharedPalette().setPaletteEnabled(enabled); }
-  void willBecomeSelectedPalette() override {
+
+ protected:
+  QWidget* attributesSurface() override { return LWParagraphPalette::sharedPalette().palette_surface(); }
+  void setAttributesEnabled(bool enabled) override { LWParagraphPalette::sharedPalette().setPaletteEnabled(enabled); }
+  void adjustAttributes() override {
     LWParagraphPalette& palette = LWParagraphPalette::sharedPalette();
     palette.adjustForClient(palette.frontClient());
   }
@@ -122,6 +171,16 @@ class MarkingsPalette final : public LWTPalette {
   void willBecomeSelectedPalette() override { LWMarkingsPalette::sharedPalette().adjust(); }
 };
 
+// The placement, wrap, frame, fill and opacity of the image being edited.
+class ObjectPalette final : public LWTPalette {
+ public:
+  std::string paletteIdentification() const override { return "object"; }
+  QString paletteTitle() const override { return localized("Object"); }
+  QWidget* surfaceView(int) override { return LWObjectPalette::sharedPalette().palette_surface(); }
+  void setPaletteEnabled(bool enabled) override { LWObjectPalette::sharedPalette().setPaletteEnabled(enabled); }
+  void willBecomeSelectedPalette() override { LWObjectPalette::sharedPalette().adjust(); }
+};
+
 // The front document's citations and the reference manager's commands.
 class BibliographyPalette final : public LWTPalette {
  public:
@@ -148,6 +207,7 @@ LWTApplicationPalettes::LWTApplicationPalettes() {
   palettes_.push_back(std::make_unique<TablePalette>());
   palettes_.push_back(std::make_unique<StatisticsPalette>());
   palettes_.push_back(std::make_unique<MarkingsPalette>());
+  palettes_.push_back(std::make_unique<ObjectPalette>());
   palettes_.push_back(std::make_unique<BibliographyPalette>());
   palettes_.push_back(std::make_unique<CrossReferencePalette>());
 }
@@ -158,10 +218,10 @@ std::vector<std::vector<std::string>> LWTApplicationPalettes::defaultPaletteGrou
   return {{"character", "paragraph"}, {"table", "statistics"}};
 }
 
-// The list, section, page, markings, autotitle, bibliography and cross-reference palettes stand in no default heap (a third heap
+// The list, section, page, markings, object, autotitle, bibliography and cross-reference palettes stand in no default heap (a third heap
 // would not fit a 1024-pixel screen): they wait in a hidden group of their own, which shows when one is revealed.
 std::vector<std::string> LWTApplicationPalettes::otherPaletteIdentifiers() const {
-  return {"list", "section", "page", "marker", "autotitle", "bibliography", "reference"};
+  return {"list", "section", "page", "marker", "object", "autotitle", "bibliography", "reference"};
 }
 
 LWTPalette* LWTApplicationPalettes::paletteWithID(const std::string& identification) const {

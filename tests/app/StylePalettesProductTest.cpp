@@ -1,0 +1,205 @@
+// The style palettes and the style well in a document window: the Styles surfaces follow the caret, a double click
+// on "Heading 1" in the paragraph style palette styles the caret's paragraph (drawn in the window's well and saved),
+// a new character style made from the palette's New joins the list, and deleting it from the palette asks first.
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <filesystem>
+
+#include "AppTestSupport.h"
+#include "app/LWNotifyingMenu.h"
+#include "app/LWTavrenAppController.h"
+#include "app/LWTavrenApplicationDelegate.h"
+#include "app/LWTavrenDocumentController.h"
+#include "app/LWTavrenDocumentMaker.h"
+#include "app/styles/LWStyleMenuManagers.h"
+#include "document/LWTavrenDocument.h"
+#include "editing/LWEditableTextModel.h"
+#include "foundation/runtime/LWIdleBeatManager.h"
+#include "layout/LWTavrenLayoutStartup.h"
+#include "model/styles/LWStyle.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "platform/foundation/FileUtilities.h"
+#include "ui/palettes/LWStylePalettes.h"
+#include "views/LWDocumentWindow.h"
+#include "views/LWStyleWell.h"
+#include "views/LWTavrenDocumentWindowController.h"
+#include "views/LWTextDocumentView.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void beat() { LWIdleBeatManager::sharedManager()->idleBeat(); }
+
+QString styleNameAt(LWTavrenDocument& document, uint32_t offset, const pf::String& key) {
+  pf::Ref<pf::Dictionary> attributes = document.textModel()->text()->attributesAtIndex(offset);
+  auto* style = dynamic_cast<LWStyle*>(attributes->objectForKey(key));
+  return style ? QString::fromStdString(style->styleName().utf8()) : QString();
+}
+
+int rowTitled(QListWidget* list, const QString& title) {
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->text() == title) return i;
+  return -1;
+}
+
+}  // namespace
+
+class StylePalettesProductTest : public QObject {
+  Q_OBJECT
+  std::unique_ptr<apptest::FreshAccount> account;
+  std::unique_ptr<LWTavrenAppController> menus;
+  std::unique_ptr<LWTavrenApplicationDelegate> delegate;
+  LWTavrenDocumentMaker maker;
+  LWTavrenDocumentController* controller = LWTavrenDocumentController::sharedDocumentController();
+  LWStyleSetManager* sets = nullptr;
+
+ private slots:
+  void initTestCase() { LWTavrenLayoutStartup(); }
+  void init() {
+    account = std::make_unique<apptest::FreshAccount>();
+    menus = std::make_unique<LWTavrenAppController>();
+    menus->awakeFromNib();
+    delegate = std::make_unique<LWTavrenApplicationDelegate>();
+    sets = LWStyleSetManager::sharedManager();
+    sets->loadStyleSets();
+    sets->addGlobalStyleSet(
+        LWStyleSetManager::readFactoryStyleSet(pf::resourcesDirectory() / LWStyleSetManager::FactoryResource).get());
+    LWStyleSetMenu::sharedMenu()->setMenu(menus->stylesMenu());
+    LWNewCharacterStyleManager::sharedManager()->setMenu(menus->characterStyleMenu());
+    LWNewParagraphStyleManager::sharedManager()->setMenu(menus->paragraphStyleMenu());
+    controller->setDocumentMaker(&maker);
+    controller->setAlertPresenter([](const QString&, const QString& text) { qWarning("%s", qPrintable(text)); });
+  }
+  void cleanup() {
+    LWParagraphStylePalette::sharedPalette().setActivated(false);
+    LWCharacterStylePalette::sharedPalette().setActivated(false);
+    std::vector<pf::Ref<LWAppDocument>> open = controller->documents();
+    for (const auto& d : open) {
+      controller->removeDocument(d.get());
+      d->close();
+    }
+    controller->setDocumentMaker(nullptr);
+    controller->setAlertPresenter(nullptr);
+    delegate.reset();
+    menus.reset();
+  }
+
+  void palettesAndWellFollowTheText() {
+    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
+    QVERIFY(document);
+    LWTavrenDocument* tavren = document->tavrenDocument();
+    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
+    QVERIFY(tavren && window);
+    window->resize(1000, 700);
+    window->activateWindow();
+    LWTextDocumentView* view = window->documentView();
+    view->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::keyClicks(view, "Chapter One");
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, "Plain words follow");
+    LWTextEditor* editor = tavren->multipartEditor()->mainFlowEditor();
+    QTRY_COMPARE(editor->textLength(), uint32_t(31));
+    beat();
+    tavren->setStyleSetFromMenu(sets->styleSetNamed("Standard"));
+    beat();
+
+    LWStyleWell* well = LWTavrenDocumentWindowController::controllerOfWindow(window)->styleWell();
+    QVERIFY(well);
+    // The text keeps its own "Normal", which the set does not hold: a private style, after the black diamond.
+    const QString privateNormal = QString::fromUtf8("\u25C6 Normal");
+    QTRY_COMPARE(well->paragraphStyleText(), privateNormal);
+
+    LWParagraphStylePalette& paragraphs = LWParagraphStylePalette::sharedPalette();
+    QWidget* surface = paragraphs.palette_surface();
+    surface->resize(240, 360);
+    surface->show();
+    paragraphs.setActivated(true);
+    QListWidget* list = paragraphs.styleList();
+    editor->setSelectedRange({2, 0});
+    beat();
+    const int heading = rowTitled(list, "Heading 1");
+    QVERIFY(heading >= 0);
+    QVERIFY(list->isEnabled());
+    // The caret's paragraph style is checked; being private, it cannot be deleted.
+    const int normal = rowTitled(list, privateNormal);
+    QVERIFY(normal >= 0);
+    QCOMPARE(paragraphs.cellStateForRow(normal), 1);
+    paragraphs.selectRow(normal);
+    QVERIFY(paragraphs.applyStyleButtonView()->isEnabled() && !paragraphs.deleteStyleButtonView()->isEnabled());
+
+    QVERIFY(QTest::qWaitForWindowExposed(surface));
+    QTRY_VERIFY(list->visualItemRect(list->item(heading)).isValid());
+    const QPoint at = list->visualItemRect(list->item(heading)).center();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    beat();
+    QCOMPARE(styleNameAt(*tavren, 2, kParagraphStyleKey), QString("Heading 1"));
+    QTRY_COMPARE(paragraphs.cellStateForRow(rowTitled(list, "Heading 1")), 1);
+    QTRY_COMPARE(well->paragraphStyleText(), QString("Heading 1"));
+    // The second paragraph is not touched.
+    QCOMPARE(styleNameAt(*tavren, 20, kParagraphStyleKey), QString("Normal"));
+
+    // A selection over both paragraphs: both styles marked as mixed, the well says so.
+    editor->setSelectedRange({2, 20});
+    beat();
+    QTRY_COMPARE(paragraphs.cellStateForRow(rowTitled(list, "Heading 1")), -1);
+    QCOMPARE(paragraphs.cellStateForRow(rowTitled(list, privateNormal)), -1);
+    QTRY_COMPARE(well->paragraphStyleText(), QString("(multiple styles)"));
+
+    // The character palette's New: a style from the selected word, named in the name panel, listed and selected.
+    LWCharacterStylePalette& characters = LWCharacterStylePalette::sharedPalette();
+    characters.palette_surface();
+    characters.setActivated(true);
+    editor->setSelectedRange({12, 5});
+    beat();
+    bool answered = false;
+    QTimer::singleShot(0, this, [&] {
+      auto* panel = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!panel || panel->objectName() != "StyleNamePanel") return;
+      panel->findChild<QLineEdit*>()->setText("Loud");
+      panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+      answered = true;
+    });
+    QVERIFY(characters.createNewStyleButtonView()->isEnabled());
+    characters.createNewStyleButtonView()->click();
+    QVERIFY(answered);
+    beat();
+    QCOMPARE(styleNameAt(*tavren, 13, kCharacterStyleKey), QString("Loud"));
+    const int loud = rowTitled(characters.styleList(), "Loud");
+    QVERIFY(loud >= 0);
+    QCOMPARE(characters.selectedRow(), loud);
+    // With its one variation named.
+    QTRY_COMPARE(well->characterStyleText(), QString("Loud (Base)"));
+
+    // Deleting it from the palette: asked, removed from the set (stored), gone from the list.
+    characters.confirmDelete = [](const QString& title, const QString&) { return title.contains("\"Loud\""); };
+    QVERIFY(characters.deleteStyleButtonView()->isEnabled());
+    characters.deleteStyleButtonView()->click();
+    characters.confirmDelete = nullptr;
+    QVERIFY(!sets->styleSetNamed("Standard")->matchStyleWithName(LWStyleKind::character, "Loud"));
+    LWStyleSetManager stored;
+    stored.loadStyleSets();
+    QVERIFY(!stored.styleSetNamed("Standard")->matchStyleWithName(LWStyleKind::character, "Loud"));
+
+    // Saved and opened again: the heading stays.
+    const fs::path file = account->root() / "Palettes.tavren";
+    pf::Ref<pf::Error> error;
+    QVERIFY(tavren->saveDocumentAs(file, &error));
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
+    QVERIFY(reopened);
+    QCOMPARE(styleNameAt(*reopened, 2, kParagraphStyleKey), QString("Heading 1"));
+    surface->hide();
+  }
+};
+
+QTEST_MAIN(StylePalettesProductTest)
+#include "StylePalettesProductTest.moc"

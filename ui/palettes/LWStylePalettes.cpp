@@ -1,0 +1,590 @@
+#include "ui/palettes/LWStylePalettes.h"
+
+#include <optional>
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "editors/text/LWCharacterAttributesUI.h"
+#include "editors/text/LWParagraphAttributesUI.h"
+#include "features/styles/LWStyleSetManager.h"
+#include "foundation/runtime/LWBracket.h"
+#include "model/styles/LWStyleSet.h"
+#include "model/values/LWCharacterStyleVariation.h"
+#include "platform/foundation/Alert.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/LWQtStrings.h"
+#include "ui/attributes/LWCharacterStylePopups.h"
+
+namespace {
+
+bool isNullMarker(const pf::Object* object) { return object == pf::Null::shared(); }
+
+// Element by element, by identity: what a cached list holds is the same objects or the list changed.
+bool sameObjects(const pf::Array* a, const pf::Array* b) {
+  const uint32_t n = a ? a->count() : 0;
+  if (n != (b ? b->count() : 0)) return false;
+  for (uint32_t i = 0; i < n; ++i)
+    if (a->items()[i].get() != b->items()[i].get()) return false;
+  return true;
+}
+
+bool containsIdentical(const pf::Array* array, const pf::Object* object) {
+  return array && object && array->indexOfObjectIdenticalTo(object) != pf::NotFound;
+}
+
+pf::Ref<pf::Array> copyOf(const pf::Array* array) {
+  return array ? pf::make<pf::Array>(array->items()) : pf::make<pf::Array>();
+}
+
+const QIcon& markIcon(int state) {
+  auto make = [](bool mixed) {
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(30, 30, 30), 1.8));
+    if (mixed)
+      painter.drawLine(QPointF(2.5, 6), QPointF(9.5, 6));
+    else
+      painter.drawPolyline(QPolygonF({QPointF(2, 6.5), QPointF(5, 9.5), QPointF(10, 2.5)}));
+    return QIcon(pixmap);
+  };
+  static const QIcon check = make(false), mixed = make(true), none = [] {
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    return QIcon(pixmap);
+  }();
+  return state > 0 ? check : state < 0 ? mixed : none;
+}
+
+}  // namespace
+
+// ---- The shared palette logic --------------------------------------------------------------------------------------
+
+LWStylePalette::LWStylePalette(LWStyleKind kind, const char* className) : kind_(kind), className_(className) {}
+
+LWStylePalette::~LWStylePalette() {
+  if (surface_ && !surface_->parent()) delete surface_.data();
+}
+
+QWidget* LWStylePalette::palette_surface() {
+  if (!surface_) loadNib();
+  return surface_;
+}
+
+void LWStylePalette::loadNib() {
+  auto* surface = new QWidget;
+  surface->setObjectName(QString::fromLatin1(className_));
+  auto* column = new QVBoxLayout(surface);
+  column->setContentsMargins(6, 6, 6, 6);
+  column->setSpacing(4);
+  list_ = new QListWidget(surface);
+  list_->setAccessibleName(localized("Styles"));
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setIconSize(QSize(12, 12));
+  column->addWidget(list_, 1);
+  addExtraControls(surface);
+  auto* buttons = new QGridLayout;
+  buttons->setSpacing(4);
+  auto button = [&](const char* title, int row, int col) {
+    auto* b = new QPushButton(localized(title), surface);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    buttons->addWidget(b, row, col);
+    return b;
+  };
+  apply_ = button("Apply", 0, 0);
+  new_ = button("New", 0, 1);
+  edit_ = button("Edit", 0, 2);
+  delete_ = button("Delete", 1, 0);
+  save_ = button("Save Changes", 1, 1);
+  column->addLayout(buttons);
+  connect(apply_, &QPushButton::clicked, this, [this] { applyStyleButton(); });
+  connect(new_, &QPushButton::clicked, this, [this] { createNewStyleButton(); });
+  connect(delete_, &QPushButton::clicked, this, [this] { deleteStyleButton(); });
+  connect(save_, &QPushButton::clicked, this, [this] { saveChangesToStyleButton(); });
+  // Style editing has no editor here yet: the button stays disabled rather than doing nothing.
+  edit_->setEnabled(false);
+  connect(list_, &QListWidget::itemSelectionChanged, this, [this] { adjustButtons(clientFlag()); });
+  connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    doubleClickRow(list_->row(item), QGuiApplication::keyboardModifiers() & Qt::AltModifier);
+  });
+  surface_ = surface;
+  adjust();
+}
+
+void LWStylePalette::setActivated(bool activated) {
+  if (activated == paletteActivated_) return;
+  paletteActivated_ = activated;
+  clearCache();
+  adjust();
+  // A hidden palette lists nothing, so that it holds no styles.
+  if (!activated && list_) {
+    list_->clear();
+    ++reloads_;
+  }
+}
+
+void LWStylePalette::setPaletteEnabled(bool enabled) {
+  if (enabled == paletteEnabled_) return;
+  paletteEnabled_ = enabled;
+  adjust();
+}
+
+void LWStylePalette::rebuildStyleList() {
+  if (!paletteActivated_) return;
+  clearCache();
+  adjust();
+}
+
+void LWStylePalette::frontClientChanged() {
+  if (paletteActivated_) selectRow(-1);
+}
+
+void LWStylePalette::adjustStyleList(bool checkPrivateStyles) {
+  if (!paletteActivated_) return;
+  if (checkPrivateStyles) {
+    if (cache_localStyles_) {
+      pf::Ref<pf::Array> now = hasFrontClient() ? clientPrivateStyles() : nullptr;
+      if (!sameObjects(now.get(), cache_localStyles_.get()) ||
+          (hasFrontClient() ? clientStyleSet() : cache_styleSet_.get()) != cache_styleSet_.get()) {
+        rebuildStyleList();
+        return;
+      }
+    } else {
+      adjust();
+    }
+  }
+  if (cache_selectedStyles_) {
+    pf::Ref<pf::Array> overridden, variations, selected;
+    if (hasFrontClient()) {
+      ++selectionFetches_;
+      selected = clientSelectedStyles(&overridden, &variations);
+    }
+    if (sameObjects(selected.get(), cache_selectedStyles_.get()) &&
+        sameObjects(overridden.get(), cache_overridenStyles_.get()) &&
+        sameObjects(variations.get(), cache_selectedVariations_.get()))
+      return;
+    cache_selectedStyles_ = copyOf(selected.get());
+    cache_overridenStyles_ = copyOf(overridden.get());
+    cache_selectedVariations_ = copyOf(variations.get());
+  }
+  adjust();
+}
+
+void LWStylePalette::clearCache() {
+  cache_globalStyles_ = nullptr;
+  cache_localStyles_ = nullptr;
+  cache_selectedStyles_ = nullptr;
+  cache_overridenStyles_ = nullptr;
+  cache_selectedVariations_ = nullptr;
+  cache_styleSet_ = nullptr;
+  cache_showNullStyle_ = false;
+}
+
+LWStyleSet* LWStylePalette::styleSet() {
+  if (!cache_styleSet_) {
+    if (hasFrontClient())
+      cache_styleSet_ = pf::Ref<LWStyleSet>(clientStyleSet());
+    else if (LWStyleSetManager* manager = LWStyleSetManager::sharedManagerIfMade())
+      cache_styleSet_ = pf::Ref<LWStyleSet>(manager->getDefaultStyleSet());
+  }
+  return cache_styleSet_.get();
+}
+
+pf::Array* LWStylePalette::globalStyleList() {
+  if (!cache_globalStyles_) {
+    const bool client = hasFrontClient();
+    cache_showNullStyle_ = client && clientCanHaveNullStyle();
+    cache_nullStyleName_ = client ? clientNullStyleName() : pf::String();
+    LWStyleSet* set = styleSet();
+    cache_globalStyles_ = copyOf(set ? set->styles(kind_) : nullptr);
+  }
+  return cache_globalStyles_.get();
+}
+
+bool LWStylePalette::canHaveNullStyle() {
+  globalStyleList();
+  return cache_showNullStyle_;
+}
+
+pf::Array* LWStylePalette::localStyleList() {
+  if (!cache_localStyles_) cache_localStyles_ = copyOf(hasFrontClient() ? clientPrivateStyles().get() : nullptr);
+  return cache_localStyles_.get();
+}
+
+pf::Array* LWStylePalette::selectedStyleList() {
+  if (!cache_selectedStyles_) {
+    if (cache_overridenStyles_ || cache_selectedVariations_) {
+      pf::log(pf::String::format(pf::String("%@:selectedStyleList overriden styles not relased with selected styles"),
+                                 pf::String(className_)));
+      cache_overridenStyles_ = nullptr;
+      cache_selectedVariations_ = nullptr;
+    }
+    pf::Ref<pf::Array> overridden, variations, selected;
+    if (hasFrontClient()) {
+      ++selectionFetches_;
+      selected = clientSelectedStyles(&overridden, &variations);
+    }
+    cache_selectedStyles_ = copyOf(selected.get());
+    cache_overridenStyles_ = copyOf(overridden.get());
+    cache_selectedVariations_ = copyOf(variations.get());
+  }
+  return cache_selectedStyles_.get();
+}
+
+pf::Array* LWStylePalette::overridenStyles() {
+  selectedStyleList();
+  return cache_overridenStyles_.get();
+}
+
+pf::Array* LWStylePalette::selectedVariations() {
+  selectedStyleList();
+  return cache_selectedVariations_.get();
+}
+
+// ---- Rows -----------------------------------------------------------------------------------------------------------
+
+int LWStylePalette::rowCount() {
+  const int g = int(globalStyleList()->count());
+  const int l = int(localStyleList()->count());
+  return (canHaveNullStyle() ? 2 : 0) + g + (l > 0 ? l + 1 : 0);
+}
+
+pf::Object* LWStylePalette::styleForRow(int row, bool* isPrivate, bool* isOverridden) {
+  if (isPrivate) *isPrivate = false;
+  if (isOverridden) *isOverridden = false;
+  if (canHaveNullStyle()) {
+    if (row == 0) return pf::Null::shared();
+    if (row == 1) return nullptr;
+    row -= 2;
+  }
+  if (row < 0) return nullptr;
+  pf::Array* global = globalStyleList();
+  pf::Array* local = localStyleList();
+  const int g = int(global->count());
+  pf::Object* style = nullptr;
+  if (row < g) {
+    style = global->objectAtIndex(uint32_t(row));
+  } else if (row > g && row - g - 1 < int(local->count())) {
+    style = local->objectAtIndex(uint32_t(row - g - 1));
+    if (isPrivate) *isPrivate = true;
+  }
+  if (style && isOverridden) *isOverridden = containsIdentical(overridenStyles(), style);
+  return style;
+}
+
+int LWStylePalette::rowForStyle(const pf::Object* style) {
+  if (!style) return -1;
+  const int shift = canHaveNullStyle() ? 2 : 0;
+  if (isNullMarker(style)) return shift ? 0 : -1;
+  const uint32_t i = globalStyleList()->indexOfObjectIdenticalTo(style);
+  if (i != pf::NotFound) return int(i) + shift;
+  const uint32_t j = localStyleList()->indexOfObjectIdenticalTo(style);
+  if (j != pf::NotFound) return int(j) + int(globalStyleList()->count()) + 1 + shift;
+  return -1;
+}
+
+QString LWStylePalette::stringForRow(int row) {
+  if (!paletteActivated_) return {};
+  bool isPrivate = false, isOverridden = false;
+  pf::Object* object = styleForRow(row, &isPrivate, &isOverridden);
+  if (isNullMarker(object)) return canHaveNullStyle() ? toQString(cache_nullStyleName_) : QStringLiteral("null");
+  const auto* style = dynamic_cast<const LWStyle*>(object);
+  if (!style || style->styleName() == pf::String("-")) return {};
+  const QString name = toQString(style->styleName());
+  const QString diamond = QString(QChar(0x25C6));
+  if (isPrivate && isOverridden) return diamond + ' ' + name + '+';
+  if (isOverridden) return name + '+';
+  if (isPrivate) return diamond + ' ' + name;
+  return name;
+}
+
+int LWStylePalette::cellStateForRow(int row) {
+  if (!paletteActivated_) return 0;
+  pf::Object* style = styleForRow(row);
+  pf::Array* selected = selectedStyleList();
+  if (!style || !containsIdentical(selected, style)) return 0;
+  return selected->count() < 2 ? 1 : -1;
+}
+
+bool LWStylePalette::canSelectRow(int row) {
+  if (!paletteActivated_) return false;
+  pf::Object* object = styleForRow(row);
+  if (isNullMarker(object)) return true;
+  const auto* style = dynamic_cast<const LWStyle*>(object);
+  return style && style->styleName() != pf::String("-");
+}
+
+int LWStylePalette::selectedRow() const {
+  if (!list_) return -1;
+  const QList<QListWidgetItem*> items = list_->selectedItems();
+  return items.isEmpty() ? -1 : list_->row(items.front());
+}
+
+void LWStylePalette::selectRow(int row) {
+  if (!list_) return;
+  if (row < 0 || row >= list_->count()) {
+    list_->clearSelection();
+    list_->setCurrentRow(-1, QItemSelectionModel::Clear);
+  } else {
+    list_->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+  }
+  adjustButtons(clientFlag());
+}
+
+// ---- Refresh --------------------------------------------------------------------------------------------------------
+
+void LWStylePalette::reloadData() {
+  if (!list_) return;
+  ++reloads_;
+  const int keep = selectedRow();
+  const QSignalBlocker blocker(list_);
+  list_->clear();
+  const int n = paletteActivated_ ? rowCount() : 0;
+  for (int row = 0; row < n; ++row) {
+    auto* item = new QListWidgetItem(markIcon(cellStateForRow(row)), stringForRow(row));
+    if (!canSelectRow(row)) item->setFlags(Qt::NoItemFlags);
+    list_->addItem(item);
+  }
+  if (keep >= 0 && keep < n) list_->setCurrentRow(keep, QItemSelectionModel::ClearAndSelect);
+}
+
+bool LWStylePalette::clientFlag() { return hasFrontClient() && clientAcceptsCommands(); }
+
+void LWStylePalette::adjust() {
+  if (!paletteActivated_ || !surface_) return;
+  const bool client = clientFlag();
+  reloadData();
+  list_->setEnabled(paletteEnabled_ && client);
+  adjustButtons(client);
+  adjustExtraControls(client);
+}
+
+void LWStylePalette::adjustButtons(bool clientFlag) {
+  if (!paletteActivated_ || !surface_) return;
+  // No style editor is offered here yet: Edit stays disabled.
+  edit_->setEnabled(false);
+  const int row = selectedRow();
+  if (!paletteEnabled_ || !clientFlag) {
+    for (QPushButton* b : {apply_, delete_, new_, save_}) b->setEnabled(false);
+    return;
+  }
+  new_->setEnabled(true);
+  if (row < 0) {
+    for (QPushButton* b : {apply_, delete_, save_}) b->setEnabled(false);
+    return;
+  }
+  bool isPrivate = false, isOverridden = false;
+  pf::Object* style = styleForRow(row, &isPrivate, &isOverridden);
+  if (canHaveNullStyle()) {
+    apply_->setEnabled(style != nullptr);
+    delete_->setEnabled(false);
+    save_->setEnabled(false);
+    return;
+  }
+  apply_->setEnabled(style != nullptr);
+  delete_->setEnabled(style && !isPrivate);
+  pf::Array* selected = selectedStyleList();
+  save_->setEnabled(style && isOverridden && selected->count() == 1 && containsIdentical(selected, style));
+}
+
+// ---- Commands -------------------------------------------------------------------------------------------------------
+
+void LWStylePalette::applyStyleButton() {
+  if (!paletteActivated_ || !clientFlag()) return;
+  pf::Object* style = styleForRow(selectedRow());
+  if (!style) return;
+  const bool smart = !(QGuiApplication::keyboardModifiers() & Qt::AltModifier);
+  clientApply(pf::Ref<pf::Object>(style), smart);
+}
+
+void LWStylePalette::doubleClickRow(int row, bool alternate) {
+  if (!paletteActivated_ || !clientFlag() || alternate) return;
+  pf::Object* style = styleForRow(row);
+  if (style) clientApply(pf::Ref<pf::Object>(style), true);
+}
+
+void LWStylePalette::createNewStyleButton() {
+  if (!paletteActivated_ || !clientFlag()) return;
+  pf::Ref<pf::Object> style = clientCreate();
+  if (!style) return;
+  // The client's reports may already have rebuilt the list; make sure it shows the set as it is now.
+  rebuildStyleList();
+  const int row = rowForStyle(style.get());
+  if (row >= 0) {
+    selectRow(row);
+    if (QListWidgetItem* item = list_->item(row)) list_->scrollToItem(item);
+  }
+}
+
+bool LWStylePalette::confirm(const QString& title, const QString& message) {
+  if (confirmDelete) return confirmDelete(title, message);
+  QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::NoButton, surface_ ? surface_->window() : nullptr);
+  QPushButton* deleteButton = box.addButton(localized("Delete"), QMessageBox::AcceptRole);
+  box.addButton(localized("Cancel"), QMessageBox::RejectRole);
+  box.setDefaultButton(deleteButton);
+  box.exec();
+  return box.clickedButton() == deleteButton;
+}
+
+void LWStylePalette::deleteStyleButton() {
+  if (!paletteActivated_ || !clientFlag()) return;
+  const int row = selectedRow();
+  auto* style = dynamic_cast<LWStyle*>(styleForRow(row));
+  pf::Ref<LWStyleSet> set(styleSet());
+  if (!style || !set) return;
+  pf::MutableArray* styles = set->styles(kind_);
+  const uint32_t at = styles ? styles->indexOfObjectIdenticalTo(style) : pf::NotFound;
+  if (at == pf::NotFound) return;
+  if (set->isLocked()) {
+    pf::runAlert({pf::localizedString("The style set is locked."),
+                  pf::localizedString("Unlock the style set before you delete its styles."),
+                  pf::localizedString("OK")});
+    return;
+  }
+  if (styles->count() < 2) {
+    pf::runAlert({pf::String::format(pf::localizedString("The style \"%@\" is the last of its kind in the style set."),
+                                     style->styleName()),
+                  pf::localizedString("A style set keeps at least one style of each kind."),
+                  pf::localizedString("OK")});
+    return;
+  }
+  const QString title = localized("Are you sure you want to delete the style \"%1\" from the Style set \"%2\"?")
+                            .arg(toQString(style->styleName()), toQString(set->name()));
+  const QString message = localized(
+      "You will not be able to undo this operation. Removing styles from a style set may affect other documents "
+      "using this style set.");
+  if (!confirm(title, message)) return;
+  {
+    // A global set is stored once when the bracket closes.
+    std::optional<LWStyleSetManager::Modification> stored;
+    if (LWStyleSetManager* manager = LWStyleSetManager::sharedManagerIfMade()) stored.emplace(*manager);
+    LWBracket<LWStyleSet, &LWStyleSet::startModification, &LWStyleSet::endModification> modification(*set);
+    set->deleteStyleAtIndex(kind_, int32_t(at));
+  }
+  rebuildStyleList();
+  // The selection stays at its index; on a blank row it moves up to the nearest row that can be selected.
+  int walk = selectedRow();
+  while (walk >= 0 && !canSelectRow(walk)) --walk;
+  selectRow(walk);
+}
+
+void LWStylePalette::saveChangesToStyleButton() {
+  if (!paletteActivated_ || !clientFlag()) return;
+  bool isOverridden = false;
+  pf::Object* style = styleForRow(selectedRow(), nullptr, &isOverridden);
+  pf::Array* selected = selectedStyleList();
+  if (!style || isNullMarker(style) || !isOverridden || selected->count() != 1 || !containsIdentical(selected, style))
+    return;
+  clientSave();
+}
+
+// ---- The character style palette ----------------------------------------------------------------------------------
+
+LWCharacterStylePalette& LWCharacterStylePalette::sharedPalette() {
+  static LWCharacterStylePalette* palette = new LWCharacterStylePalette;
+  return *palette;
+}
+
+LWCharacterStylePalette::LWCharacterStylePalette() : LWStylePalette(LWStyleKind::character, "LWCharacterStylePalette") {}
+
+LWCharacterStyleUIClient* LWCharacterStylePalette::client() const {
+  LWCharacterStyleUI* manager = LWCurrentCharacterStyleUI();
+  return manager ? manager->frontClient() : nullptr;
+}
+
+bool LWCharacterStylePalette::hasFrontClient() { return client() != nullptr; }
+bool LWCharacterStylePalette::clientAcceptsCommands() { return !client()->isBlocker(); }
+LWStyleSet* LWCharacterStylePalette::clientStyleSet() { return client()->styleSet(); }
+pf::Ref<pf::Array> LWCharacterStylePalette::clientPrivateStyles() { return client()->getPrivateCharacterStyles(); }
+pf::Ref<pf::Array> LWCharacterStylePalette::clientSelectedStyles(pf::Ref<pf::Array>* overridden,
+                                                                 pf::Ref<pf::Array>* variations) {
+  return client()->getSelectedCharacterStyles(overridden, variations);
+}
+bool LWCharacterStylePalette::clientCanHaveNullStyle() { return client()->canHaveNullCharacterStyle(); }
+pf::String LWCharacterStylePalette::clientNullStyleName() { return client()->nullCharacterStyleName(); }
+void LWCharacterStylePalette::clientApply(const pf::Ref<pf::Object>& style, bool smart) {
+  client()->setCurrentCharacterStyle(style, smart);
+}
+pf::Ref<pf::Object> LWCharacterStylePalette::clientCreate() { return client()->createNewCharacterStyle(); }
+void LWCharacterStylePalette::clientSave() { client()->saveCharacterStyleChanges(); }
+
+void LWCharacterStylePalette::addExtraControls(QWidget* surface) {
+  auto* row = new QHBoxLayout;
+  auto* label = new QLabel(localized("Variation:"), surface);
+  variation_ = new LWCharacterStyleVariationPopup(surface);
+  variation_->setAccessibleName(localized("Variation:"));
+  label->setBuddy(variation_);
+  row->addWidget(label);
+  row->addWidget(variation_, 1);
+  static_cast<QVBoxLayout*>(surface->layout())->addLayout(row);
+  connect(variation_, &LWValuePopup::chosen, this, [this] { variationChosen(); });
+}
+
+void LWCharacterStylePalette::variationChosen() {
+  if (!activated() || !client() || !variation_) return;
+  client()->setCurrentCharacterStyleVariation(pf::Ref<pf::Object>(variation_->characterStyleVariation()));
+}
+
+void LWCharacterStylePalette::adjustExtraControls(bool clientFlag) {
+  if (!variation_) return;
+  const QSignalBlocker blocker(variation_);
+  pf::Object* base = LWCharacterStyleVariation::characterStyleVariationWithValue(0);
+  if (!paletteEnabled() || !clientFlag) {
+    variation_->setAllowNilValue(false);
+    variation_->setCharacterStyleVariation(base);
+    variation_->setEnabled(false);
+    return;
+  }
+  const bool nullMeansNoVariation = client()->nullStyleMeansNoVariation();
+  if (nullMeansNoVariation && containsIdentical(selectedStyleList(), pf::Null::shared())) {
+    variation_->setAllowNilValue(false);
+    variation_->setCharacterStyleVariation(base);
+    variation_->setEnabled(false);
+    return;
+  }
+  variation_->setEnabled(true);
+  variation_->setAllowNilValue(!nullMeansNoVariation && canHaveNullStyle());
+  pf::Array* variations = selectedVariations();
+  variation_->setCharacterStyleVariation(variations->isEmpty() ? base : variations->firstObject());
+}
+
+// ---- The paragraph style palette ----------------------------------------------------------------------------------
+
+LWParagraphStylePalette& LWParagraphStylePalette::sharedPalette() {
+  static LWParagraphStylePalette* palette = new LWParagraphStylePalette;
+  return *palette;
+}
+
+LWParagraphStylePalette::LWParagraphStylePalette() : LWStylePalette(LWStyleKind::paragraph, "LWParagraphStylePalette") {}
+
+LWParagraphStyleUIClient* LWParagraphStylePalette::client() const {
+  LWParagraphStyleUI* manager = LWCurrentParagraphStyleUI();
+  return manager ? manager->frontClient() : nullptr;
+}
+
+bool LWParagraphStylePalette::hasFrontClient() { return client() != nullptr; }
+LWStyleSet* LWParagraphStylePalette::clientStyleSet() { return client()->styleSet(); }
+pf::Ref<pf::Array> LWParagraphStylePalette::clientPrivateStyles() { return client()->getPrivateParagraphStyles(); }
+pf::Ref<pf::Array> LWParagraphStylePalette::clientSelectedStyles(pf::Ref<pf::Array>* overridden, pf::Ref<pf::Array>*) {
+  return client()->getSelectedParagraphStyles(overridden);
+}
+bool LWParagraphStylePalette::clientCanHaveNullStyle() { return client()->canHaveNullParagraphStyle(); }
+pf::String LWParagraphStylePalette::clientNullStyleName() { return client()->nullParagraphStyleName(); }
+void LWParagraphStylePalette::clientApply(const pf::Ref<pf::Object>& style, bool smart) {
+  client()->setCurrentParagraphStyle(style, smart);
+}
+pf::Ref<pf::Object> LWParagraphStylePalette::clientCreate() { return client()->createNewParagraphStyle(); }
+void LWParagraphStylePalette::clientSave() { client()->saveParagraphStyleChanges(); }
