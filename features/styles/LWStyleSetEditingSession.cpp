@@ -136,9 +136,11 @@ void LWStyleSetEditingSession::start(pf::Object* document) {
   current_ = nullptr;
   global_.clear();
   document_.clear();
+  uncopied_.clear();
   for (const pf::Ref<pf::Object>& object : *manager_.styleSets()) {
-    if (auto editable = LWEditableStyleSet::withExistingStyleSet(static_cast<LWStyleSet*>(object.get()), nullptr))
-      global_.push_back(editable);
+    auto* set = static_cast<LWStyleSet*>(object.get());
+    if (auto editable = LWEditableStyleSet::withExistingStyleSet(set, nullptr)) global_.push_back(editable);
+    else uncopied_.push_back(pf::Ref<LWStyleSet>(set));  // kept as it is, never dropped by a confirm
   }
   inSession_ = true;
   rebuildDocumentSets();
@@ -163,6 +165,7 @@ void LWStyleSetEditingSession::stop(bool apply) {
           list->addObject(pf::Ref<pf::Object>(editable->editableSet()));
         }
       }
+      for (const pf::Ref<LWStyleSet>& set : uncopied_) list->addObject(pf::Ref<pf::Object>(set));
       manager_.setStyleSetArray(list.get());
       for (const pf::Ref<LWEditableStyleSet>& editable : document_) {
         if (editable->applyChangesOnOriginal()) stylesChanged = true;
@@ -180,6 +183,7 @@ void LWStyleSetEditingSession::stop(bool apply) {
   }
   global_.clear();
   document_.clear();
+  uncopied_.clear();
   inSession_ = false;
 }
 
@@ -256,6 +260,9 @@ pf::String LWStyleSetEditingSession::generateUniqueSetName(const pf::String& bas
                                                            const LWEditableStyleSet* except) const {
   return LWMakeUniqueStyleSetName(base, [&](const pf::String& name) {
     if (manager_.skippedFileNames().count(name)) return true;
+    for (const pf::Ref<LWStyleSet>& set : uncopied_) {
+      if (set->name() == name) return true;
+    }
     for (const pf::Ref<LWEditableStyleSet>& editable : global_) {
       if (editable.get() != except && editable->editableSet()->name() == name) return true;
     }

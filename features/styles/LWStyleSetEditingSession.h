@@ -114,6 +114,7 @@ class LWStyleSetEditingSession final : public pf::Object {
   bool inSession_ = false;
   std::vector<pf::Ref<LWEditableStyleSet>> global_;
   std::vector<pf::Ref<LWEditableStyleSet>> document_;
+  std::vector<pf::Ref<LWStyleSet>> uncopied_;  // global sets no working copy could be made of
   LWEditableStyleSet* current_ = nullptr;  // lives in one of the two lists
   std::function<void()> changed_;
   std::vector<pf::NotificationCenter::Token> tokens_;
