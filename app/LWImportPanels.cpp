@@ -11,7 +11,10 @@
 #include <QWidget>
 
 #include <QPointer>
+#include <QTextCursor>
 #include <QTimer>
+
+#include <filesystem>
 
 #include "interchange/LWDocumentImport.h"
 #include "interchange/plaintext/LWPlainTextBuffer.h"
@@ -78,18 +81,18 @@ bool runOptionsDialog(QWidget* window, const QString& title, QWidget* options) {
   return result == QDialog::Accepted;
 }
 
-// The end of a slice of at most budget bytes from start: after its last line end, so that no character and no
-// line is cut; the whole rest when it fits, or when the stretch holds no line end at all (then cut before a
-// UTF-8 continuation byte).
-uint32_t sliceEnd(const pf::Data& data, uint32_t start, uint32_t budget) {
-  const uint32_t length = data.length();
-  if (length - start <= budget) return length;
-  const uint8_t* bytes = data.bytes();
-  uint32_t end = start + budget;
-  for (uint32_t i = end; i > start; --i)
+// Where the stretch read so far is cut: after its last line end, so that no character and no line is cut; when the
+// stretch holds no line end at all, before the start of its last UTF-8 character (the whole stretch when it is made
+// of continuation bytes only).
+size_t sliceCut(const std::string& bytes) {
+  for (size_t i = bytes.size(); i > 0; --i) {
+    // A carriage return that ends what was read may be the first half of a line end: it goes with the next slice.
+    if (bytes[i - 1] == '\r' && i == bytes.size() && i > 1) continue;
     if (bytes[i - 1] == '\n' || bytes[i - 1] == '\r') return i;
-  while (end > start + 1 && (bytes[end] & 0xC0) == 0x80) --end;
-  return end;
+  }
+  size_t cut = bytes.size() - 1;
+  while (cut > 0 && (uint8_t(bytes[cut]) & 0xC0) == 0x80) --cut;
+  return cut > 0 ? cut : bytes.size();
 }
 
 }  // namespace
@@ -102,33 +105,68 @@ LWPlainTextPreview::LWPlainTextPreview(QWidget* parent) : QPlainTextEdit(parent)
   setMinimumHeight(120);
 }
 
+LWPlainTextPreview::~LWPlainTextPreview() { closeFile(); }
+
+void LWPlainTextPreview::closeFile() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  carry_.clear();
+}
+
 void LWPlainTextPreview::showFile(const QString& path, int32_t encoding) {
-  data_ = nullptr;
-  if (!path.isEmpty()) data_ = pf::readFile(path.toStdString(), nullptr, LWMaximumImportSize());
+  path_.clear();
+  std::error_code error;
+  const std::filesystem::path file(path.toStdString());
+  if (!path.isEmpty() && std::filesystem::is_regular_file(file, error)) {
+    const uintmax_t size = std::filesystem::file_size(file, error);
+    if (!error && size <= LWMaximumImportSize()) path_ = file.string();
+  }
   setEncoding(encoding);
 }
 
 void LWPlainTextPreview::setEncoding(int32_t encoding) {
   encoding_ = encoding;
   ++generation_;
-  shownBytes_ = 0;
+  closeFile();
   clear();
-  if (!data_) return;
+  shownAny_ = pendingBreak_ = false;
+  readBytes_ = 0;
+  if (path_.empty()) return;
+  file_ = std::fopen(path_.c_str(), "rb");
+  if (!file_) return;
   showNextSlice(kFirstSliceBytes);
 }
 
 void LWPlainTextPreview::showNextSlice(uint32_t budget) {
-  if (!data_ || shownBytes_ >= data_->length()) return;
-  const uint32_t end = sliceEnd(*data_, shownBytes_, budget);
-  pf::Ref<pf::Data> slice = pf::Data::withBytes(data_->bytes() + shownBytes_, end - shownBytes_);
+  if (!file_) return;
+  const size_t kept = carry_.size();
+  carry_.resize(kept + budget);
+  const size_t read = std::fread(carry_.data() + kept, 1, budget, file_);
+  carry_.resize(kept + read);
+  readBytes_ += read;
+  // A file that grows while it is read is shown up to what an import takes.
+  const bool last = read < budget || readBytes_ >= LWMaximumImportSize();
+  const size_t cut = last ? carry_.size() : sliceCut(carry_);
+  pf::Ref<pf::Data> slice = pf::Data::withBytes(reinterpret_cast<const uint8_t*>(carry_.data()), uint32_t(cut));
+  carry_.erase(0, cut);
   QString text = toQString(LWPlainTextBuffer::stringWithFileData(*slice, encoding_));
   // Carriage returns are the reader's paragraph ends.
   text.replace(QChar('\r'), QChar('\n'));
-  if (text.endsWith('\n')) text.chop(1);
-  if (shownBytes_ == 0) setPlainText(text);
-  else appendPlainText(text);
-  shownBytes_ = end;
-  if (shownBytes_ >= data_->length()) {
+  // A slice's last line end is shown only when more text follows it; a slice cut inside a line goes on in it.
+  const bool endsWithBreak = text.endsWith('\n');
+  if (endsWithBreak) text.chop(1);
+  if (pendingBreak_) text.prepend(QChar('\n'));
+  pendingBreak_ = endsWithBreak;
+  if (!shownAny_) {
+    setPlainText(text);
+  } else if (!text.isEmpty()) {
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(text);
+  }
+  shownAny_ = true;
+  if (last) {
+    closeFile();
     emit completed();
     return;
   }

@@ -7,7 +7,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <string>
 
 #include "platform/foundation/Values.h"
 
@@ -29,22 +31,29 @@ class LWPlainTextPreview final : public QPlainTextEdit {
   static constexpr uint32_t kSliceBytes = 512 * 1024;
 
   explicit LWPlainTextPreview(QWidget* parent = nullptr);
-  // Reads the file (nothing for a folder, an unreadable file or one larger than an import takes) and shows it.
+  ~LWPlainTextPreview() override;
+  // Shows the file (nothing for a folder, an unreadable file or one larger than an import takes), read a slice at a
+  // time: the first at once, the others while the loop is idle.
   void showFile(const QString& path, int32_t encoding);
   // Shows the text again in another encoding.
   void setEncoding(int32_t encoding);
   // Whether the whole file is shown.
-  bool complete() const { return data_ == nullptr || shownBytes_ >= data_->length(); }
+  bool complete() const { return file_ == nullptr; }
 
  signals:
   void completed();
 
  private:
   void showNextSlice(uint32_t budget);
+  void closeFile();
 
-  pf::Ref<pf::Data> data_;
+  std::string path_;
+  std::FILE* file_ = nullptr;  // open while some of the file is still to be shown
+  std::string carry_;          // bytes read after the last slice's cut
+  uint64_t readBytes_ = 0;
+  bool shownAny_ = false;
+  bool pendingBreak_ = false;  // the last slice ended with a line end, shown with the next one
   int32_t encoding_ = 1;
-  uint32_t shownBytes_ = 0;
   uint64_t generation_ = 0;
 };
 

@@ -154,6 +154,7 @@ const MenuRow MainMenuRows[] = {
     {"Format", "Paragraph…", "showParagraphPalette:"},
     {"Format", "List…", "showListPalette:"},
     {"Format", "Page…", "showPagePalette:"},
+    {"Format", "Page Style…", "tavrenEditPageStyle:"},
     {"Format", "Section…", "showSectionPalette:"},
     // One item per flow of the front document's setup, and Edit title flows…: rebuilt as the menu opens.
     {"Format", "A&uto-Title", "autotitles>"},
@@ -229,6 +230,10 @@ const MenuRow MainMenuRows[] = {
     {"View", "Previous Page", "previousPage:"},
     {"View", "First Page", "firstPage:"},
     {"View", "Last Page", "lastPage:"},
+    {"View", "Next Heading", "tavrenNextHeading:"},
+    {"View", "Previous Heading", "tavrenPreviousHeading:"},
+    {"View", "Next Marked Text", "tavrenNextMarker:"},
+    {"View", "Previous Marked Text", "tavrenPreviousMarker:"},
     {"View", "", ""},
     {"View", "Show", "show>"},
     {"View", "", ""},
@@ -373,7 +378,7 @@ LWTavrenAppController::LWTavrenAppController() {
   const std::pair<const char*, const char*> palettes[] = {
       {"showCharacterPalette:", "character"}, {"showParagraphPalette:", "paragraph"}, {"showListPalette:", "list"},
       {"showSectionPalette:", "section"},     {"showPagePalette:", "page"},           {"showTablePalette:", "table"},
-      {"showMarkingsPalette:", "marker"},     {"showAutotitlePalette:", "autotitle"},
+      {"showMarkingsPalette:", "marker"},     {"showObjectPalette:", "object"},       {"showAutotitlePalette:", "autotitle"},
       {"showBibliographyPalette:", "bibliography"}, {"showCrossReferencePalette:", "reference"}};
   // The cross-reference palette is made for the front document when it is first shown.
   setHandler("showCrossReferencePalette:", [this](QAction*) {

@@ -5,10 +5,12 @@
 #include "features/bibliography/LWBibliographyLink.h"
 #include "features/styles/LWStyleSetManager.h"
 #include "app/styles/LWStyleMenuManagers.h"
+#include "app/styles/LWStyleSetEditor.h"
 #include "features/references/LWXrefFormatManager.h"
 #include "ui/attributes/LWCharacterPalette.h"
 #include "ui/attributes/LWListPalette.h"
 #include "ui/attributes/LWMarkingsPalette.h"
+#include "ui/attributes/LWObjectPalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
 #include "ui/attributes/LWPagePalette.h"
 #include "ui/attributes/LWSectionPalette.h"
@@ -118,6 +120,10 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
       LWStyleSetMenu::sharedMenu()->setMenu(controller->stylesMenu());
       LWNewCharacterStyleManager::sharedManager()->setMenu(controller->characterStyleMenu());
       LWNewParagraphStyleManager::sharedManager()->setMenu(controller->paragraphStyleMenu());
+      // Styles › Edit style sets... and Format › Styles…: the style sets window for the front document.
+      controller->setHandler("showStyleSetsEditorWindow:", [](QAction*) {
+        LWStyleSetEditor::sharedStyleSetEditor()->startSession(LWTavrenAppController::frontTavrenDocument());
+      });
     }
   });
   skip("LWAutotitleManager adjustForClient");
@@ -396,7 +402,7 @@ void LWTavrenApplicationDelegate::buildPalettesMenu() {
   const std::pair<const char*, const char*> items[] = {
       {"character", "showCharacterPalette:"}, {"paragraph", "showParagraphPalette:"}, {"list", "showListPalette:"},
       {"section", "showSectionPalette:"},     {"page", "showPagePalette:"},           {"table", "showTablePalette:"},
-      {"statistics", "showStatisticsPanel:"}, {"marker", "showMarkingsPalette:"},
+      {"statistics", "showStatisticsPanel:"}, {"marker", "showMarkingsPalette:"},     {"object", "showObjectPalette:"},
       {"bibliography", "showBibliographyPalette:"}, {"reference", "showCrossReferencePalette:"}};
   for (const auto& [id, action] : items)
     if (LWTPalette* palette = system.palette(id)) controller->addItem(menu, palette->paletteTitle(), action);
@@ -424,5 +430,6 @@ pf::Object* LWTavrenApplicationDelegate::attributesUI(UI which) {
   if (which == UI::pageAttributes) return &LWPagePalette::sharedPalette();
   if (which == UI::table) return LWTablePalette::existingPalette();
   if (which == UI::textLanguage) return LWTextLanguageManager::sharedManager();
+  if (which == UI::objectAttributes) return &LWObjectPalette::sharedPalette();
   return nullptr;
 }

@@ -170,14 +170,13 @@ bool LWDocumentBibliography::canInsertCitations() {
   return document_.editingEnabled() && !isBlocking() && document_.multipartEditor()->canInsertExternalCitation();
 }
 
-void LWDocumentBibliography::insertCitation(const LWExternalCitation& citation, const pf::String& prefix,
-                                            const pf::String& suffix) {
+void LWDocumentBibliography::insertCitation(const LWExternalCitation& citation) {
   if (!canInsertCitations()) return;
   LWTextEditor* editor = document_.currentEventResponderEditor();
   if (!editor) return;
-  if (!prefix.isEmpty()) editor->insertStringAtSelection(prefix);
+  editor->clearTypingSequance();
+  const LWTavrenDocument::TriggersDisabled triggers(document_);
   editor->insertExternalCitationAtSelection(citation);
-  if (!suffix.isEmpty()) editor->insertStringAtSelection(suffix);
 }
 
 pf::String LWDocumentBibliography::preTextAtSelection() {

@@ -51,8 +51,8 @@ class LWDocumentBibliography final : public LWBibliographyScanJobClient, public 
   bool convertTextToCitations(const pf::String& opening, const pf::String& closing);
   // Whether a citation may be inserted at the selection now.
   bool canInsertCitations();
-  // Inserts the citation in place of the selection, with the plain texts before and after it.
-  void insertCitation(const LWExternalCitation& citation, const pf::String& prefix, const pf::String& suffix);
+  // Inserts the citation in place of the selection, in one deferred-work bracket (its typing sequence ended first).
+  void insertCitation(const LWExternalCitation& citation);
   // The text before the selection sent with a verification of a citation entered there ("" outside the main
   // text), and the character attributes a citation entered there takes (null when none may be).
   pf::String preTextAtSelection();

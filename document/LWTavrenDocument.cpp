@@ -33,6 +33,7 @@
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWSectionStyle.h"
 #include "model/styles/LWStyleSet.h"
+#include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWTextLanguage.h"
 #include "model/trackchanges/LWTrackChangesEnumerations.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
@@ -1052,7 +1053,16 @@ void LWTavrenDocument::textNeedsReflow() {
   LWTavrenDocumentStorage::textNeedsReflow();
   // Every change of the text is owed to the next backup, also one made inside an undo group left open since it.
   changesSinceLastBackup_ = true;
-  statisticsCache_->invalidate();
+  // The counts follow the edits of the main text one by one; when they are not known (or the change was elsewhere, in
+  // a note's text), everything is counted again, and the model keeps a journal from now on.
+  std::vector<LWTextDemageElement> changes;
+  LWEditableTextModel* model = textModel();
+  if (model && model->takeEditJournal(changes) && !changes.empty()) {
+    statisticsCache_->textChanged(changes);
+  } else {
+    statisticsCache_->invalidate();
+    if (model) model->setKeepsEditJournal(true);
+  }
   triggerTextFlow();
 }
 
@@ -1101,6 +1111,27 @@ void LWTavrenDocument::setStyleSetFromMenu(LWStyleSet* styleSet) {
   }
   if (LWStyleSetManager* manager = LWStyleSetManager::sharedManagerIfMade()) manager->adjustForClient(&styleSetClient());
   tellSelectionChanged(true);
+}
+
+LWPageStyle* LWTavrenDocument::pageStyleAtSelection() const {
+  LWEditableTextModel* model = textModel();
+  const pf::AttributedString* text = model ? model->text() : nullptr;
+  if (!text || text->length() == 0) return nullptr;
+  uint32_t at = multipartEditor_ ? multipartEditor_->currentMainDocumentRange().location : 0;
+  if (at == pf::NotFound || at >= text->length()) at = text->length() - 1;
+  return dynamic_cast<LWPageStyle*>(text->attributeAtIndex(kPageStyleKey, at).get());
+}
+
+bool LWTavrenDocument::applyEditedStyle(LWStyle* style, const LWStyle* edited) {
+  if (!style || !edited || !textModel() || !editingEnabled_) return false;
+  if (LWTextEditor* editor = currentEventResponderEditor()) editor->clearTypingSequance();
+  bool changed;
+  {
+    const TriggersDisabled triggers(*this);
+    changed = textModel()->setStyleContentsWithUndo(style, edited);
+  }
+  if (changed) tellSelectionChanged(true);
+  return changed;
 }
 
 void LWTavrenDocument::windowDidBecomeKey() {

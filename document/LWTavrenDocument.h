@@ -63,6 +63,8 @@ class LWAuthorColor;
 class LWChangeAuthor;
 class LWTrackChangesDisplayMode;
 class LWDocumentBibliography;
+class LWPageStyle;
+class LWStyle;
 class LWStyleSet;
 class LWOperationProgressNotifier;
 class LWRegexGroup;
@@ -363,6 +365,11 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // gives the whole text the new set (styles matched by name; one undo step).
   LWStyleSetManagerClient& styleSetClient();
   void setStyleSetFromMenu(LWStyleSet* styleSet);
+  // The page style of the page range at the selection in the main text (null without a text).
+  LWPageStyle* pageStyleAtSelection() const;
+  // A style editor's result: the document's style takes the edited contents, one undo step, the pages laid out
+  // anew. False when editing is disabled or nothing differs.
+  bool applyEditedStyle(LWStyle* style, const LWStyle* edited);
   // The document view scrolled: the page indicator follows (not while a layout run hands its pages over).
   void documentViewScrolled();
   bool isFlowingText() const { return _isFlowingText; }
@@ -683,6 +690,11 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   pf::Ref<LWReference> newReference();
   // The reference's run at the selection, as long as its target's text makes it.
   bool insertReference(const LWReference& reference);
+  // A target name given to the autotitle whose run holds offset of the main text, or to the inline image at the
+  // plain location of the main text, so that a reference can point at it; false (nothing changed) where there is
+  // none, it has a name already or the name is taken.
+  bool assignTargetIDToAutotitleAtOffset(uint32_t offset, const pf::String& targetID);
+  bool assignTargetIDToInlineImage(LWTextLocation location, const LWDocumentPart& part, const pf::String& targetID);
   // The object the selection is exactly; null otherwise.
   LWHyperlink* selectedHyperlink();
   LWReference* selectedReference();
@@ -695,6 +707,10 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   LWAutotitle* selectedAutotitle();
   LWAutotitleFlow* selectedAutotitleFlow();
   bool replaceSelectedAutotitle(const pf::Ref<LWAutotitle>& autotitle);
+  // The selected autotitle moved into the flow of the spec (the Auto-Title flow submenu), its title and target
+  // name kept: its run in the flow's format, a heading's paragraph in the flow's paragraph attributes. False
+  // (nothing changed) when it is there already or the setup has no such flow.
+  bool changeSelectedAutotitleSpec(LWAutotitleStreamSpec spec);
   LWExternalCitation* selectedCitation();
   bool replaceSelectedCitation(const LWExternalCitation& citation);
   bool replaceSelectedReference(const LWReference& reference);
@@ -969,6 +985,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // The statistics palette's record: the document-wide counts of the main text, those of the selection and the
   // line count.
   void collectDocumentStatistics(LWTextStatistics& record, uint32_t options);
+  // How many characters of the text the last collection counted anew (after an edit, the stretches it touched).
+  uint32_t statisticsRecountedLength() const;
 
   // --- Style replacement (LWTavrenDocumentSetup.cpp). Every combination of character style and variation, and
   // of paragraph style and direction, that the main text (with its cells, notes and hyperlink texts) uses, sorted;

@@ -94,8 +94,9 @@ bool LWTavrenDocument::insertAutomaticNumberForFlow(LWAutotitleFlow* flow, const
   const pf::Dictionary* paragraphAttributes = nullptr;
   pf::Ref<pf::Dictionary> paragraph;
   int32_t prefixType = flow->insertionPrefixType ? flow->insertionPrefixType->value() : 0;
-  if (editor->allowParagraphs()) {
-    // A heading: the selected text becomes its title, its paragraph takes the flow's format.
+  if (editor->allowEditingAutotitleTitles()) {
+    // A heading: the selected text becomes its title, its paragraph takes the flow's format. Texts whose titles
+    // cannot be edited (headers, footers) take a mention.
     const pf::String selected = stringByStrippingForAutotitleTitle(editor->getSelectionAsString());
     pf::Ref<pf::AttributedString> title = LWAutotitle::compileAttributedTitle(
         selected.isEmpty() ? pf::String() : selected, format, surrounding.get());
@@ -119,6 +120,38 @@ bool LWTavrenDocument::insertAutomaticNumberForFlow(LWAutotitleFlow* flow, const
     tellSelectionChanged(true);
   }
   return inserted;
+}
+
+bool LWTavrenDocument::changeSelectedAutotitleSpec(LWAutotitleStreamSpec spec) {
+  LWTextEditor* editor = currentEventResponderEditor();
+  LWAutotitle* old = selectedAutotitle();
+  LWAutotitleSetup* setup = autotitleSetup();
+  if (!editingEnabled_ || !editor || !old || !setup) return false;
+  if (old->streamSpec().level == spec.level && old->streamSpec().index == spec.index) return false;
+  LWAutotitleFlow* flow = setup->autotitleFlowForSpec(spec);
+  if (!flow) return false;
+  const pf::Ref<pf::Dictionary> surrounding = editor->selectionAttributes();
+  // A heading of the main text takes the flow's own format and length; a mention keeps its length.
+  const bool heading = editor->allowEditingAutotitleTitles();
+  const LWAutotitleFormat* format = heading ? flow->regularFormat() : flow->format(LWAutotitleFlow::kMention);
+  const uint32_t length =
+      heading ? LWCalculateAutotitleModelLength(old->attributedTitle(), format) : old->modelStringLength();
+  const pf::Ref<LWAutotitle> moved = old->autotitleByReplacingSpec(spec, surrounding.get(), format, length);
+  pf::Ref<pf::Dictionary> paragraph;
+  if (heading && format) {
+    pf::Object* direction = surrounding ? surrounding->objectForKey(kParagraphDirectionKey) : nullptr;
+    paragraph = format->paragraphAttributesWithDirection(pf::Ref<pf::Object>(direction));
+  }
+  bool changed = false;
+  editor->clearTypingSequance();
+  {
+    const TriggersDisabled triggers(*this);
+    const LWString::Modification modification(*textModel()->textWrapper());
+    changed = editor->insertAutotitleAtSelection(moved, paragraph.get(), 0);
+  }
+  if (changed) triggerAdjustingNumberingManager(false);
+  tellSelectionChanged(true);
+  return changed;
 }
 
 pf::Ref<LWAutotitleSetup> LWTavrenDocument::editableCopyOfAutotitleSetup(pf::Ref<LWObjectMap>* flowMap) const {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "document/LWTavrenDocument.h"
+#include "foundation/strings/LWNumberAdditions.h"
 #include "editing/LWEditableTextModel.h"
 #include "editing/LWSpellingMarks.h"
 #include "editors/text/LWContextualActions.h"
@@ -146,6 +147,13 @@ const LWTavrenDocument::DocumentCommand* LWTavrenDocument::findDocumentCommand(c
        [](D& d, E&, pf::Object*) { d.removeSelectedHyperlink(); }},
       {"editSelectedNote:", [](D&, E& e) { return e.selectedNote() != nullptr; },
        [](D& d, E&, pf::Object*) { d.editSelectedNote(); }},
+      {"tavrenChangeAutotitleSpec:", [](D& d, E& e) { return d.editingEnabled() && e.selectionIsAutotitle(); },
+       [](D& d, E&, pf::Object* spec) {
+         if (auto* n = dynamic_cast<pf::Number*>(spec)) {
+           const LWAutotitleFlowSpecs s = autotitleFlowSpecValue(*n);
+           d.changeSelectedAutotitleSpec(LWAutotitleStreamSpec{s.level, s.index});
+         }
+       }},
       {"tavrenChangeNoteStream:", [](D& d, E& e) { return d.editingEnabled() && e.selectedNote(); },
        [](D& d, E&, pf::Object* stream) {
          if (auto* s = dynamic_cast<LWNoteStream*>(stream)) d.changeSelectedNoteStream(*s);

@@ -15,9 +15,11 @@
 #include "model/autotitles/LWAutotitle.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/notes/LWNote.h"
+#include "model/objects/LWInlineImage.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "model/references/LWReference.h"
+#include "model/text/LWLayoutStringAdditions.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWModelStringAdditions.h"
 #include "model/text/LWObjectCharacters.h"
@@ -113,6 +115,36 @@ bool LWTavrenDocument::insertReference(const LWReference& reference) {
   }
   tellSelectionChanged(true);
   return inserted;
+}
+
+bool LWTavrenDocument::assignTargetIDToAutotitleAtOffset(uint32_t offset, const pf::String& targetID) {
+  LWTextEditor* editor = mainTextEditor();
+  LWStringModel* model = editor ? editor->attributedStringModel() : nullptr;
+  const pf::AttributedString* text = textModel() ? textModel()->text() : nullptr;
+  if (!editingEnabled_ || !model || !text || offset >= text->length() || targetID.isEmpty()) return false;
+  if (xrefMap() && xrefMap()->xRefItemForKey(targetID)) return false;
+  pf::Range run{0, 0};
+  auto* autotitle = dynamic_cast<LWAutotitle*>(text->borrowedAttributeAtIndex(kInlineAutotitleKey, offset, &run));
+  if (!autotitle || !autotitle->xRefTargetID().isEmpty() || run.length == 0) return false;
+  {
+    const TriggersDisabled triggers(*this);
+    model->applyInlineAttribute(kInlineAutotitleKey, autotitle->autotitleByReplacingXRefTargetID(targetID), run);
+  }
+  tellSelectionChanged(false);
+  return true;
+}
+
+bool LWTavrenDocument::assignTargetIDToInlineImage(LWTextLocation location, const LWDocumentPart& part,
+                                                   const pf::String& targetID) {
+  // The images of the main text's own characters; one in a note or a table cell keeps the name it has.
+  if (!part.isMainColumn() || LWTextLocationNotFound(location) || LWTextLocationInTable(location) ||
+      targetID.isEmpty())
+    return false;
+  if (xrefMap() && xrefMap()->xRefItemForKey(targetID)) return false;
+  const uint32_t offset = LWTextLocationRootOffset(location);
+  LWInlineImage* image = inlineImageAtOffset(offset);
+  if (!image || !image->xRefTargetID().isEmpty()) return false;
+  return replaceInlineImageAtOffset(offset, image->inlineImageWithNewXRefTargetID(targetID));
 }
 
 // --- The selected object ------------------------------------------------------------------------------------------
@@ -266,28 +298,13 @@ bool referenceCounts(const LWReference& reference, int32_t kind, const LWXRefMap
 
 }  // namespace
 
-bool LWTavrenDocument::findReference(int32_t kind, bool backwards) {
-  LWEditableTextModel* model = textModel();
-  if (!model || !model->text() || !multipartEditor()) return false;
-  const pf::AttributedString& text = *model->text();
-  LWTextLocationRange selection{};
-  pf::Ref<LWDocumentPart> part = getCurrentEditorDocumentPart(&selection);
-  const pf::Ref<LWDocumentPart> main = LWDocumentPart::mainColumnPart();
-  // A search from where the last one failed starts over at the other end of the main text; a search from another
-  // part starts at the note's or cell's place in the main text.
-  LWTextLocation start;
-  if (xrefLastSearchPart_ && part && xrefLastSearchPart_->isEqualToDocumentPart(part.get()) &&
-      LWTextLocationRangesEqual(selection, xrefLastSearchRange_)) {
-    start = LWTextLocationMakePlain(backwards ? text.length() : 0);
-  } else if (part && part->isEqualToDocumentPart(main.get())) {
-    start = backwards ? selection.location : LWTextLocationRangeGetLocationAfter(selection);
-  } else {
-    start = LWTextLocationMakePlain(0);
-  }
-  xrefLastSearchPart_ = nullptr;
-  xrefLastSearchRange_ = LWTextLocationRangeMakeEmpty();
+namespace {
+
+// The first reference run of the kind in one text from start (backwards: the last one before it), tables included,
+// notes not; the empty range at the not-found location where there is none. Every step moves past one run.
+LWTextLocationRange nextReferenceRun(const pf::AttributedString& text, LWTextLocation start, bool backwards,
+                                     int32_t kind, LWXRefMap* map) {
   const pf::CharacterSet references{char32_t(kLWReferenceCharacter)};
-  // Every step moves past one reference run, so the walk ends after at most one step per reference.
   for (;;) {
     const LWTextLocation found = searchForNextCharacterFromSet(text, references, start, backwards);
     if (LWTextLocationGetFineOffset(found) == 0x7fffffff) break;
@@ -298,11 +315,73 @@ bool LWTavrenDocument::findReference(int32_t kind, bool backwards) {
     if (run.location == pf::NotFound || run.length == 0) break;
     const LWTextLocation runStart = LWTextLocationMakeByChangingFineOffset(found, run.location);
     auto* reference = dynamic_cast<LWReference*>(enclosing->borrowedAttributeAtIndex(kInlineReferenceKey, offset));
-    if (reference && referenceCounts(*reference, kind, xrefMap())) {
-      selectTextLocationRange(LWTextLocationRangeMake(runStart, run.length), *main, 3);
+    if (reference && referenceCounts(*reference, kind, map)) return LWTextLocationRangeMake(runStart, run.length);
+    start = backwards ? runStart : LWTextLocationMakeByChangingFineOffset(found, run.max());
+  }
+  return LWTextLocationRangeMake(LWTextLocationMakeNotFound(), 0);
+}
+
+bool foundRun(const LWTextLocationRange& run) { return !LWTextLocationNotFound(run.location); }
+
+}  // namespace
+
+bool LWTavrenDocument::findReference(int32_t kind, bool backwards) {
+  LWEditableTextModel* model = textModel();
+  if (!model || !model->text() || !multipartEditor()) return false;
+  const pf::AttributedString& text = *model->text();
+  LWTextLocationRange selection{};
+  pf::Ref<LWDocumentPart> part = getCurrentEditorDocumentPart(&selection);
+  const pf::Ref<LWDocumentPart> main = LWDocumentPart::mainColumnPart();
+  const bool inNote = part && part->type() == LWDocumentPart::kDPNote && part->note() && part->note()->text();
+  // A search from where the last one failed starts over at the other end of the main text; one from inside a note
+  // goes through the rest of the note, then on from its anchor; one from another part starts at the text's start.
+  LWTextLocation start;
+  const bool startOver = xrefLastSearchPart_ && part && xrefLastSearchPart_->isEqualToDocumentPart(part.get()) &&
+                         LWTextLocationRangesEqual(selection, xrefLastSearchRange_);
+  xrefLastSearchPart_ = nullptr;
+  xrefLastSearchRange_ = LWTextLocationRangeMakeEmpty();
+  if (startOver) {
+    start = LWTextLocationMakePlain(backwards ? text.length() : 0);
+  } else if (part && part->isEqualToDocumentPart(main.get())) {
+    start = backwards ? selection.location : LWTextLocationRangeGetLocationAfter(selection);
+  } else if (inNote) {
+    const LWTextLocationRange run =
+        nextReferenceRun(*part->note()->text(), backwards ? selection.location : LWTextLocationRangeGetLocationAfter(selection),
+                         backwards, kind, xrefMap());
+    if (foundRun(run)) return selectTextLocationRange(run, *part, 3);
+    const LWTextLocation anchor = findNoteTextLocationWithDocumentPart(text, *part);
+    start = LWTextLocationRootOffset(anchor) == pf::NotFound ? LWTextLocationMakePlain(0)
+            : backwards                                      ? anchor
+                                                             : LWTextLocationStepOneCharacter(anchor);
+  } else {
+    start = LWTextLocationMakePlain(0);
+  }
+  // The main text in reading order, each note's references where its anchor stands. The main text's next run is
+  // found once: the notes passed on the way to it hold the only references before it.
+  const LWTextLocationRange run = nextReferenceRun(text, start, backwards, kind, xrefMap());
+  for (;;) {
+    const LWTextLocation note = searchForNextNoteStartingAt(text, start, nullptr, backwards);
+    const bool noteFirst =
+        LWTextLocationGetFineOffset(note) != 0x7fffffff &&
+        (!foundRun(run) || (backwards ? LWTextLocationsCompare(note, run.location) > 0
+                                      : LWTextLocationsCompare(note, run.location) < 0));
+    if (!noteFirst) {
+      if (!foundRun(run)) break;
+      selectTextLocationRange(run, *main, 3);
       return true;
     }
-    start = backwards ? runStart : LWTextLocationMakeByChangingFineOffset(found, run.max());
+    pf::Ref<pf::AttributedString> enclosing = attributedStringEnclosingTextLocation(text, note);
+    auto* object = enclosing ? dynamic_cast<LWNote*>(enclosing->borrowedAttributeAtIndex(
+                                   kInlineNoteKey, LWTextLocationGetFineOffset(note)))
+                             : nullptr;
+    if (object && object->text()) {
+      const pf::AttributedString& noteText = *object->text();
+      const LWTextLocationRange inside = nextReferenceRun(
+          noteText, LWTextLocationMakePlain(backwards ? noteText.length() : 0), backwards, kind, xrefMap());
+      if (foundRun(inside))
+        return selectTextLocationRange(inside, *LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(object), note), 3);
+    }
+    start = backwards ? note : LWTextLocationStepOneCharacter(note);
   }
   xrefLastSearchPart_ = getCurrentEditorDocumentPart(&xrefLastSearchRange_);
   pf::beep();
@@ -354,13 +433,41 @@ bool LWTavrenDocument::editSelectedNote() {
   return true;
 }
 
+namespace {
+
+// The note at a location of the main text (or of a table cell in it) moved into another stream, its text kept,
+// undoably: the one way the notes' commands move a note. False where no note stands there or it is there already.
+bool moveNoteAtLocation(LWString& wrapper, LWTextLocation at, LWNoteStream& to, LWTextLocationAccessCache& cache) {
+  pf::Ref<LWString> enclosing = LWStringEditableLWStringEnclosingTextLocation(wrapper, at, &cache);
+  const uint32_t offset = LWTextLocationGetFineOffset(at);
+  pf::AttributedString* text = enclosing ? enclosing->skankyGetMutableAttributedString() : nullptr;
+  if (!text || offset >= text->length()) return false;
+  auto* note = dynamic_cast<LWNote*>(text->borrowedAttributeAtIndex(kInlineNoteKey, offset));
+  if (!note || note->stream() == &to) return false;
+  pf::Ref<pf::MutableDictionary> attributes = text->attributesAtIndex(offset)->mutableCopy();
+  attributes->setObject(pf::make<LWNote>(*note->text(), pf::Ref<LWNoteStream>(&to)), kInlineNoteKey);
+  enclosing->replaceCharactersWithUndo(
+      pf::Range{offset, 1},
+      pf::AttributedString(pf::String(std::u16string(1, kLWNoteCharacter)), pf::Ref<pf::Dictionary>(attributes)));
+  return true;
+}
+
+}  // namespace
+
 bool LWTavrenDocument::changeSelectedNoteStream(LWNoteStream& stream) {
-  LWTextEditor* editor = currentEventResponderEditor();
-  if (!editingEnabled_ || !editor) return false;
+  LWEditableTextModel* model = textModel();
+  LWMultipartEditor* multipart = multipartEditor();
+  if (!editingEnabled_ || !model || !multipart || !selectedNote()) return false;
+  LWTextLocationRange range{};
+  const LWDocumentPart* part = multipart->getCurrentEditorDocumentPart(&range);
+  if (!part || !part->isMainColumn()) return false;
   bool changed = false;
   {
     const TriggersDisabled triggers(*this);
-    changed = editor->changeSelectedNoteStream(stream);
+    LWString& wrapper = *model->textWrapper();
+    const LWString::Modification modification(wrapper);
+    LWTextLocationAccessCache cache;
+    changed = moveNoteAtLocation(wrapper, range.location, stream, cache);
   }
   tellSelectionChanged(true);
   return changed;
@@ -387,16 +494,7 @@ uint32_t LWTavrenDocument::moveNotesBetweenStreams(LWNoteStream& from, LWNoteStr
     for (;;) {
       at = searchForNextNoteStartingAt(*model->text(), at, &from, false);
       if (LWTextLocationGetFineOffset(at) == 0x7fffffff) break;
-      pf::Ref<LWString> enclosing = LWStringEditableLWStringEnclosingTextLocation(wrapper, at, &cache);
-      const uint32_t offset = LWTextLocationGetFineOffset(at);
-      pf::AttributedString* text = enclosing ? enclosing->skankyGetMutableAttributedString() : nullptr;
-      auto* note = text ? dynamic_cast<LWNote*>(text->borrowedAttributeAtIndex(kInlineNoteKey, offset)) : nullptr;
-      if (!note) break;
-      pf::Ref<pf::MutableDictionary> attributes = text->attributesAtIndex(offset)->mutableCopy();
-      attributes->setObject(pf::make<LWNote>(*note->text(), pf::Ref<LWNoteStream>(&to)), kInlineNoteKey);
-      enclosing->replaceCharactersWithUndo(
-          pf::Range{offset, 1},
-          pf::AttributedString(pf::String(std::u16string(1, kLWNoteCharacter)), pf::Ref<pf::Dictionary>(attributes)));
+      if (!moveNoteAtLocation(wrapper, at, to, cache)) break;
       moved++;
       at = LWTextLocationStepOneCharacter(at);
     }

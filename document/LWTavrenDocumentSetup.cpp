@@ -103,6 +103,8 @@ void LWTavrenDocument::collectDocumentStatistics(LWTextStatistics& record, uint3
   record.documentLineCount = countLines();
 }
 
+uint32_t LWTavrenDocument::statisticsRecountedLength() const { return statisticsCache_->lastCountedLength(); }
+
 void LWTavrenDocument::collectStyleCombinations(pf::Ref<LWAttributeReplaceItemArray>& characterItems,
                                                 pf::Ref<LWAttributeReplaceItemArray>& paragraphItems,
                                                 LWOperationProgressNotifier* progress) {

@@ -9,6 +9,7 @@
 #include "editing/LWTextLocationAdapter.h"
 #include "editing/trackchanges/LWSATrackChanges.h"
 #include "layout/document/LWTextModelMarkup.h"
+#include "document/LWAnnotationLocationEnumerator.h"
 #include "layout/render/LWAnnotationLocation.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/parts/LWDocumentTextRange.h"
@@ -35,68 +36,13 @@ class RangeFollower final : public LWElementLengthChangeNotificationClient {
   pf::Ref<LWDocumentTextRange> range;
 };
 
-// Walks the annotations of the pages from a position, forwards or backwards, around the end of the document, and
-// ends when it comes back to where it started. With supplyFirst, the annotation at the starting position comes
-// first; without, the walk begins just after (or before) it.
-class AnnotationEnumerator {
- public:
-  AnnotationEnumerator(LWTavrenDocument& document, uint32_t pageIndex, uint32_t indexInPage, bool forward,
-                       bool supplyFirst)
-      : document_(document),
-        pages_(document.pageCount()),
-        page_(int32_t(pageIndex)),
-        index_(int32_t(indexInPage)),
-        forward_(forward),
-        supplyFirst_(supplyFirst) {
-    // Backwards from after the last annotation of its page, the first one given is that page's last.
-    if (!forward_ && supplyFirst_ && index_ > 0 && index_ >= count()) index_ = count() - 1;
-    startPage_ = page_;
-    startIndex_ = index_;
-  }
-
-  pf::Ref<LWAnnotationLocation> next() {
-    if (pages_ == 0) return nullptr;
-    if (forward_) {
-      if (!supplyFirst_ && (++index_, atStart())) return nullptr;
-      supplyFirst_ = false;
-      while (index_ >= count()) {
-        if (!advancePage() || atStart()) return nullptr;
-      }
-    } else {
-      if (!supplyFirst_ && (--index_, atStart())) return nullptr;
-      supplyFirst_ = false;
-      if (index_ < 0 && (!advancePage() || atStart())) return nullptr;
-      while (index_ >= count()) {
-        if (!advancePage() || atStart()) return nullptr;
-      }
-    }
-    return document_.annotationLocationsOfPage(uint32_t(page_))[size_t(index_)];
-  }
-
- private:
-  int32_t count() { return int32_t(document_.annotationLocationsOfPage(uint32_t(page_)).size()); }
-  bool atStart() const { return page_ == startPage_ && index_ == startIndex_; }
-  // The next page (wrapping) at its first position, or the previous one at its last; false once every page was
-  // passed twice, so that a walk whose start no position meets still ends.
-  bool advancePage() {
-    if (++advances_ > 2 * pages_ + 2) return false;
-    if (forward_) {
-      page_ = page_ + 1 >= int32_t(pages_) ? 0 : page_ + 1;
-      index_ = 0;
-    } else {
-      page_ = page_ == 0 ? int32_t(pages_) - 1 : page_ - 1;
-      index_ = std::max(count() - 1, 0);
-    }
-    return true;
-  }
-
-  LWTavrenDocument& document_;
-  uint32_t pages_;
-  int32_t page_, index_;
-  int32_t startPage_ = 0, startIndex_ = 0;
-  bool forward_, supplyFirst_;
-  uint32_t advances_ = 0;
-};
+// The walk over the document's pages from a position.
+LWAnnotationLocationEnumerator annotationWalkOf(LWTavrenDocument& document, uint32_t page, uint32_t index, bool forward,
+                                                bool supplyFirst) {
+  return LWAnnotationLocationEnumerator(
+      document.pageCount(), [&document](uint32_t p) { return document.annotationLocationsOfPage(p); }, page, index,
+      forward, supplyFirst);
+}
 
 }  // namespace
 
@@ -520,7 +466,7 @@ pf::Ref<LWAnnotationLocation> LWTavrenDocument::currentAnnotationLocation() {
   bool exact = false;
   const uint32_t index = indexOfAnnotationLocationCorrespondingToRange(page, *range, &exact);
   if (!exact) return nullptr;
-  return AnnotationEnumerator(*this, page, index, true, true).next();
+  return annotationWalkOf(*this, page, index, true, true).nextAnnotation();
 }
 
 bool LWTavrenDocument::jumpToNextRevisionOfAuthor(LWChangeAuthor* author, bool forward) {
@@ -533,8 +479,8 @@ bool LWTavrenDocument::jumpToNextRevisionOfAuthor(LWChangeAuthor* author, bool f
   bool exact = false;
   const uint32_t index = indexOfAnnotationLocationCorrespondingToRange(page, *range, &exact);
   // An exactly matched current change is passed over.
-  AnnotationEnumerator walk(*this, page, index, forward, !exact);
-  while (pf::Ref<LWAnnotationLocation> location = walk.next()) {
+  LWAnnotationLocationEnumerator walk = annotationWalkOf(*this, page, index, forward, !exact);
+  while (pf::Ref<LWAnnotationLocation> location = walk.nextAnnotation()) {
     if (author && location->changeAuthor() != author) continue;
     selectAnnotationLocation(*location);
     return true;

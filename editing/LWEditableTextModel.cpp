@@ -217,6 +217,24 @@ void LWEditableTextModel::setStyleSetWithUndo(pf::Ref<LWStyleSet> styleSet) {
   if (controller_) controller_->styleSetChanged();
 }
 
+bool LWEditableTextModel::setStyleContentsWithUndo(LWStyle* style, const LWStyle* contents) {
+  if (!style || !contents || style == contents || style->styleKind() != contents->styleKind()) return false;
+  if (style->isEqualToStyle(contents, false, false)) return false;
+  const pf::Ref<LWStyle> old = style->copyStyle(false);
+  const pf::Ref<LWStyle> held(style);
+  registerInverse([held, old](LWEditableTextModel& m) { m.setStyleContentsWithUndo(held.get(), old.get()); });
+  style->startModification();
+  style->applyStyle(contents);
+  style->endModification();
+  const Modification modification(*this);
+  textWrapper_->rebuildPrivateStyleList();
+  // Margins, orientation and header heights move every page: geometry and text are laid out anew.
+  adaptToNewPageSize();
+  flowAllText();
+  if (controller_) controller_->styleSetChanged();
+  return true;
+}
+
 void LWEditableTextModel::setNoteStreamContainerWithUndo(pf::Ref<LWNoteStreamContainer> container) {
   pf::Ref<LWNoteStreamContainer> old(noteStreamContainer());
   registerInverse([old](LWEditableTextModel& m) { m.setNoteStreamContainerWithUndo(old); });

@@ -100,6 +100,10 @@ class LWEditableTextModel final : public LWTextModel, public LWStringClient, pub
   // Gives back a record taken with getDemageAndClear that could not be laid out, before any damage since.
   void restoreDemage(const LWDemageRecord& record) { textDemage_->prependDemage(record); }
   bool hasDemage() const { return !textDemage_->isClear(); }
+  // The changes of the text one by one since they were last taken (see LWTextDemage::takeJournal), for a client that
+  // follows edits (the document's counts); off until switched on.
+  void setKeepsEditJournal(bool keep) { textDemage_->setKeepsJournal(keep); }
+  bool takeEditJournal(std::vector<LWTextDemageElement>& changes) { return textDemage_->takeJournal(changes); }
   // Whole-text damage: everything to lay out again; everything to reflow without a length change (the empty range
   // at 0); page geometry or rendering changed (the notes' caches go too).
   void flowAllText();
@@ -114,6 +118,9 @@ class LWEditableTextModel final : public LWTextModel, public LWStringClient, pub
   void setStyleEnvironmentWithUndo(pf::Ref<LWDocumentStyleEnvironment> environment);
   void setStyleSetWithUndo(pf::Ref<LWStyleSet> styleSet);
   void setNoteStreamContainerWithUndo(pf::Ref<LWNoteStreamContainer> container);
+  // A style of the document takes the contents of another of its kind (an editor's working copy), one undo step and
+  // one reflow of the whole text with page geometry anew; false (and nothing done) when the contents are the same.
+  bool setStyleContentsWithUndo(LWStyle* style, const LWStyle* contents);
   // A new style set for the whole document, one undo step and one reflow. Method 3 starts afresh (for an empty
   // text): an empty text over the new set, the default autotitle setup and note streams; nothing at all when the set
   // is the current one. Methods 0, 1 and 2 (any other value counts as 0) re-read the text with every style matched

@@ -15,9 +15,35 @@ void LWTextDemage::record(pf::Range range, int32_t delta) {
     elements_.push_back({cosmeticRange_.location, cosmeticRange_.max(), 0});
   }
   elements_.push_back({range.location, range.max(), delta});
+  journal(range.location, range.max(), delta);
+}
+
+void LWTextDemage::journal(uint32_t start, uint32_t end, int32_t delta) {
+  if (!keepsJournal_ || prepending_ || !journalComplete_) return;
+  if (journal_.size() >= kJournalLimit) {
+    journal_.clear();
+    journalComplete_ = false;
+    return;
+  }
+  journal_.push_back({start, end, delta});
+}
+
+void LWTextDemage::setKeepsJournal(bool keep) {
+  keepsJournal_ = keep;
+  journal_.clear();
+  journalComplete_ = keep;
+}
+
+bool LWTextDemage::takeJournal(std::vector<LWTextDemageElement>& changes) {
+  changes = std::move(journal_);
+  journal_.clear();
+  const bool complete = journalComplete_;
+  journalComplete_ = keepsJournal_;
+  return complete;
 }
 
 void LWTextDemage::cosmeticChangeInRange(pf::Range range) {
+  journal(range.location, range.max(), 0);
   if (elements_.empty()) {
     if (!cosmeticActive_) {
       cosmeticActive_ = true;
@@ -52,9 +78,12 @@ void LWTextDemage::prependDemage(const LWDemageRecord& r) {
   const bool cosmetic = cosmeticActive_;
   const pf::Range cosmeticRange = cosmeticRange_;
   clear();
+  // What is put back was journaled when it happened.
+  prepending_ = true;
   addDemage(r);
   if (cosmetic) cosmeticChangeInRange(cosmeticRange);
   for (const LWTextDemageElement& e : since) record(pf::Range{e.start, e.end - e.start}, e.delta);
+  prepending_ = false;
 }
 
 namespace {

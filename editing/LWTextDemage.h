@@ -60,10 +60,23 @@ class LWTextDemage : public pf::Object {
 
   const std::vector<LWTextDemageElement>& elements() const { return elements_; }
 
+  // A journal of the changes, kept apart from the damage (which layout takes): every change since the journal was
+  // last taken, in order, cosmetic ones with no length change; a record put back in front is not journaled again.
+  // Off until asked for; it begins when switched on. takeJournal answers false when the changes are not known one by
+  // one (more than the journal keeps, or no journal is kept): everything may have changed.
+  void setKeepsJournal(bool keep);
+  bool takeJournal(std::vector<LWTextDemageElement>& changes);
+
  private:
+  static constexpr size_t kJournalLimit = 4096;
   void record(pf::Range range, int32_t delta);
+  void journal(uint32_t start, uint32_t end, int32_t delta);
 
   std::vector<LWTextDemageElement> elements_;
   bool cosmeticActive_ = false;
   pf::Range cosmeticRange_;
+  bool keepsJournal_ = false;
+  bool journalComplete_ = false;
+  bool prepending_ = false;
+  std::vector<LWTextDemageElement> journal_;
 };

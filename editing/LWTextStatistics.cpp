@@ -298,14 +298,141 @@ void collectGeneralStatisticsOfTitle(LWTextStatistics& record, const LWAutotitle
 
 }  // namespace LWStatistics
 
+namespace {
+
+void addCounts(LWTextStatistics& to, const LWTextStatistics& from) {
+  to.documentCharacterCount += from.documentCharacterCount;
+  to.documentWordCount += from.documentWordCount;
+  to.documentLineCount += from.documentLineCount;
+  to.documentParagraphCount += from.documentParagraphCount;
+  to.selectionCharacterCount += from.selectionCharacterCount;
+  to.selectionWordCount += from.selectionWordCount;
+  to.selectionParagraphCount += from.selectionParagraphCount;
+  to.noteCount += from.noteCount;
+  to.notesCharacterCount += from.notesCharacterCount;
+  to.notesWordCount += from.notesWordCount;
+  to.tableCount += from.tableCount;
+  to.imageCount += from.imageCount;
+  to.citationCount += from.citationCount;
+  to.hyperlinkCount += from.hyperlinkCount;
+  to.autotitlesCount += from.autotitlesCount;
+}
+
+}  // namespace
+
+void LWTextStatisticsCache::invalidate() {
+  valid_ = 0;
+  stretches_.clear();
+  length_ = 0;
+}
+
+// Stretches of [start, end) that each end just after a carriage return once they hold kStretchLength characters
+// (a word or a paragraph never runs across a carriage return, so their counts add up).
+std::vector<LWTextStatisticsCache::Stretch> LWTextStatisticsCache::splitIntoStretches(const std::u16string_view& text,
+                                                                                      uint32_t start,
+                                                                                      uint32_t end) const {
+  std::vector<Stretch> pieces;
+  uint32_t at = start;
+  while (at < end) {
+    uint32_t stop = end;
+    if (end - at > kStretchLength) {
+      const size_t found = text.substr(0, end).find(u'\r', at + kStretchLength - 1);
+      if (found != std::u16string_view::npos && found + 1 < end) stop = uint32_t(found) + 1;
+    }
+    pieces.push_back(Stretch{at, stop - at, false, 0, {}});
+    at = stop;
+  }
+  if (pieces.empty()) pieces.push_back(Stretch{start, 0, false, 0, {}});
+  return pieces;
+}
+
+void LWTextStatisticsCache::rebuildStretches(const pf::AttributedString& text) {
+  valid_ = 0;
+  length_ = text.length();
+  stretches_ = splitIntoStretches(text.string().view(), 0, length_);
+}
+
+void LWTextStatisticsCache::change(uint32_t start, uint32_t end, int32_t delta) {
+  if (stretches_.empty()) return;
+  valid_ = 0;
+  // A change of nothing stands for everything (a reflow of the whole text); a change past the end is not ours.
+  if ((start == end && delta == 0) || end > length_ || start > end ||
+      (delta < 0 && uint32_t(-delta) > end - start) || int64_t(length_) + delta < 0) {
+    invalidate();
+    return;
+  }
+  // The stretches the change touches: an insertion at a stretch's start belongs to that stretch, one at the text's
+  // end to the last.
+  auto endOf = [](const Stretch& s) { return s.start + s.length; };
+  size_t first = 0;
+  while (first + 1 < stretches_.size() && endOf(stretches_[first]) <= start) ++first;
+  size_t last = first;
+  while (last + 1 < stretches_.size() && stretches_[last + 1].start < end) ++last;
+  Stretch& merged = stretches_[first];
+  merged.length = uint32_t(int64_t(endOf(stretches_[last])) - merged.start + delta);
+  merged.changed = true;
+  merged.valid = 0;
+  stretches_.erase(stretches_.begin() + std::ptrdiff_t(first) + 1, stretches_.begin() + std::ptrdiff_t(last) + 1);
+  for (size_t i = first + 1; i < stretches_.size(); ++i) stretches_[i].start = uint32_t(int64_t(stretches_[i].start) + delta);
+  length_ = uint32_t(int64_t(length_) + delta);
+}
+
+void LWTextStatisticsCache::textChanged(const std::vector<LWTextDemageElement>& changes) {
+  for (const LWTextDemageElement& c : changes) {
+    if (stretches_.empty()) break;
+    change(c.start, c.end, c.delta);
+  }
+}
+
+// A changed stretch takes in its neighbours until both its bounds follow a carriage return again, and is cut anew.
+void LWTextStatisticsCache::fitChangedStretches(const pf::AttributedString& text) {
+  const std::u16string_view chars = text.string().view();
+  auto followsReturn = [&](uint32_t at) { return at == 0 || (at <= chars.size() && chars[at - 1] == u'\r'); };
+  std::vector<Stretch> fitted;
+  fitted.reserve(stretches_.size());
+  for (size_t i = 0; i < stretches_.size(); ++i) {
+    Stretch s = stretches_[i];
+    if (!s.changed) {
+      fitted.push_back(s);
+      continue;
+    }
+    while (!fitted.empty() && !followsReturn(s.start)) {
+      s.start = fitted.back().start;
+      s.length += fitted.back().length;
+      fitted.pop_back();
+    }
+    while (i + 1 < stretches_.size() && !followsReturn(stretches_[i + 1].start)) {
+      s.length += stretches_[i + 1].length;
+      ++i;
+    }
+    for (const Stretch& piece : splitIntoStretches(chars, s.start, s.start + s.length))
+      if (piece.length != 0 || fitted.empty()) fitted.push_back(piece);
+  }
+  // Empty stretches left by deletions go, one empty stretch stays for an empty text.
+  std::erase_if(fitted, [&](const Stretch& s) { return s.length == 0 && fitted.size() > 1; });
+  if (fitted.empty()) fitted.push_back(Stretch{0, 0, false, 0, {}});
+  stretches_ = std::move(fitted);
+}
+
 const LWTextStatistics& LWTextStatisticsCache::statistics(const pf::AttributedString& text,
                                                           const LWAutotitleSetup* autotitleSetup, uint32_t options) {
   const uint32_t mask = options & (kMasks - 1);
-  if (!(valid_ & (1u << mask))) {
-    counts_[mask] = LWTextStatistics{};
-    LWStatistics::collectGeneralStatistics(counts_[mask], text, pf::Range{0, text.length()}, autotitleSetup, mask);
-    valid_ |= 1u << mask;
+  lastCountedLength_ = 0;
+  if (valid_ & (1u << mask)) return counts_[mask];
+  if (stretches_.empty() || length_ != text.length()) rebuildStretches(text);
+  if (std::any_of(stretches_.begin(), stretches_.end(), [](const Stretch& s) { return s.changed; }))
+    fitChangedStretches(text);
+  counts_[mask] = LWTextStatistics{};
+  for (Stretch& s : stretches_) {
+    if (!(s.valid & (1u << mask))) {
+      s.counts[mask] = LWTextStatistics{};
+      LWStatistics::collectGeneralStatistics(s.counts[mask], text, pf::Range{s.start, s.length}, autotitleSetup, mask);
+      s.valid |= 1u << mask;
+      lastCountedLength_ += s.length;
+    }
+    addCounts(counts_[mask], s.counts[mask]);
   }
+  valid_ |= 1u << mask;
   return counts_[mask];
 }
 

@@ -9,7 +9,10 @@
 // count and never end a word. A paragraph counts when it holds a counted character.
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
+#include "editing/LWTextDemage.h"
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
@@ -75,19 +78,43 @@ pf::String plainStringForStats(const LWAutotitleFormatElement& element, const pf
 
 }  // namespace LWStatistics
 
-// The document's counts per option mask, kept until the text changes: a warm query is a lookup.
+// The document's counts per option mask, kept in stretches of whole paragraphs: after an edit only the stretches it
+// touched are counted again (an edit costs what it changes); a warm query is a lookup.
 class LWTextStatisticsCache final : public pf::Object {
  public:
-  // The counts of the whole text for the options (computed on the first query after a change).
+  // The counts of the whole text for the options.
   const LWTextStatistics& statistics(const pf::AttributedString& text, const LWAutotitleSetup* autotitleSetup,
                                      uint32_t options);
-  // Forgets every count; the text or the autotitle setup changed.
-  void invalidate() { valid_ = 0; }
+  // Forgets every count (the autotitle setup changed, or the edits are not known).
+  void invalidate();
+  // The text changed, in order: [start, end) in the offsets just before each change, afterwards [start, end + delta).
+  void textChanged(const std::vector<LWTextDemageElement>& changes);
   // How many option masks hold counts.
   uint32_t cachedCount() const;
+  // How many characters the last query counted anew (0 for a lookup).
+  uint32_t lastCountedLength() const { return lastCountedLength_; }
+
+  // Stretches end after a carriage return once they hold this many characters.
+  static constexpr uint32_t kStretchLength = 8192;
 
  private:
   static constexpr uint32_t kMasks = 16;
-  uint32_t valid_ = 0;  // bit per option mask
+  struct Stretch {
+    uint32_t start;
+    uint32_t length;
+    bool changed;          // its bounds may no longer follow carriage returns
+    uint32_t valid;        // bit per option mask
+    LWTextStatistics counts[kMasks];
+  };
+  void rebuildStretches(const pf::AttributedString& text);
+  void fitChangedStretches(const pf::AttributedString& text);
+  std::vector<Stretch> splitIntoStretches(const std::u16string_view& text, uint32_t start, uint32_t end) const;
+  void change(uint32_t start, uint32_t end, int32_t delta);
+
+  uint32_t valid_ = 0;  // bit per option mask: the totals hold
   LWTextStatistics counts_[kMasks];
+  std::vector<Stretch> stretches_;
+  uint32_t length_ = 0;  // the text's length the stretches cover
+  uint32_t lastCountedLength_ = 0;
 };
+

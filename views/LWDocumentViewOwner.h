@@ -3,6 +3,8 @@
 // never hold it counted and never talk to the model themselves.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "editing/LWCellSpec.h"
@@ -15,6 +17,7 @@
 #include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
+#include "platform/graphics/GraphicsContext.h"
 
 class LWAnnotationLocation;
 class LWAnnotationsPaneDelegate;
@@ -53,15 +56,26 @@ class LWPageViewOwner {
   virtual void hooterHeightChangesEnded() {}
   virtual void acceptHooter() {}
   virtual void rejectHooter() {}
-  // The overlay's insert menus: the numbering's structure flows, and an item's action with its represented text.
-  virtual std::vector<pf::String> structureFlowNames() const { return {}; }
+  // The overlay's insert menus: the numbering's structure flows (name and flat index in the setup), and an item's
+  // action with its represented text (a mention's: the flow's flat index).
+  virtual std::vector<std::pair<pf::String, int32_t>> structureFlows() const { return {}; }
   virtual void performHooterInsertAction(const char* /*action*/, const pf::String& /*text*/) {}
   virtual bool canPerformHooterInsertAction(const char* /*action*/) { return false; }
 };
 
 class LWNote;
+class LWRenderView;
 class QMenu;
 class QWidget;
+
+// The picture a drag of the selection shows: the view that shows the selection, the picture's lower left corner
+// there and its size (points, y up), and what draws it (origin at that corner, y up).
+struct LWDragPicture {
+  LWRenderView* view = nullptr;
+  pf::Point originInView{};
+  pf::Size size{};
+  std::function<void(pf::GraphicsContext&)> draw;
+};
 
 class LWDocumentViewOwner : public LWPageViewOwner {
  public:
@@ -227,6 +241,8 @@ class LWDocumentViewOwner : public LWPageViewOwner {
   virtual bool characterEdgeInsideSelection(LWCharacterEdge) const { return false; }
   // The selection written to a drag's pasteboard in every form.
   virtual void copySelectionToPasteboard(pf::Pasteboard&) {}
+  // The picture of the main text's selection where the pressed edge lies, for its drag; none without one.
+  virtual std::optional<LWDragPicture> selectionDragPicture(LWCharacterEdge) { return std::nullopt; }
   // The place in the model a hit part of a page shows (the main column, a note, a header or footer), which work
   // deferred past the layout that was hit keeps instead of the part; null where the part shows nothing editable.
   virtual pf::Ref<LWDocumentPart> documentPartOfRenderPart(const LWRenderDocumentPart&) { return nullptr; }

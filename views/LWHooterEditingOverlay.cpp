@@ -75,11 +75,12 @@ LWHooterEditingOverlay::~LWHooterEditingOverlay() {
 void LWHooterEditingOverlay::fillMentionMenu() {
   mentionMenu_->clear();
   const bool enabled = owner_->canPerformHooterInsertAction("insertAutomaticNumber:");
-  for (const pf::String& name : owner_->structureFlowNames()) {
+  for (const auto& [name, flatIndex] : owner_->structureFlows()) {
     QAction* action = mentionMenu_->addAction(QString::fromStdString(name.utf8()));
     action->setEnabled(enabled);
+    const pf::String index = pf::String::format("%d", int(flatIndex));
     QObject::connect(action, &QAction::triggered, view_,
-                     [this, name] { owner_->performHooterInsertAction("insertAutomaticNumber:", name); });
+                     [this, index] { owner_->performHooterInsertAction("insertAutomaticNumber:", index); });
   }
 }
 

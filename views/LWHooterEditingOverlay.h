@@ -7,6 +7,7 @@
 // y up.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Range.h"
@@ -29,8 +30,8 @@ class LWHooterEditingOverlayOwner {
   // Ends the editing keeping the edit; ends it switching that header or footer off for its page type.
   virtual void acceptHooter() = 0;
   virtual void rejectHooter() = 0;
-  // The names of the numbering's structure flows, for the mention menu.
-  virtual std::vector<pf::String> structureFlowNames() = 0;
+  // The numbering's structure flows for the mention menu: each name with the flow's flat index in the setup.
+  virtual std::vector<std::pair<pf::String, int32_t>> structureFlows() = 0;
   // An item of the insert menus: its action and represented text.
   virtual void performHooterInsertAction(const char* action, const pf::String& text) = 0;
   // Whether an insert menu's action can be performed now.

@@ -1,7 +1,11 @@
 #include "views/LWMarginRulerView.h"
 
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMenu>
+#include <QPainter>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -60,10 +64,12 @@ LWMarginRulerView::LWMarginRulerView(LWParagraphUIOwner* controller, QWidget* pa
   setAccessibleName(localized("Ruler"));
   setFixedHeight(int(kHeight));
   setMouseTracking(false);
+  // Tab kinds dragged from the tab well.
+  setAcceptDrops(true);
   numberFont_ = LWFontManager::fontManager().getFontWithPostscriptName("DejaVuSansMono");
   if (!numberFont_) numberFont_ = LWFontManager::fontManager().getDefaultFont();
   measureObserver_ = pf::NotificationCenter::defaultCenter().addObserver(
-      this, pf::String("lwmeasureUnitsChanged"), nullptr, [this](const pf::Notification&) { update(); });
+      this, pf::String("lwmeasureUnitsChanged"), nullptr, [this](const pf::Notification&) { setNeedsDisplay(); });
   holdTimer_.setSingleShot(true);
   holdTimer_.setInterval(500);
   connect(&holdTimer_, &QTimer::timeout, this, [this] { showTypeMenu(); });
@@ -72,6 +78,8 @@ LWMarginRulerView::LWMarginRulerView(LWParagraphUIOwner* controller, QWidget* pa
 }
 
 LWMarginRulerView::~LWMarginRulerView() {
+  // The well may outlive the ruler (it belongs to the toolbar).
+  if (tabWell_) tabWell_->setDelegate(nullptr);
   stopTrackingGuide();
   pf::NotificationCenter::defaultCenter().removeObserverToken(measureObserver_);
 }
@@ -79,6 +87,14 @@ LWMarginRulerView::~LWMarginRulerView() {
 // ---- The paragraph shown ------------------------------------------------------------------------------------------
 
 void LWMarginRulerView::adjust() {
+  const bool wasActive = isActive_, wasInList = inList_;
+  adjustToEditor();
+  // The setters redraw what they change; these two are plain fields.
+  if (isActive_ != wasActive || inList_ != wasInList) setNeedsDisplay();
+  if (tabWell_) tabWell_->setWellEnabled(isActive_ && enabled_);
+}
+
+void LWMarginRulerView::adjustToEditor() {
   LWParagraphAttributesUIClient* editor = controller_ ? controller_->getParagraphAttributesEditor() : nullptr;
   pf::Ref<LWEffectiveParagraphAttributes> a;
   if (!editor) {
@@ -92,7 +108,7 @@ void LWMarginRulerView::adjust() {
     setScaleFactor(editor->getViewZoomPercent() / 100);
     const LWStrikeBox* container = editor->getParagraphContainer();
     if (!container) {
-      update();
+      setNeedsDisplay();
       return;
     }
     const std::optional<float> l = rulerXOfBoxPoint(*container, {0, 0}, *this);
@@ -106,7 +122,7 @@ void LWMarginRulerView::adjust() {
     setStartMargin(0, 0, 0, 0);
     setIsRTL(false);
     selectedTab_ = 0;
-    update();
+    setNeedsDisplay();
     return;
   }
   if (a->currListLevelAttributes && controller_->getListAttributesEditor()) {
@@ -129,7 +145,7 @@ void LWMarginRulerView::setLeftRight(float left, float right) {
   if (left == left_ && right == right_) return;
   left_ = left;
   right_ = right;
-  update();
+  setNeedsDisplay();
 }
 
 void LWMarginRulerView::setStartMargin(float s, float e, float i, float p) {
@@ -148,32 +164,34 @@ void LWMarginRulerView::setStartMargin(float s, float e, float i, float p) {
   endMargin_ = e;
   indent_ = i;
   listSymbolPosition_ = p;
-  update();
+  setNeedsDisplay();
 }
 
 void LWMarginRulerView::setScaleFactor(float scale) {
   scale = std::max(scale, kMinimumScale);
   if (scale == scaleFactor_) return;
   scaleFactor_ = scale;
-  update();
+  setNeedsDisplay();
 }
 
 void LWMarginRulerView::setIsRTL(bool rtl) {
   if (rtl == isRTL_) return;
   isRTL_ = rtl;
-  update();
+  if (tabWell_) tabWell_->setIsRTL(rtl);
+  setNeedsDisplay();
 }
 
 void LWMarginRulerView::setSelectedTab(uint32_t identification) {
   if (identification == selectedTab_) return;
   selectedTab_ = identification;
-  update();
+  setNeedsDisplay();
 }
 
 void LWMarginRulerView::setRulerEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
-  update();
+  if (tabWell_) tabWell_->setWellEnabled(isActive_ && enabled_);
+  setNeedsDisplay();
 }
 
 void LWMarginRulerView::setTabs(const LWTabGroup* tabs) {
@@ -181,7 +199,7 @@ void LWMarginRulerView::setTabs(const LWTabGroup* tabs) {
   const LWTabGroup& shown = tabs ? *tabs : *empty;
   if (tabs_->isEqualToTabGroup(&shown)) return;
   tabs_->setTabGroup(shown);
-  update();
+  setNeedsDisplay();
 }
 
 void LWMarginRulerView::setDefaultTabType(LWTabType* type) {
@@ -370,7 +388,7 @@ void LWMarginRulerView::writeMargins(int32_t part, float value) {
 void LWMarginRulerView::writeTabs() {
   if (LWParagraphAttributesUIClient* editor = controller_ ? controller_->getParagraphAttributesEditor() : nullptr)
     editor->setCurrentParagraphAttribute(kPOK_Tabs, tabs_->immutableTabGroup());
-  update();
+  setNeedsDisplay();
 }
 
 void LWMarginRulerView::setUnscaledValue(float v, int32_t part, uint32_t tabID) {
@@ -433,7 +451,10 @@ uint32_t LWMarginRulerView::addTabAtValue(float value, int32_t typeValue) {
 }
 
 uint32_t LWMarginRulerView::addDefaultTabAtValue(float v) {
-  const int32_t type = defaultTabType_ ? defaultTabType_->value() : 2;
+  return addTabOfTypeAtValue(defaultTabType_ ? defaultTabType_->value() : 2, v);
+}
+
+uint32_t LWMarginRulerView::addTabOfTypeAtValue(int32_t type, float v) {
   uint32_t answer = 0;
   if (type > 1) {
     answer = addTabAtValue(v, type);
@@ -449,8 +470,71 @@ uint32_t LWMarginRulerView::addDefaultTabAtValue(float v) {
   if (LWParagraphAttributesUIClient* editor = controller_ ? controller_->getParagraphAttributesEditor() : nullptr)
     editor->setSelectedTab(answer);
   selectedTab_ = answer;
-  update();
+  setNeedsDisplay();
   return answer;
+}
+
+// ---- Tabs from the tab well -----------------------------------------------------------------------------------------
+
+namespace {
+
+// The changes of one drop go to the paragraph as one change, however the drop ends.
+class ContinuousChanges {
+ public:
+  explicit ContinuousChanges(LWParagraphAttributesUIClient* borrowedEditor) : editor_(borrowedEditor) {
+    if (editor_) editor_->startContinuesChanges();
+  }
+  ~ContinuousChanges() {
+    if (editor_) editor_->finishContinuesChanges();
+  }
+  ContinuousChanges(const ContinuousChanges&) = delete;
+  ContinuousChanges& operator=(const ContinuousChanges&) = delete;
+
+ private:
+  LWParagraphAttributesUIClient* editor_;
+};
+
+int32_t draggedTabType(const QMimeData* data) {
+  if (!data || !data->hasFormat(LWTabWell::kTabPasteboardType)) return -1;
+  return LWTabWell::tabTypeForDragString(QString::fromLatin1(data->data(LWTabWell::kTabPasteboardType)));
+}
+
+}  // namespace
+
+void LWMarginRulerView::setTabWell(LWTabWell* well) {
+  tabWell_ = well;
+  if (!well) return;
+  well->setDelegate(this);
+  well->setIsRTL(isRTL_);
+  well->setWellEnabled(isActive_ && enabled_);
+}
+
+bool LWMarginRulerView::dropTabOfType(int32_t typeValue, float x, Qt::KeyboardModifiers modifiers) {
+  if (!isActive_ || !enabled_ || !LWTabType::tabTypeWithValue(typeValue) || typeValue == 1) return false;
+  const float v = unscaleLocation(x, false);
+  float minimum = 0, maximum = 0;
+  if (!isGoodValueForNewTab(v, &minimum, &maximum)) return false;
+  float at = modifiers & Qt::ShiftModifier ? v : snapped(v);
+  at = std::clamp(at, minimum, std::max(minimum, maximum));
+  const ContinuousChanges oneChange(controller_ ? controller_->getParagraphAttributesEditor() : nullptr);
+  return addTabOfTypeAtValue(typeValue, at) != 0;
+}
+
+void LWMarginRulerView::dragEnterEvent(QDragEnterEvent* event) {
+  if (isActive_ && enabled_ && draggedTabType(event->mimeData()) >= 0) event->acceptProposedAction();
+}
+
+void LWMarginRulerView::dragMoveEvent(QDragMoveEvent* event) {
+  if (isActive_ && enabled_ && draggedTabType(event->mimeData()) >= 0) event->acceptProposedAction();
+  else event->ignore();
+}
+
+void LWMarginRulerView::dropEvent(QDropEvent* event) {
+  const int32_t type = draggedTabType(event->mimeData());
+  if (type >= 0 && dropTabOfType(type, pointFromQt(event->position()).x, event->modifiers()))
+    event->acceptProposedAction();
+  else
+    event->ignore();
 }
 
 uint32_t LWMarginRulerView::setTabType(LWTabType* type, uint32_t tabID) {
@@ -490,7 +574,7 @@ void LWMarginRulerView::removeAllTabs() {
   selectedTab_ = 0;
   tabs_->removeAllTabs();
   if (editor) editor->setCurrentParagraphAttribute(kPOK_Tabs, LWTabGroup::emptyGroup());
-  update();
+  setNeedsDisplay();
 }
 
 void LWMarginRulerView::populateRulerWithTabOfType(int32_t typeValue) {
@@ -666,6 +750,43 @@ void LWMarginRulerView::drawInContext(pf::GraphicsContext& c) {
   c.restoreGState();
 }
 
+// ---- The kept picture -----------------------------------------------------------------------------------------------
+
+void LWMarginRulerView::setNeedsDisplay() {
+  pictureStale_ = true;
+  update();
+}
+
+const QImage& LWMarginRulerView::cachedPicture(double scale) {
+  static const QImage none;
+  if (width() <= 0 || height() <= 0) return none;
+  const pf::Size size{float(width()), float(height())};
+  // Drawn with y up, as every graphics widget.
+  auto draw = [this, size](pf::GraphicsContext& context) {
+    context.translate(0, size.height);
+    context.scale(1, -1);
+    drawInContext(context);
+  };
+  if (!picture_ || pictureSize_ != this->size() || pictureScale_ != scale) {
+    picture_ = pf::PageImage::draw(size, scale, draw, false);
+    pictureSize_ = this->size();
+    pictureScale_ = scale;
+    ++pictureDraws_;
+  } else if (pictureStale_) {
+    picture_->redrawRect(pf::Rect(0, 0, size.width, size.height), draw);
+    ++pictureDraws_;
+  }
+  pictureStale_ = false;
+  return picture_ ? picture_->image() : none;
+}
+
+void LWMarginRulerView::paintEvent(QPaintEvent*) {
+  const QImage& picture = cachedPicture(devicePixelRatioF());
+  if (picture.isNull()) return;
+  QPainter painter(this);
+  painter.drawImage(QRectF(0, 0, width(), height()), picture);
+}
+
 // ---- The mouse ------------------------------------------------------------------------------------------------------
 
 void LWMarginRulerView::mousePressEvent(QMouseEvent* event) {
@@ -706,7 +827,7 @@ void LWMarginRulerView::mousePressEvent(QMouseEvent* event) {
     if (editor) editor->setSelectedTab(0);
     selectedTab_ = 0;
   }
-  update();
+  setNeedsDisplay();
 }
 
 void LWMarginRulerView::mouseMoveEvent(QMouseEvent* event) {
@@ -744,7 +865,7 @@ void LWMarginRulerView::startTracking(int32_t part, uint32_t tabID, pf::Point p,
   getUnscaledRangeForPart(part, tabID, &tracking_.minimum, &tracking_.maximum);
   startTrackingGuide(p.x + delta.x);
   startTrackingIndicator(part, tabID);
-  update();
+  setNeedsDisplay();
 }
 
 void LWMarginRulerView::trackTo(pf::Point q, Qt::KeyboardModifiers modifiers) {
@@ -767,7 +888,7 @@ void LWMarginRulerView::trackTo(pf::Point q, Qt::KeyboardModifiers modifiers) {
     if (guide_) guide_->setGuideHidden(true);
     tracking_.position = {x, y};
   }
-  update();
+  setNeedsDisplay();
 }
 
 void LWMarginRulerView::finishTracking(Qt::KeyboardModifiers modifiers) {
@@ -785,7 +906,7 @@ void LWMarginRulerView::finishTracking(Qt::KeyboardModifiers modifiers) {
       selectedTab_ = 0;
     }
   }
-  update();
+  setNeedsDisplay();
   // The whole drag is one change of the paragraph.
   if (finished.changesStarted)
     if (LWParagraphAttributesUIClient* editor = controller_ ? controller_->getParagraphAttributesEditor() : nullptr)
@@ -899,7 +1020,7 @@ void LWMarginRulerView::showTypeMenu() {
         editor->setSelectedTab(changed);
       selectedTab_ = changed;
     }
-    update();
+    setNeedsDisplay();
   });
   // Dismissing the menu of a tab the click just made takes the tab away again.
   connect(menu, &QMenu::aboutToHide, this, [this, held, chosen] {

@@ -21,8 +21,10 @@
 
 #include "model/values/LWMutableTabGroup.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/PageImageCache.h"
 #include "ui/attributes/LWGraphicsWidget.h"
 #include "ui/attributes/LWPopulateRulerDialog.h"
+#include "ui/attributes/LWTabWell.h"
 #include "views/LWRulerValuePopup.h"
 
 class LWFont;
@@ -43,7 +45,7 @@ class LWParagraphUIOwner {
   virtual QWidget* getRulerOverlayTarget(QRect* rect) = 0;
 };
 
-class LWMarginRulerView final : public LWGraphicsWidget {
+class LWMarginRulerView final : public LWGraphicsWidget, public LWTabWellDelegate {
   Q_OBJECT
  public:
   enum Part : int32_t { kStartMargin = 0, kEndMargin = 1, kIndent = 2, kTab = 3, kListSymbol = 4, kNothing = 5 };
@@ -75,8 +77,17 @@ class LWMarginRulerView final : public LWGraphicsWidget {
   bool rulerEnabled() const { return enabled_; }
   uint32_t selectedTab() const { return selectedTab_; }
   const LWMutableTabGroup& tabs() const { return *tabs_; }
-  LWTabType* defaultTabType() const { return defaultTabType_; }
-  void setDefaultTabType(LWTabType* type);
+  // ---- LWTabWellDelegate ----
+  LWTabType* defaultTabType() const override { return defaultTabType_; }
+  void setDefaultTabType(LWTabType* type) override;
+  // Asks (in the populate dialog) how to fill the paragraph with evenly spaced tabs of the kind, and fills it.
+  void populateRulerWithTabOfType(int32_t typeValue) override;
+  // The window's tab well: it follows the paragraph's direction and whether the ruler can act.
+  void setTabWell(LWTabWell* well);
+  LWTabWell* tabWell() const { return tabWell_; }
+  // A kind dragged from a tab well dropped at x (the ruler's y-up space): a tab of that kind there, snapped unless
+  // Shift is held, written as one change; false (nothing added) where no tab can go.
+  bool dropTabOfType(int32_t typeValue, float x, Qt::KeyboardModifiers modifiers);
 
   // ---- Geometry ----
   float unscaleLocation(float x, bool reversed) const;
@@ -97,11 +108,12 @@ class LWMarginRulerView final : public LWGraphicsWidget {
   void setUnscaledValue(float value, int32_t part, uint32_t tabID);
   uint32_t addTabAtValue(float value, int32_t typeValue);
   uint32_t addDefaultTabAtValue(float value);
+  // A tab of the kind (a combo pair 6 points apart for the two combo kinds), selected.
+  uint32_t addTabOfTypeAtValue(int32_t typeValue, float value);
   uint32_t setTabType(LWTabType* type, uint32_t tabID);
   void removeTab(uint32_t tabID);
   void removeAllTabs();
-  // Asks (in the populate dialog) how to fill the paragraph with evenly spaced tabs of the kind, and fills it.
-  void populateRulerWithTabOfType(int32_t typeValue);
+  // The populate dialog while it asks how to fill the paragraph with evenly spaced tabs.
   LWPopulateRulerDialog* populateDialog() const { return populateDialog_; }
   void populateWithAnswers(const LWPopulateRulerDialog& dialog);
 
@@ -117,14 +129,28 @@ class LWMarginRulerView final : public LWGraphicsWidget {
   QMenu* shownTypeMenu() const { return typeMenu_; }
   QSize sizeHint() const override { return QSize(400, int(kHeight)); }
 
+  // ---- The picture ----
+  // The ruler's picture at the widget's size and the scale: kept between paints, drawn again in place (into the same
+  // buffer) only after something shown changed; a new buffer only for a new size or scale.
+  const QImage& cachedPicture(double scale);
+  // Something shown changed: the next paint draws the picture again.
+  void setNeedsDisplay();
+  // How often the picture was drawn (for tests and benchmarks).
+  uint64_t pictureDrawCount() const { return pictureDraws_; }
+
  protected:
   void drawInContext(pf::GraphicsContext& context) override;
+  void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  void adjustToEditor();
   void drawScale(pf::GraphicsContext& context, int32_t unit, float xOffset, float yOffset, bool numbers);
   void drawTabs(pf::GraphicsContext& context);
   void writeMargins(int32_t part, float value);
@@ -180,4 +206,10 @@ class LWMarginRulerView final : public LWGraphicsWidget {
   std::unique_ptr<LWRulerValuePopup> valuePopup_;
   int32_t valuePopupPart_ = kNothing;
   uint32_t valuePopupTabID_ = 0;
+  QPointer<LWTabWell> tabWell_;
+  pf::Ref<pf::PageImage> picture_;
+  QSize pictureSize_;
+  double pictureScale_ = 0;
+  bool pictureStale_ = true;
+  uint64_t pictureDraws_ = 0;
 };

@@ -644,8 +644,8 @@ void LWPageView::rejectHooter() {
   if (owner_) owner_->rejectHooter();
 }
 
-std::vector<pf::String> LWPageView::structureFlowNames() {
-  return owner_ ? owner_->structureFlowNames() : std::vector<pf::String>{};
+std::vector<std::pair<pf::String, int32_t>> LWPageView::structureFlows() {
+  return owner_ ? owner_->structureFlows() : std::vector<std::pair<pf::String, int32_t>>{};
 }
 
 void LWPageView::performHooterInsertAction(const char* action, const pf::String& text) {

@@ -155,7 +155,7 @@ class LWPageView final : public QWidget, public LWRenderView, public LWHooterEdi
   float fittingHooterHeight() override;
   void acceptHooter() override;
   void rejectHooter() override;
-  std::vector<pf::String> structureFlowNames() override;
+  std::vector<std::pair<pf::String, int32_t>> structureFlows() override;
   void performHooterInsertAction(const char* action, const pf::String& text) override;
   bool canPerformHooterInsertAction(const char* action) override;
 

@@ -15,9 +15,11 @@
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/LWQtStrings.h"
+#include "ui/attributes/LWTabWell.h"
 #include "views/LWDocumentCommandTables.h"
 #include "document/LWTavrenDocument.h"
 #include "views/LWInterfaceImages.h"
+#include "views/LWMarginRulerView.h"
 #include "views/LWStyleWell.h"
 #include "views/LWTavrenDocumentWindowController.h"
 
@@ -109,8 +111,8 @@ const MenuEntry kBreakMenu[] = {{"Line Break", "tavrenInsertBreak:", u"\u2028"},
                                 {"Section Break", "tavrenInsertBreak:", u"\uf502"},
                                 {"Page Style Break", "tavrenInsertBreak:", u"\uf501"}};
 
-// The placeholder of a view the window cannot give yet, and the sample of the customisation window: shown at its
-// size, disabled.
+// The placeholder of a view the window cannot give yet (the paragraph buttons come with the paragraph toolbar), and
+// the sample of the customisation window: shown at its size, disabled.
 QWidget* placeholderView(const ToolbarItemRow& row) {
   const std::string_view id(row.identifier);
   QWidget* view = nullptr;
@@ -132,7 +134,7 @@ QWidget* placeholderView(const ToolbarItemRow& row) {
     }
   } else {
     auto* button = new QToolButton();
-    button->setText(id == "direction" ? QString(QChar(0x21C4)) : QString(QChar(0x21E5)));
+    button->setText(QString(QChar(0x21C4)));
     button->setAccessibleName(localized(row.paletteLabel ? row.paletteLabel : row.label));
     view = button;
   }
@@ -178,7 +180,14 @@ QAction* LWTavrenDocumentWindowController::toolbarItemForItemIdentifier(LWNormal
     item = view;
   } else if (row->kind == ItemKind::kView) {
     auto* view = new QWidgetAction(toolbar);
-    view->setDefaultWidget(placeholderView(*row));
+    if (identifier == "tab-well") {
+      // The well of the window's ruler (the customisation window's sample only shows the kinds).
+      auto* well = new LWTabWell();
+      if (willBeInserted && ruler_) ruler_->setTabWell(well);
+      view->setDefaultWidget(well);
+    } else {
+      view->setDefaultWidget(placeholderView(*row));
+    }
     item = view;
   } else {
     item = new QAction(LWInterfaceIcon(row->image), label, toolbar);
@@ -244,7 +253,8 @@ void LWTavrenDocumentWindowController::fillToolbarMenu(QMenu& menu, const QStrin
     fill(kBreakMenu);
   } else if (kind == "autotitle") {
     // A mention of each structure flow of the document's numbering.
-    for (const pf::String& name : structureFlowNames()) add(toQString(name), "insertAutomaticNumber:", toQString(name));
+    for (const auto& [name, flatIndex] : structureFlows())
+      add(toQString(name), "insertAutomaticNumber:", QString::number(flatIndex));
   }
 }
 

@@ -74,7 +74,7 @@ void LWTavrenDocumentWindowController::performFeatureAction(const QString& actio
   } else if (action == "bibliography_insertManually:") {
     QPointer<LWTavrenDocumentWindowController> self(this);
     runCitationEditPanel(nullptr, [self](pf::Ref<LWExternalCitation> citation) {
-      if (self && citation) self->document_->bibliography().insertCitation(*citation, pf::String(), pf::String());
+      if (self && citation) self->document_->bibliography().insertCitation(*citation);
     });
   } else if (action == "bibliography_convertTextToCitations:") {
     if (!textToCitationsDialog_) {

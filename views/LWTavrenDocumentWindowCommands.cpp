@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMessageBox>
 
+#include "editing/LWEditGlobalDelegate.h"
 #include "platform/ui/LWQtStrings.h"
 #include "model/objects/LWFloatingElements.h"
 #include "model/objects/LWInlineImage.h"
@@ -94,9 +95,25 @@ QMenu* LWTavrenDocumentWindowController::menuForTextLocation(const LWRenderDocum
   return menu;
 }
 
-// The submenus the palettes fill: the markers.
+// The submenus the palettes and style managers fill: the markers, the character and the paragraph styles (each
+// for the text that has the focus, as the Styles menu shows them).
 void LWTavrenDocumentWindowController::addPaletteSubmenus(QMenu& menu) {
   if (markings_) markings_->addMarkerSubmenu(menu);
+  LWEditGlobalDelegate* delegate = LWEditGlobalDelegateManager::delegateIfSet();
+  if (!delegate) return;
+  const std::pair<LWEditGlobalDelegate::UI, const char*> styles[] = {
+      {LWEditGlobalDelegate::UI::characterStyle, "Character Style"},
+      {LWEditGlobalDelegate::UI::paragraphStyles, "Paragraph Style"}};
+  for (const auto& [which, title] : styles) {
+    auto* builder = dynamic_cast<LWContextualMenuBuilder*>(delegate->attributesUI(which));
+    if (!builder) continue;
+    QMenu* submenu = menu.addMenu(localized(title));
+    submenu->setObjectName(which == LWEditGlobalDelegate::UI::characterStyle ? "characterStyleMenu"
+                                                                              : "paragraphStyleMenu");
+    builder->buildMenuForFrontClient(submenu);
+    // A menu without a style to offer (no text has the focus) is shown disabled.
+    submenu->setEnabled(!submenu->isEmpty());
+  }
 }
 
 bool LWTavrenDocumentWindowController::answersOwnAction(const QString& action) const {

@@ -28,6 +28,7 @@
 #include "views/LWPageView.h"
 #include "views/LWTextDocumentView.h"
 #include "editors/text/LWTextEditor.h"
+#include "platform/foundation/Beep.h"
 #include "platform/ui/LWQtStrings.h"
 
 LWTavrenDocumentWindowController::LWTavrenDocumentWindowController(pf::Ref<LWTavrenDocument> document)
@@ -405,11 +406,15 @@ void LWTavrenDocumentWindowController::acceptHooter() { document_->acceptHooter(
 
 void LWTavrenDocumentWindowController::rejectHooter() { document_->rejectHooter(); }
 
-std::vector<pf::String> LWTavrenDocumentWindowController::structureFlowNames() const {
-  std::vector<pf::String> names;
+std::vector<std::pair<pf::String, int32_t>> LWTavrenDocumentWindowController::structureFlows() const {
+  std::vector<std::pair<pf::String, int32_t>> flows;
+  int32_t flatIndex = 0;
   if (LWAutotitleSetup* setup = document_->autotitleSetupForMultipartEditor(nullptr))
-    for (const auto& flow : setup->structureFlows()) names.push_back(flow->name());
-  return names;
+    for (const LWAutotitleSetup::Level& level : setup->levels()) {
+      if (!level.empty()) flows.emplace_back(level.front()->name(), flatIndex);
+      flatIndex += int32_t(level.size());
+    }
+  return flows;
 }
 
 bool LWTavrenDocumentWindowController::canPerformHooterInsertAction(const char* action) {
@@ -418,7 +423,7 @@ bool LWTavrenDocumentWindowController::canPerformHooterInsertAction(const char* 
   if (name == "tavrenInsertTable:") return document_->canInsertTable();
   if (name == "tavrenInsertDate:" || name == "tavrenInsertSpacialCharacter:")
     return document_->currentEventResponderEditor() != nullptr;
-  // Mentions of numbered titles are not inserted from here yet.
+  if (name == "insertAutomaticNumber:") return document_->canInsertStructureLevels();
   return false;
 }
 
@@ -429,7 +434,9 @@ void LWTavrenDocumentWindowController::performHooterInsertAction(const char* act
     runInsertTableSheet();
   else if (name == "tavrenInsertDate:")
     runInsertDateSheet();
-  else
+  else if (name == "insertAutomaticNumber:") {
+    if (!insertAutomaticNumber(int32_t(text.intValue()))) pf::beep();
+  } else
     document_->performTextCommand(action, text);
   if (window_) window_->documentView()->setFocus(Qt::OtherFocusReason);
 }
@@ -513,6 +520,20 @@ bool LWTavrenDocumentWindowController::characterEdgeInsideSelection(LWCharacterE
 
 void LWTavrenDocumentWindowController::copySelectionToPasteboard(pf::Pasteboard& pasteboard) {
   if (LWTextEditor* editor = document_->currentEventResponderEditor()) editor->copyToPasteboard(pasteboard);
+}
+
+std::optional<LWDragPicture> LWTavrenDocumentWindowController::selectionDragPicture(LWCharacterEdge edge) {
+  LWTextEditor* editor = document_->currentEventResponderEditor();
+  if (!editor || editor != document_->mainTextEditor()) return std::nullopt;
+  std::optional<LWTextEditor::SelectionPicture> picture = editor->getSelectionPictureForOffset(edge.fOffset);
+  if (!picture || !picture->view) return std::nullopt;
+  LWDragPicture drag;
+  drag.view = picture->view;
+  drag.originInView = picture->originInView;
+  drag.size = picture->box.size;
+  // Drawn at once, while the drag starts: the editor and the layout it shows are those of now.
+  drag.draw = [editor, shown = *picture](pf::GraphicsContext& context) { editor->drawSelectionPicture(shown, context); };
+  return drag;
 }
 
 bool LWTavrenDocumentWindowController::enterPartForDrop(const LWDocumentPart& target, LWCharacterEdge edge) {

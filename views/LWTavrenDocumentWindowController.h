@@ -89,7 +89,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   void hooterHeightChangesEnded() override { document_->endHooterHeightChanges(); }
   void acceptHooter() override;
   void rejectHooter() override;
-  std::vector<pf::String> structureFlowNames() const override;
+  std::vector<std::pair<pf::String, int32_t>> structureFlows() const override;
   void performHooterInsertAction(const char* action, const pf::String& text) override;
   bool canPerformHooterInsertAction(const char* action) override;
 
@@ -171,6 +171,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   void mouseReleasedInMainText() override { document_->mouseReleasedInMainText(); }
   bool characterEdgeInsideSelection(LWCharacterEdge edge) const override;
   void copySelectionToPasteboard(pf::Pasteboard& pasteboard) override;
+  std::optional<LWDragPicture> selectionDragPicture(LWCharacterEdge edge) override;
   pf::Ref<LWDocumentPart> documentPartOfRenderPart(const LWRenderDocumentPart& part) override;
   bool dropPasteboard(pf::Pasteboard& pasteboard, const LWDocumentPart& part, LWCharacterEdge edge) override;
   bool dragSelectionToCharacterEdge(pf::Pasteboard& pasteboard, const LWRenderDocumentPart& part,

@@ -1,6 +1,7 @@
 // The window side of hyperlinks, bookmarks and cross-references: Insert Hyperlink, Bookmark and Cross-Reference and
 // the context menu's Edit Hyperlink, Edit Bookmark and Edit Reference run their panel as a sheet; its OK hands the
 // object to the document, which writes it at the selection as it stands then.
+#include "editors/text/LWAttributesEditor.h"
 #include "editors/text/LWTextEditor.h"
 #include "layout/render/LWXRefMap.h"
 #include "model/objects/LWHyperlink.h"
@@ -98,6 +99,8 @@ void LWTavrenDocumentWindowController::performReferenceAction(const QString& act
                                             ? pf::Ref<LWHyperlink>(document_->selectedHyperlink())
                                             : document_->proposedHyperlinkForSelection();
       hyperlink->adjustToHyperlink(*link, surrounding.get());
+      if (!document_->fileURL().empty())
+        hyperlink->setBaseFolder(QString::fromStdString(document_->fileURL().parent_path().string()));
       connect(hyperlink, &QDialog::accepted, this, [this, hyperlink, kind] {
         const pf::Ref<LWHyperlink> made = hyperlink->hyperlink();
         if (kind == ReferenceAction::EditHyperlink)
@@ -133,10 +136,33 @@ void LWTavrenDocumentWindowController::performReferenceAction(const QString& act
                                                  : document_->newReference();
       if (!reference) return;
       auto* dialog =
-          new LWReferenceEditDialog(document_->xrefMap(), document_->textModel()->text(), *reference, sheetParent);
-      connect(dialog, &QDialog::accepted, this, [this, dialog, kind] {
-        const pf::Ref<LWReference> made = dialog->reference(document_->textModel()->styleEnvironment());
+          new LWReferenceEditDialog(document_->xrefMap(), document_->autotitleMap(), document_->textModel()->text(),
+                                    *reference, document_->textModel()->styleEnvironment(), sheetParent);
+      // The format runs in the direction of the paragraph where the reference goes.
+      LWTextEditor* editor = document_->currentEventResponderEditor();
+      LWAttributesEditor* paragraph =
+          editor ? editor->attributesEditorForKey(pf::String(LWParagraphAttributesEditorKey)) : nullptr;
+      dialog->setParagraphDirection(paragraph && paragraph->currentParagraphIsRightToLeft() ? Qt::RightToLeft
+                                                                                           : Qt::LeftToRight);
+      connect(dialog, &QDialog::accepted, this, [dialog, kind, this] {
+        const pf::Ref<LWReference> made = dialog->reference();
         if (!made) return;
+        // A chosen autotitle or image without a name gets the typed one first.
+        switch (dialog->extraAssignment()) {
+          case LWReferenceEditDialog::kAssignToAutotitle:
+            if (!document_->assignTargetIDToAutotitleAtOffset(LWTextLocationRootOffset(dialog->assignmentTextLocation()),
+                                                              dialog->assignmentTargetID()))
+              return;
+            break;
+          case LWReferenceEditDialog::kAssignToImage: {
+            const pf::Ref<LWDocumentPart> part = dialog->assignmentDocumentPart();
+            if (!part || !document_->assignTargetIDToInlineImage(dialog->assignmentTextLocation(), *part,
+                                                                 dialog->assignmentTargetID()))
+              return;
+            break;
+          }
+          case LWReferenceEditDialog::kNoAssignment: break;
+        }
         if (kind == ReferenceAction::EditReference)
           document_->replaceSelectedReference(*made);
         else

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "document/LWDocumentBibliography.h"
+#include "ui/styles/LWPageStyleEditor.h"
 #include "document/LWDocumentExportRun.h"
 #include "editing/styles/LWAttributeReplaceItem.h"
 #include "layout/document/LWTextModelLayout.h"
@@ -67,7 +68,7 @@ const char* const ReviewActions[] = {"activateTrackChanges:", "trackChangesButto
                                      "nextChange:",          "previousChange:",     "acceptChange:",
                                      "rejectChange:",        "fakeUser:",           "printDocument:",
                                      "runPageLayout:",       "tavrenShowDocumentSetup:",
-                                     "tavrenShowStyleReplaceSheet:"};
+                                     "tavrenShowStyleReplaceSheet:", "tavrenEditPageStyle:"};
 
 }  // namespace
 
@@ -256,6 +257,7 @@ bool LWTavrenDocumentWindowController::reviewActionEnabled(const QString& action
     return editing && mode != 0 && bool(document_->currentAnnotationLocation());
   if (action == "fakeUser:" || action == "tavrenShowDocumentSetup:") return true;
   if (action == "tavrenShowStyleReplaceSheet:") return editing;
+  if (action == "tavrenEditPageStyle:") return editing && document_->pageStyleAtSelection();
   return false;
 }
 
@@ -277,6 +279,10 @@ void LWTavrenDocumentWindowController::performReviewAction(const QString& action
   if (action == "runPageLayout:") return runPageSetupPanel();
   if (action == "tavrenShowDocumentSetup:") return runDocumentSetupSheet();
   if (action == "tavrenShowStyleReplaceSheet:") return runStyleReplaceSheet();
+  if (action == "tavrenEditPageStyle:") {
+    LWEditPageStyle(*document_, nullptr, window_);
+    return;
+  }
   if (LWTextEditor* editor = document_->currentEventResponderEditor()) editor->clearTypingSequance();
   if (action == "activateTrackChanges:" || action == "trackChangesButton:") {
     document_->trackChangesButton();

@@ -1,6 +1,6 @@
 // Which menu and toolbar items of a document window can act now, with their check marks and titles, and the
 // window's own commands (view options, window options, view switching, full screen, going to a page, the page
-// commands). An item is enabled exactly when its command would do something: a command the window, the document and
+// commands, stepping through the headings and the marked text). An item is enabled exactly when its command would do something: a command the window, the document and
 // its current editor do not answer is disabled, as is one whose condition does not hold (an insertion while editing
 // is off, Copy without a selection, Previous Page on the first page).
 #include <QAction>
@@ -15,6 +15,10 @@
 
 #include "editors/multipart/LWMultipartEditor.h"
 #include "features/sorting/LWSortingOptions.h"
+#include "editing/LWEditableTextModel.h"
+#include "find/search/LWSearchAttributedString.h"
+#include "layout/layout/LWAutotitleMap.h"
+#include "model/parts/LWDocumentTextRange.h"
 #include "platform/foundation/Beep.h"
 #include "views/LWDocumentCommandTables.h"
 #include "views/LWTavrenDocumentWindowController.h"
@@ -38,6 +42,10 @@ enum class WindowCommand {
   kPreviousPage,
   kFirstPage,
   kLastPage,
+  kNextHeading,
+  kPreviousHeading,
+  kNextMarker,
+  kPreviousMarker,
   kUndo,
   kRedo,
 };
@@ -66,6 +74,10 @@ const WindowCommandRow* windowCommandOf(const QString& action) {
     t["previousPage:"] = {WindowCommand::kPreviousPage, 0};
     t["firstPage:"] = {WindowCommand::kFirstPage, 0};
     t["lastPage:"] = {WindowCommand::kLastPage, 0};
+    t["tavrenNextHeading:"] = {WindowCommand::kNextHeading, 0};
+    t["tavrenPreviousHeading:"] = {WindowCommand::kPreviousHeading, 0};
+    t["tavrenNextMarker:"] = {WindowCommand::kNextMarker, 0};
+    t["tavrenPreviousMarker:"] = {WindowCommand::kPreviousMarker, 0};
     t["undo:"] = {WindowCommand::kUndo, 0};
     t["redo:"] = {WindowCommand::kRedo, 0};
     return t;
@@ -91,6 +103,39 @@ bool changesTheDocument(std::string_view a) {
     return m;
   }();
   return changing.count(a) != 0;
+}
+
+// The main-text offset of the next (or previous) heading from the caret: the headings are the autotitles of the
+// structure flows the last layout numbered. pf::NotFound where there is none.
+uint32_t headingOffsetFrom(const LWTavrenDocument& document, uint32_t caret, bool backwards) {
+  const LWAutotitleMap* map = document.autotitleMap();
+  uint32_t found = pf::NotFound;
+  if (!map) return found;
+  for (const LWAutotitleMap::Entry& entry : map->elements()) {
+    if (!entry.autotitle || entry.streamSpec.index != 0) continue;
+    if (backwards ? entry.textOffset < caret && (found == pf::NotFound || entry.textOffset > found)
+                  : entry.textOffset > caret && entry.textOffset < found)
+      found = entry.textOffset;
+  }
+  return found;
+}
+
+bool hasHeadings(const LWTavrenDocument& document) {
+  const LWAutotitleMap* map = document.autotitleMap();
+  if (!map) return false;
+  for (const LWAutotitleMap::Entry& entry : map->elements())
+    if (entry.autotitle && entry.streamSpec.index == 0) return true;
+  return false;
+}
+
+// Whether the main text or one of its notes holds marked text.
+bool holdsMarkedText(const LWTavrenDocument& document) {
+  const LWEditableTextModel* model = document.textModel();
+  if (!model || !model->text()) return false;
+  pf::Ref<LWDocumentPart> found;
+  LWFindNextMarkedText(*model->text(), LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                       LWDocumentPart::mainColumnPart().get(), &found, false, model->autotitleSetup());
+  return found != nullptr;
 }
 
 }  // namespace
@@ -136,6 +181,10 @@ std::optional<bool> LWTavrenDocumentWindowController::validateWindowCommand(cons
     case WindowCommand::kLastPage: return w.documentView()->canScrollDown();
     case WindowCommand::kPreviousPage:
     case WindowCommand::kFirstPage: return w.documentView()->canScrollUp();
+    case WindowCommand::kNextHeading:
+    case WindowCommand::kPreviousHeading: return hasHeadings(*document_);
+    case WindowCommand::kNextMarker:
+    case WindowCommand::kPreviousMarker: return holdsMarkedText(*document_);
     case WindowCommand::kUndo: return document_->canUndo();
     case WindowCommand::kRedo: return document_->canRedo();
   }
@@ -167,6 +216,23 @@ bool LWTavrenDocumentWindowController::performWindowCommand(const QString& actio
     case WindowCommand::kPreviousPage: w.documentView()->pageUp(); break;
     case WindowCommand::kFirstPage: w.documentView()->scrollToBeginningOfDocument(); break;
     case WindowCommand::kLastPage: w.documentView()->scrollToEndOfDocument(); break;
+    case WindowCommand::kNextHeading:
+    case WindowCommand::kPreviousHeading: {
+      // The caret goes before the heading's number; past the last one (before the first) a beep.
+      LWMultipartEditor* editor = document_->multipartEditor();
+      const uint32_t caret = editor ? editor->currentMainDocumentRange().location : 0;
+      const uint32_t at = headingOffsetFrom(*document_, caret, row->command == WindowCommand::kPreviousHeading);
+      if (at == pf::NotFound ||
+          !document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(at), 0),
+                                              *LWDocumentPart::mainColumnPart(), 3))
+        pf::beep();
+      break;
+    }
+    case WindowCommand::kNextMarker:
+    case WindowCommand::kPreviousMarker:
+      // Any marked text, in the main text and its notes and tables; none beeps.
+      document_->findMarkedTextOfType(nullptr, row->command == WindowCommand::kPreviousMarker);
+      break;
     case WindowCommand::kUndo: document_->undo(); break;
     case WindowCommand::kRedo: document_->redo(); break;
   }
@@ -206,6 +272,8 @@ bool LWTavrenDocumentWindowController::validateToolbarItem(const QString& identi
       "full-screen", "note",     "autotitle",  "insert-image", "insert-hyperlink", "undo", "redo",
       "sort",     "cut",          "paste",      "bookmark",  "date",      "reference", "break"};
   if (editingItems.contains(identifier) && !document_->editingEnabled()) return false;
+  // The tab well acts on the window's ruler; it greys itself while the ruler shows no paragraph.
+  if (identifier == "tab-well") return ruler_ != nullptr;
   QAction* item = window_ && window_->documentToolbar() ? window_->documentToolbar()->toolbarItemWithIdentifier(identifier)
                                                         : nullptr;
   if (!item) return false;

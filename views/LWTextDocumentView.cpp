@@ -1361,6 +1361,7 @@ void LWTextDocumentView::mousePressEvent(QMouseEvent* event) {
       owner_->characterEdgeInsideSelection(character)) {
     // Perhaps the start of a drag of the selection: the click waits for the pointer to move or the button to rise.
     pendingSelectionDrag_ = true;
+    pendingSelectionDragEdge_ = character;
     pressPosition_ = event->position();
     pressEdge_ = character;
     pressModifiers_ = modifiers;
@@ -1580,6 +1581,24 @@ void LWTextDocumentView::startSelectionDrag() {
   owner_->copySelectionToPasteboard(*pasteboard);
   auto* drag = new QDrag(this);
   drag->setMimeData(pasteboard->makeMimeData());
+  // The selected text follows the pointer, held where it was pressed.
+  if (const std::optional<LWDragPicture> shown = owner_->selectionDragPicture(pendingSelectionDragEdge_)) {
+    auto* page = dynamic_cast<LWPageView*>(shown->view);
+    const double scale = page ? page->scale() : scale_;
+    const pf::Ref<pf::PageImage> picture = pf::PageImage::draw(shown->size, scale, [&](pf::GraphicsContext& context) {
+      context.translate(0, shown->size.height);
+      context.scale(1, -1);
+      shown->draw(context);
+    });
+    if (picture && page) {
+      drag->setPixmap(QPixmap::fromImage(picture->image()));
+      const double pageHeight = page->frame().size.height;
+      const QPointF topLeft(shown->originInView.x * scale,
+                            (pageHeight - shown->originInView.y - shown->size.height) * scale);
+      const QPointF inView = mapFromGlobal(page->mapToGlobal(topLeft));
+      drag->setHotSpot((pressPosition_ - inView).toPoint());
+    }
+  }
   // Moved inside this view, copied elsewhere (the other program decides what it takes).
   runDrag(*drag, Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
 }

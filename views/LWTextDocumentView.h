@@ -472,6 +472,7 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   QPointer<LWPageView> hooterOverlayPage_;
   // A press inside the selection: a drag of the selection once the pointer moves far enough, else a click there.
   bool pendingSelectionDrag_ = false;
+  LWCharacterEdge pendingSelectionDragEdge_{};
   QPointF pressPosition_;
   LWCharacterEdge pressEdge_{0, true};
   uint32_t pressModifiers_ = 0;

@@ -71,15 +71,13 @@ QAction* LWStyleMenuManager::addStyleItem(QMenu* menu, const QString& title, con
   item->setObjectName(texts_.setAction);
   // The item holds its style: the menu is rebuilt before a style it shows can go.
   QObject::connect(item, &QAction::triggered, item, [this, style] { applyStyleToFrontClient(style); });
-  if (menu == menu_) itemOfStyle_[style.get()] = item;
+  itemsOf(menu)[style.get()] = item;
   return item;
 }
 
 void LWStyleMenuManager::build(QMenu* menu, const LWStyleMenuAnswers& answers) {
-  if (menu == menu_) {
-    ++rebuildCount_;
-    itemOfStyle_.clear();
-  }
+  if (menu == menu_) ++rebuildCount_;
+  itemsOf(menu).clear();
   menu->clear();
   if (answers.nullItem) {
     addStyleItem(menu, toQString(answers.nullName), pf::Ref<pf::Object>(pf::Null::shared()));
@@ -130,8 +128,9 @@ void LWStyleMenuManager::build(QMenu* menu, const LWStyleMenuAnswers& answers) {
 
 void LWStyleMenuManager::adjust(QMenu* menu, const LWStyleMenuAnswers& answers) {
   if (menu == menu_) ++adjustCount_;
+  std::unordered_map<const pf::Object*, QPointer<QAction>>& itemOfStyle = itemsOf(menu);
   // Every style item unmarked, titled by its style, enabled as the client allows.
-  for (auto& [style, item] : itemOfStyle_) {
+  for (auto& [style, item] : itemOfStyle) {
     if (!item) continue;
     item->setCheckable(true);
     item->setChecked(false);
@@ -143,8 +142,8 @@ void LWStyleMenuManager::adjust(QMenu* menu, const LWStyleMenuAnswers& answers) 
   const uint32_t selectedCount = answers.selected ? answers.selected->count() : 0;
   if (answers.selected) {
     for (const pf::Ref<pf::Object>& style : *answers.selected) {
-      auto it = itemOfStyle_.find(style.get());
-      if (it == itemOfStyle_.end() || !it->second) {
+      auto it = itemOfStyle.find(style.get());
+      if (it == itemOfStyle.end() || !it->second) {
         pf::log("No Menu item for style");
         continue;
       }
@@ -177,13 +176,14 @@ void LWStyleMenuManager::adjust(QMenu* menu, const LWStyleMenuAnswers& answers) 
 }
 
 void LWStyleMenuManager::disable(QMenu* menu) {
+  std::unordered_map<const pf::Object*, QPointer<QAction>>& itemOfStyle = itemsOf(menu);
   for (QAction* item : menu->actions()) {
     item->setChecked(false);
     if (item->data().toInt() == SaveTag) item->setText(plainSaveTitle());
     if (item->data().toInt() == EditTag) item->setText(plainEditTitle());
   }
   // The command items are validated by the application's commands.
-  for (auto& [style, item] : itemOfStyle_) {
+  for (auto& [style, item] : itemOfStyle) {
     if (!item) continue;
     item->setEnabled(false);
     item->setProperty("mixed", false);

@@ -25,6 +25,7 @@
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
+#include "ui/attributes/LWMenuUtilities.h"
 
 class QAction;
 class QMenu;
@@ -45,7 +46,7 @@ struct LWStyleMenuAnswers {
 };
 
 // The menu logic both kinds share: building, marking and disabling one style menu.
-class LWStyleMenuManager : public pf::Object, public LWNotifyingMenuClient {
+class LWStyleMenuManager : public pf::Object, public LWNotifyingMenuClient, public LWContextualMenuBuilder {
  public:
   static constexpr int SaveTag = 131;
   static constexpr int CreateTag = 132;
@@ -67,7 +68,7 @@ class LWStyleMenuManager : public pf::Object, public LWNotifyingMenuClient {
   // The item of a style in the menu, or null.
   QAction* itemForStyle(const LWStyle* style) const;
   // Fills another menu (a contextual menu) for the front client, marked; the flags are left alone.
-  void buildMenuForFrontClient(QMenu* menu);
+  void buildMenuForFrontClient(QMenu* menu) override;
 
  protected:
   struct Texts {
@@ -102,8 +103,12 @@ class LWStyleMenuManager : public pf::Object, public LWNotifyingMenuClient {
 
   Texts texts_;
   QPointer<QMenu> menu_;
-  // The style of each item of the menu, and the item of each style.
+  // The item of each style in the menu, and in the contextual menu filled last.
+  std::unordered_map<const pf::Object*, QPointer<QAction>>& itemsOf(QMenu* menu) {
+    return menu == menu_ ? itemOfStyle_ : contextualItemOfStyle_;
+  }
   std::unordered_map<const pf::Object*, QPointer<QAction>> itemOfStyle_;
+  std::unordered_map<const pf::Object*, QPointer<QAction>> contextualItemOfStyle_;
   // The set the menu was built from.
   pf::Ref<LWStyleSet> builtSet_;
   uint64_t rebuildCount_ = 0;

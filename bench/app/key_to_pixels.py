@@ -158,7 +158,11 @@ def probe(args, size, work):
     env = dict(os.environ)
     display_file = os.path.join(work, "display")
     home = os.path.join(work, "home")
-    os.makedirs(os.path.join(home, ".config"), exist_ok=True)
+    os.makedirs(os.path.join(home, ".config", "tavren"), exist_ok=True)
+    # A fresh account asks for a template at launch; with this preference a new document takes the default template.
+    with open(os.path.join(home, ".config", "tavren", "com.brisko.tavren.plist"), "w") as plist:
+        plist.write('<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0"><dict>'
+                    '<key>LWTavrenDocumentControllerNewDocumentBehavior</key><integer>1</integer></dict></plist>\n')
     with open(display_file, "w") as fd:
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(fd.fileno()), "-screen", "0", "1280x1024x24", "-nolisten",
                                  "tcp"], pass_fds=(fd.fileno(),), stdout=subprocess.DEVNULL,

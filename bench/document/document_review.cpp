@@ -1,7 +1,8 @@
 // Reviewing the large mixed Hebrew/Arabic/English document (4,000 paragraphs, a footnote in every third, about 500
 // A4 pages) read from a zipped package and laid out, through the document:
 //   - statistics: the whole document's counts (words, characters, paragraphs, lines of the pages) as the statistics
-//     panel asks for them after an edit, when nothing is kept from the count before; target under 100 ms;
+//     palette asks for them after a keystroke: only the stretches of text the edit touched are counted again;
+//     target under 5 ms;
 //   - accept all: 1,000 tracked insertions spread through the text, accepted at once as the exit alert's Accept All
 //     Changes does (one undo step, tracking switched off) with the pages shown laid out again; target under 200 ms.
 //     The other pages follow in idle passes of the run loop (their time and the longest pass as counters).
@@ -50,9 +51,11 @@ void BM_StatisticsAfterAnEdit(benchmark::State& state) {
   document->ensureLaidOut();
   const uint32_t middle = document->textModel()->text()->length() / 2;
   LWTextStatistics record;
+  // The palette counted once when it was shown.
+  document->collectDocumentStatistics(record, 0);
   for (auto _ : state) {
     state.PauseTiming();
-    // A character typed: the counts kept from before no longer hold.
+    // A character typed: the counts of its stretch no longer hold.
     caretAt(*document, middle);
     document->typeStringAtSelection(pf::String(u"x"));
     document->ensureLaidOut();
@@ -63,6 +66,7 @@ void BM_StatisticsAfterAnEdit(benchmark::State& state) {
   }
   state.counters["words"] = double(record.documentWordCount);
   state.counters["lines"] = double(record.documentLineCount);
+  state.counters["recounted"] = double(document->statisticsRecountedLength());
 }
 BENCHMARK(BM_StatisticsAfterAnEdit)->Unit(benchmark::kMillisecond)->Iterations(10);
 

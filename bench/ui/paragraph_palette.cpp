@@ -7,7 +7,14 @@
 // And a frame of a first-line indent dragged on the window's margin ruler: the moved value written to the paragraph,
 // the paragraph laid out again and the page and the ruler repainted.
 // Target: under 16 ms.
+// And the ruler's picture asked for again: with nothing changed it is the kept one (no drawing, no allocation);
+// after a change it is drawn again into its own buffer (allocations counted by a replaced global operator new).
+// Target: no allocation for an unchanged picture; no new picture buffer after the first.
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
 
 #include <QApplication>
 
@@ -33,6 +40,22 @@
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libQt6Core.so\nleak:libQt6Gui.so\nleak:libQt6Widgets.so\n";
 }
+
+namespace {
+std::atomic<uint64_t> gAllocations{0};
+}  // namespace
+
+void* operator new(size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return p;
+}
+void* operator new[](size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -140,6 +163,57 @@ void BM_MarginRulerDragFrame(benchmark::State& state) {
   LWEditGlobalDelegateManager::setDelegate(nullptr);
 }
 BENCHMARK(BM_MarginRulerDragFrame)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void BM_MarginRulerPicture(benchmark::State& state) {
+  PaletteDelegate delegate;
+  LWTavrenLayoutStartup();
+  LWEditGlobalDelegateManager::setDelegate(&delegate);
+  pf::Ref<pf::Error> error;
+  pf::Ref<LWTavrenDocument> document =
+      LWTavrenDocument::documentWithContentsOfFile(mixedDocumentPackage(), pf::String(), &error);
+  if (!document) return state.SkipWithError("the mixed document did not open");
+  std::unique_ptr<LWDocumentWindow> window(LWTavrenDocumentWindowController::makeWindowForDocument(document));
+  document->ensureLaidOut();
+  window->resize(1000, 900);
+  window->show();
+  QApplication::processEvents();
+  window->documentView()->setFocus();
+  LWTextEditor* editor = document->mainTextEditor();
+  LWString& string = *document->textModel()->textWrapper();
+  editor->setSelectedRange({string.paragraphStartAtOffset(string.length() / 2) + 3, 0});
+  QApplication::processEvents();
+  LWMarginRulerView* ruler = LWTavrenDocumentWindowController::controllerOfWindow(window.get())->marginRuler();
+  if (!ruler) return state.SkipWithError("the window has no ruler");
+  ruler->adjust();
+  const double scale = ruler->devicePixelRatioF();
+  const uchar* buffer = ruler->cachedPicture(scale).constBits();
+  std::vector<double> unchangedTimes, changedTimes;
+  uint64_t unchangedAllocations = 0, changedAllocations = 0, newBuffers = 0;
+  for (auto _ : state) {
+    uint64_t a0 = gAllocations.load();
+    auto start = Clock::now();
+    ruler->cachedPicture(scale);
+    unchangedTimes.push_back(benchMilliseconds(Clock::now() - start));
+    unchangedAllocations += gAllocations.load() - a0;
+    ruler->setNeedsDisplay();
+    a0 = gAllocations.load();
+    start = Clock::now();
+    newBuffers += ruler->cachedPicture(scale).constBits() != buffer;
+    changedTimes.push_back(benchMilliseconds(Clock::now() - start));
+    changedAllocations += gAllocations.load() - a0;
+  }
+  const double n = double(unchangedTimes.size());
+  state.counters["unchanged_p50_ms"] = benchPercentile(unchangedTimes, 0.5);
+  state.counters["unchanged_allocs"] = double(unchangedAllocations) / n;
+  state.counters["redraw_p50_ms"] = benchPercentile(changedTimes, 0.5);
+  state.counters["redraw_p99_ms"] = benchPercentile(changedTimes, 0.99);
+  state.counters["redraw_allocs"] = double(changedAllocations) / n;
+  state.counters["new_buffers"] = double(newBuffers);
+  window.reset();
+  document = nullptr;
+  LWEditGlobalDelegateManager::setDelegate(nullptr);
+}
+BENCHMARK(BM_MarginRulerPicture)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 

@@ -68,8 +68,10 @@ void BM_ReferencePanelTargetList(benchmark::State& state) {
   int rows = 0;
   for (auto _ : state) {
     const auto start = BenchClock::now();
-    auto* dialog = new LWReferenceEditDialog(f.document->xrefMap(), f.document->textModel()->text(),
-                                             *f.document->newReference(), f.window.get());
+    auto* dialog = new LWReferenceEditDialog(f.document->xrefMap(), f.document->autotitleMap(),
+                                             f.document->textModel()->text(),
+                                             *f.document->newReference(),
+                                             f.document->textModel()->styleEnvironment(), f.window.get());
     dialog->show();
     dialog->repaint();
     times.push_back(benchMilliseconds(BenchClock::now() - start));

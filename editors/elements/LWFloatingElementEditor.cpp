@@ -15,7 +15,9 @@ LWFloatingElementEditor::LWFloatingElementEditor(LWFloatingElementEditorOwner* o
   attributeEditors_[pf::String(LWCharacterAttributesEditorKey)] = LWCharacterEditorImp::blockerEditor();
 }
 
-LWFloatingElementEditor::~LWFloatingElementEditor() = default;
+LWFloatingElementEditor::~LWFloatingElementEditor() {
+  if (registeredObjectUI_) registeredObjectUI_->resignFrontClient(this);
+}
 
 void LWFloatingElementEditor::setPageRangeStart(uint32_t pageRangeStart, const pf::String& floatingElementID) {
   pageRangeStart_ = pageRangeStart;
@@ -167,23 +169,70 @@ void LWFloatingElementEditor::setObjectIsFloating(bool floating) {
   if (!floating) owner_->convertFloatingElementToInlineForEditor(this);
 }
 
-void LWFloatingElementEditor::setObjectFrameLineWidth(float width) {
-  replaceElement([&](const LWFloatingElement& e) -> pf::Ref<LWFloatingElement> {
-    return e.image() && e.image()->frameLineWidth() != width ? e.floatingElementByChangingFrameLineWidth(width)
-                                                            : nullptr;
-  });
-}
-
-void LWFloatingElementEditor::setObjectAlpha(float alpha) {
-  replaceElement([&](const LWFloatingElement& e) -> pf::Ref<LWFloatingElement> {
-    return e.image() && e.image()->alpha() != alpha ? e.floatingElementByChangingAlpha(alpha) : nullptr;
-  });
-}
-
 void LWFloatingElementEditor::setObjectWrapAroundType(int32_t value) {
   replaceElement([&](const LWFloatingElement& e) -> pf::Ref<LWFloatingElement> {
     const int32_t current = e.image() && e.image()->wrapAroundType() ? e.image()->wrapAroundType()->value() : 0;
     return current != value ? e.floatingElementByReplacingWrapAroundType(value) : nullptr;
+  });
+}
+
+void LWFloatingElementEditor::setObjectWrapAroundType(LWWrapAroundType* type) {
+  setObjectWrapAroundType(type ? type->value() : 0);
+}
+
+LWWrapAroundType* LWFloatingElementEditor::objectWrapAroundType() const {
+  LWInlineImage* image = floatingElement() ? floatingElement()->image() : nullptr;
+  return image ? image->wrapAroundType() : nullptr;
+}
+
+// The image's value read, and a changed element stored when the value differs.
+#define LW_FLOATING_ACCESSORS(Type, Getter, Setter, Field, Change, Same)                        \
+  Type LWFloatingElementEditor::Getter() const {                                                \
+    LWInlineImage* image = floatingElement() ? floatingElement()->image() : nullptr;            \
+    Type value{};                                                                                \
+    if (image) value = image->Field();                                                           \
+    return value;                                                                                \
+  }                                                                                              \
+  void LWFloatingElementEditor::Setter(Type value) {                                            \
+    replaceElement([&](const LWFloatingElement& e) -> pf::Ref<LWFloatingElement> {              \
+      return e.image() && !(Same) ? e.Change(value) : nullptr;                                   \
+    });                                                                                          \
+  }
+LW_FLOATING_ACCESSORS(float, objectWrapAroundExtraSpace, setObjectWrapAroundExtraSpace, wrapAroundExtraSpace,
+                      floatingElementByChangingWrapAroundExtraSpace, e.image()->wrapAroundExtraSpace() == value)
+LW_FLOATING_ACCESSORS(float, objectFrameLineWidth, setObjectFrameLineWidth, frameLineWidth,
+                      floatingElementByChangingFrameLineWidth, e.image()->frameLineWidth() == value)
+LW_FLOATING_ACCESSORS(float, objectAlpha, setObjectAlpha, alpha, floatingElementByChangingAlpha,
+                      e.image()->alpha() == value)
+LW_FLOATING_ACCESSORS(LWFrameType*, objectFrameType, setObjectFrameType, frameType, floatingElementByChangingFrameType,
+                      e.image()->frameType() == value)
+LW_FLOATING_ACCESSORS(LWFillType*, objectFillType, setObjectFillType, fillType, floatingElementByChangingFillType,
+                      e.image()->fillType() == value)
+#undef LW_FLOATING_ACCESSORS
+
+LWXMLColor* LWFloatingElementEditor::objectFrameLineColor() const {
+  LWInlineImage* image = floatingElement() ? floatingElement()->image() : nullptr;
+  return image ? image->frameLineColor() : nullptr;
+}
+
+void LWFloatingElementEditor::setObjectFrameLineColor(pf::Ref<LWXMLColor> color) {
+  replaceElement([&](const LWFloatingElement& e) -> pf::Ref<LWFloatingElement> {
+    return e.image() && !pf::objectsEqual(e.image()->frameLineColor(), color.get())
+               ? e.floatingElementByChangingFrameLineColor(color)
+               : nullptr;
+  });
+}
+
+LWXMLColor* LWFloatingElementEditor::objectFillColor() const {
+  LWInlineImage* image = floatingElement() ? floatingElement()->image() : nullptr;
+  return image ? image->fillColor() : nullptr;
+}
+
+void LWFloatingElementEditor::setObjectFillColor(pf::Ref<LWXMLColor> color) {
+  replaceElement([&](const LWFloatingElement& e) -> pf::Ref<LWFloatingElement> {
+    return e.image() && !pf::objectsEqual(e.image()->fillColor(), color.get())
+               ? e.floatingElementByChangingFillColor(color)
+               : nullptr;
   });
 }
 
@@ -194,6 +243,18 @@ void LWFloatingElementEditor::stopWorking() {
   focused_ = false;
   working_ = false;
   for (auto& [key, editor] : attributeEditors_) editor->resignWithManagers(key);
+  if (registeredObjectUI_) registeredObjectUI_->resignFrontClient(this);
+  registeredObjectUI_ = nullptr;
+}
+
+void LWFloatingElementEditor::setIsFocused(bool focused) {
+  if (!working_ || focused == focused_) return;
+  focused_ = focused;
+  if (!focused) return;
+  LWObjectAttributesUI* objects = LWCurrentObjectAttributesUI();
+  if (registeredObjectUI_ && registeredObjectUI_ != objects) registeredObjectUI_->resignFrontClient(this);
+  registeredObjectUI_ = objects;
+  if (objects) objects->registerFrontClient(this);
 }
 
 void LWFloatingElementEditor::enableEditorTriggers() {

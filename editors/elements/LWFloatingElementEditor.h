@@ -11,6 +11,7 @@
 #include "editors/text/LWAttributesEditor.h"
 #include "layout/render/LWRenderedPage.h"
 #include "layout/render/LWStrikeBox.h"
+#include "editors/elements/LWObjectAttributesUI.h"
 #include "model/objects/LWFloatingElements.h"
 #include "model/parts/LWDocumentTextRange.h"
 
@@ -35,7 +36,8 @@ class LWFloatingElementEditorOwner {
   virtual void floatingElementEditorDidMoveElement(LWFloatingElementEditor*) {}
 };
 
-class LWFloatingElementEditor final : public pf::Object, public LWModularElementLengthChangeNotificationClient {
+class LWFloatingElementEditor final : public pf::Object, public LWModularElementLengthChangeNotificationClient,
+                                      public LWObjectAttributesUIClient {
  public:
   explicit LWFloatingElementEditor(LWFloatingElementEditorOwner* owner);
   ~LWFloatingElementEditor() override;
@@ -68,13 +70,27 @@ class LWFloatingElementEditor final : public pf::Object, public LWModularElement
   // Which of the four commands (1 to 4, as above) is available now.
   bool validateStackingCommand(int32_t option) const;
 
-  // ---- Object palette ----
-  bool objectAllowedToFloat() const { return true; }
-  bool objectIsFloating() const { return true; }
-  void setObjectIsFloating(bool floating);
-  void setObjectFrameLineWidth(float width);
-  void setObjectAlpha(float alpha);
+  // ---- Object palette (the editor is its front client while it has the focus) ----
+  bool objectAllowedToFloat() override { return true; }
+  bool objectIsFloating() const override { return true; }
+  void setObjectIsFloating(bool floating) override;
+  LWWrapAroundType* objectWrapAroundType() const override;
+  void setObjectWrapAroundType(LWWrapAroundType* type) override;
   void setObjectWrapAroundType(int32_t value);
+  float objectWrapAroundExtraSpace() const override;
+  void setObjectWrapAroundExtraSpace(float space) override;
+  LWFrameType* objectFrameType() const override;
+  void setObjectFrameType(LWFrameType* type) override;
+  float objectFrameLineWidth() const override;
+  void setObjectFrameLineWidth(float width) override;
+  LWXMLColor* objectFrameLineColor() const override;
+  void setObjectFrameLineColor(pf::Ref<LWXMLColor> color) override;
+  LWFillType* objectFillType() const override;
+  void setObjectFillType(LWFillType* type) override;
+  LWXMLColor* objectFillColor() const override;
+  void setObjectFillColor(pf::Ref<LWXMLColor> color) override;
+  float objectAlpha() const override;
+  void setObjectAlpha(float alpha) override;
 
   // ---- Commands, focus ----
   void clear() { owner_->deleteFloatingElementForEditor(this); }
@@ -82,7 +98,7 @@ class LWFloatingElementEditor final : public pf::Object, public LWModularElement
   void startWorking() { working_ = true; }
   void stopWorking();
   bool isWorking() const { return working_; }
-  void setIsFocused(bool focused) { if (working_) focused_ = focused; }
+  void setIsFocused(bool focused);
   void disableEditorTriggers() { ++triggerNestingLevel_; }
   void enableEditorTriggers();
   void scrollToShowSelection(uint32_t) {}
@@ -108,6 +124,8 @@ class LWFloatingElementEditor final : public pf::Object, public LWModularElement
   pf::String floatingElementID_;
   std::map<pf::String, pf::Ref<LWAttributesEditor>> attributeEditors_;
   bool working_ = false;
+  // The object palette this editor registered with (resigned from when it stops working).
+  LWObjectAttributesUI* registeredObjectUI_ = nullptr;
   bool focused_ = false;
   int32_t triggerNestingLevel_ = 0;
   bool inDirectManipulationSession_ = false;

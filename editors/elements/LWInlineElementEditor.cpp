@@ -37,7 +37,9 @@ LWInlineElementEditor::LWInlineElementEditor(LWInlineElementEditorOwner* owner, 
   attributeEditors_[pf::String(LWCharacterAttributesEditorKey)] = LWCharacterEditorImp::blockerEditor();
 }
 
-LWInlineElementEditor::~LWInlineElementEditor() = default;
+LWInlineElementEditor::~LWInlineElementEditor() {
+  if (registeredObjectUI_) registeredObjectUI_->resignFrontClient(this);
+}
 
 void LWInlineElementEditor::setTextLocation(LWTextLocation location, pf::Ref<LWInlineElementAdaptor> model,
                                             LWStrikeContainerProvider* containerProvider) {
@@ -264,6 +266,8 @@ void LWInlineElementEditor::stopWorking() {
   setIsFocused(false);
   working_ = false;
   for (auto& [key, editor] : attributeEditors_) editor->resignWithManagers(key);
+  if (registeredObjectUI_) registeredObjectUI_->resignFrontClient(this);
+  registeredObjectUI_ = nullptr;
 }
 
 void LWInlineElementEditor::setIsFocused(bool focused) {
@@ -289,12 +293,17 @@ void LWInlineElementEditor::triggerPaletteRegistration() {
   triggerRegisterPalettes_ = triggerNestingLevel_ != 0;
   if (triggerRegisterPalettes_) return;
   for (auto& [key, editor] : attributeEditors_) editor->registerWithManagers(key);
+  LWObjectAttributesUI* objects = LWCurrentObjectAttributesUI();
+  if (registeredObjectUI_ && registeredObjectUI_ != objects) registeredObjectUI_->resignFrontClient(this);
+  registeredObjectUI_ = objects;
+  if (objects) objects->registerFrontClient(this);
 }
 
 void LWInlineElementEditor::triggerStatusAdjust() {
   triggerAdjustStatus_ = triggerNestingLevel_ != 0;
   if (triggerAdjustStatus_) return;
   for (auto& [key, editor] : attributeEditors_) editor->statusAdjust(key);
+  if (registeredObjectUI_) registeredObjectUI_->adjustForClient(this);
   owner_->adjustToEditorStatus(this);
 }
 

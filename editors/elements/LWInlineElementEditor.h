@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editors/elements/LWInlineElementAdaptor.h"
+#include "editors/elements/LWObjectAttributesUI.h"
 #include "editors/text/LWAttributesEditor.h"
 #include "editors/text/LWStrikeContainerProvider.h"
 #include "layout/render/LWStrikeBox.h"
@@ -44,7 +45,7 @@ class LWInlineElementEditorOwner {
   virtual void navigateToReferenceToTarget(const pf::String& /*targetID*/, LWInlineElementEditor*) {}
 };
 
-class LWInlineElementEditor final : public pf::Object, public LWBackgroundDrawer {
+class LWInlineElementEditor final : public pf::Object, public LWBackgroundDrawer, public LWObjectAttributesUIClient {
  public:
   LWInlineElementEditor(LWInlineElementEditorOwner* owner, bool wrappable);
   ~LWInlineElementEditor() override;
@@ -73,26 +74,26 @@ class LWInlineElementEditor final : public pf::Object, public LWBackgroundDrawer
   void setElementFrameSize(pf::Size size);
   void setElementOffsetFromOrigin(pf::Point point);
 
-  // ---- Object palette ----
-  bool objectAllowedToFloat() { return owner_->inlineMayFloatForEditor(this); }
-  bool objectIsFloating() const { return false; }
-  void setObjectIsFloating(bool floating);
-  LWWrapAroundType* objectWrapAroundType() const;
-  void setObjectWrapAroundType(LWWrapAroundType* type);
-  float objectWrapAroundExtraSpace() const;
-  void setObjectWrapAroundExtraSpace(float space);
-  LWFrameType* objectFrameType() const;
-  void setObjectFrameType(LWFrameType* type);
-  float objectFrameLineWidth() const;
-  void setObjectFrameLineWidth(float width);
-  LWXMLColor* objectFrameLineColor() const;
-  void setObjectFrameLineColor(pf::Ref<LWXMLColor> color);
-  LWFillType* objectFillType() const;
-  void setObjectFillType(LWFillType* type);
-  LWXMLColor* objectFillColor() const;
-  void setObjectFillColor(pf::Ref<LWXMLColor> color);
-  float objectAlpha() const;
-  void setObjectAlpha(float alpha);
+  // ---- Object palette (the editor is its front client while it has the focus) ----
+  bool objectAllowedToFloat() override { return owner_->inlineMayFloatForEditor(this); }
+  bool objectIsFloating() const override { return false; }
+  void setObjectIsFloating(bool floating) override;
+  LWWrapAroundType* objectWrapAroundType() const override;
+  void setObjectWrapAroundType(LWWrapAroundType* type) override;
+  float objectWrapAroundExtraSpace() const override;
+  void setObjectWrapAroundExtraSpace(float space) override;
+  LWFrameType* objectFrameType() const override;
+  void setObjectFrameType(LWFrameType* type) override;
+  float objectFrameLineWidth() const override;
+  void setObjectFrameLineWidth(float width) override;
+  LWXMLColor* objectFrameLineColor() const override;
+  void setObjectFrameLineColor(pf::Ref<LWXMLColor> color) override;
+  LWFillType* objectFillType() const override;
+  void setObjectFillType(LWFillType* type) override;
+  LWXMLColor* objectFillColor() const override;
+  void setObjectFillColor(pf::Ref<LWXMLColor> color) override;
+  float objectAlpha() const override;
+  void setObjectAlpha(float alpha) override;
 
   // ---- Commands ----
   pf::Range clear() { return owner_->deleteInlineElementForEditor(this); }
@@ -156,4 +157,6 @@ class LWInlineElementEditor final : public pf::Object, public LWBackgroundDrawer
   bool triggerAdjustStatus_ = false;
   bool triggerScrollToSelection_ = false;
   bool triggerRegisterPalettes_ = false;
+  // The object palette this editor registered with (resigned from when it stops working).
+  LWObjectAttributesUI* registeredObjectUI_ = nullptr;
 };

@@ -122,6 +122,7 @@ pf::Ref<pf::Array> LWTextEditor::buildContextualActionArrayAtCharacterEdge(LWCha
   bool objectSection = true;
   if (selectionIsAutotitle()) {
     actions->addObject(LWContextualActionItem("Edit Auto-Title...", "editSelectedAutotitle:", self));
+    addAutotitleFlowSubmenu(*actions);
   } else if (selectionIsCitation() && allowNormalInlines_) {
     actions->addObject(LWContextualActionItem("Edit Citation...", "editSelectedCitation:", self));
   } else if (selectionIsHyperlink()) {

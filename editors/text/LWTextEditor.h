@@ -13,6 +13,7 @@
 // Nothing changes the text while the owner answers editingEnabledForTextEditor with false.
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -225,6 +226,21 @@ class LWTextEditor : public pf::Object,
   // taken from where it was, as one undo step. False, with the text unchanged, when the drop is refused.
   bool userDraggedSelectionToCharacterEdge(pf::Pasteboard& pasteboard, LWCharacterEdge edge, bool move);
 
+  // The picture a drag of the selection shows, from the container that holds an offset of the text: the
+  // selection's rectangles there and their bounding box (the container's coordinates), the view that shows the
+  // container and the box's origin in it (points, y up). Without a selection in that container, nothing.
+  struct SelectionPicture {
+    std::vector<pf::Rect> rects;
+    pf::Rect box{};
+    const LWStrikeBox* container = nullptr;
+    LWRenderView* view = nullptr;
+    pf::Point originInView{};
+  };
+  std::optional<SelectionPicture> getSelectionPictureForOffset(uint32_t offset) const;
+  // Draws the selected text alone (no highlight or other background), clipped to its rectangles, at 70 % opacity,
+  // into a context whose origin is the box's lower left corner (points, y up).
+  void drawSelectionPicture(const SelectionPicture& picture, pf::GraphicsContext& context) const;
+
   // ---- Clipboard (LWTextEditorClipboard.cpp) ----
   void copyToPasteboard(pf::Pasteboard& pasteboard);
   void copyToPasteboard(pf::Pasteboard& pasteboard, bool plainTextOnly, bool appendSectionBreakAtEOT);
@@ -347,11 +363,13 @@ class LWTextEditor : public pf::Object,
   bool replaceSelectedCitation(const LWExternalCitation& citation);
   // The selected hyperlink's display text stays as ordinary text, selected; an empty one is deleted.
   bool removeSelectedHyperlink();
-  // The selected note moves into the stream (its text kept); false when it is there already or nothing is selected.
-  bool changeSelectedNoteStream(LWNoteStream& stream);
   // The "Note Stream" submenu's items: one per stream of the owner's container, the note's own checked.
   void addNoteChangeItemsToArray(pf::MutableArray& items);
   void addNoteStreamSubmenu(pf::MutableArray& actions);
+  // The "Auto-Title flow" submenu's items of a selected autotitle: one per structure flow of the owner's setup,
+  // then (where titles may be edited) a separator and the tag flows; the autotitle's own flow checked.
+  void addAutotitleChangeItemsToArray(pf::MutableArray& items);
+  void addAutotitleFlowSubmenu(pf::MutableArray& actions);
   // The selected object's run replaced by another, selected, one undo step (false for an empty run).
   bool replaceSelectedRun(const pf::AttributedString* run);
 

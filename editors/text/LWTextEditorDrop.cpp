@@ -1,7 +1,7 @@
 // Drops on the text: a pasteboard dropped at a character edge is pasted there and selected; the selection dragged
 // to another edge of the same text is moved (or copied) there as one undo step, the source taken away only after
 // the drop went in, so a drop that is refused leaves the text where it was. A citation dropped onto a citation
-// group joins the group.
+// group joins the group. A drag of the selection shows the selected text as its picture.
 #include "editors/text/LWTextEditor.h"
 #include "model/citations/LWExternalCitation.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -9,6 +9,42 @@
 
 bool LWTextEditor::characterEdgeInsideSelection(LWCharacterEdge edge) const {
   return selection_->containesCharacterEdge(edge);
+}
+
+std::optional<LWTextEditor::SelectionPicture> LWTextEditor::getSelectionPictureForOffset(uint32_t offset) const {
+  LWStrikeContainerProvider* provider = containerProvider();
+  const LWStrikeBox* container = provider ? provider->strikeContainerProviderGetContainerForOffset(offset) : nullptr;
+  if (!container) return std::nullopt;
+  SelectionPicture picture;
+  picture.rects = selection_->getRegionForContainer(*container, &picture.box);
+  if (picture.rects.empty() || picture.box.width() <= 0 || picture.box.height() <= 0) return std::nullopt;
+  picture.container = container;
+  picture.originInView = picture.box.origin;
+  picture.view = container->getViewTranslation(picture.originInView);
+  return picture;
+}
+
+void LWTextEditor::drawSelectionPicture(const SelectionPicture& picture, pf::GraphicsContext& context) const {
+  if (!picture.container) return;
+  const LWStrikeBox& container = *picture.container;
+  // The box draws its text without the background drawer (the editors' highlight and marks) for this picture.
+  struct BackgroundDrawerSetAside {
+    LWStrikeBox& box;
+    LWBackgroundDrawer* drawer;
+    explicit BackgroundDrawerSetAside(LWStrikeBox& b) : box(b), drawer(b.backgroundDrawer()) {
+      box.setBackgroundDrawer(nullptr);
+    }
+    ~BackgroundDrawerSetAside() { box.setBackgroundDrawer(drawer); }
+  } aside(const_cast<LWStrikeBox&>(container));
+  context.saveGState();
+  context.translate(-picture.box.origin.x, -picture.box.origin.y);
+  context.clipToRects(picture.rects);
+  context.translate(-container.box().origin.x, -container.box().origin.y);
+  context.setAlpha(0.7f);
+  LWRenderDrawOptions options;
+  options.onScreen = true;
+  container.drawInRect(container.box(), context, options);
+  context.restoreGState();
 }
 
 bool LWTextEditor::userDroppedPasteboard(pf::Pasteboard* pasteboard, LWCharacterEdge edge, bool citationDrop,

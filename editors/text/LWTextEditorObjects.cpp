@@ -4,6 +4,9 @@
 // what they give back.
 #include "editors/text/LWContextualActions.h"
 #include "editors/text/LWTextEditor.h"
+#include "foundation/strings/LWNumberAdditions.h"
+#include "model/autotitles/LWAutotitle.h"
+#include "model/autotitles/LWAutotitleSetup.h"
 #include "model/citations/LWExternalCitation.h"
 #include "model/notes/LWNote.h"
 #include "model/objects/LWHyperlink.h"
@@ -97,14 +100,39 @@ bool LWTextEditor::removeSelectedHyperlink() {
   return true;
 }
 
-bool LWTextEditor::changeSelectedNoteStream(LWNoteStream& stream) {
-  LWNote* note = selectedNote();
-  if (!note || note->stream() == &stream || !editingEnabled()) return false;
-  if (owner_) owner_->willPerformEditForTextEditor(this);
-  auto moved = pf::make<LWNote>(*note->text(), pf::Ref<LWNoteStream>(&stream));
-  attributedStringModel()->applyInlineAttribute(kInlineNoteKey, moved, pf::Range{selection_->lowerOffset(), 1});
-  clearTypingSequance();
-  return true;
+void LWTextEditor::addAutotitleChangeItemsToArray(pf::MutableArray& items) {
+  LWAutotitleSetup* setup = owner_ ? owner_->autotitleSetupForTextEditor(this) : nullptr;
+  LWStringModel* model = attributedStringModel();
+  if (!setup || !model || !selectionIsAutotitle()) return;
+  auto* autotitle = dynamic_cast<LWAutotitle*>(
+      model->attributedString()->borrowedAttributeAtIndex(kInlineAutotitleKey, selection_->lowerOffset()));
+  if (!autotitle) return;
+  const LWAutotitleFlow* current = setup->autotitleFlowForSpec(autotitle->streamSpec());
+  const auto addFlows = [&](const std::vector<pf::Ref<LWAutotitleFlow>>& flows) {
+    for (const pf::Ref<LWAutotitleFlow>& flow : flows) {
+      const LWAutotitleStreamSpec spec = setup->specForAutotitleFlow(flow.get());
+      auto item = LWContextualActionItemWithTitle(flow->name(), "tavrenChangeAutotitleSpec:", pf::Ref<pf::Object>(this),
+                                                  numberWithAutotitleStreamSpec({spec.level, spec.index}))
+                      ->mutableCopy();
+      item->setObject(pf::Number::withInt(flow.get() == current ? 1 : 0), pf::String(LWContextualActionCellStateKey));
+      items.addObject(item);
+    }
+  };
+  addFlows(setup->structureFlows());
+  if (!allowEditingAutotitleTitles_) return;
+  const std::vector<pf::Ref<LWAutotitleFlow>> tags = setup->tagFlows();
+  if (tags.empty()) return;
+  items.addObject(pf::make<pf::Dictionary>());
+  addFlows(tags);
+}
+
+void LWTextEditor::addAutotitleFlowSubmenu(pf::MutableArray& actions) {
+  auto flows = pf::make<pf::MutableArray>();
+  addAutotitleChangeItemsToArray(*flows);
+  if (flows->count() == 0) return;
+  auto item = LWContextualActionItem("Auto-Title flow", nullptr)->mutableCopy();
+  item->setObject(flows, pf::String(LWContextualActionSubitemsKey));
+  actions.addObject(item);
 }
 
 void LWTextEditor::addNoteChangeItemsToArray(pf::MutableArray& items) {

@@ -27,6 +27,7 @@ class LWDocumentImageMap final : public pf::Object {
   void addFloatingElement(pf::Ref<pf::Object> element, uint32_t pageRangeStart);
 
   uint32_t count() const { return static_cast<uint32_t>(contents_.size()); }
+  const Entry& entryAtIndex(uint32_t index) const { return contents_[index]; }
   // The inline image, or a floating element's image; null (logged) for a floating element of another kind.
   pf::Object* imageAtIndex(uint32_t index) const;
   // 7 floating, 6 an inline image that text wraps around, else 5.

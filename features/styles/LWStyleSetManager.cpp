@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "features/styles/LWMappingStyleContext.h"
+#include "features/styles/LWStyleSetNames.h"
 #include "foundation/resources/LWApplicationSupportResourceManager.h"
 #include "foundation/xml/LWXMLArchiver.h"
 #include "foundation/xml/LWXMLUnarchiver.h"
@@ -156,6 +157,11 @@ bool LWStyleSetManager::isSetNameTaken(const pf::String& name, const LWStyleSet*
 }
 
 pf::String LWStyleSetManager::generateUniqueSetName(const pf::String& base, const LWStyleSet* except) const {
+  return LWMakeUniqueStyleSetName(base, [&](const pf::String& name) { return isSetNameTaken(name, except); });
+}
+
+pf::String LWMakeUniqueStyleSetName(const pf::String& base, const std::function<bool(const pf::String&)>& isTaken) {
+  using Manager = LWStyleSetManager;
   pf::String clean;
   {
     std::u16string units;
@@ -166,7 +172,7 @@ pf::String LWStyleSetManager::generateUniqueSetName(const pf::String& base, cons
     size_t start = units.find_first_not_of(u'.');
     clean = pf::String(start == std::u16string::npos ? std::u16string() : units.substr(start));
     // Long names are cut (whole characters, in one pass) so that the numbered forms still fit a file name.
-    const size_t budget = 255 - (std::string(" 9999.") + Extension).size();
+    const size_t budget = 255 - (std::string(" 9999.") + Manager::Extension).size();
     size_t bytes = 0, keep = 0;
     const std::u16string& cleaned = clean.u16();
     for (size_t i = 0; i < cleaned.size();) {
@@ -182,10 +188,10 @@ pf::String LWStyleSetManager::generateUniqueSetName(const pf::String& base, cons
     if (keep < cleaned.size()) clean = pf::String(cleaned.substr(0, keep));
   }
   if (clean.isEmpty()) clean = pf::localizedString("untitled style set");
-  if (isAcceptableSetName(clean) && !isSetNameTaken(clean, except)) return clean;
+  if (Manager::isAcceptableSetName(clean) && !isTaken(clean)) return clean;
   for (int n = 2;; ++n) {
     pf::String candidate = pf::String::format("%@ %d", clean, n);
-    if (isAcceptableSetName(candidate) && !isSetNameTaken(candidate, except)) return candidate;
+    if (Manager::isAcceptableSetName(candidate) && !isTaken(candidate)) return candidate;
   }
 }
 

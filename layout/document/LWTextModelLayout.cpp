@@ -30,6 +30,8 @@
 #include "layout/layout/LWPlannedColumn.h"
 #include "layout/layout/LWPlannedFlachta.h"
 #include "layout/layout/LWPlannedNoteFrame.h"
+#include "layout/layout/LWSingleFrameLayoutEngine.h"
+#include "layout/layout/LWWrappableInlinesContainer.h"
 #include "layout/render/LWAutotitleStrikeContainer.h"
 #include "layout/render/LWBookmarkRendering.h"
 #include "layout/render/LWCitationStrikeContainer.h"
@@ -1742,17 +1744,41 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
 
 namespace {
 
-std::vector<pf::Ref<LWLayoutLine>> hooterLines(LWTextModelLayoutContext& context, LWNewPageModel& page, float width,
-                                               const pf::AttributedString* text) {
-  if (!text || text->length() == 0) return {};
-  std::vector<pf::Ref<LWLayoutLine>> lines;
+LWHooterContents hooterLines(LWTextModelLayoutContext& context, LWNewPageModel& page, float width,
+                             const pf::AttributedString* text) {
+  LWHooterContents contents;
+  if (!text || text->length() == 0) return contents;
   // Each line with the containers of the hyperlinks, references and citations it shows (their PDF links); a running
   // head's autotitle is no target (its destination is the title's place in the text).
-  auto containers =
-      pf::make<LWTextModelLineProvider>(pf::Ref<pf::AttributedString>(const_cast<pf::AttributedString*>(text)), &context);
-  for (pf::Ref<LWLineStrike>& line : context.setRunningHeadLines(*text, width, page))
-    lines.push_back(containers->withContainers(line, false));
-  return lines;
+  const pf::Ref<pf::AttributedString> shown(const_cast<pf::AttributedString*>(text));
+  auto containers = pf::make<LWTextModelLineProvider>(shown, &context);
+  std::vector<pf::Ref<LWLineStrike>> set = context.setRunningHeadLines(*text, width, page);
+  const bool wraps = std::any_of(set.begin(), set.end(), [](const pf::Ref<LWLineStrike>& line) {
+    return !line->layoutLineWrappableInlines().empty();
+  });
+  if (!wraps) {
+    for (pf::Ref<LWLineStrike>& line : set) contents.lines.push_back(containers->withContainers(line, false));
+    return contents;
+  }
+  // Images the text wraps around: the lines are set again around them, in one frame of the width.
+  LWAutotitleMap* map = context.existingAutotitleMap();
+  if (map) map->enterReferenceStateForOffset(page.nextPageLogicalOffset(), &page);
+  auto provider = pf::make<LWTextModelLineProvider>(shown, &context, width);
+  auto engine = pf::make<LWSingleFrameLayoutEngine>(width, provider.get(), &page);
+  engine->runLayout(nullptr);
+  if (map) map->exitReferenceState();
+  for (const LWFrameLineGroup& group : engine->buildLineGroups())
+    for (const pf::Ref<LWLayoutLine>& line : group.lines) {
+      // The single-frame engine took the line's height; its runs are placed for it.
+      if (auto* strike = dynamic_cast<LWLineStrike*>(line.get())) {
+        strike->layout();
+        contents.lines.push_back(containers->withContainers(pf::Ref<LWLineStrike>(strike), false));
+      } else {
+        contents.lines.push_back(line);
+      }
+    }
+  if (engine->wrappingInlines()) contents.wrappedImages = engine->wrappingInlines()->inlines();
+  return contents;
 }
 
 }  // namespace
@@ -1766,11 +1792,15 @@ pf::Ref<pf::AttributedString> LWTextModelRenderSource::hooterTextOf(LWNewPageMod
 }
 
 std::vector<pf::Ref<LWLayoutLine>> LWTextModelRenderSource::headerLines(LWNewPageModel& page, float width) {
-  return hooterLines(*context_, page, width, hooterTextOf(page, true).get());
+  return hooterLines(*context_, page, width, hooterTextOf(page, true).get()).lines;
 }
 
 std::vector<pf::Ref<LWLayoutLine>> LWTextModelRenderSource::footerLines(LWNewPageModel& page, float width) {
-  return hooterLines(*context_, page, width, hooterTextOf(page, false).get());
+  return hooterLines(*context_, page, width, hooterTextOf(page, false).get()).lines;
+}
+
+LWHooterContents LWTextModelRenderSource::hooterContents(LWNewPageModel& page, float width, bool footer) {
+  return hooterLines(*context_, page, width, hooterTextOf(page, !footer).get());
 }
 
 LWRGBColor LWTextModelRenderSource::pageColor(const LWNewPageModel& page) {

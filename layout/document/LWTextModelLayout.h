@@ -299,6 +299,8 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   // The document's autotitle map (made on first use, kept across layouts): autotitles of the main text are numbered
   // through it as each run meets them, and their renderings and placement records carry what it gave them.
   LWAutotitleMap* autotitleMap();
+  // The autotitle map when one was made (running heads resolve their mentions through it), else null.
+  LWAutotitleMap* existingAutotitleMap() const { return autotitleMap_.get(); }
   // Before a run over the main text: the model's numbering scheme, the track-changes display mode the text is laid
   // out in (LWAutotitleMap::kNoDisplayMode: none), the edit (null: none) applied, cursors restarted.
   // keepTitleRanges: the run takes lines of the run before over the same text, so its title ranges stay.
@@ -375,6 +377,7 @@ class LWTextModelRenderSource final : public LWRenderPageSource {
         overridingIsHeader_(overridingIsHeader) {}
   std::vector<pf::Ref<LWLayoutLine>> headerLines(LWNewPageModel& page, float width) override;
   std::vector<pf::Ref<LWLayoutLine>> footerLines(LWNewPageModel& page, float width) override;
+  LWHooterContents hooterContents(LWNewPageModel& page, float width, bool footer) override;
   LWRGBColor pageColor(const LWNewPageModel& page) override;
   pf::Ref<LWPageBackgroundImage> backgroundImage(const LWNewPageModel& page) override;
   LWRenderedFlachta::GutterLine gutterLine(const LWPlannedFlachta& band) override;

@@ -347,6 +347,8 @@ thread_local uint32_t gNestedApplications = 0;
 thread_local uint32_t gNestedBudget = 0;
 // Set while an LWOTSharedNestingBudget lives: the budget it set is not started again by each lookup.
 thread_local bool gSharedBudget = false;
+// How many nested applications the budget refused on this thread.
+thread_local uint64_t gBudgetRefusals = 0;
 uint32_t nestingBudgetFor(uint32_t glyphCount) {
   return std::max<uint32_t>(16384, glyphCount > 0x3FFFFFF ? 0xFFFFFFFF : glyphCount * 64);
 }
@@ -356,7 +358,12 @@ struct Nested {
     gNestedApplications++;
   }
   ~Nested() { gNesting--; }
-  static bool allowed() { return gNesting < kMaxNesting && gNestedApplications < gNestedBudget; }
+  static bool allowed() {
+    if (gNesting >= kMaxNesting) return false;
+    if (gNestedApplications < gNestedBudget) return true;
+    gBudgetRefusals++;
+    return false;
+  }
   // Called as an outermost lookup application starts.
   static void startBudget(uint32_t glyphCount) {
     if (gNesting != 0 || gSharedBudget) return;
@@ -367,16 +374,21 @@ struct Nested {
 
 }  // namespace
 
+uint64_t LWOT_NestingBudgetRefusals() { return gBudgetRefusals; }
+
 LWOTSharedNestingBudget::LWOTSharedNestingBudget(uint32_t glyphCount, uint32_t lookups)
-    : savedApplications_(gNestedApplications), savedBudget_(gNestedBudget), savedShared_(gSharedBudget) {
-  if (gSharedBudget || gNesting != 0) return;
+    : savedApplications_(gNestedApplications), savedBudget_(gNestedBudget),
+      owner_(!gSharedBudget && gNesting == 0) {
+  if (!owner_) return;
   gSharedBudget = true;
   gNestedApplications = 0;
   gNestedBudget = uint32_t(std::min<uint64_t>(0xFFFFFFFFu, uint64_t(nestingBudgetFor(glyphCount)) * std::max(lookups, 1u)));
 }
 
 LWOTSharedNestingBudget::~LWOTSharedNestingBudget() {
-  gSharedBudget = savedShared_;
+  // A budget made inside another (or inside a lookup) leaves the one it found, and what was spent of it, alone.
+  if (!owner_) return;
+  gSharedBudget = false;
   gNestedApplications = savedApplications_;
   gNestedBudget = savedBudget_;
 }

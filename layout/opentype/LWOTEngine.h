@@ -68,7 +68,8 @@ bool LWOT_LookupsMayReadGlyph(const LWOTLayoutTable* table, const std::vector<ui
 
 // While one lives, the nested lookup applications of everything shaped on the thread count against one budget, as
 // they would while shaping the run in one piece (glyphCount: the buffer's glyphs, lookups: the font's lookups), so
-// that shaping a run word by word cannot do more work than shaping it whole may.
+// that shaping a run word by word cannot do more work than shaping it whole may. One made while another lives (or
+// inside a lookup) changes nothing.
 class LWOTSharedNestingBudget {
  public:
   LWOTSharedNestingBudget(uint32_t glyphCount, uint32_t lookups);
@@ -78,8 +79,12 @@ class LWOTSharedNestingBudget {
 
  private:
   uint32_t savedApplications_, savedBudget_;
-  bool savedShared_;
+  bool owner_;
 };
+
+// How many nested lookup applications the budget has refused on the calling thread since it started: a run shaped
+// while the count moved came out as the budget left it, not as the same glyphs shape elsewhere.
+uint64_t LWOT_NestingBudgetRefusals();
 
 // Switches that make one rule of the positioning engine behave as other engines do. They exist so that tests can
 // name the rule behind each difference from a reference shaper; the program never changes them.

@@ -7,7 +7,8 @@
 // it gives back is the shaped records (offsets moved to where the run now stands) and the positioning state shaping
 // leaves in the buffer, so a run taken from here is the run shaped again, bit for bit. Runs whose shaping could read
 // or change anything else (glyphs of several attribute runs, objects retained by the buffer) are shaped every time
-// and never kept; no lookup reads glyphs outside the run it shapes.
+// and never kept, as are runs shaped after the lookups' work budget ran out; no lookup reads glyphs outside the run it
+// shapes.
 //
 // One cache a thread, used while a layout runs (inside a Scope): emptied when the outermost scope ends, so a finished
 // layout holds none of it, and whenever it holds more than kMaxGlyphs glyph records.
@@ -19,6 +20,7 @@
 
 #include "layout/glyphs/GGGlyph.h"
 #include "layout/glyphs/GGGlyphBuffer.h"
+#include "layout/opentype/LWOTEngine.h"
 #include "platform/foundation/Object.h"
 
 class LWFont;
@@ -53,9 +55,12 @@ class LWShapedRunCache {
     Pending pending{std::move(key_), keyBase_, keyRunIndex_};
     const size_t retained = b->retainedObjects ? b->retainedObjects->size() : 0;
     const uint32_t runs = b->runTable ? runCount(b) : 0;
+    const uint64_t refusals = LWOT_NestingBudgetRefusals();
     const int32_t added = shape();
-    // A run that retained objects or made attribute runs of its own is not kept.
-    if ((b->retainedObjects ? b->retainedObjects->size() : 0) == retained && (b->runTable ? runCount(b) : 0) == runs)
+    // A run that retained objects, made attribute runs of its own or was shaped with nested lookups the work budget
+    // refused is not kept.
+    if ((b->retainedObjects ? b->retainedObjects->size() : 0) == retained && (b->runTable ? runCount(b) : 0) == runs &&
+        LWOT_NestingBudgetRefusals() == refusals)
       store(std::move(pending), b, start, uint32_t(int64_t(end) + added), font);
     return added;
   }

@@ -91,14 +91,16 @@ pf::Ref<LWRenderedPage> LWMakeRenderedPage(LWPlannedPage& page, LWRenderPageSour
   float headerHeight = 0, footerHeight = 0;
   model.getHasHeader(&hasHeader, &headerHeight, &hasFooter, &footerHeight);
   pf::Ref<LWHooterColumn> header, footer;
-  if (hasHeader) {
-    auto lines = source.headerLines(model, content.size.width);
-    header = pf::make<LWHooterColumn>(pf::Rect{0, 0, content.size.width, headerHeight}, std::move(lines), 0);
-  }
-  if (hasFooter) {
-    auto lines = source.footerLines(model, content.size.width);
-    footer = pf::make<LWHooterColumn>(pf::Rect{0, 0, content.size.width, footerHeight}, std::move(lines), 0);
-  }
+  // The text hangs from the top of its box, the images it wraps around with it.
+  const auto makeHooter = [&](bool isFooter, float height) {
+    LWHooterContents contents = source.hooterContents(model, content.size.width, isFooter);
+    auto box = pf::make<LWHooterColumn>(pf::Rect{0, 0, content.size.width, height}, std::move(contents.lines), 0);
+    if (!contents.wrappedImages.empty())
+      box->setWrappableInlines(LWWrappableInlineRenderings(contents.wrappedImages, height, 0, 0));
+    return box;
+  };
+  if (hasHeader) header = makeHooter(false, headerHeight);
+  if (hasFooter) footer = makeHooter(true, footerHeight);
   std::vector<pf::Ref<LWRenderedFlachta>> bands;
   for (const auto& planned : page.flachtas()) {
     std::vector<pf::Ref<LWRenderedColumn>> columns;

@@ -12,12 +12,22 @@
 #include "layout/render/LWWrappableInlineElementRendering.h"
 #include "layout/strikes/LWContainerStrike.h"
 
+// A header's or footer's lines and the images its text wraps around (placed in the text, y down from its top).
+struct LWHooterContents {
+  std::vector<pf::Ref<LWLayoutLine>> lines;
+  LWWrapableInlineList wrappedImages;
+};
+
 class LWRenderPageSource {
  public:
   virtual ~LWRenderPageSource() = default;
   // Lines of the page's header or footer, set for the content width; none: no box.
   virtual std::vector<pf::Ref<LWLayoutLine>> headerLines(LWNewPageModel&, float) { return {}; }
   virtual std::vector<pf::Ref<LWLayoutLine>> footerLines(LWNewPageModel&, float) { return {}; }
+  // The header or footer with its wrapped images; the lines above and no images unless a source sets them.
+  virtual LWHooterContents hooterContents(LWNewPageModel& page, float width, bool footer) {
+    return {footer ? footerLines(page, width) : headerLines(page, width), {}};
+  }
   virtual LWRGBColor pageColor(const LWNewPageModel&) { return {1, 1, 1}; }
   virtual pf::Ref<LWPageBackgroundImage> backgroundImage(const LWNewPageModel&) { return {}; }
   virtual std::vector<pf::Ref<LWFloatingElementRendering>> floatingElements(const LWNewPageModel&) { return {}; }

@@ -172,6 +172,20 @@ class ImportPanelsTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(preview.complete(), 60000);
     QCOMPARE(preview.document()->blockCount(), 120000);
     QVERIFY(preview.toPlainText().endsWith("line 119999 of a large plain text file"));
+    // A line longer than a slice, in two-byte letters, is cut between letters; line ends of two bytes stay one.
+    const fs::path wide = account->root() / "wide.txt";
+    const std::string letter = "\xD7\x90";  // alef
+    {
+      std::ofstream out(wide, std::ios::binary);
+      for (uint32_t i = 0; i < LWPlainTextPreview::kFirstSliceBytes + 1; ++i) out << letter;
+      out << "\r\nend";
+    }
+    preview.showFile(QString::fromStdString(wide.string()), 20);
+    QTRY_VERIFY_WITH_TIMEOUT(preview.complete(), 60000);
+    const QString shown = preview.toPlainText();
+    QCOMPARE(shown.count(QChar(0x05D0)), qsizetype(LWPlainTextPreview::kFirstSliceBytes + 1));
+    QVERIFY(!shown.contains(QChar(0xFFFD)));
+    QCOMPARE(preview.document()->blockCount(), 2);
     // A folder or a missing file shows nothing.
     preview.showFile(QString::fromStdString(account->root().string()), 20);
     QVERIFY(preview.toPlainText().isEmpty() && preview.complete());

@@ -5,7 +5,9 @@
 // window's paragraph toolbar switches a paragraph to right to left, and goes off while editing is. Format > List…
 // shows the list palette over the main text's list editor: three paragraphs made a numbered list starting at 4 with
 // round braces are numbered so in the previewer's PDF, save and reopen as a list, and undo takes each step back.
-// Format > Section… shows the section palette: a section set to two columns lays out in two in the PDF.
+// Format > Section… shows the section palette: a section set to two columns lays out in two in the PDF; line numbering
+// switched on from its popup numbers the lines before the text in the PDF, and saves and reopens. A kind chosen in the
+// toolbar's tab well is what a click on the ruler adds; the tab saves and reopens.
 #include <QProcess>
 #include <QtTest>
 #include <filesystem>
@@ -24,6 +26,7 @@
 #include "layout/text/LWEffectiveParagraphAttributes.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWFloat.h"
+#include "model/values/LWLineNumbering.h"
 #include "model/values/LWListLevel.h"
 #include "model/values/LWListSymbolFormatType.h"
 #include "model/values/LWParagraphAlignment.h"
@@ -42,6 +45,10 @@
 #include "views/LWDocumentWindow.h"
 #include "views/LWTavrenDocumentWindowController.h"
 #include "views/LWMarginRulerView.h"
+#include "model/values/LWTabGroup.h"
+#include "model/values/LWTab.h"
+#include "model/values/LWTabType.h"
+#include "ui/attributes/LWTabWell.h"
 #include "views/LWTextDocumentView.h"
 
 namespace fs = std::filesystem;
@@ -392,6 +399,60 @@ class ParagraphFormattingTest : public QObject {
     QVERIFY(!palette.columnOrder->isEnabled());
   }
 
+  void lineNumbersFromTheSectionPalette() {
+    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
+    QVERIFY(document);
+    LWTavrenDocument* tavren = document->tavrenDocument();
+    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
+    QVERIFY(tavren && window);
+    window->resize(900, 700);
+    window->activateWindow();
+    LWTextDocumentView* view = window->documentView();
+    view->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::keyClicks(view, "Alpha");
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, "Beta");
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, "Gamma");
+    LWTextEditor* editor = tavren->multipartEditor()->mainFlowEditor();
+    QTRY_COMPARE(editor->textLength(), uint32_t(17));
+    beat();
+
+    menus->itemForAction("showSectionPalette:")->trigger();
+    LWSectionPalette& palette = LWSectionPalette::sharedPalette();
+    QTRY_VERIFY(palette.frontClient() != nullptr);
+    QVERIFY(palette.lineNumberingPopup->isEnabled());
+    QCOMPARE(palette.lineNumberingPopup->currentIndex(), 0);
+    // Continuous numbering: the last restart mode.
+    const int continuous = palette.lineNumberingPopup->itemCount() - 3;
+    palette.lineNumberingPopup->setCurrentIndex(continuous);
+    emit palette.lineNumberingPopup->activated(continuous);
+    beat();
+    QTRY_VERIFY(palette.lineNumberingPopup->enumValue() != nullptr);
+
+    const fs::path file = account->root() / "Numbered.tavren";
+    pf::Ref<pf::Error> error;
+    QVERIFY(tavren->saveDocumentAs(file, &error));
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
+    QVERIFY(reopened);
+    auto* numbering = pf::cast<LWLineNumbering>(
+        reopened->textModel()->text()->attributesAtIndex(0)->objectForKey(kLineNumberingKey));
+    QVERIFY(numbering && numbering->attributes());
+    // The numbers stand before their lines, level with them.
+    const fs::path pdf = account->root() / "Numbered.pdf";
+    run(TAVREN_PREVIEWER_PATH, {"--pdf", QString::fromStdString(file.string()), QString::fromStdString(pdf.string())});
+    const std::string boxes = run("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"});
+    const Box alpha = boxOf(boxes, "Alpha"), gamma = boxOf(boxes, "Gamma"), one = boxOf(boxes, "1"),
+              three = boxOf(boxes, "3");
+    QVERIFY2(alpha.x1 > 0 && one.x1 > 0 && three.x1 > 0, boxes.c_str());
+    QVERIFY2(one.x1 < alpha.x0 && std::abs((one.y1 - alpha.y1)) < 3, boxes.c_str());
+    QVERIFY2(three.x1 < gamma.x0 && std::abs((three.y1 - gamma.y1)) < 3, boxes.c_str());
+
+    tavren->undo();
+    QTRY_COMPARE(palette.lineNumberingPopup->currentIndex(), 0);
+  }
+
   void pageMarginsFromThePagePalette() {
     pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
     QVERIFY(document);
@@ -449,6 +510,48 @@ class ParagraphFormattingTest : public QObject {
     QTRY_COMPARE(panel->topMarginField->floatValue(), top);
     QCOMPARE(margins(tavren)->innerMargin(), 216.0f);
     panel->panel()->hide();
+  }
+
+  void aKindChosenInTheToolbarsTabWell() {
+    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
+    QVERIFY(document);
+    LWTavrenDocument* tavren = document->tavrenDocument();
+    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
+    QVERIFY(tavren && window);
+    window->resize(900, 700);
+    window->activateWindow();
+    LWTextDocumentView* view = window->documentView();
+    view->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::keyClicks(view, "Tabbed");
+    QTRY_COMPARE(tavren->multipartEditor()->mainFlowEditor()->textLength(), uint32_t(7));
+    beat();
+    LWMarginRulerView* ruler = LWTavrenDocumentWindowController::controllerOfWindow(window)->marginRuler();
+    QTRY_VERIFY(ruler && ruler->isActive());
+    auto* well = window->findChild<LWTabWell*>();
+    QVERIFY(well && well->isVisible() && well->isWellEnabled());
+    QCOMPARE(well->delegate(), static_cast<LWTabWellDelegate*>(ruler));
+    // The centre kind, then a click on the ruler 100 points into the paragraph.
+    const pf::Point centre = well->getTabPosition(4);
+    QTest::mouseClick(well, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(int(std::lround(centre.x)), well->height() - int(centre.y) - 1));
+    QCOMPARE(ruler->defaultTabType(), LWTabType::tabTypeWithValue(5));
+    const float x = ruler->isRTL() ? ruler->right() - 100 * ruler->scaleFactor()
+                                   : ruler->left() + 100 * ruler->scaleFactor();
+    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(int(x), ruler->height() - int(LWMarginRulerView::kRulerLine + 5)));
+    beat();
+    ruler->killValuePopup();
+    const fs::path file = account->root() / "Tabs.tavren";
+    pf::Ref<pf::Error> error;
+    QVERIFY(tavren->saveDocumentAs(file, &error));
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
+    QVERIFY(reopened);
+    pf::Ref<LWEffectiveParagraphAttributes> a =
+        pf::make<LWEffectiveParagraphAttributes>(reopened->textModel()->text()->attributesAtIndex(0).get());
+    QVERIFY(a->tabs() && a->tabs()->count() == 1);
+    QCOMPARE(a->tabs()->tabAtIndex(0)->type(), LWTabType::tabTypeWithValue(5));
+    QVERIFY(std::abs(a->tabs()->tabAtIndex(0)->position() - 99) < 5);
   }
 
   void theFirstLineIndentDraggedOnTheRuler() {

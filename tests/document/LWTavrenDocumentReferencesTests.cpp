@@ -185,6 +185,44 @@ TEST_F(References, AReferenceSearchWrapsAroundAfterABeep) {
 
 // Next and previous note visit the anchors of the main text in order, from the text or from inside a note; a
 // footnote moved into the endnotes' stream is numbered there and stays so in the saved file.
+// The search goes through the notes where their anchors stand: a reference in a note is found in its place among
+// the main text's, from inside the note the search goes on after its anchor, and backwards the same.
+TEST_F(References, AReferenceSearchVisitsTheNotesAtTheirAnchors) {
+  auto document = pf::make<LWTavrenDocument>();
+  document->typeStringAtSelection(pf::String(u"One two three four"));
+  select(*document, 0);
+  ASSERT_TRUE(document->insertBookmark(pf::String(u"top")));
+  const pf::Ref<LWReference> reference = document->newReference()->referenceWithNewTargetID(pf::String(u"top"));
+  // A note after "One" holding a reference, a reference after "three" in the main text.
+  select(*document, uint32_t(text(*document).find(u" two")));
+  ASSERT_TRUE(document->insertNote(false));
+  document->typeStringAtSelection(pf::String(u"See "));
+  ASSERT_TRUE(document->insertReference(*reference));
+  select(*document, uint32_t(text(*document).find(u" four")));
+  ASSERT_TRUE(document->insertReference(*reference));
+  const uint32_t mainReference = uint32_t(text(*document).find(kLWReferenceCharacter));
+  document->ensureLaidOut();
+  const auto partType = [&] { return document->getCurrentEditorDocumentPart(nullptr)->type(); };
+  const auto selected = [&] { return document->currentEventResponderEditor()->selectedRange(); };
+
+  select(*document, 0);
+  ASSERT_TRUE(document->findReference(0, false));
+  EXPECT_EQ(partType(), LWDocumentPart::kDPNote);
+  EXPECT_EQ(selected().location, 4u);
+  EXPECT_TRUE(document->selectedReference());
+  ASSERT_TRUE(document->findReference(0, false));
+  EXPECT_EQ(partType(), LWDocumentPart::kDPMainColumn);
+  EXPECT_EQ(selected().location, mainReference);
+  EXPECT_FALSE(document->findReference(0, false));
+  EXPECT_EQ(beeps, 1);
+  select(*document, mainReference);
+  ASSERT_TRUE(document->findReference(0, true));
+  EXPECT_EQ(partType(), LWDocumentPart::kDPNote);
+  EXPECT_EQ(selected().location, 4u);
+  EXPECT_FALSE(document->findReference(0, true));
+  EXPECT_EQ(beeps, 2);
+}
+
 TEST_F(References, NotesAreVisitedAtTheirAnchorsAndMoveBetweenStreams) {
   auto document = pf::make<LWTavrenDocument>();
   document->typeStringAtSelection(pf::String(u"One two three"));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "document/LWTavrenDocument.h"
+#include "editing/LWTextStatistics.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "editors/multipart/LWMultipartEditor.h"
 #include "editors/text/LWParagraphAttributesUI.h"
@@ -102,6 +103,61 @@ TEST_F(Setup, StatisticsCountTheDocumentTheSelectionAndTheLinesOfThePages) {
   document->typeStringAtSelection(pf::String(u"Replaced"));
   document->collectDocumentStatistics(record, 0);
   EXPECT_EQ(record.documentWordCount, 29u * 12 + 3);
+}
+
+// After an edit only the stretches of text it touched are counted again, and the counts equal a whole count: typing,
+// a new paragraph, a deletion across many paragraphs, Hebrew words, undo and redo.
+TEST(Statistics, AnEditIsCountedWhereItChangedAndAddsUpToAWholeCount) {
+  tavren_test::TempDir dir;
+  pf::ManualRunLoop loop;
+  pf::ScopedCurrentRunLoop current{&loop};
+  pf::Ref<LWTavrenDocument> document = pf::make<LWTavrenDocument>();
+  std::u16string text;
+  for (int i = 0; i < 800; ++i) text += u"Words of paragraph " + std::u16string(1, char16_t(u'a' + i % 26)) + u", twelve of them in all here.\r";
+  document->typeStringAtSelection(pf::String(text));
+  document->lwUndoManager()->reset();
+  auto select = [&](uint32_t from, uint32_t length) {
+    document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(from), length),
+                                      *LWDocumentPart::mainColumnPart(), 0);
+  };
+  auto check = [&](const char* step, bool small) {
+    LWTextStatistics kept, whole;
+    document->collectDocumentStatistics(kept, 0);
+    const pf::AttributedString& chars = *document->textModel()->text();
+    LWStatistics::collectGeneralStatistics(whole, chars, pf::Range{0, chars.length()},
+                                           document->textModel()->autotitleSetup(), 0);
+    EXPECT_EQ(kept.documentWordCount, whole.documentWordCount) << step;
+    EXPECT_EQ(kept.documentCharacterCount, whole.documentCharacterCount) << step;
+    EXPECT_EQ(kept.documentParagraphCount, whole.documentParagraphCount) << step;
+    if (small) {
+      EXPECT_LE(document->statisticsRecountedLength(), 3 * LWTextStatisticsCache::kStretchLength) << step;
+    }
+  };
+  check("first count", false);
+  EXPECT_EQ(document->statisticsRecountedLength(), document->textModel()->text()->length());
+  select(20000, 0);
+  document->typeStringAtSelection(pf::String(u"x"));
+  check("a letter typed", true);
+  document->typeStringAtSelection(pf::String(u" \u05E9\u05DC\u05D5\u05DD\r"));
+  check("a Hebrew word and a new paragraph", true);
+  // The carriage return that ends a stretch goes: the words on both sides join.
+  const std::u16string_view chars = document->textModel()->text()->string().view();
+  const size_t firstReturn = chars.find(u'\r', LWTextStatisticsCache::kStretchLength);
+  ASSERT_NE(firstReturn, std::u16string_view::npos);
+  select(uint32_t(firstReturn), 1);
+  document->typeStringAtSelection(pf::String(u""));
+  check("a stretch's carriage return deleted", true);
+  select(1000, 30000);
+  document->typeStringAtSelection(pf::String(u"y"));
+  check("a deletion across stretches", true);
+  document->lwUndoManager()->closeAllOpenGroups();
+  document->undo();
+  check("undone", false);
+  document->redo();
+  check("redone", false);
+  LWTextStatistics record;
+  document->collectDocumentStatistics(record, 0);
+  EXPECT_EQ(document->statisticsRecountedLength(), 0u);  // nothing changed: a lookup
 }
 
 TEST(FormatCommands, TheSelectionBecomesATableOrASectionOfItsOwnInOneUndoStepAndNothingWithoutOne) {

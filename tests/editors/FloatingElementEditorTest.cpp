@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "editing/LWEditGlobalDelegate.h"
 #include "editing/LWFloatingElementEditing.h"
+#include "editors/elements/LWObjectAttributesUI.h"
 #include "foundation/xml/LWXMLColor.h"
 #include "layout/render/LWRenderedPage.h"
 #include "model/values/LWFillType.h"
@@ -138,6 +140,62 @@ TEST(FloatingElementEditor, StackingCommandsFollowThePlaceOnThePage) {
   // Alone on its page nothing is available.
   editor.setPageRangeStart(4, pf::String(u"FE-a"));
   for (int32_t option = 1; option <= 4; ++option) EXPECT_FALSE(editor.validateStackingCommand(option));
+}
+
+// An object palette that records its front client, handed out by the application while the test runs.
+struct RecordingObjectUI final : pf::Object, LWObjectAttributesUI, LWEditGlobalDelegate {
+  RecordingObjectUI() { LWEditGlobalDelegateManager::setDelegate(this); }
+  ~RecordingObjectUI() override { LWEditGlobalDelegateManager::setDelegate(nullptr); }
+  void registerFrontClient(LWObjectAttributesUIClient* c) override { client = c; }
+  void resignFrontClient(LWObjectAttributesUIClient* c) override {
+    if (c == client) client = nullptr;
+  }
+  void adjustForClient(LWObjectAttributesUIClient*) override {}
+  pf::Object* attributesUI(UI which) override { return which == UI::objectAttributes ? this : nullptr; }
+  LWObjectAttributesUIClient* client = nullptr;
+};
+
+// The selected floating image is the object palette's client: each value it is sent changes the element as one
+// undo step, and leaving the element resigns it.
+TEST(FloatingElementEditor, TheObjectPaletteEditsTheSelectedElement) {
+  RecordingObjectUI ui;
+  // The document view has the focus.
+  struct FocusedDocument : FloatingDocument {
+    bool shouldFocusEditorAfterSwitchForMultipartEditor(LWMultipartEditor*) override { return true; }
+  } d;
+  ASSERT_TRUE(d.selectElement());
+  LWFloatingElementEditor& editor = *d.editor->floatingElementEditor();
+  ASSERT_EQ(ui.client, static_cast<LWObjectAttributesUIClient*>(&editor));
+  LWObjectAttributesUIClient& client = *ui.client;
+  EXPECT_TRUE(client.objectIsFloating());
+  EXPECT_EQ(client.objectAlpha(), 1.0f);
+  EXPECT_EQ(client.objectFrameType(), LWFrameType::frameTypeWithValue(0));
+
+  client.setObjectAlpha(0.35f);
+  client.setObjectWrapAroundType(LWWrapAroundType::wrapAroundTypeWithValue(4));
+  client.setObjectWrapAroundExtraSpace(12);
+  client.setObjectFrameType(LWFrameType::frameTypeWithValue(1));
+  client.setObjectFrameLineWidth(2);
+  client.setObjectFillType(LWFillType::fillTypeWithValue(1));
+  d.undo->closeAllOpenGroups();  // each control's change is an event of its own
+  client.setObjectFillColor(LWXMLColor::colorWithDeviceRed(1, 0, 0, 1));
+  LWInlineImage* image = editor.floatingElement()->image();
+  EXPECT_EQ(image->alpha(), 0.35f);
+  EXPECT_EQ(client.objectWrapAroundType()->value(), 4);
+  EXPECT_EQ(client.objectWrapAroundExtraSpace(), 12.0f);
+  EXPECT_EQ(image->frameType()->value(), 1);
+  EXPECT_EQ(client.objectFrameLineWidth(), 2.0f);
+  EXPECT_EQ(image->fillType()->value(), 1);
+  EXPECT_TRUE(pf::objectsEqual(client.objectFillColor(), LWXMLColor::colorWithDeviceRed(1, 0, 0, 1).get()));
+  // Undo takes back the last change only.
+  d.undoLast();
+  EXPECT_TRUE(pf::objectsEqual(client.objectFillColor(), LWXMLColor::colorWithDeviceWhite(1, 1).get()));
+  EXPECT_EQ(client.objectAlpha(), 0.35f);
+
+  // Back in the text the element resigns.
+  ASSERT_TRUE(d.editor->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                                LWDocumentPart::mainColumnPart(), 0));
+  EXPECT_EQ(ui.client, nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // edge under the pointer.
 #include <QBuffer>
 #include <QClipboard>
+#include <QDrag>
 #include <QImage>
 #include <QMessageBox>
 #include <QMimeData>
@@ -373,6 +374,48 @@ class ClipboardTests : public QObject {
     QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, point);
     QCOMPARE(editor().selectedRange().length, 0u);
     QVERIFY(std::abs(int(editor().selectedRange().location) - int(at)) <= 1);
+  }
+
+  // A drag of the selection shows the selected text (dark ink, no highlight) as large as the selection at this
+  // zoom, held where it was pressed; a drop nowhere leaves the text as it was.
+  void theDraggedSelectionShowsItsText() {
+    const std::u16string before = text();
+    select(u"committee", 9);
+    const QPointF start = pointAtOffset(offsetOf(u"committee"));
+    const QPointF end = pointAtOffset(offsetOf(u"committee") + 9);
+    QVERIFY(!start.isNull() && !end.isNull());
+    const QPoint press((start + end).toPoint() / 2);
+    QImage picture;
+    QPoint hotSpot;
+    int runs = 0;
+    view_->setDragRunner([&](QDrag& drag, Qt::DropActions, Qt::DropAction) {
+      ++runs;
+      picture = drag.pixmap().toImage();
+      hotSpot = drag.hotSpot();
+      return Qt::IgnoreAction;
+    });
+    QTest::mousePress(view_, Qt::LeftButton, Qt::NoModifier, press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(press + QPoint(30, 0)), view_->mapToGlobal(QPointF(press + QPoint(30, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view_, &move);
+    QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, press + QPoint(30, 0));
+    view_->setDragRunner(nullptr);
+    QCOMPARE(runs, 1);
+    QVERIFY(!picture.isNull());
+    QVERIFY(picture.save(qEnvironmentVariable("TAVREN_BINARY_DIR", QDir::tempPath()) + "/selection-drag.png"));
+    const double width = std::abs(end.x() - start.x());
+    QVERIFY2(std::abs(picture.width() - width) <= 3, qPrintable(QString("%1 %2").arg(picture.width()).arg(width)));
+    QVERIFY(QRect(QPoint(0, 0), picture.size()).contains(hotSpot));
+    int ink = 0, tinted = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        const QColor c = picture.pixelColor(x, y);
+        if (c.alpha() < 64) continue;
+        if (std::abs(c.red() - c.blue()) > 40) ++tinted;
+        else if (c.valueF() < 0.5) ++ink;
+      }
+    QVERIFY2(ink > 20 && tinted == 0, qPrintable(QString("ink %1 tinted %2").arg(ink).arg(tinted)));
+    QCOMPARE(text(), before);
   }
 };
 

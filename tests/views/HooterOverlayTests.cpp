@@ -5,6 +5,7 @@
 // and one undo brings it back.
 #include <QtTest>
 
+#include <QMenu>
 #include <QToolButton>
 
 #include <filesystem>
@@ -14,8 +15,12 @@
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "layout/render/LWHooterColumn.h"
 #include "layout/render/LWRenderedPage.h"
+#include "model/autotitles/LWAutotitle.h"
+#include "model/autotitles/LWAutotitleSetup.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWBool.h"
+#include "model/values/LWFloat.h"
+#include "ui/attributes/LWTextControls.h"
 #include "views/LWHooterEditingOverlay.h"
 #include "views/LWPageView.h"
 #include "views/LWTavrenDocumentWindowController.h"
@@ -33,7 +38,7 @@ struct RecordingOwner final : LWHooterEditingOverlayOwner {
   float fittingHooterHeight() override { return fitting; }
   void acceptHooter() override { ++accepts; }
   void rejectHooter() override { ++rejects; }
-  std::vector<pf::String> structureFlowNames() override { return {pf::String(u"Chapter")}; }
+  std::vector<std::pair<pf::String, int32_t>> structureFlows() override { return {{pf::String(u"Chapter"), 0}}; }
   void performHooterInsertAction(const char*, const pf::String&) override {}
   bool canPerformHooterInsertAction(const char*) override { return true; }
 };
@@ -234,6 +239,106 @@ class HooterOverlayTests : public QObject {
     document_->lwUndoManager()->closeAllOpenGroups();
     document_->undo();
     QVERIFY(headerVisible());
+  }
+
+  // The mention menu lists the numbering's structure flows; its item puts a mention of that flow (not a heading
+  // with a title) into the header, which keeps it once accepted.
+  void theMentionMenuInsertsAMentionOfTheChosenFlow() {
+    const std::vector<std::pair<pf::String, int32_t>> flows = LWTavrenDocumentWindowController::controllerOfWindow(window_)->structureFlows();
+    QVERIFY(flows.size() > 1);
+    QVERIFY(document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0), *header_, 0));
+    LWHooterEditingOverlay* overlay = page1()->hooterOverlay();
+    QVERIFY(overlay);
+    QMenu* menu = overlay->mentionPopup()->menu();
+    emit menu->aboutToShow();
+    QCOMPARE(menu->actions().size(), qsizetype(flows.size()));
+    QAction* second = menu->actions()[1];
+    QCOMPARE(second->text(), QString::fromStdString(flows[1].first.utf8()));
+    QVERIFY(second->isEnabled());
+    second->trigger();
+    document_->acceptHooter();
+    pf::Ref<pf::AttributedString> head =
+        resolveHooterStringForHooterDocumentPart(*document_->textModel()->text(), *header_, nullptr, nullptr);
+    QVERIFY(std::u16string(head->string().view()).ends_with(u"Running head\u0003"));
+    auto* mention = pf::cast<LWAutotitle>(head->borrowedAttributeAtIndex(kInlineAutotitleKey, 0));
+    QVERIFY2(mention, "a mention at the caret");
+    LWAutotitleSetup* setup = document_->autotitleSetup();
+    const LWAutotitleStreamSpec spec =
+        setup->specForAutotitleFlow(setup->streamAtFlatIndex(flows[1].second, nullptr, nullptr));
+    QCOMPARE(mention->streamSpec().level, spec.level);
+    QCOMPARE(mention->streamSpec().index, 0);
+    // No paragraph break came with it: the header is still one paragraph.
+    QVERIFY(std::u16string(head->string().view()).find(u'\r') == std::u16string::npos);
+
+    // A read-only document offers the items disabled.
+    QVERIFY(document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0), *header_, 0));
+    QVERIFY(page1()->hooterOverlay());
+    menu = page1()->hooterOverlay()->mentionPopup()->menu();
+    document_->setEditingEnabled(false);
+    emit menu->aboutToShow();
+    QVERIFY(!menu->actions().isEmpty() && !menu->actions()[0]->isEnabled());
+  }
+
+  // An image the header's text wraps around is drawn in the header beside the lines, which stop short of it.
+  void anImageTheHeaderWrapsAroundIsDrawnThere() {
+    pf::Ref<pf::Error> error;
+    pf::Ref<LWTavrenDocument> document = LWTavrenDocument::documentWithContentsOfFile(
+        std::filesystem::path(qgetenv("TAVREN_SOURCE_DIR").toStdString()) / "tests" / "fixtures" / "pages" /
+            "wrappable-image",
+        pf::String(), &error);
+    QVERIFY(document);
+    // The fixture's first words with its image (80 x 60, the text on its left) as the header, 70 points tall.
+    LWString& main = *document->textModel()->textWrapper();
+    const pf::AttributedString& body = *document->textModel()->text();
+    const pf::Range all{0, body.length()};
+    const pf::Ref<pf::MutableAttributedString> head = pf::make<pf::MutableAttributedString>();
+    head->appendAttributedString(*body.attributedSubstring({0, 120}));
+    head->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\u0003"), body.attributesAtIndex(119)));
+    main.startModification();
+    LWStringApplyPageAttribute(main, hooterVisibilityOverrideKeyForPageType(1, true),
+                               pf::Ref<pf::Object>(LWBool::yes()), all, nullptr);
+    LWStringApplyPageAttribute(main, hooterTextOverrideKeyForPageType(1, true), head, all, nullptr);
+    LWStringApplyPageAttribute(main, hooterHeightOverrideKeyForPageType(1, true), pf::make<LWFloat>(70.0f), all,
+                               nullptr);
+    LWStringApplyPageAttribute(main, hooterAutoHeightOverrideKeyForPageType(1, true),
+                               pf::Ref<pf::Object>(LWBool::no()), all, nullptr);
+    main.endModification();
+    document->lwUndoManager()->reset();
+    std::unique_ptr<LWDocumentWindow> window(LWTavrenDocumentWindowController::makeWindowForDocument(document));
+    window->resize(900, 1200);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    LWTextDocumentView* view = window->documentView();
+    QTRY_VERIFY(!view->pageViews().empty());
+    LWPageView* page = view->pageViews()[0];
+    pf::Ref<LWRenderedPage> rendered(page->pageRendering());
+    QVERIFY(rendered && rendered->headerFrame());
+    LWHooterColumn& header = *rendered->headerFrame();
+    QCOMPARE(header.wrappableInlines().size(), size_t(1));
+    const pf::Rect image = header.wrappableInlines().front()->frame();
+    QCOMPARE(image.size, (pf::Size{80, 60}));
+    // At the header's right edge, from its first line down.
+    const float belowTop = header.box().height() - image.maxY();
+    QVERIFY2(std::abs(image.maxX() - header.box().width()) < 1 && belowTop >= 0 && belowTop < 12,
+             (LWDescribeRect(image).utf8() + " in " + LWDescribeRect(header.box()).utf8()).c_str());
+    // The lines beside it stop short of it.
+    QVERIFY(header.lines().size() > 1);
+    for (const pf::Rect& r : header.getSelectionRectsForRange({1, header.lines().front()->logicalLength() - 2}, true, true))
+      QVERIFY2(r.maxX() <= image.minX() + 0.5f, LWDescribeRect(r).utf8().c_str());
+
+    // On the screen: the picture's dark grey inside its frame in the header, the page white just left of its room.
+    const QImage shot = page->grab().toImage();
+    pf::Point inside{image.midX(), image.midY()};
+    pf::Point beside{image.minX() - 3, image.midY()};
+    QVERIFY(header.getViewTranslation(inside));
+    header.getViewTranslation(beside);
+    QVERIFY(shot.save(qEnvironmentVariable("TAVREN_BINARY_DIR", QDir::tempPath()) + "/header-wrapped-image.png"));
+    const auto grey = [&](pf::Point p) {
+      const QPoint at = pixel(*page, p) * shot.devicePixelRatio();
+      return qGray(shot.pixel(at));
+    };
+    QVERIFY2(grey(inside) < 200, qPrintable(QString::number(grey(inside))));
+    QCOMPARE(grey(beside), 255);
   }
 };
 

@@ -1,11 +1,13 @@
 // The margin ruler over a fake paragraph editor, 400 points wide: margins wider than the paragraph shown shared in
 // proportion (and no NaN when there are none to share), the conversions mirrored right to left, a click adding a tab
-// snapped to the unit's grid, a drag writing only the moved value as one run of changes, a tab dragged off removed,
-// a marker's value typed in the popup and clamped, the kinds menu of a held tab, and a picture over a right-to-left
-// paragraph.
+// snapped to the unit's grid, a kind dropped from the tab well added there as one change, a drag writing only the moved
+// value as one run of changes, a tab dragged off removed,
+// a marker's value typed in the popup and clamped, the kinds menu of a held tab, the picture kept between paints and
+// drawn again in its own buffer only after a change, and a picture over a right-to-left paragraph.
 #include <QtTest>
 #include <QApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -192,6 +194,40 @@ class MarginRulerTests : public QObject {
     QCOMPARE(s.editor.count(kPOK_Tabs), size_t(0));
   }
 
+  void aKindDroppedFromTheTabWell() {
+    Setup s;
+    s.show();
+    // A reverse tab dropped 23 points in: snapped to 27, one change, selected; the well's default kind is untouched.
+    QMimeData data;
+    data.setData(LWTabWell::kTabPasteboardType, "LWOppositeTabDrag");
+    QDropEvent drop(QPointF(10 + 23, s.ruler->height() - LWMarginRulerView::kRulerLine), Qt::CopyAction, &data,
+                    Qt::LeftButton, Qt::NoModifier);
+    // Straight to the ruler (the application would route it only during a real drag).
+    static_cast<QObject*>(s.ruler)->event(&drop);
+    QVERIFY(drop.isAccepted());
+    LWTabGroup* tabs = s.editor.last<LWTabGroup>(kPOK_Tabs);
+    QVERIFY(tabs && tabs->count() == 1);
+    QCOMPARE(tabs->tabAtIndex(0)->type(), LWTabType::tabTypeWithValue(4));
+    QCOMPARE(tabs->tabAtIndex(0)->position(), 27.0f);
+    QCOMPARE(s.editor.selectedTab, tabs->tabAtIndex(0)->identification());
+    QCOMPARE(s.editor.starts, 1);
+    QCOMPARE(s.editor.finishes, 1);
+    QCOMPARE(s.ruler->defaultTabType(), LWTabType::tabTypeWithValue(2));
+    // A combo pair: both halves in the same one change.
+    QVERIFY(s.ruler->dropTabOfType(0, 10 + 200, Qt::NoModifier));
+    QCOMPARE(s.editor.last<LWTabGroup>(kPOK_Tabs)->count(), uint32_t(3));
+    QCOMPARE(s.editor.finishes, 2);
+    // Other data, and a ruler with no paragraph, take nothing.
+    QMimeData other;
+    other.setText("LWOppositeTabDrag");
+    QDropEvent ignored(QPointF(10 + 100, 10), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
+    static_cast<QObject*>(s.ruler)->event(&ignored);
+    QVERIFY(!ignored.isAccepted());
+    s.ruler->setRulerEnabled(false);
+    QVERIFY(!s.ruler->dropTabOfType(2, 10 + 100, Qt::NoModifier));
+    QCOMPARE(s.editor.finishes, 2);
+  }
+
   void aDragWritesOnlyTheMovedValueAsOneRun() {
     Setup s;
     s.window.show();
@@ -343,6 +379,37 @@ class MarginRulerTests : public QObject {
     s.ruler->populateRulerWithTabOfType(2);
     QCOMPARE(s.ruler->populateDialog()->firstTabPosition(), 72.0f);
     s.ruler->populateDialog()->reject();
+  }
+
+  void thePictureIsKeptUntilSomethingChanges() {
+    Setup s;
+    s.show();
+    s.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s.window));
+    const QImage& first = s.ruler->cachedPicture(1.0);
+    const uchar* buffer = first.constBits();
+    const uint64_t draws = s.ruler->pictureDrawCount();
+    // Paints and adjusts that change nothing draw nothing.
+    for (int i = 0; i < 3; ++i) {
+      s.ruler->adjust();
+      s.ruler->repaint();
+    }
+    QCOMPARE(s.ruler->cachedPicture(1.0).constBits(), buffer);
+    QCOMPARE(s.ruler->pictureDrawCount(), draws);
+    // A new start margin: drawn again once, into the same buffer, with the marker at its new place.
+    auto darkAt = [&](float x, float y) {
+      const QImage& picture = s.ruler->cachedPicture(1.0);
+      return picture.pixelColor(int(x), int(s.ruler->height() - y)).lightness() < 120;
+    };
+    QVERIFY(!darkAt(10 + 72, LWMarginRulerView::kRulerLine - 4));
+    s.editor.set(kPOK_Margins, LWParagraphMargins::marginsWithStart(72, 0, 72));
+    s.ruler->adjust();
+    QVERIFY(darkAt(10 + 72, LWMarginRulerView::kRulerLine - 4));
+    QCOMPARE(s.ruler->pictureDrawCount(), draws + 1);
+    QCOMPARE(s.ruler->cachedPicture(1.0).constBits(), buffer);
+    // Another size or scale needs a new buffer.
+    s.ruler->cachedPicture(2.0);
+    QCOMPARE(s.ruler->pictureDrawCount(), draws + 2);
   }
 
   void pictureOverARightToLeftParagraph() {

@@ -29,6 +29,7 @@ class LWCharacterAttributesWell final : public LWGraphicsWidget,
 
   void setOwner(LWCharacterAttributesWellOwner* owner) { owner_ = owner; }
   void setPreviewText(const pf::String& text);
+  const pf::String& previewText() const { return previewText_; }
   // The owner pushes what it holds; the palette shows it when the well is in front.
   void setAttributes(const pf::Dictionary& attributes);
   // A change from the palette: told to the owner.

@@ -14,3 +14,11 @@ using LWContextualActionPerformer = std::function<void(const char* selector, pf:
 
 void LWAddItemsForContextualActions(QMenu& menu, const pf::Array& actions, const LWContextualActionValidator& validate,
                                     const LWContextualActionPerformer& perform);
+
+// A menu manager that fills a given menu (the text's contextual menu) for its front client: the character and
+// paragraph style managers the application hands out through the editing delegate.
+class LWContextualMenuBuilder {
+ public:
+  virtual ~LWContextualMenuBuilder() = default;
+  virtual void buildMenuForFrontClient(QMenu* menu) = 0;
+};

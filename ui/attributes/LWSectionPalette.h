@@ -1,7 +1,9 @@
 #pragma once
 // The section attributes controller shows and edits the section attributes at the selection of one target: where
-// the section starts, the number of columns, their order and balancing, the gutter between them and the kind of line
-// drawn in it, and the space above the columns. It stores no values: every adjust reads the target's effective
+// the section starts, the number of columns, their order and balancing, the gutter between them and the line drawn
+// in it (kind, width, colour, distances from the columns' top and bottom), the columns' background colour, the space
+// above the columns, and line numbering (switched on with a restart mode here; the line-numbering panel, which this
+// controller owns, edits the rest). It stores no values: every adjust reads the target's effective
 // section attributes, every action sends one key with one new immutable value.
 //
 // LWSectionPalette is its one shared instance whose target is the front client (the section editor of the current
@@ -14,15 +16,23 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 
 #include "editors/text/LWSectionAttributesUI.h"
+#include "layout/text/LWEffectiveSectionAttributes.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
+#include "ui/attributes/LWLineNumberingAttributesPanelOwner.h"
 #include "ui/attributes/LWValuePopup.h"
 
+class LWColorWell;
+class LWEnumPopup;
+class LWLineNumberingAttributesPanel;
+class LWLineThicknessPopup;
 class LWNumberField;
 class LWSectionStartOnPopup;
 class LWStrokeTypePopup;
+class QComboBox;
 
 // The two column orders.
 class LWColumnOrderPopup final : public LWValuePopup {
@@ -33,7 +43,7 @@ class LWColumnOrderPopup final : public LWValuePopup {
   void setColumnOrder(const pf::Object* order) { selectObject(order); }
 };
 
-class LWSectionAttributesUIController : public pf::Object {
+class LWSectionAttributesUIController : public pf::Object, public LWLineNumberingAttributesPanelOwner {
  public:
   LWSectionAttributesUIController();
   ~LWSectionAttributesUIController() override;
@@ -45,8 +55,17 @@ class LWSectionAttributesUIController : public pf::Object {
   QPointer<QCheckBox> balanceColumnsCheckbox;
   QPointer<LWNumberField> gutterWidthField;
   QPointer<LWStrokeTypePopup> gutterLineTypePopup;
+  QPointer<LWLineThicknessPopup> gutterLineWidthPopup;
+  QPointer<LWColorWell> gutterLineColor;
+  QPointer<LWNumberField> gutterLineTopDistance;
+  QPointer<LWNumberField> gutterLineBottomDistance;
+  // Item 0: no background; item 1: a background.
+  QPointer<QComboBox> backgroundColorPopup;
+  QPointer<LWColorWell> backgroundColor;
   QPointer<LWColumnOrderPopup> columnOrder;
   QPointer<LWNumberField> spaceAboveColumn;
+  // "None", the restart modes, and the edit item that opens the line-numbering panel.
+  QPointer<LWEnumPopup> lineNumberingPopup;
 
   // Formatters and the stepper's range, once the outlets are set.
   virtual void awakeFromNib();
@@ -54,11 +73,24 @@ class LWSectionAttributesUIController : public pf::Object {
   void setTargetEditor(LWSectionAttributesUIClient* target) { targetEditor_ = target; }
   LWSectionAttributesUIClient* targetEditor() const { return targetEditor_; }
   void setEnabled(bool enabled);
+  bool isEnabled() const { return enabled_; }
   void adjust();
+  // The line-numbering popup (always enabled) and the panel when it exists; null attributes: no target.
+  void adjustLineNumbering(const LWEffectiveSectionAttributes* attributes);
 
   // n columns: outside 1 to 1023, or the current count, beeps and shows the current value again; from one column the
   // target's default column order goes with it.
   void setCurrentColumnCount(int32_t n);
+  // Made on first use with this controller as its owner.
+  void showEditLineNumberingAttributesWindow();
+  LWLineNumberingAttributesPanel* lineNumberingAttributesPanel() const { return lineNumberingPanel_.get(); }
+
+  // ---- LWLineNumberingAttributesPanelOwner ----
+  void setCurrentLineNumbering(pf::Ref<LWLineNumbering> numbering) override;
+  pf::Ref<LWLineNumbering> getCurrentLineNumbering() override;
+  void setCurrentLineNumberingStartAt(int32_t startAt) override;
+  bool canModifyStartAt() override;
+  int32_t lineNumberingStartAt() override;
 
   // ---- Actions ----
   void columnCountFieldAction();
@@ -66,16 +98,26 @@ class LWSectionAttributesUIController : public pf::Object {
   void balanceColumnsCheckboxAction();
   void gutterWidthFieldAction();
   void gutterLineTypePopupAction();
+  void gutterLineWidthPopupAction();
+  void gutterLineColorAction();
+  void gutterLineTopDistanceAction();
+  void gutterLineBottomDistanceAction();
+  void backgroundColorAction();
+  void backgroundColorPopupAction();
   void columnOrderAction();
   void sectionStartOnPopupAction();
   void spaceAboveColumnAction();
+  void lineNumberingPopupAction();
 
  private:
   void send(const pf::String& key, pf::Ref<pf::Object> value);
   void measureUnitsChanged();
 
+  pf::Ref<LWEffectiveSectionAttributes> currentAttributes() const;
+
   LWSectionAttributesUIClient* targetEditor_ = nullptr;
   bool enabled_ = true;
+  std::unique_ptr<LWLineNumberingAttributesPanel> lineNumberingPanel_;
   pf::NotificationCenter::Token measureObserver_{};
 };
 

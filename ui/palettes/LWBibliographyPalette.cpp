@@ -101,7 +101,7 @@ LWBibliographyPalette::LWBibliographyPalette() : QWidget(nullptr) {
   });
   linkObserver_ = pf::NotificationCenter::defaultCenter().addObserver(
       this, pf::String(LWBibliographyLink::kStateChangedNotification), nullptr, [this](const pf::Notification&) {
-        adjust();
+        adjustWhereShown();
       });
   adjust();
 }
@@ -121,16 +121,30 @@ QPushButton* LWBibliographyPalette::buttonForAction(const char* action) const {
 void LWBibliographyPalette::setFrontController(LWTavrenDocumentWindowController* controller) {
   if (front_ == controller) {
     // Told after every command: the list is read again only where it shows.
-    if (isVisible()) adjust();
+    adjustWhereShown();
     return;
   }
   if (front_) disconnect(front_, nullptr, this, nullptr);
   front_ = controller;
   if (front_) {
-    connect(front_, &LWTavrenDocumentWindowController::citationsMayHaveChanged, this, &LWBibliographyPalette::adjust);
-    connect(front_, &QObject::destroyed, this, &LWBibliographyPalette::adjust, Qt::QueuedConnection);
+    connect(front_, &LWTavrenDocumentWindowController::citationsMayHaveChanged, this,
+            &LWBibliographyPalette::adjustWhereShown);
+    connect(front_, &QObject::destroyed, this, &LWBibliographyPalette::adjustWhereShown, Qt::QueuedConnection);
+  }
+  adjustWhereShown();
+}
+
+void LWBibliographyPalette::adjustWhereShown() {
+  if (!isVisible()) {
+    stale_ = true;
+    return;
   }
   adjust();
+}
+
+void LWBibliographyPalette::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (stale_) adjust();
 }
 
 void LWBibliographyPalette::setPaletteEnabled(bool enabled) {
@@ -158,6 +172,7 @@ QStringList LWBibliographyPalette::listedCitations() const {
 }
 
 void LWBibliographyPalette::adjust() {
+  stale_ = false;
   LWTavrenDocumentWindowController* front = front_;
   for (const auto& [action, button] : buttons_)
     button->setEnabled(paletteEnabled_ && front && (QString(action) == "refresh" || front->respondsToAction(action)));
@@ -195,6 +210,6 @@ void LWBibliographyPalette::citationActivated(int row, Qt::KeyboardModifiers mod
   auto citation = pf::make<LWExternalCitation>(pf::make<pf::AttributedString>(text, attributes),
                                                pf::make<pf::AttributedString>(), pf::String(""), false, false, false,
                                                false, 0);
-  bibliography.insertCitation(*citation, pf::String(), pf::String());
+  bibliography.insertCitation(*citation);
   adjust();
 }

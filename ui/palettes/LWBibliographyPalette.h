@@ -31,6 +31,8 @@ class LWBibliographyPalette final : public QWidget {
   void setPaletteEnabled(bool enabled);
   // Enables every control as the front window's commands stand and reloads the list.
   void adjust();
+  // adjust while the palette shows; otherwise when it is shown next.
+  void adjustWhereShown();
 
   QCheckBox* liveBibliographyCheckbox() const { return live_; }
   QListWidget* citationList() const { return list_; }
@@ -41,6 +43,9 @@ class LWBibliographyPalette final : public QWidget {
   // A double click on a row: inserts the citation at the selection; with Alt it is shown in the reference manager.
   void citationActivated(int row, Qt::KeyboardModifiers modifiers);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   LWBibliographyPalette();
   void perform(const char* action);
@@ -50,5 +55,6 @@ class LWBibliographyPalette final : public QWidget {
   QListWidget* list_;
   std::vector<std::pair<const char*, QPushButton*>> buttons_;
   bool paletteEnabled_ = true;
+  bool stale_ = false;  // something changed while hidden
   pf::NotificationCenter::Token linkObserver_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "ui/attributes/LWCharacterPalette.h"
 #include "ui/attributes/LWListPalette.h"
 #include "ui/attributes/LWMarkingsPalette.h"
+#include "ui/attributes/LWObjectPalette.h"
 #include "ui/attributes/LWPagePalette.h"
 #include "ui/palettes/LWAutotitlePalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
@@ -170,6 +171,16 @@ class MarkingsPalette final : public LWTPalette {
   void willBecomeSelectedPalette() override { LWMarkingsPalette::sharedPalette().adjust(); }
 };
 
+// The placement, wrap, frame, fill and opacity of the image being edited.
+class ObjectPalette final : public LWTPalette {
+ public:
+  std::string paletteIdentification() const override { return "object"; }
+  QString paletteTitle() const override { return localized("Object"); }
+  QWidget* surfaceView(int) override { return LWObjectPalette::sharedPalette().palette_surface(); }
+  void setPaletteEnabled(bool enabled) override { LWObjectPalette::sharedPalette().setPaletteEnabled(enabled); }
+  void willBecomeSelectedPalette() override { LWObjectPalette::sharedPalette().adjust(); }
+};
+
 // The front document's citations and the reference manager's commands.
 class BibliographyPalette final : public LWTPalette {
  public:
@@ -196,6 +207,7 @@ LWTApplicationPalettes::LWTApplicationPalettes() {
   palettes_.push_back(std::make_unique<TablePalette>());
   palettes_.push_back(std::make_unique<StatisticsPalette>());
   palettes_.push_back(std::make_unique<MarkingsPalette>());
+  palettes_.push_back(std::make_unique<ObjectPalette>());
   palettes_.push_back(std::make_unique<BibliographyPalette>());
   palettes_.push_back(std::make_unique<CrossReferencePalette>());
 }
@@ -206,10 +218,10 @@ std::vector<std::vector<std::string>> LWTApplicationPalettes::defaultPaletteGrou
   return {{"character", "paragraph"}, {"table", "statistics"}};
 }
 
-// The list, section, page, markings, autotitle, bibliography and cross-reference palettes stand in no default heap (a third heap
+// The list, section, page, markings, object, autotitle, bibliography and cross-reference palettes stand in no default heap (a third heap
 // would not fit a 1024-pixel screen): they wait in a hidden group of their own, which shows when one is revealed.
 std::vector<std::string> LWTApplicationPalettes::otherPaletteIdentifiers() const {
-  return {"list", "section", "page", "marker", "autotitle", "bibliography", "reference"};
+  return {"list", "section", "page", "marker", "object", "autotitle", "bibliography", "reference"};
 }
 
 LWTPalette* LWTApplicationPalettes::paletteWithID(const std::string& identification) const {

@@ -153,7 +153,11 @@ panel=$(find_window '^Import RTF$' 20) || fail "Import RTF… showed no open pan
 sleep 1
 screenshot import-panel >/dev/null
 fill_panel '^Import RTF$' "$work/letter.rtf" || fail "the Import RTF panel did not take the path"
-imported=$(find_window "^letter" 60) || fail "the import opened no window named after the file"
+imported=$(find_window "^letter" 60) || {
+  screenshot no-import >/dev/null
+  xdotool search --onlyvisible --name . getwindowname %@ >"$out/windows.txt" 2>&1 || true
+  fail "the import opened no window named after the file"
+}
 activate "$imported"
 xdotool windowmove "$imported" 40 40
 ppm=$(screenshot imported)

@@ -64,8 +64,16 @@ start_x_server() {
     xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'
   }
   find_window() {  # find_window NAME SECONDS: the first visible window whose title matches NAME
-    timeout "$2" xdotool search --sync --onlyvisible --name "$1" >"$work/windows.txt" 2>/dev/null || return 1
-    head -1 "$work/windows.txt"
+    # Searched again until the time is up: one search ends in an error when a window goes while it walks the tree.
+    local until=$((SECONDS + $2))
+    while :; do
+      if xdotool search --onlyvisible --name "$1" >"$work/windows.txt" 2>/dev/null && [ -s "$work/windows.txt" ]; then
+        head -1 "$work/windows.txt"
+        return 0
+      fi
+      [ "$SECONDS" -lt "$until" ] || return 1
+      sleep 0.2
+    done
   }
   activate() {  # activate WINDOW: gives the window the keyboard (the focus alone where activation is refused)
     xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"

@@ -16,6 +16,7 @@
 #include "layout/opentype/GGShapeGlyphs.h"
 #include "layout/opentype/LWOTEngine.h"
 #include "layout/opentype/LWOTShaper.h"
+#include "layout/opentype/LWShapedRunCache.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 #include "platform/graphics/FontFile.h"
@@ -314,6 +315,32 @@ TEST(OpenTypeRepair, RecognisesTheFaultyToolsVersionStrings) {
   for (const Row& r : rows) EXPECT_EQ(LWGSUB_FontHasBuggyType6Table(pf::String(r.version)), r.faulty) << r.version;
 }
 
+// The run as the paragraph shaper shapes it, advances back in font units.
+Result shapedAsParagraph(LWFont* font, const std::vector<uint32_t>& text) {
+  GGGlyphBuffer* buffer = GG_Alloc();
+  for (uint32_t i = 0; i < text.size(); ++i) {
+    GGGlyph g{};
+    g.fGlyphUnicode = text[i];
+    g.fGlyphOffset = i;
+    g.fGlyphGlypher = font;
+    g.fGlyphScale = 1000.0f;
+    g.fGlyphCharacterCount = 1;
+    g.fGlyphContextualFormType = GGFormIsolated;
+    g.fGlyphGID = font->getGlyphID(text[i]);
+    GG_AppendGlyph(buffer, g);
+  }
+  GG_ShapeOpenTypeRun(buffer, 0, buffer->count);
+  Result ours;
+  int32_t pen = 0;
+  for (uint32_t i = 0; i < buffer->count; ++i) {
+    ours.glyphs.push_back(buffer->glyphs[i].fGlyphGID);
+    ours.x.push_back(pen);
+    pen += int32_t(std::lround(buffer->glyphs[i].fGlyphX.fFloat));
+  }
+  GG_Dispose(buffer);
+  return ours;
+}
+
 // A run of words is shaped word by word only where no lookup that shaping applies may read the space: a font whose
 // lookups read it reaching across into the next word (the first glyph of a pair, a ligature component, a context
 // before or after, a class of a class-based rule) shapes the run whole, and the glyphs and advances of a run of words
@@ -347,33 +374,35 @@ TEST(OpenTypeWords, ShapedApartOnlyWhereNoLookupReadsTheSpace) {
     pf::Ref<LWFont> font = LWFont::initWithPlatformFont(LWPlatformFont::initWithFontFile(pf::FontFile::open(path, 0)));
     ASSERT_TRUE(font);
     EXPECT_EQ(font->spaceEndsLookups(GGTag('l', 'a', 't', 'n'), LWOTDefaultLanguage, LWOTFeatureLigatures), row.apart);
-    // The run as the paragraph shaper shapes it, advances back in font units.
     const std::vector<uint32_t> text = LWOTCodePoints(row.font.text);
-    GGGlyphBuffer* buffer = GG_Alloc();
-    for (uint32_t i = 0; i < text.size(); ++i) {
-      GGGlyph g{};
-      g.fGlyphUnicode = text[i];
-      g.fGlyphOffset = i;
-      g.fGlyphGlypher = font.get();
-      g.fGlyphScale = 1000.0f;
-      g.fGlyphCharacterCount = 1;
-      g.fGlyphContextualFormType = GGFormIsolated;
-      g.fGlyphGID = font->getGlyphID(text[i]);
-      GG_AppendGlyph(buffer, g);
-    }
-    GG_ShapeOpenTypeRun(buffer, 0, buffer->count);
-    Result ours;
-    int32_t pen = 0;
-    for (uint32_t i = 0; i < buffer->count; ++i) {
-      ours.glyphs.push_back(buffer->glyphs[i].fGlyphGID);
-      ours.x.push_back(pen);
-      pen += int32_t(std::lround(buffer->glyphs[i].fGlyphX.fFloat));
-    }
-    GG_Dispose(buffer);
+    const Result ours = shapedAsParagraph(font.get(), text);
     const Result theirs = referenceShaping(path, text);
     EXPECT_EQ(ours.names(), theirs.names());
     EXPECT_EQ(ours.x, theirs.x) << ours.names();
   }
+}
+
+// The words of a run share one nesting budget: in the seed font the first word ("a", whose contextual lookup names
+// itself four times) spends it all, so the next words are shaped without their nested lookups. Those words are not
+// kept: the same words met again in a run of their own give their own glyphs ("b" becomes x1).
+TEST(OpenTypeWords, WordsShapedAfterTheBudgetRanOutAreNotKept) {
+  const std::string path =
+      (tavren_test::sourceDir() / "fuzz/corpus/opentype_shaping_fuzz/budget-spent-by-one-word.ttf").string();
+  pf::Ref<LWFont> font = LWFont::initWithPlatformFont(LWPlatformFont::initWithFontFile(pf::FontFile::open(path, 0)));
+  ASSERT_TRUE(font);
+  ASSERT_TRUE(font->spaceEndsLookups(GGTag('l', 'a', 't', 'n'), LWOTDefaultLanguage, LWOTFeatureLigatures));
+  const std::vector<uint32_t> spent = LWOTCodePoints("a b c"), alone = LWOTCodePoints("b c");
+  const Result fresh = shapedAsParagraph(font.get(), alone);
+  EXPECT_EQ(fresh.names(), "x1 space c");
+  {
+    // A budget made while another lives (the run's, inside one over several runs) leaves the outer one spent.
+    LWOTSharedNestingBudget outer(3, 3);
+    EXPECT_EQ(shapedAsParagraph(font.get(), spent).names(), "a space b space c");
+    EXPECT_EQ(shapedAsParagraph(font.get(), alone).names(), "b space c");
+  }
+  LWShapedRunCache::Scope scope;
+  EXPECT_EQ(shapedAsParagraph(font.get(), spent).names(), "a space b space c");
+  EXPECT_EQ(shapedAsParagraph(font.get(), alone).names(), fresh.names());
 }
 
 INSTANTIATE_TEST_SUITE_P(LookupTypes, OpenTypeFixture, ::testing::ValuesIn(kFixtureCases),

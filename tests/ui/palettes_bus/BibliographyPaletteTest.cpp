@@ -17,6 +17,7 @@
 #include "features/bibliography/LWBibliographyBusTransport.h"
 #include "features/bibliography/LWBibliographyLink.h"
 #include "foundation/runtime/LWIdleBeatManager.h"
+#include "model/citations/LWExternalCitation.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "platform/ui/RunLoopQt.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
@@ -141,6 +142,24 @@ class BibliographyPaletteTest : public QObject {
     enterCitation(uint32_t(textOf(*document_).indexOf(" on sorting")), QString::fromUtf8("\xD7\x9B\xD7\x94\xD7\x9F 1999"));
     QCOMPARE(palette()->listedCitations(), (QStringList{"Smith 2000", QString::fromUtf8("\xD7\x9B\xD7\x94\xD7\x9F 1999")}));
     QCOMPARE(document_->bibliography().citationTexts().size(), size_t(2));
+
+    // Hidden, the palette reads nothing of the document; shown again, it lists what changed meanwhile.
+    palette()->hide();
+    document_->bibliography().insertCitation(
+        *pf::make<LWExternalCitation>(pf::make<pf::AttributedString>(pf::String("Hidden 2001"),
+                                                                    document_->bibliography().characterAttributesAtSelection()),
+                                      pf::make<pf::AttributedString>(), pf::String(""), false, false, false, false, 0),
+        pf::String(), pf::String());
+    document_->lwUndoManager()->closeAllOpenGroups();
+    document_->ensureLaidOut();
+    controller_->citationsMayHaveChanged();
+    QVERIFY(!palette()->listedCitations().contains("Hidden 2001"));
+    palette()->show();
+    QTRY_VERIFY(palette()->listedCitations().contains("Hidden 2001"));
+    document_->lwUndoManager()->undo();
+    document_->ensureLaidOut();
+    palette()->adjust();
+    QVERIFY(!palette()->listedCitations().contains("Hidden 2001"));
 
     // Cancelled, the panel inserts nothing.
     const QString before = textOf(*document_);

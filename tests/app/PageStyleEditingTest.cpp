@@ -1,0 +1,204 @@
+// A page style changed through the product: on Letter paper, Format › Page Style… turns the page to landscape,
+// takes 3 cm margins typed into the page miniature's measures and a header written in the header editor; the pages
+// change in one undo step, the saved file reopens with the style, and the previewer's PDF has landscape Letter pages
+// with the text and the header inside the margins.
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <filesystem>
+
+#include "AppTestSupport.h"
+#include "app/LWTavrenAppController.h"
+#include "app/LWTavrenApplicationDelegate.h"
+#include "app/LWTavrenDocumentController.h"
+#include "app/LWTavrenDocumentMaker.h"
+#include "document/LWTavrenDocument.h"
+#include "editing/LWEditableTextModel.h"
+#include "foundation/runtime/LWIdleBeatManager.h"
+#include "foundation/xml/LWXMLPrintInfo.h"
+#include "layout/LWTavrenLayoutStartup.h"
+#include "model/styles/LWPageStyle.h"
+#include "model/styles/LWSpreadPartAttributes.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWBool.h"
+#include "model/values/LWMeasureUnit.h"
+#include "model/values/LWPageMarginsAndOrientation.h"
+#include "ui/styles/LWPageStyleEditor.h"
+#include "ui/styles/LWPageWidgetView.h"
+#include "views/LWDocumentWindow.h"
+#include "views/LWTextDocumentView.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kThreeCentimetres = 3 * 28.346457f;
+
+std::string run(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(60000) || process.exitCode() != 0) return std::string();
+  return process.readAllStandardOutput().toStdString();
+}
+
+void beat() { LWIdleBeatManager::sharedManager()->idleBeat(); }
+
+// The box of the first word of the text in pdftotext's -bbox output (y from the top of the page).
+bool wordBox(const std::string& boxes, const std::string& word, double box[4]) {
+  const size_t at = boxes.find(">" + word + "<");
+  if (at == std::string::npos) return false;
+  const size_t start = boxes.rfind("<word", at);
+  return std::sscanf(boxes.c_str() + start, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &box[0],
+                     &box[1], &box[2], &box[3]) == 4;
+}
+
+pf::Point centre(const pf::Rect& r) { return {r.midX(), r.midY()}; }
+
+void typeInto(LWPageWidget& widget, LWMeasureBar& bar, const char* text) {
+  widget.mouseDown({centre(bar.valueRect()), 1, false});
+  widget.mouseUp({centre(bar.valueRect()), 1, false});
+  for (const char* c = text; *c; ++c) widget.keyDown({LWPageWidgetKey::none, char32_t(*c)});
+  widget.keyDown({LWPageWidgetKey::none, 13});
+}
+
+}  // namespace
+
+class PageStyleEditingTest : public QObject {
+  Q_OBJECT
+  std::unique_ptr<apptest::FreshAccount> account;
+  std::unique_ptr<LWTavrenAppController> menus;
+  std::unique_ptr<LWTavrenApplicationDelegate> delegate;
+  LWTavrenDocumentMaker maker;
+  LWTavrenDocumentController* controller = LWTavrenDocumentController::sharedDocumentController();
+
+ private slots:
+  void initTestCase() { LWTavrenLayoutStartup(); }
+  void init() {
+    account = std::make_unique<apptest::FreshAccount>();
+    menus = std::make_unique<LWTavrenAppController>();
+    menus->awakeFromNib();
+    delegate = std::make_unique<LWTavrenApplicationDelegate>();
+    controller->setDocumentMaker(&maker);
+    controller->setAlertPresenter([](const QString&, const QString& text) { qWarning("%s", qPrintable(text)); });
+  }
+  void cleanup() {
+    std::vector<pf::Ref<LWAppDocument>> open = controller->documents();
+    for (const auto& d : open) {
+      controller->removeDocument(d.get());
+      d->close();
+    }
+    controller->setDocumentMaker(nullptr);
+    controller->setAlertPresenter(nullptr);
+    LWMeasureUnit::measureUnitWithValue(0)->makeDefault();
+    delegate.reset();
+    menus.reset();
+  }
+
+  void landscapeLetterWithThreeCentimetreMarginsAndAHeader() {
+    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
+    QVERIFY(document);
+    LWTavrenDocument* tavren = document->tavrenDocument();
+    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
+    QVERIFY(tavren && window);
+    window->resize(900, 700);
+    LWTextDocumentView* view = window->documentView();
+    view->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::keyClicks(view, "Opening words of the body");
+    LWTextEditor* editor = tavren->multipartEditor()->mainFlowEditor();
+    QTRY_COMPARE(editor->textLength(), uint32_t(26));
+    beat();
+    tavren->setPrintInfoWithUndo(tavren->printInfo()->printInfoBySettingPage(LWXMLPrintInfo::LetterPaperSize,
+                                                                            LWXMLPrintInfo::DefaultMargins, 0));
+    beat();
+    LWPageStyle* style = tavren->pageStyleAtSelection();
+    QVERIFY(style);
+    QVERIFY(!style->marginsAndOrientation()->landscapeOrientation());
+    QVERIFY(menus->itemForAction("tavrenEditPageStyle:"));
+    LWMeasureUnit::measureUnitWithValue(1)->makeDefault();
+
+    bool edited = false, headerWritten = false;
+    QTimer::singleShot(0, this, [&] {
+      auto* pageEditor = qobject_cast<LWPageStyleEditor*>(QApplication::activeModalWidget());
+      if (!pageEditor) return;
+      QCOMPARE(pageEditor->allPageWidget->pageWidget().shownPageSize(), (pf::Size{612, 792}));
+      pageEditor->orientationLandscape->click();
+      LWPageWidget& page = pageEditor->allPageWidget->pageWidget();
+      QCOMPARE(page.shownPageSize(), (pf::Size{792, 612}));
+      typeInto(page, page.leftMarginMeasure().startBar(), "3");
+      typeInto(page, page.rightMarginMeasure().startBar(), "3");
+      typeInto(page, page.topBottomMarginMeasure().startBar(), "3");
+      typeInto(page, page.topBottomMarginMeasure().endBar(), "3");
+      const LWPageMargins m = page.margins();
+      QCOMPARE(m.top, kThreeCentimetres);
+      QCOMPARE(m.bottom, kThreeCentimetres);
+      QCOMPARE(m.innerOrLeft, kThreeCentimetres);
+      QCOMPARE(m.outerOrRight, kThreeCentimetres);
+      // A click on the header's placeholder opens the header editor; saving switches the header on.
+      QTimer::singleShot(0, this, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        auto* text = dialog ? dialog->findChild<QPlainTextEdit*>() : nullptr;
+        if (!text) return;
+        text->setPlainText("Running head");
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+        headerWritten = true;
+      });
+      const pf::Point header = centre(page.header().effectiveHooterRect());
+      page.mouseDown({header, 1, false});
+      page.mouseUp({header, 1, false});
+      QVERIFY(page.header().hooterOn());
+      QVERIFY(pageEditor->saveButton->isEnabled());
+      pageEditor->saveButton->click();
+      edited = true;
+    });
+    document->performAction("tavrenEditPageStyle:");
+    QVERIFY(edited && headerWritten);
+    beat();
+    QVERIFY(style->marginsAndOrientation()->landscapeOrientation());
+    QCOMPARE(style->marginsAndOrientation()->topMargin(), kThreeCentimetres);
+    QVERIFY(style->oddAttributes()->hasHeader()->boolValue());
+
+    // One undo step takes it all back; redo brings it again.
+    QVERIFY(tavren->canUndo());
+    tavren->undo();
+    beat();
+    QVERIFY(!style->marginsAndOrientation()->landscapeOrientation());
+    QVERIFY(!style->oddAttributes()->hasHeader()->boolValue());
+    tavren->redo();
+    beat();
+    QVERIFY(style->marginsAndOrientation()->landscapeOrientation());
+
+    // Saved and opened again.
+    const fs::path file = account->root() / "Landscape.tavren";
+    pf::Ref<pf::Error> error;
+    QVERIFY(tavren->saveDocumentAs(file, &error));
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
+    QVERIFY(reopened);
+    LWPageStyle* back = dynamic_cast<LWPageStyle*>(
+        reopened->textModel()->text()->attributesAtIndex(0)->objectForKey(kPageStyleKey));
+    QVERIFY(back);
+    QVERIFY(back->marginsAndOrientation()->landscapeOrientation());
+    QCOMPARE(back->marginsAndOrientation()->innerMargin(), kThreeCentimetres);
+    QVERIFY(back->oddAttributes()->hasHeader()->boolValue());
+
+    // The previewer's pages: landscape Letter, the body and the header 3 cm in from the edges.
+    const fs::path pdf = account->root() / "Landscape.pdf";
+    run(TAVREN_PREVIEWER_PATH, {"--pdf", QString::fromStdString(file.string()), QString::fromStdString(pdf.string())});
+    QVERIFY(fs::exists(pdf));
+    const std::string info = run("pdfinfo", {QString::fromStdString(pdf.string())});
+    QVERIFY2(info.find("792 x 612 pts") != std::string::npos, info.c_str());
+    const std::string boxes = run("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"});
+    double body[4], head[4];
+    QVERIFY2(wordBox(boxes, "Opening", body) && wordBox(boxes, "Running", head), boxes.c_str());
+    QVERIFY2(std::abs(body[0] - kThreeCentimetres) < 2 && std::abs(head[0] - kThreeCentimetres) < 2, boxes.c_str());
+    // The header hangs from the top margin; the body starts below it.
+    QVERIFY2(head[1] >= kThreeCentimetres - 1 && head[1] < kThreeCentimetres + 20, boxes.c_str());
+    QVERIFY2(body[1] > head[3], boxes.c_str());
+  }
+};
+
+QTEST_MAIN(PageStyleEditingTest)
+#include "PageStyleEditingTest.moc"

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The page style editor under Xvfb, driven with xdotool as a person would: in a new document a line is typed and
+# saved; Format > Page Style... opens the editor, whose page miniature's top margin border is dragged down by its
+# handle; Save closes the editor and the page shows the text lower; saved, main.xml holds the larger top margin;
+# Control-Z in the document window puts the text back where it was. Screenshots of each step (the editor's among
+# them) are kept in OUT.
+#   page_style_scenario.sh TAVREN OUT
+set -euo pipefail
+tavren=$1 out=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+source "$here/scenario_support.sh"
+scenario_setup
+
+doc="$work/Pages.tavren"
+# text_top PPM X Y W H: the first row of the rectangle (from its top) with dark pixels, or nothing.
+text_top() {
+  python3 - "$@" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[0] and __import__('os').path.dirname(sys.argv[0]))
+path, x, y, w, h = sys.argv[1], *map(int, sys.argv[2:6])
+data = open(path, 'rb').read()
+parts = data.split(maxsplit=4)
+width = int(parts[1]); pixels = parts[4]
+for row in range(y, y + h):
+    line = pixels[(row * width + x) * 3:(row * width + x + w) * 3]
+    if any(sum(line[i:i + 3]) < 200 for i in range(0, len(line), 3)):
+        print(row - y)
+        break
+PY
+}
+# top_handle PPM X Y W H: the middle of the longest row of the text-area frame's colour in the rectangle (the top
+# border line of the page miniature), as "x y" on the screen.
+top_handle() {
+  python3 - "$@" <<'PY'
+import sys
+path, x, y, w, h = sys.argv[1], *map(int, sys.argv[2:6])
+data = open(path, 'rb').read()
+parts = data.split(maxsplit=4)
+width = int(parts[1]); pixels = parts[4]
+def frame(px):
+    return abs(px[0] - 101) < 12 and abs(px[1] - 97) < 12 and abs(px[2] - 148) < 12
+for row in range(y, y + h):
+    xs = [c for c in range(x, x + w) if frame(pixels[(row * width + c) * 3:(row * width + c) * 3 + 3])]
+    if len(xs) < 60:
+        continue
+    # The longest stretch with gaps no wider than the handle.
+    best, start = (0, 0, 0), xs[0]
+    for a, b in zip(xs, xs[1:] + [10 ** 9]):
+        if b - a > 16:
+            if a - start > best[0]:
+                best = (a - start, start, a)
+            start = b
+    print((best[1] + best[2]) // 2, row)
+    break
+PY
+}
+
+start_x_server
+command -v setxkbmap >/dev/null && setxkbmap us
+keep_undo_when_saving
+
+# 1. A new document with a line, saved under a name.
+new_document_window
+xdotool type --delay 60 "Margins move the words"
+save_as "$doc" Pages
+ppm=$(screenshot typed)
+not_blank "$ppm" "$win"
+read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn"
+before=$(text_top "$ppm" "$px" "$py" "$pw" "$ph")
+[ -n "$before" ] || fail "no text on the page"
+
+# 2. Format > Page Style... (the Format menu's fifth item) opens the editor.
+activate "$win"
+xdotool key --clearmodifiers alt+o
+sleep 0.5
+xdotool key Down Down Down Down Return
+editor=$(find_window '^Page style:' 20) || fail "Format > Page Style... opened no editor"
+ppm=$(screenshot editor)
+not_blank "$ppm" "$editor"
+read -r ex ey ew eh < <(window_rect "$editor")
+
+# 3. The top border's handle dragged 30 pixels down.
+read -r hx hy < <(top_handle "$ppm" "$ex" "$ey" "$ew" "$eh") || fail "no text-area frame in the editor"
+[ -n "${hx:-}" ] || fail "no text-area frame in the editor"
+xdotool mousemove "$hx" "$hy" mousedown 1
+for step in 5 10 15 20 25 30; do xdotool mousemove "$hx" $((hy + step)); sleep 0.05; done
+xdotool mouseup 1
+moved() { read -r _ y2 < <(top_handle "$1" "$ex" "$ey" "$ew" "$eh"); [ -n "${y2:-}" ] && [ "$y2" -gt $((hy + 20)) ]; }
+ppm=$(shot_until dragged 10 moved) || fail "the dragged border did not move on the miniature"
+
+# 4. Save (the window's bottom right button): the editor closes and the page shows the text lower.
+xdotool mousemove $((ex + ew - 52)) $((ey + eh - 24)) click 1
+for _ in $(seq 50); do xdotool search --onlyvisible --name '^Page style:' >/dev/null 2>&1 || break; sleep 0.1; done
+xdotool search --onlyvisible --name '^Page style:' >/dev/null 2>&1 && fail "Save left the editor open"
+lower() { local t; t=$(text_top "$1" "$px" "$py" "$pw" "$ph"); [ -n "$t" ] && [ "$t" -gt $((before + 20)) ]; }
+activate "$win"
+ppm=$(shot_until saved-style 10 lower) || fail "the page does not show the text lower after Save"
+xdotool key --clearmodifiers ctrl+s
+for _ in $(seq 50); do main_xml | grep -q "<top-margin value='90'/>" || break; sleep 0.1; done
+main_xml | python3 -c '
+import re, sys
+xml = sys.stdin.read()
+tops = [float(v) for v in re.findall(r"<top-margin value=.([0-9.]+).", xml)]
+assert tops and max(tops) > 100, tops
+' || fail "main.xml does not hold the larger top margin"
+
+# 5. Control-Z: the text back where it was.
+xdotool key --clearmodifiers ctrl+z
+back() { local t; t=$(text_top "$1" "$px" "$py" "$pw" "$ph"); [ -n "$t" ] && [ "$t" -le $((before + 2)) ]; }
+shot_until undone 10 back >/dev/null || fail "undo did not put the text back"
+echo "page style scenario: the margin dragged on the miniature moved the text; undo moved it back"
