@@ -69,6 +69,15 @@ const QIcon& markIcon(int state) {
   return state > 0 ? check : state < 0 ? mixed : none;
 }
 
+// The surface: when it goes (its window closed with the palette system), its controls send nothing more to the
+// palette while they are taken apart.
+class StyleSurface final : public QWidget {
+ public:
+  ~StyleSurface() override {
+    for (QObject* child : findChildren<QObject*>()) child->blockSignals(true);
+  }
+};
+
 }  // namespace
 
 // ---- The shared palette logic --------------------------------------------------------------------------------------
@@ -85,7 +94,7 @@ QWidget* LWStylePalette::palette_surface() {
 }
 
 void LWStylePalette::loadNib() {
-  auto* surface = new QWidget;
+  auto* surface = new StyleSurface;
   surface->setObjectName(QString::fromLatin1(className_));
   auto* column = new QVBoxLayout(surface);
   column->setContentsMargins(6, 6, 6, 6);
