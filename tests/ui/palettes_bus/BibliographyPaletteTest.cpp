@@ -148,8 +148,7 @@ class BibliographyPaletteTest : public QObject {
     document_->bibliography().insertCitation(
         *pf::make<LWExternalCitation>(pf::make<pf::AttributedString>(pf::String("Hidden 2001"),
                                                                     document_->bibliography().characterAttributesAtSelection()),
-                                      pf::make<pf::AttributedString>(), pf::String(""), false, false, false, false, 0),
-        pf::String(), pf::String());
+                                      pf::make<pf::AttributedString>(), pf::String(""), false, false, false, false, 0));
     document_->lwUndoManager()->closeAllOpenGroups();
     document_->ensureLaidOut();
     controller_->citationsMayHaveChanged();
