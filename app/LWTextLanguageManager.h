@@ -60,7 +60,7 @@ class LWTextLanguageManager final : public pf::Object, public LWTextLanguageUI {
   std::vector<LWTextLanguage*> favoriteLanguages();
   // What language menus show: None, the favourites, the other built-in languages, the user's languages not among
   // the favourites; null entries are separators.
-  const std::vector<LWTextLanguage*>& fullLanguageList();
+  const std::vector<LWTextLanguage*>& fullLanguageList() override;
 
   // RTF language codes: the built-in language of a code (the None language for a code no row lists), and the
   // first code of a language's row (0 for a language no row gives codes).

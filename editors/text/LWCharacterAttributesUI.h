@@ -8,6 +8,7 @@
 // Clients are held without counting: every client resigns before it goes away.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
@@ -102,6 +103,8 @@ class LWTextLanguageUI {
   virtual LWTextLanguage* currentInputLanguage(bool followKeyboard) = 0;
   virtual void toggleInputLanguage() = 0;
   virtual void cycleInputLanguage() = 0;
+  // What language menus show: None, the favourites, the other languages; null entries are separators.
+  virtual const std::vector<LWTextLanguage*>& fullLanguageList() = 0;
 };
 
 // The character palettes' full view of an editor: the character editor and the table editor adopt it.

@@ -20,6 +20,7 @@
 #include "foundation/runtime/LWBracket.h"
 #include "model/styles/LWStyleSet.h"
 #include "model/values/LWCharacterStyleVariation.h"
+#include "model/values/LWTextLanguage.h"
 #include "platform/foundation/Alert.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
@@ -68,6 +69,15 @@ const QIcon& markIcon(int state) {
   return state > 0 ? check : state < 0 ? mixed : none;
 }
 
+// The surface: when it goes (its window closed with the palette system), its controls send nothing more to the
+// palette while they are taken apart.
+class StyleSurface final : public QWidget {
+ public:
+  ~StyleSurface() override {
+    for (QObject* child : findChildren<QObject*>()) child->blockSignals(true);
+  }
+};
+
 }  // namespace
 
 // ---- The shared palette logic --------------------------------------------------------------------------------------
@@ -84,7 +94,7 @@ QWidget* LWStylePalette::palette_surface() {
 }
 
 void LWStylePalette::loadNib() {
-  auto* surface = new QWidget;
+  auto* surface = new StyleSurface;
   surface->setObjectName(QString::fromLatin1(className_));
   auto* column = new QVBoxLayout(surface);
   column->setContentsMargins(6, 6, 6, 6);
@@ -168,17 +178,20 @@ void LWStylePalette::adjustStyleList(bool checkPrivateStyles) {
   }
   if (cache_selectedStyles_) {
     pf::Ref<pf::Array> overridden, variations, selected;
+    pf::Object* language = nullptr;
     if (hasFrontClient()) {
       ++selectionFetches_;
       selected = clientSelectedStyles(&overridden, &variations);
+      language = clientSelectionLanguage();
     }
     if (sameObjects(selected.get(), cache_selectedStyles_.get()) &&
         sameObjects(overridden.get(), cache_overridenStyles_.get()) &&
-        sameObjects(variations.get(), cache_selectedVariations_.get()))
+        sameObjects(variations.get(), cache_selectedVariations_.get()) && language == cache_textLanguage_.get())
       return;
     cache_selectedStyles_ = copyOf(selected.get());
     cache_overridenStyles_ = copyOf(overridden.get());
     cache_selectedVariations_ = copyOf(variations.get());
+    cache_textLanguage_ = pf::Ref<pf::Object>(language);
   }
   adjust();
 }
@@ -189,6 +202,7 @@ void LWStylePalette::clearCache() {
   cache_selectedStyles_ = nullptr;
   cache_overridenStyles_ = nullptr;
   cache_selectedVariations_ = nullptr;
+  cache_textLanguage_ = nullptr;
   cache_styleSet_ = nullptr;
   cache_showNullStyle_ = false;
 }
@@ -236,6 +250,7 @@ pf::Array* LWStylePalette::selectedStyleList() {
     if (hasFrontClient()) {
       ++selectionFetches_;
       selected = clientSelectedStyles(&overridden, &variations);
+      cache_textLanguage_ = pf::Ref<pf::Object>(clientSelectionLanguage());
     }
     cache_selectedStyles_ = copyOf(selected.get());
     cache_overridenStyles_ = copyOf(overridden.get());
@@ -252,6 +267,11 @@ pf::Array* LWStylePalette::overridenStyles() {
 pf::Array* LWStylePalette::selectedVariations() {
   selectedStyleList();
   return cache_selectedVariations_.get();
+}
+
+pf::Object* LWStylePalette::textLanguage() {
+  selectedStyleList();
+  return cache_textLanguage_.get();
 }
 
 // ---- Rows -----------------------------------------------------------------------------------------------------------
@@ -498,7 +518,18 @@ LWCharacterStylePalette& LWCharacterStylePalette::sharedPalette() {
   return *palette;
 }
 
-LWCharacterStylePalette::LWCharacterStylePalette() : LWStylePalette(LWStyleKind::character, "LWCharacterStylePalette") {}
+LWCharacterStylePalette::LWCharacterStylePalette() : LWStylePalette(LWStyleKind::character, "LWCharacterStylePalette") {
+  // The popup shows the keyboard's input language for ordinary text: it follows the keyboard while shown.
+  inputLanguageToken_ = pf::NotificationCenter::defaultCenter().addObserver(
+      this, pf::String("LWTextLanguageManagerCurrentInputLanguageChanged"), nullptr,
+      [this](const pf::Notification&) {
+        if (activated()) adjustLanguagePopup(client() && clientAcceptsCommands());
+      });
+}
+
+LWCharacterStylePalette::~LWCharacterStylePalette() {
+  pf::NotificationCenter::defaultCenter().removeObserverToken(inputLanguageToken_);
+}
 
 LWCharacterStyleUIClient* LWCharacterStylePalette::client() const {
   LWCharacterStyleUI* manager = LWCurrentCharacterStyleUI();
@@ -509,6 +540,7 @@ bool LWCharacterStylePalette::hasFrontClient() { return client() != nullptr; }
 bool LWCharacterStylePalette::clientAcceptsCommands() { return !client()->isBlocker(); }
 LWStyleSet* LWCharacterStylePalette::clientStyleSet() { return client()->styleSet(); }
 pf::Ref<pf::Array> LWCharacterStylePalette::clientPrivateStyles() { return client()->getPrivateCharacterStyles(); }
+pf::Object* LWCharacterStylePalette::clientSelectionLanguage() { return client()->currentTextLanugage(); }
 pf::Ref<pf::Array> LWCharacterStylePalette::clientSelectedStyles(pf::Ref<pf::Array>* overridden,
                                                                  pf::Ref<pf::Array>* variations) {
   return client()->getSelectedCharacterStyles(overridden, variations);
@@ -531,6 +563,54 @@ void LWCharacterStylePalette::addExtraControls(QWidget* surface) {
   row->addWidget(variation_, 1);
   static_cast<QVBoxLayout*>(surface->layout())->addLayout(row);
   connect(variation_, &LWValuePopup::chosen, this, [this] { variationChosen(); });
+  auto* languageRow = new QHBoxLayout;
+  auto* languageLabel = new QLabel(localized("Language:"), surface);
+  language_ = new LWTextLanuagePopup(surface);
+  language_->setAccessibleName(localized("Language:"));
+  languageLabel->setBuddy(language_);
+  languageRow->addWidget(languageLabel);
+  languageRow->addWidget(language_, 1);
+  static_cast<QVBoxLayout*>(surface->layout())->addLayout(languageRow);
+  connect(language_, &LWValuePopup::chosen, this, [this] { languageChosen(); });
+}
+
+void LWCharacterStylePalette::languageChosen() {
+  if (!activated() || !client() || !language_) return;
+  if (client()->canEditTextLanguage())
+    client()->setCurrentTextLanguage(dynamic_cast<LWTextLanguage*>(language_->textLanguage()));
+  else
+    adjust();
+}
+
+void LWCharacterStylePalette::adjustLanguagePopup(bool clientFlag) {
+  if (!language_) return;
+  const QSignalBlocker blocker(language_);
+  if (!paletteEnabled() || !clientFlag || !client()->canEditTextLanguage()) {
+    language_->setAllowNilValue(false);
+    language_->setTextLanguage(LWTextLanguage::noneLanguage());
+    language_->setEnabled(false);
+    return;
+  }
+  LWTextLanguageUI* languages = LWCurrentTextLanguageUI();
+  LWTextLanguage* input = languages ? languages->currentInputLanguage(false) : nullptr;
+  if (client()->nullStyleMeansNoVariation()) {
+    language_->setAllowNilValue(false);
+    if (containsIdentical(selectedStyleList(), pf::Null::shared())) {
+      language_->setTextLanguage(LWTextLanguage::noneLanguage());
+      language_->setEnabled(false);
+    } else {
+      language_->setEnabled(true);
+      language_->setTextLanguage(input);
+    }
+    return;
+  }
+  const bool nullStyle = canHaveNullStyle();
+  language_->setAllowNilValue(nullStyle);
+  language_->setEnabled(true);
+  if (nullStyle && !textLanguage())
+    language_->selectObject(pf::Null::shared());
+  else
+    language_->setTextLanguage(nullStyle ? dynamic_cast<LWTextLanguage*>(textLanguage()) : input);
 }
 
 void LWCharacterStylePalette::variationChosen() {
@@ -539,6 +619,7 @@ void LWCharacterStylePalette::variationChosen() {
 }
 
 void LWCharacterStylePalette::adjustExtraControls(bool clientFlag) {
+  adjustLanguagePopup(clientFlag);
   if (!variation_) return;
   const QSignalBlocker blocker(variation_);
   pf::Object* base = LWCharacterStyleVariation::characterStyleVariationWithValue(0);

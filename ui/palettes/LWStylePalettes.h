@@ -24,7 +24,9 @@
 #include <functional>
 
 #include "model/styles/LWStyle.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "ui/attributes/LWCharacterStylePopups.h"
+#include "ui/attributes/LWTextLanuagePopup.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
 
@@ -103,8 +105,11 @@ class LWStylePalette : public QObject {
   virtual bool clientAcceptsCommands() { return true; }
   virtual LWStyleSet* clientStyleSet() = 0;
   virtual pf::Ref<pf::Array> clientPrivateStyles() = 0;
-  // The selection's styles, overridden styles and (character styles only) variations, in one call.
+  // The selection's styles, overridden styles and (character styles only) variations, in one call; the character
+  // palette takes the selection's text language with them.
   virtual pf::Ref<pf::Array> clientSelectedStyles(pf::Ref<pf::Array>* overridden, pf::Ref<pf::Array>* variations) = 0;
+  // The selection's text language (character styles only), fetched with the selection.
+  virtual pf::Object* clientSelectionLanguage() { return nullptr; }
   virtual bool clientCanHaveNullStyle() = 0;
   virtual pf::String clientNullStyleName() = 0;
   virtual void clientApply(const pf::Ref<pf::Object>& style, bool smart) = 0;
@@ -117,6 +122,7 @@ class LWStylePalette : public QObject {
   pf::Array* selectedStyleList();
   pf::Array* overridenStyles();
   pf::Array* selectedVariations();
+  pf::Object* textLanguage();
   bool canHaveNullStyle();
   LWStyleSet* styleSet();
 
@@ -140,6 +146,7 @@ class LWStylePalette : public QObject {
   pf::Ref<pf::Array> cache_selectedStyles_;
   pf::Ref<pf::Array> cache_overridenStyles_;
   pf::Ref<pf::Array> cache_selectedVariations_;
+  pf::Ref<pf::Object> cache_textLanguage_;
   pf::Ref<LWStyleSet> cache_styleSet_;
   uint64_t selectionFetches_ = 0;
   uint64_t reloads_ = 0;
@@ -155,7 +162,9 @@ class LWCharacterStylePalette final : public LWStylePalette {
   static LWCharacterStylePalette& sharedPalette();
   LWCharacterStylePalette();
 
+  ~LWCharacterStylePalette() override;
   LWCharacterStyleVariationPopup* styleVariationPopup() const { return variation_; }
+  LWTextLanuagePopup* languagePopup() const { return language_; }
 
  protected:
   bool hasFrontClient() override;
@@ -163,6 +172,7 @@ class LWCharacterStylePalette final : public LWStylePalette {
   LWStyleSet* clientStyleSet() override;
   pf::Ref<pf::Array> clientPrivateStyles() override;
   pf::Ref<pf::Array> clientSelectedStyles(pf::Ref<pf::Array>* overridden, pf::Ref<pf::Array>* variations) override;
+  pf::Object* clientSelectionLanguage() override;
   bool clientCanHaveNullStyle() override;
   pf::String clientNullStyleName() override;
   void clientApply(const pf::Ref<pf::Object>& style, bool smart) override;
@@ -174,7 +184,11 @@ class LWCharacterStylePalette final : public LWStylePalette {
  private:
   LWCharacterStyleUIClient* client() const;
   void variationChosen();
+  void languageChosen();
+  void adjustLanguagePopup(bool clientFlag);
   QPointer<LWCharacterStyleVariationPopup> variation_;
+  QPointer<LWTextLanuagePopup> language_;
+  pf::NotificationCenter::Token inputLanguageToken_ = 0;
 };
 
 class LWParagraphStylePalette final : public LWStylePalette {

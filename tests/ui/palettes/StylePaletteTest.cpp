@@ -16,6 +16,7 @@
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWStyleSet.h"
 #include "model/values/LWStyleSetLockingState.h"
+#include "model/values/LWTextLanguage.h"
 #include "platform/foundation/Alert.h"
 #include "ui/palettes/LWStylePalettes.h"
 
@@ -66,9 +67,12 @@ class FakeCharacterClient final : public LWCharacterStyleUIClient {
   void setCurrentCharacterStyleVariation(const pf::Ref<pf::Object>&) override {}
   bool isBlocker() override { return blocker; }
   bool editingEnabled() override { return true; }
-  bool canEditTextLanguage() override { return false; }
-  void setCurrentTextLanguage(LWTextLanguage*) override {}
-  LWTextLanguage* currentTextLanugage() override { return nullptr; }
+  bool canEditTextLanguage() override { return editsLanguage; }
+  void setCurrentTextLanguage(LWTextLanguage* l) override { languageSet = l; }
+  LWTextLanguage* currentTextLanugage() override { return language; }
+  bool editsLanguage = false;
+  LWTextLanguage* language = nullptr;
+  LWTextLanguage* languageSet = nullptr;
 
  private:
   struct LWBracketless {
@@ -120,13 +124,29 @@ class FakeParagraphManager final : public pf::Object, public LWParagraphStyleUI 
   LWParagraphStyleUIClient* frontClient() const override { return client; }
 };
 
+// The application's languages: None, Hebrew, a separator, English; the keyboard's input language.
+class FakeLanguages final : public pf::Object, public LWTextLanguageUI {
+ public:
+  pf::Ref<LWTextLanguage> hebrew = LWTextLanguage::languageWithName("Hebrew", "he-test", 0, "", "");
+  pf::Ref<LWTextLanguage> english = LWTextLanguage::languageWithName("English", "en-test", 0, "", "");
+  std::vector<LWTextLanguage*> list{LWTextLanguage::noneLanguage(), hebrew.get(), nullptr, english.get()};
+  LWTextLanguage* input = nullptr;
+  void setCurrentInputLanguage(LWTextLanguage* l) override { input = l; }
+  LWTextLanguage* currentInputLanguage(bool) override { return input; }
+  void toggleInputLanguage() override {}
+  void cycleInputLanguage() override {}
+  const std::vector<LWTextLanguage*>& fullLanguageList() override { return list; }
+};
+
 class Delegate final : public LWEditGlobalDelegate {
  public:
+  pf::Ref<FakeLanguages> languages = pf::make<FakeLanguages>();
   pf::Ref<FakeCharacterManager> characters = pf::make<FakeCharacterManager>();
   pf::Ref<FakeParagraphManager> paragraphs = pf::make<FakeParagraphManager>();
   pf::Object* attributesUI(UI which) override {
     if (which == UI::characterStyle) return characters.get();
     if (which == UI::paragraphStyles) return paragraphs.get();
+    if (which == UI::textLanguage) return languages.get();
     return nullptr;
   }
 };
@@ -352,6 +372,50 @@ class StylePaletteTest : public QObject {
     QCOMPARE(client_.set->styles(LWStyleKind::character)->count(), 1u);
     QCOMPARE(alerts.size(), size_t(2));
     pf::setAlertHandler(old);
+  }
+
+  void languagePopup() {
+    FakeLanguages& languages = *delegate_.languages;
+    LWTextLanuagePopup popup;
+    QCOMPARE(popup.count(), 4);  // None, Hebrew, a separator, English
+    // A language the list does not hold: one extra item after a separator, gone when a listed one is shown.
+    pf::Ref<LWTextLanguage> syriac = LWTextLanguage::languageWithName("Syriac", "syr-test", 0, "", "");
+    popup.setTextLanguage(syriac.get());
+    QCOMPARE(popup.count(), 6);
+    QCOMPARE(popup.currentText(), QString("Syriac"));
+    popup.setTextLanguage(languages.english.get());
+    QCOMPARE(popup.count(), 4);
+    QCOMPARE(popup.textLanguage(), languages.english.get());
+    popup.setTextLanguage(nullptr);
+    QCOMPARE(popup.textLanguage(), LWTextLanguage::noneLanguage());
+
+    // In the palette: a client that cannot set a language shows None, disabled.
+    LWTextLanuagePopup* inPalette = palette().languagePopup();
+    QVERIFY(inPalette);
+    QVERIFY(!inPalette->isEnabled());
+    QCOMPARE(inPalette->textLanguage(), LWTextLanguage::noneLanguage());
+    // Ordinary text shows the keyboard's input language, and follows it while shown.
+    client_.editsLanguage = true;
+    languages.input = languages.hebrew.get();
+    rebuild();
+    QVERIFY(inPalette->isEnabled());
+    QCOMPARE(inPalette->textLanguage(), languages.hebrew.get());
+    languages.input = languages.english.get();
+    pf::NotificationCenter::defaultCenter().postNotification(
+        pf::String("LWTextLanguageManagerCurrentInputLanguageChanged"), nullptr);
+    QCOMPARE(inPalette->textLanguage(), languages.english.get());
+    // Choosing a language sets it on the client.
+    inPalette->setCurrentIndex(inPalette->indexOfObject(languages.hebrew.get()));
+    emit inPalette->chosen();
+    QCOMPARE(client_.languageSet, languages.hebrew.get());
+    // A client with a null style (a style editor's text): the selection's own language, or "<any language>".
+    client_.nullStyle = true;
+    client_.language = nullptr;
+    rebuild();
+    QCOMPARE(inPalette->textLanguage(), pf::Null::shared());
+    client_.language = languages.hebrew.get();
+    palette().adjustStyleList(false);
+    QCOMPARE(inPalette->textLanguage(), languages.hebrew.get());
   }
 
   void paragraphPaletteAppliesByDoubleClick() {
