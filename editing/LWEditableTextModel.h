@@ -104,6 +104,8 @@ class LWEditableTextModel final : public LWTextModel, public LWStringClient, pub
   // follows edits (the document's counts); off until switched on.
   void setKeepsEditJournal(bool keep) { textDemage_->setKeepsJournal(keep); }
   bool takeEditJournal(std::vector<LWTextDemageElement>& changes) { return textDemage_->takeJournal(changes); }
+  // Moves with every change of the text (see LWTextDemage::changeSerial).
+  uint64_t textChangeSerial() const { return textDemage_->changeSerial(); }
   // Whole-text damage: everything to lay out again; everything to reflow without a length change (the empty range
   // at 0); page geometry or rendering changed (the notes' caches go too).
   void flowAllText();

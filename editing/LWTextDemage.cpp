@@ -19,6 +19,7 @@ void LWTextDemage::record(pf::Range range, int32_t delta) {
 }
 
 void LWTextDemage::journal(uint32_t start, uint32_t end, int32_t delta) {
+  ++changeSerial_;
   if (!keepsJournal_ || prepending_ || !journalComplete_) return;
   if (journal_.size() >= kJournalLimit) {
     journal_.clear();

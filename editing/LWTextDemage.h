@@ -66,6 +66,9 @@ class LWTextDemage : public pf::Object {
   // one (more than the journal keeps, or no journal is kept): everything may have changed.
   void setKeepsJournal(bool keep);
   bool takeJournal(std::vector<LWTextDemageElement>& changes);
+  // Counts every change recorded (never goes back): an answer about the text computed at one count holds until it
+  // moves.
+  uint64_t changeSerial() const { return changeSerial_; }
 
  private:
   static constexpr size_t kJournalLimit = 4096;
@@ -79,4 +82,5 @@ class LWTextDemage : public pf::Object {
   bool journalComplete_ = false;
   bool prepending_ = false;
   std::vector<LWTextDemageElement> journal_;
+  uint64_t changeSerial_ = 0;
 };

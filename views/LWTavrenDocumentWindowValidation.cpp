@@ -10,8 +10,10 @@
 #include <QMenu>
 #include <QWidgetAction>
 
+#include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "editors/multipart/LWMultipartEditor.h"
 #include "features/sorting/LWSortingOptions.h"
@@ -128,13 +130,17 @@ bool hasHeadings(const LWTavrenDocument& document) {
   return false;
 }
 
-// Whether the main text or one of its notes holds marked text.
-bool holdsMarkedText(const LWTavrenDocument& document) {
+// Whether the main text or one of its notes holds marked text: a search of the whole text, made again only after the
+// text changed (menus are validated at every selection change).
+bool holdsMarkedText(const LWTavrenDocument& document, std::optional<std::pair<uint64_t, bool>>& known) {
   const LWEditableTextModel* model = document.textModel();
   if (!model || !model->text()) return false;
+  const uint64_t serial = model->textChangeSerial();
+  if (known && known->first == serial) return known->second;
   pf::Ref<LWDocumentPart> found;
   LWFindNextMarkedText(*model->text(), LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
                        LWDocumentPart::mainColumnPart().get(), &found, false, model->autotitleSetup());
+  known = std::make_pair(serial, found != nullptr);
   return found != nullptr;
 }
 
@@ -184,7 +190,7 @@ std::optional<bool> LWTavrenDocumentWindowController::validateWindowCommand(cons
     case WindowCommand::kNextHeading:
     case WindowCommand::kPreviousHeading: return hasHeadings(*document_);
     case WindowCommand::kNextMarker:
-    case WindowCommand::kPreviousMarker: return holdsMarkedText(*document_);
+    case WindowCommand::kPreviousMarker: return holdsMarkedText(*document_, markedTextKnown_);
     case WindowCommand::kUndo: return document_->canUndo();
     case WindowCommand::kRedo: return document_->canRedo();
   }

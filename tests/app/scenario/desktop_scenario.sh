@@ -62,19 +62,26 @@ wy0=$((wy0 + 40)) wh0=$((wh0 - 80))
 # A loaded machine may take a while to repaint at the new scale: the screen is read again until the pitch changes.
 ppm=$(screenshot before-zoom)
 pitch_before=$(probe pitch "$ppm" "$wx0" "$wy0" "$ww0" "$wh0")
-xdotool key --clearmodifiers ctrl+plus ctrl+plus
-for _ in $(seq 20); do
-  ppm=$(screenshot zoomed-in)
-  pitch_in=$(probe pitch "$ppm" "$wx0" "$wy0" "$ww0" "$wh0")
-  [ "$pitch_in" -gt "$pitch_before" ] && break
+# Keys sent while the window does not have the keyboard are lost: they are sent again when nothing changed.
+for _ in 1 2 3; do
+  activate "$long_win"
+  xdotool key --clearmodifiers ctrl+plus ctrl+plus
+  for _ in $(seq 10); do
+    ppm=$(screenshot zoomed-in)
+    pitch_in=$(probe pitch "$ppm" "$wx0" "$wy0" "$ww0" "$wh0")
+    [ "$pitch_in" -gt "$pitch_before" ] && break 2
+  done
 done
 not_blank "$ppm" "$long_win"
 [ "$(probe dark "$ppm" "$wx0" "$wy0" "$ww0" "$wh0")" -gt 500 ] || fail "no text drawn zoomed in"
-xdotool key --clearmodifiers ctrl+minus ctrl+minus
-for _ in $(seq 20); do
-  ppm=$(screenshot zoomed-out)
-  pitch_out=$(probe pitch "$ppm" "$wx0" "$wy0" "$ww0" "$wh0")
-  [ "$pitch_out" -gt 0 ] && [ "$pitch_out" -lt "$pitch_in" ] && break
+for _ in 1 2 3; do
+  activate "$long_win"
+  xdotool key --clearmodifiers ctrl+minus ctrl+minus
+  for _ in $(seq 10); do
+    ppm=$(screenshot zoomed-out)
+    pitch_out=$(probe pitch "$ppm" "$wx0" "$wy0" "$ww0" "$wh0")
+    [ "$pitch_out" -gt 0 ] && [ "$pitch_out" -lt "$pitch_in" ] && break 2
+  done
 done
 not_blank "$ppm" "$long_win"
 [ "$pitch_out" -gt 0 ] && [ "$pitch_out" -lt "$pitch_in" ] ||
