@@ -461,6 +461,8 @@ bool LWTavrenDocument::changeSelectedNoteStream(LWNoteStream& stream) {
   LWTextLocationRange range{};
   const LWDocumentPart* part = multipart->getCurrentEditorDocumentPart(&range);
   if (!part || !part->isMainColumn()) return false;
+  // The move is an undo step of its own, never part of the typing around it.
+  if (LWTextEditor* editor = currentEventResponderEditor()) editor->clearTypingSequance();
   bool changed = false;
   {
     const TriggersDisabled triggers(*this);

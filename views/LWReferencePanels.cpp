@@ -563,7 +563,10 @@ void LWReferenceEditDialog::setTargetType(TargetType type) {
       adjustTargetIDField();
       break;
     }
-    case kVirtualTarget: virtual_->clear(); break;
+    case kVirtualTarget:
+      // The edited reference's own virtual target stays in the field.
+      if (!original_ || virtual_->text() != toQString(original_->xRefTargetID())) virtual_->clear();
+      break;
   }
   updatePreview();
   updateOKButton();
@@ -677,8 +680,12 @@ LWReferenceEditDialog::Assignment LWReferenceEditDialog::extraAssignment() const
 
 LWTextLocation LWReferenceEditDialog::assignmentTextLocation() const {
   switch (extraAssignment()) {
-    case kAssignToAutotitle:
-      return LWTextLocationMakePlain(autotitleMap_->elements()[size_t(autotitles_->currentRow())].textOffset);
+    case kAssignToAutotitle: {
+      // The map may have changed under the sheet: a row it no longer has names no place.
+      const int row = autotitles_->currentRow();
+      if (!autotitleMap_ || row < 0 || uint32_t(row) >= autotitleMap_->elementsCount()) break;
+      return LWTextLocationMakePlain(autotitleMap_->elements()[size_t(row)].textOffset);
+    }
     case kAssignToImage: return imageMap_->textLocationOfImageAtIndex(uint32_t(images_->currentRow()));
     case kNoAssignment: break;
   }

@@ -8,6 +8,7 @@
 #include "model/references/LWReference.h"
 #include "model/autotitles/LWAutotitle.h"
 #include "model/citations/LWExternalCitation.h"
+#include "platform/foundation/Beep.h"
 #include "views/LWAutotitleSheets.h"
 #include "views/LWDocumentWindow.h"
 #include "views/LWReferencePanels.h"
@@ -152,13 +153,13 @@ void LWTavrenDocumentWindowController::performReferenceAction(const QString& act
           case LWReferenceEditDialog::kAssignToAutotitle:
             if (!document_->assignTargetIDToAutotitleAtOffset(LWTextLocationRootOffset(dialog->assignmentTextLocation()),
                                                               dialog->assignmentTargetID()))
-              return;
+              return pf::beep();
             break;
           case LWReferenceEditDialog::kAssignToImage: {
             const pf::Ref<LWDocumentPart> part = dialog->assignmentDocumentPart();
             if (!part || !document_->assignTargetIDToInlineImage(dialog->assignmentTextLocation(), *part,
                                                                  dialog->assignmentTargetID()))
-              return;
+              return pf::beep();
             break;
           }
           case LWReferenceEditDialog::kNoAssignment: break;

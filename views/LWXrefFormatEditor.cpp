@@ -353,9 +353,12 @@ void LWXrefFormatEditor::mouseDoubleClickEvent(QMouseEvent* event) {
   panel->adjustToElement(*element);
   panel->setAttribute(Qt::WA_DeleteOnClose);
   panel->setWindowModality(Qt::WindowModal);
-  connect(panel, &QDialog::accepted, this, [this, panel, position] {
-    // The token is looked up again: the field may have changed under the panel.
-    if (!elementAtPosition(position)) return;
+  // Held, so that no other token can take its place in memory while the panel is open.
+  const pf::Ref<LWReferenceFormatElement> held(element);
+  connect(panel, &QDialog::accepted, this, [this, panel, position, held] {
+    // The token is looked up again: the field may have changed under the panel, and another token at the place is
+    // left alone.
+    if (elementAtPosition(position) != held.get()) return;
     if (pf::Ref<LWReferenceFormatElement> changed = panel->elementWithNewContents())
       replaceToken(position, std::move(changed));
   });
