@@ -223,12 +223,17 @@ void LWLineNumberingAttributesPanel::loadWindow() {
 
 void LWLineNumberingAttributesPanel::showPanel() {
   if (!panel_) loadWindow();
-  adjust(true);
+  fill(true);
   panel_->show();
   panel_->raise();
 }
 
 void LWLineNumberingAttributesPanel::adjust(bool enable) {
+  // A hidden panel reads nothing: it is filled again before it shows.
+  if (panel_ && panel_->isVisible()) fill(enable);
+}
+
+void LWLineNumberingAttributesPanel::fill(bool enable) {
   if (!panel_ || !borrowedOwner_) return;
   pf::Ref<LWLineNumbering> numbering = borrowedOwner_->getCurrentLineNumbering();
   pf::Ref<LWLineNumberingAttributes> attributes(numbering ? numbering->attributes() : nullptr);

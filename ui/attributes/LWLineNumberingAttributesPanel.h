@@ -33,7 +33,7 @@ class LWLineNumberingAttributesPanel final : public LWCharacterAttributesWellOwn
 
   // Makes the window on first use (at its saved place), adjusts with the controls enabled and brings it to front.
   void showPanel();
-  // Shows the owner's current line numbering; without one only the restart popup can act.
+  // Shows the owner's current line numbering while the panel shows; without one only the restart popup can act.
   void adjust(bool enable);
   QDialog* panel() const { return panel_; }
 
@@ -81,6 +81,8 @@ class LWLineNumberingAttributesPanel final : public LWCharacterAttributesWellOwn
 
  private:
   void loadWindow();
+  // Reads the owner's numbering into the controls.
+  void fill(bool enable);
   void adjustToAttributes(const LWLineNumberingAttributes& attributes, bool enable);
   void adjustCharacterAttributesWidgets(const LWLineNumberingAttributes& attributes, bool enable);
   // Sends the current numbering (or the default attributes when there is none) with one setting replaced.

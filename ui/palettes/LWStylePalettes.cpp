@@ -22,6 +22,7 @@
 #include "model/values/LWCharacterStyleVariation.h"
 #include "model/values/LWTextLanguage.h"
 #include "platform/foundation/Alert.h"
+#include "platform/foundation/Beep.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/LWQtStrings.h"
@@ -174,6 +175,7 @@ void LWStylePalette::adjustStyleList(bool checkPrivateStyles) {
       }
     } else {
       adjust();
+      return;
     }
   }
   if (cache_selectedStyles_) {
@@ -486,13 +488,17 @@ void LWStylePalette::deleteStyleButton() {
   const QString message = localized(
       "You will not be able to undo this operation. Removing styles from a style set may affect other documents "
       "using this style set.");
+  const pf::Ref<LWStyle> held(style);
   if (!confirm(title, message)) return;
+  // The set may have changed while the question was asked: the style is found again and the rules asked again.
+  const uint32_t now = styles->indexOfObjectIdenticalTo(held.get());
+  if (now == pf::NotFound || set->isLocked() || styles->count() < 2) return pf::beep();
   {
     // A global set is stored once when the bracket closes.
     std::optional<LWStyleSetManager::Modification> stored;
     if (LWStyleSetManager* manager = LWStyleSetManager::sharedManagerIfMade()) stored.emplace(*manager);
     LWBracket<LWStyleSet, &LWStyleSet::startModification, &LWStyleSet::endModification> modification(*set);
-    set->deleteStyleAtIndex(kind_, int32_t(at));
+    set->deleteStyleAtIndex(kind_, int32_t(now));
   }
   rebuildStyleList();
   // The selection stays at its index; on a blank row it moves up to the nearest row that can be selected.

@@ -35,6 +35,7 @@ class TwoSurfacePalette : public LWTPalette {
     if (index != 0 && index != 1) return;
     selected_ = index;
     pf::UserDefaults::standardUserDefaults()->setInteger(index, pf::String(defaultsKey_));
+    activateStyles();
   }
   QWidget* surfaceView(int index) override { return index == 1 ? styles_.palette_surface() : attributesSurface(); }
   void setPaletteEnabled(bool enabled) override {
@@ -42,10 +43,14 @@ class TwoSurfacePalette : public LWTPalette {
     styles_.setPaletteEnabled(enabled);
   }
   void willBecomeSelectedPalette() override {
+    shown_ = true;
     adjustAttributes();
-    styles_.setActivated(true);
+    activateStyles();
   }
-  void didResignSelectedPalette() override { styles_.setActivated(false); }
+  void didResignSelectedPalette() override {
+    shown_ = false;
+    activateStyles();
+  }
 
  protected:
   virtual QWidget* attributesSurface() = 0;
@@ -53,9 +58,13 @@ class TwoSurfacePalette : public LWTPalette {
   virtual void adjustAttributes() = 0;
 
  private:
+  // The styles surface asks its client only while it shows.
+  void activateStyles() { styles_.setActivated(shown_ && selected_ == 1); }
+
   const char* defaultsKey_;
   LWStylePalette& styles_;
   int selected_ = 0;
+  bool shown_ = false;
 };
 
 class CharacterPalette final : public TwoSurfacePalette {
