@@ -116,7 +116,6 @@ LWStyleSetEditingSession::LWStyleSetEditingSession(LWStyleSetManager& managerBor
   tokens_.push_back(center.addObserver(this, pf::String(LWStyleSetManagerDocumentUnregistered), nullptr,
                                        [this](const pf::Notification&) {
                                          rebuildDocumentSets();
-                                         if (current_ && rowOfSet(current_) < 0) current_ = nullptr;
                                          tellChanged();
                                        }));
 }
@@ -204,6 +203,10 @@ void LWStyleSetEditingSession::rebuildDocumentSets() {
       if (auto editable = LWEditableStyleSet::withExistingStyleSet(set, document)) rebuilt.push_back(editable);
     }
   }
+  // The selected set goes when it is no longer listed, before the sets dropped here are freed.
+  if (current_ && std::none_of(rebuilt.begin(), rebuilt.end(), [&](const auto& e) { return e.get() == current_; }) &&
+      std::none_of(global_.begin(), global_.end(), [&](const auto& e) { return e.get() == current_; }))
+    current_ = nullptr;
   document_ = std::move(rebuilt);
 }
 

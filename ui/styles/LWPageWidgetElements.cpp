@@ -51,9 +51,11 @@ void drawLabel(pf::GraphicsContext& c, const pf::String& text, const pf::Rect& r
   LWDrawStringInRect(c, text, rect, style);
 }
 
+// Points of the view per point of the page; 1 where either has no extent (a view too small to show the page), so
+// that nothing is divided by it.
 pf::Size scaleOf(const pf::Rect& pageRect, pf::Size pageSize) {
-  return {pageSize.width > 0 ? pageRect.width() / pageSize.width : 1,
-          pageSize.height > 0 ? pageRect.height() / pageSize.height : 1};
+  return {pageSize.width > 0 && pageRect.width() > 0 ? pageRect.width() / pageSize.width : 1,
+          pageSize.height > 0 && pageRect.height() > 0 ? pageRect.height() / pageSize.height : 1};
 }
 
 }  // namespace
@@ -444,8 +446,9 @@ LWPageWidgetMeasure::LWPageWidgetMeasure(bool horizontal, bool alignToStart, pf:
 }
 
 float LWPageWidgetMeasure::scale() const {
-  if (pageLength_ <= 0) return 1;
-  return (horizontal_ ? frame_.width() : frame_.height()) / pageLength_;
+  const float length = horizontal_ ? frame_.width() : frame_.height();
+  if (pageLength_ <= 0 || length <= 0) return 1;
+  return length / pageLength_;
 }
 
 void LWPageWidgetMeasure::setType(int32_t type) {
