@@ -1119,7 +1119,7 @@ LWPageStyle* LWTavrenDocument::pageStyleAtSelection() const {
   if (!text || text->length() == 0) return nullptr;
   uint32_t at = multipartEditor_ ? multipartEditor_->currentMainDocumentRange().location : 0;
   if (at == pf::NotFound || at >= text->length()) at = text->length() - 1;
-  return dynamic_cast<LWPageStyle*>(text->attributeAtIndex(kPageStyleKey, at).get());
+  return dynamic_cast<LWPageStyle*>(text->borrowedAttributeAtIndex(kPageStyleKey, at));
 }
 
 bool LWTavrenDocument::applyEditedStyle(LWStyle* style, const LWStyle* edited) {

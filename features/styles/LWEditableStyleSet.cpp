@@ -220,7 +220,9 @@ LWStyle* LWEditableStyleSet::addStyle(LWStyle* style, bool duplicate) {
   editableSet_->addStyle(added.get());
   // The copies of the styles the added one refers to become members too.
   for (int k = 0; k < LWStyleKindCount; ++k) addRecentStyles(kindAt(k));
-  return added.get();
+  // The set holds the style now.
+  LWStyle* member = added.get();
+  return member;
 }
 
 bool LWEditableStyleSet::applyChangesOnOriginal() {
