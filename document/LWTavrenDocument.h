@@ -707,9 +707,9 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   LWAutotitle* selectedAutotitle();
   LWAutotitleFlow* selectedAutotitleFlow();
   bool replaceSelectedAutotitle(const pf::Ref<LWAutotitle>& autotitle);
-  // The selected autotitle moved into the flow of the spec (the Auto-Title flow submenu), its title and target
-  // name kept: its run in the flow's format, a heading's paragraph in the flow's paragraph attributes. False
-  // (nothing changed) when it is there already or the setup has no such flow.
+  // The selected autotitle moved into the flow at that level and index (the Auto-Title flow submenu), its title
+  // and target name kept: its run in the flow's format, a heading's paragraph in the flow's paragraph attributes.
+  // False (nothing changed) when it is there already or the setup has no such flow.
   bool changeSelectedAutotitleSpec(LWAutotitleStreamSpec spec);
   LWExternalCitation* selectedCitation();
   bool replaceSelectedCitation(const LWExternalCitation& citation);
