@@ -126,8 +126,13 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
       });
     }
   });
-  skip("LWAutotitleManager adjustForClient");
-  skip("LWNoteManager adjustForClient");
+  // The Auto-Title and Notes menus exist before any document, showing none.
+  step("LWAutotitleManager adjustForClient", [] {
+    if (LWTavrenAppController* controller = LWTavrenAppController::sharedController()) controller->rebuildNumberMenu();
+  });
+  step("LWNoteManager adjustForClient", [] {
+    if (LWTavrenAppController* controller = LWTavrenAppController::sharedController()) controller->rebuildNoteMenu();
+  });
   step("LWAutotitleSetupList sharedList", [] { LWAutotitleSetupList::sharedList(); });
   step("LWTemplateManager sharedManager", [] {
     LWTemplateManager::sharedManager();
