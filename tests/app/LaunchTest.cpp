@@ -69,7 +69,7 @@ class LaunchTest : public QObject {
         "LWTemplateManager sharedManager",
         "LWHyphenationManager sharedManager",
         "LWXrefFormatManager sharedManager",
-        "LWTavrenServices register (not built)",
+        "LWTavrenServices register",
         "setupSpacialCharacterMenu",
         "LWTavrenUpdateManager applicationDidFinishLunching",
         "LWIdleBeatManager applicationDidFinishLaunching",
