@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QScrollArea>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -96,7 +95,6 @@ void LWTableView::setListEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
   update();
-  if (QScrollArea* area = scrollArea()) area->verticalScrollBar()->setEnabled(enabled);
   adjustSize();
 }
 
