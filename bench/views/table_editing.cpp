@@ -153,13 +153,17 @@ BENCHMARK(BM_KeystrokeInACellToPaint)->Unit(benchmark::kMillisecond)->Iterations
 void BM_StructuralCommandOnTheTable(benchmark::State& state) {
   Window w;
   if (!w.open()) return state.SkipWithError("the table's cell cannot be entered");
-  std::vector<double> times;
+  std::vector<double> times, commands, layouts;
   for (auto _ : state) {
     const auto start = Clock::now();
     w.document->performDocumentCommand("tavrenAddTableRow:");
+    const auto commanded = Clock::now();
     w.document->ensureLaidOut();
+    const auto laidOut = Clock::now();
     w.window->repaint();
     times.push_back(ms(Clock::now() - start));
+    commands.push_back(ms(commanded - start));
+    layouts.push_back(ms(laidOut - commanded));
     state.PauseTiming();
     LWIdleBeatManager::sharedManager()->idleBeat();
     w.document->undo();
@@ -169,6 +173,9 @@ void BM_StructuralCommandOnTheTable(benchmark::State& state) {
   }
   state.counters["p50_ms"] = percentile(times, 0.5);
   state.counters["p99_ms"] = percentile(times, 0.99);
+  // The parts: the command and its write-back, then the layout (the rest is the paint).
+  state.counters["command_p50_ms"] = percentile(commands, 0.5);
+  state.counters["layout_p50_ms"] = percentile(layouts, 0.5);
 }
 BENCHMARK(BM_StructuralCommandOnTheTable)->Unit(benchmark::kMillisecond)->Iterations(40);
 

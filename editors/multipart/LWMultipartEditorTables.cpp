@@ -1,7 +1,8 @@
 // The multipart editor and tables: entering the table editor of a range of cells, leaving a cell (into its
 // neighbour, out of the table, or with Shift into a range of cells), Tab and Shift-Tab, and the commands the cell
-// editor hands over for its cell. A command on a cell's table rebuilds the table around the cell through a short-lived
-// adapter, changes it and writes it back as one change of the part's text: one undo step.
+// editor hands over for its cell. A command on a cell's table joins the table around the cell through a short-lived
+// adapter, changes it and writes back the pieces of the rows it changed as one change of the part's text: one undo
+// step.
 #include "editing/LWAttributedStringBoundaries.h"
 #include "editing/LWEditableTextModel.h"
 #include "editing/LWStringEditing.h"
@@ -132,10 +133,10 @@ bool LWMultipartEditor::changeTableOfCell(const LWCellSpec& cell, const Change& 
   LWGridRect follow = place;
   change(*table, *local, follow);
   adapter->madeChangesInTableRepresentation();
-  LWEditableTable* written = adapter->tableRepresentation();
-  LWTableCell* now = written ? written->cellAtGridPoint(follow.origin) : nullptr;
+  // The written table names its cells as the text now holds them: the caret's cell is found in it.
+  LWTableCell* now = table->cellAtGridPoint(follow.origin);
   if (now && currentTableCell_ && current_ == SubEditor::kTableCell) {
-    const pf::Ref<LWCellSpec> spec = written->cellSpecFromGridRect(now->gridRect())->cellSpecByAdditingTableOffset(range.location);
+    const pf::Ref<LWCellSpec> spec = table->cellSpecFromGridRect(now->gridRect())->cellSpecByAdditingTableOffset(range.location);
     const LWTableCellLocation location = tableCellLocationForCellSpec(*string->skankyGetMutableAttributedString(), spec.get());
     if (location.cellIndex != 0x7FFFFFFF && !LWTableCellLocationsEqual(location, currentTableCell_->cellLocation()))
       currentTableCell_->setCellLocation(location);
@@ -205,7 +206,7 @@ bool LWMultipartEditor::setTableColumns(const std::vector<float>& widths, float 
   if (!table || table->isEmpty()) return false;
   willPerformEdit();
   for (size_t i = 0; i < widths.size(); ++i) table->setColumnWidth(std::max(widths[i], 0.0f), int32_t(i));
-  table->grid()->setLeadingSpace(std::max(leadingSpace, 0.0f));
+  table->setLeadingSpace(std::max(leadingSpace, 0.0f));
   adapter->madeChangesInTableRepresentation();
   return true;
 }

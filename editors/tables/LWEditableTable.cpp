@@ -35,6 +35,8 @@ LWEditableTable::LWEditableTable(pf::Ref<LWTableGrid> grid, pf::Ref<LWCellGrid> 
   if (!cellGrid_) cellGrid_ = pf::make<LWCellGrid>();
   if (!grid_) grid_ = pf::make<LWTableGrid>();
   rebuildLineHeights();
+  // Made, not read: no piece in any text holds its rows.
+  markAllRowsChanged();
 }
 
 // ---- Joining and splitting ----------------------------------------------------------------------------------------
@@ -43,8 +45,13 @@ void LWEditableTable::addTable(const LWTable& piece) {
   if (tooLarge_ || !piece.grid()) return;
   const LWTableGrid& pieceGrid = *piece.grid();
   const int32_t firstRow = int32_t(grid_->rows().size());
+  // A piece that does not carry what the table's first one does (its identification, columns, direction and
+  // leading space) is rewritten with the table's.
+  bool conforms = true;
   if (!lineHeights_.empty()) {
     if (piece.identification() != tableIdentification_) pf::log("tried to concat tables...");
+    conforms = piece.identification() == tableIdentification_ && pieceGrid.columns() == grid_->columns() &&
+               pieceGrid.isRTL() == grid_->isRTL() && pieceGrid.leadingSpace() == grid_->leadingSpace();
     grid_->addGrid(pieceGrid);
   } else {
     grid_->setGrid(pieceGrid);
@@ -57,6 +64,8 @@ void LWEditableTable::addTable(const LWTable& piece) {
     pf::log("LWEditableTable: a table of %d columns and more than %d rows is too large to be edited", columns,
             firstRow + rows);
     tooLarge_ = true;
+    changed_ = false;
+    unchangedTop_ = unchangedBottom_ = kAllRows;
     cells_.clear();
     lineHeights_.clear();
     rebuildPieceStarts();
@@ -67,20 +76,32 @@ void LWEditableTable::addTable(const LWTable& piece) {
   lineHeights_.push_back(rows);
   rebuildPieceStarts();
   cellGrid_->resizeGrid(LWGridSizeMake(columns, firstRow + rows));
+  // The rows appended are as read: a run of unchanged rows at the end grows by them.
+  if (unchangedBottom_ != kAllRows) unchangedBottom_ += rows;
+  // A piece without rows stays out of the text after a write-back.
+  if (!conforms || rows == 0) markRowsChanged(firstRow, firstRow + rows);
   for (const pf::Ref<LWTableCell>& cell : piece.cells()) {
-    if (!cell) continue;
+    if (!cell) {
+      markRowsChanged(firstRow, firstRow + rows);
+      continue;
+    }
     LWGridRect rect = cell->gridRect();
     // A cell outside the piece's rows or the table's columns, or covering nothing, is left out.
     if (rect.origin.x < 0 || rect.origin.y < 0 || rect.size.width < 1 || rect.size.height < 1 ||
-        int64_t(rect.origin.x) + rect.size.width > columns || int64_t(rect.origin.y) + rect.size.height > rows)
+        int64_t(rect.origin.x) + rect.size.width > columns || int64_t(rect.origin.y) + rect.size.height > rows) {
+      markRowsChanged(firstRow, firstRow + rows);
       continue;
+    }
     rect.origin.y += firstRow;
     // One overlapping a cell already entered likewise: the first one keeps its points.
     bool free = true;
     for (int32_t y = rect.origin.y; free && y < LWGridRectMaxY(rect); ++y)
       for (int32_t x = rect.origin.x; free && x < LWGridRectMaxX(rect); ++x)
         if (cellGrid_->valueAtGridPoint(LWGridPointMake(x, y))) free = false;
-    if (!free) continue;
+    if (!free) {
+      markRowsChanged(firstRow, firstRow + rows);
+      continue;
+    }
     pf::Ref<LWTableCell> copy = cell->cellCopy();
     copy->setGridRect(rect);
     cellGrid_->setValueForGridRect(copy.get(), rect);
@@ -95,6 +116,8 @@ void LWEditableTable::finishJoining() {
     for (int32_t x = 0; x < size.width; ++x) {
       if (cellGrid_->valueAtGridPoint(LWGridPointMake(x, y))) continue;
       const LWGridRect rect = LWGridRectMake(x, y, 1, 1);
+      // A point no cell of its piece covered: the piece is written with the cell that fills it.
+      markRowsChanged(y, y + 1);
       pf::Ref<LWTableCell> cell =
           model ? emptyCellFromTemplate(*model, rect)
                 : pf::make<LWTableCell>(rect, pf::AttributedString(pf::String(u"\u0003")),
@@ -123,9 +146,21 @@ float LWEditableTable::calculateTrailingBleed() const {
 
 std::vector<pf::Ref<LWTable>> LWEditableTable::decompose() const {
   std::vector<pf::Ref<LWTable>> pieces;
+  decomposeRows(0, gridSize().height, &pieces);
+  return pieces;
+}
+
+bool LWEditableTable::decomposeRows(int32_t firstRow, int32_t pastRow, std::vector<pf::Ref<LWTable>>* out) const {
+  std::vector<pf::Ref<LWTable>>& pieces = *out;
+  pieces.clear();
   const LWGridSize size = gridSize();
+  if (firstRow < 0 || pastRow > size.height || firstRow > pastRow) return false;
+  // A cell reaching into the first row from above would belong to a piece before it.
+  for (int32_t x = 0; firstRow < size.height && x < size.width; ++x)
+    if (LWTableCell* cell = cellAtGridPoint(LWGridPointMake(x, firstRow)); cell && cell->gridRect().origin.y < firstRow)
+      return false;
   const float leading = calculateLeadingBleed(), trailing = calculateTrailingBleed();
-  for (int32_t d = 0; d < size.height;) {
+  for (int32_t d = firstRow; d < pastRow;) {
     int32_t e = d + 1;
     DistinctCells band;
     for (int32_t k = d; k < e; ++k)
@@ -145,8 +180,13 @@ std::vector<pf::Ref<LWTable>> LWEditableTable::decompose() const {
     pieces.push_back(pf::make<LWTable>(std::move(cells), *grid_->subgridWithRowRange(pf::Range{uint32_t(d), uint32_t(e - d)}),
                                        leading, trailing, tableIdentification_));
     d = e;
+    // The last band reaches past the rows asked for: a cell crosses the boundary.
+    if (d > pastRow) {
+      pieces.clear();
+      return false;
+    }
   }
-  return pieces;
+  return true;
 }
 
 void LWEditableTable::rebuildCellList() {
@@ -171,6 +211,39 @@ void LWEditableTable::rebuildLineHeights() {
   rebuildPieceStarts();
 }
 
+void LWEditableTable::markRowsChanged(int32_t first, int32_t past) {
+  const int32_t rows = gridSize().height;
+  first = std::clamp(first, 0, rows);
+  past = std::clamp(past, first, rows);
+  changed_ = true;
+  unchangedTop_ = std::min(unchangedTop_, first);
+  unchangedBottom_ = std::min(unchangedBottom_, rows - past);
+}
+
+void LWEditableTable::markCellChanged(const LWTableCell& cell) {
+  const LWGridRect r = cell.gridRect();
+  markRowsChanged(r.origin.y, LWGridRectMaxY(r));
+}
+
+std::vector<LWTableCell*> LWEditableTable::cellsForChangeFromStart(const LWCellSpec* start, const LWCellSpec* end) {
+  std::vector<LWTableCell*> cells = getSelectionCellsForStart(start, end);
+  for (LWTableCell* cell : cells) markCellChanged(*cell);
+  return cells;
+}
+
+LWTableCell* LWEditableTable::cellForChangeAtGridPoint(LWGridPoint point) {
+  LWTableCell* cell = cellAtGridPoint(point);
+  if (cell) markCellChanged(*cell);
+  return cell;
+}
+
+void LWEditableTable::didWriteBack(std::vector<int32_t> pieceRows) {
+  lineHeights_ = std::move(pieceRows);
+  rebuildPieceStarts();
+  changed_ = false;
+  unchangedTop_ = unchangedBottom_ = kAllRows;
+}
+
 void LWEditableTable::rebuildPieceStarts() {
   pieceStarts_.assign(1, 0);
   for (int32_t rows : lineHeights_) pieceStarts_.push_back(pieceStarts_.back() + rows);
@@ -183,11 +256,21 @@ LWTableCell* LWEditableTable::tableCellWithSpec(const LWCellSpec* spec) const {
 }
 
 void LWEditableTable::setColumnWidth(float width, int32_t index) {
-  if (index >= 0 && index < int32_t(grid_->columns().size())) grid_->setColumnToWidth(index, width);
+  if (index < 0 || index >= int32_t(grid_->columns().size())) return;
+  // Every piece carries the columns.
+  markAllRowsChanged();
+  grid_->setColumnToWidth(index, width);
 }
 
 void LWEditableTable::setRowHeight(float height, int32_t index) {
-  if (index >= 0 && index < int32_t(grid_->rows().size())) grid_->setRowToHeight(index, height);
+  if (index < 0 || index >= int32_t(grid_->rows().size())) return;
+  markRowsChanged(index, index + 1);
+  grid_->setRowToHeight(index, height);
+}
+
+void LWEditableTable::setLeadingSpace(float space) {
+  markAllRowsChanged();
+  grid_->setLeadingSpace(space);
 }
 
 LWParagraphDirection* LWEditableTable::getTableDirection() const {
@@ -195,6 +278,7 @@ LWParagraphDirection* LWEditableTable::getTableDirection() const {
 }
 
 void LWEditableTable::setTableDirection(LWParagraphDirection* direction) {
+  markAllRowsChanged();
   grid_->setIsRTL(direction == LWParagraphDirection::rightToLeft());
 }
 

@@ -8,16 +8,24 @@
 // that piece (rows counted from the piece's first row). Every operation that takes start and end specs turns them
 // into table rectangles and works on their union; every cell handed back is a spec made from its whole rectangle.
 // The piece numbering is that of the pieces as they were read (lineHeights): edits that change the bands without
-// rebuilding it answer specs in the old numbering until the table is written back and read again.
+// rebuilding it answer specs in the old numbering until the table is written back (didWriteBack).
 //
 // Column 0 is the leading column (the rightmost in a right-to-left table), row 0 the top row. The table owns its
 // cells, its grid and its cell grid; the cells of the pieces in the text are never the same objects.
+//
+// The table knows which of its rows it changed since it was read from its pieces (or last written back): the rows
+// before unchangedRowsAtStart() and the last unchangedRowsAtEnd() rows are still those of the pieces that stand in
+// the text. Every edit marks the rows of the cells it changes (or all rows, for what every piece carries: the
+// columns, the direction, the leading space), so a write-back replaces only the pieces between those two runs. A
+// caller that changes cells it got from a query takes them through cellsForChange instead, which marks their rows.
 //
 // Tables come from files and the clipboard: joining takes every piece as untrusted. A cell outside the piece's
 // grid, overlapping another or covering nothing is left out, the points nobody covers get empty cells, and the
 // table grid and the cell grid are brought to one size, so that after joining every grid point holds exactly one
 // cell whose points form its rectangle. Every lookup by grid point is bounds-checked.
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -53,11 +61,32 @@ class LWEditableTable final : public pf::Object {
   std::vector<pf::Ref<LWTable>> decompose() const;
   float calculateLeadingBleed() const;
   float calculateTrailingBleed() const;
+  // The pieces for rows [firstRow, pastRow) alone, when no cell crosses either boundary (false otherwise).
+  bool decomposeRows(int32_t firstRow, int32_t pastRow, std::vector<pf::Ref<LWTable>>* pieces) const;
   void rebuildCellList();
   void rebuildLineHeights();
 
+  // ---- The rows changed since reading (or the last write-back) ----
+  bool hasChanges() const { return changed_; }
+  int32_t unchangedRowsAtStart() const { return std::min(unchangedTop_, gridSize().height); }
+  int32_t unchangedRowsAtEnd() const { return std::min(unchangedBottom_, gridSize().height); }
+  // Rows [first, past) of the grid as it is now differ from what was read. An edit that inserts rows marks them
+  // after inserting, one that removes rows marks them before removing.
+  void markRowsChanged(int32_t first, int32_t past);
+  void markCellChanged(const LWTableCell& cell);
+  void markAllRowsChanged() { markRowsChanged(0, gridSize().height); }
+  // The distinct cells of the union, as getSelectionCellsForStart, for a caller that changes them: their rows are
+  // marked.
+  std::vector<LWTableCell*> cellsForChangeFromStart(const LWCellSpec* start, const LWCellSpec* end);
+  // The cell at a point, for a caller that changes it (its rows marked); null outside the grid.
+  LWTableCell* cellForChangeAtGridPoint(LWGridPoint point);
+  // The table now stands in the text as pieces of these row counts: specs are named in their numbering from now
+  // on, and nothing is changed.
+  void didWriteBack(std::vector<int32_t> pieceRows);
+
   // ---- Structure ----
-  LWTableGrid* grid() const { return grid_.get(); }
+  // Read only: a change of the grid goes through the table, which marks the rows it changes.
+  const LWTableGrid* grid() const { return grid_.get(); }
   LWCellGrid* cellGrid() const { return cellGrid_.get(); }
   LWGridSize gridSize() const { return cellGrid_->gridSize(); }
   bool isEmpty() const { return gridSize().width <= 0 || gridSize().height <= 0; }
@@ -68,6 +97,7 @@ class LWEditableTable final : public pf::Object {
   LWTableCell* tableCellWithSpec(const LWCellSpec* spec) const;
   void setColumnWidth(float width, int32_t index);
   void setRowHeight(float height, int32_t index);
+  void setLeadingSpace(float space);
   // The shared direction value of the grid's flag; setting it moves no cell, only the side column 0 stands on.
   LWParagraphDirection* getTableDirection() const;
   void setTableDirection(LWParagraphDirection* direction);
@@ -160,4 +190,9 @@ class LWEditableTable final : public pf::Object {
   pf::Ref<LWTableGrid> grid_;
   uint32_t tableIdentification_ = 0;
   bool tooLarge_ = false;
+  // The runs of rows at either end that are as they were read (see markRowsChanged).
+  int32_t unchangedTop_ = kAllRows;
+  int32_t unchangedBottom_ = kAllRows;
+  bool changed_ = false;
+  static constexpr int32_t kAllRows = INT32_MAX;
 };

@@ -27,6 +27,7 @@ void LWEditableTable::changeBorders(const LWCellSpec* start, const LWCellSpec* e
   if (u.size.width <= 0 || u.size.height <= 0) return;
   const int32_t L = u.origin.x, T = u.origin.y, Rr = LWGridRectMaxX(u), Bb = LWGridRectMaxY(u);
   auto set1 = [&](LWTableCell* cell, LWTableCell::Line which) {
+    markCellChanged(*cell);
     cell->setLine(which, change(*lineOrDefault(cell->line(which))));
   };
   const LWGridSize size = gridSize();
@@ -122,17 +123,17 @@ void LWEditableTable::hasEdgesInSelectionStart(const LWCellSpec* start, const LW
 }
 
 void LWEditableTable::setCellPaddingForStart(const LWCellSpec* start, const LWCellSpec* end, float padding) {
-  for (LWTableCell* cell : getSelectionCellsForStart(start, end)) cell->setCellPadding(padding);
+  for (LWTableCell* cell : cellsForChangeFromStart(start, end)) cell->setCellPadding(padding);
 }
 
 void LWEditableTable::setCellVerticalAlignmentForStart(const LWCellSpec* start, const LWCellSpec* end,
                                                        int32_t alignment) {
   LWCellVerticalAlignment* value = LWCellVerticalAlignment::tableCellVerticalAlignmentWithValue(alignment);
   if (!value) return;
-  for (LWTableCell* cell : getSelectionCellsForStart(start, end)) cell->setVerticalAlignment(value);
+  for (LWTableCell* cell : cellsForChangeFromStart(start, end)) cell->setVerticalAlignment(value);
 }
 
 void LWEditableTable::setCellBackgroundColorForStart(const LWCellSpec* start, const LWCellSpec* end,
                                                      const pf::Ref<LWBackgroundColor>& color) {
-  for (LWTableCell* cell : getSelectionCellsForStart(start, end)) cell->setBackgroundColor(color);
+  for (LWTableCell* cell : cellsForChangeFromStart(start, end)) cell->setBackgroundColor(color);
 }

@@ -49,6 +49,7 @@ pf::Ref<LWCellSpec> LWEditableTable::mergeCellsFromStart(const LWCellSpec* start
   const LWGridRect u = getUnionGridRectForStart(start, end);
   LWTableCell* merged = cellAtGridPoint(u.origin);
   if (!merged) return nullptr;
+  markRowsChanged(u.origin.y, LWGridRectMaxY(u));
   if (mergeContents) {
     auto text = pf::make<pf::MutableAttributedString>();
     bool nonEmpty = false;
@@ -83,6 +84,9 @@ void LWEditableTable::optimizeGrid() {
     if (!cellGrid_->columnIsUsed(c)) columns.push_back(c);
   for (int32_t r = 1; r < size.height; ++r)
     if (!cellGrid_->rowIsUsed(r)) rows.push_back(r);
+  // A column taken out changes every piece; a row taken out, the rows about it.
+  if (!columns.empty()) markAllRowsChanged();
+  for (int32_t r : rows) markRowsChanged(r - 1, r + 1);
   int32_t removed = 0;
   for (int32_t c : columns) {
     cellGrid_->removeColumn(c - removed);
@@ -119,6 +123,10 @@ LWGridRect LWEditableTable::deleteCellsFromStart(const LWCellSpec* start, const 
   if (!canDeleteCellsFromStart(start, end, &full) || full) return LWGridRectMake(0, 0, 0, 0);
   const LWGridRect u = getUnionGridRectForStart(start, end);
   const bool rows = u.origin.x == 0 && u.size.width == gridSize().width;
+  if (rows)
+    markRowsChanged(u.origin.y, LWGridRectMaxY(u));
+  else
+    markAllRowsChanged();
   if (rows) {
     grid_->removeRowsInRange(pf::Range{uint32_t(u.origin.y), uint32_t(u.size.height)});
     cellGrid_->removeRows(u.origin.y, u.size.height);
@@ -158,6 +166,7 @@ void LWEditableTable::insertRowAtRowIndex(int32_t row) {
   const std::vector<LWTableCell*> templates = cellsInGridRect(LWGridRectMake(0, templateRow, size.width, 1));
   grid_->insertRowAtIndex(row);
   cellGrid_->insertEmptyRows(1, row);
+  markRowsChanged(row, row + 1);
   for (LWTableCell* model : templates) {
     const LWGridRect from = model->gridRect();
     const LWGridRect rect = LWGridRectMake(from.origin.x, row, from.size.width, 1);
@@ -188,6 +197,7 @@ void LWEditableTable::insertColumnAtColumnIndex(int32_t column) {
   }
   grid_->insertColumnAtIndex(column);
   cellGrid_->insertEmptyColumns(1, column);
+  markAllRowsChanged();
   for (LWTableCell* model : templates) {
     const LWGridRect from = model->gridRect();
     const LWGridRect rect = LWGridRectMake(column, from.origin.y, 1, from.size.height);
@@ -207,11 +217,16 @@ LWGridRect LWEditableTable::splitCells(const LWCellSpec* start, const LWCellSpec
   for (LWTableCell* cell : cells) {
     int32_t s = 0;
     if (horizontally) {
+      // A row added to the grid lengthens every cell it crosses: the cell's rows, one more, changed.
       if (grid_->splitHorizontallyIfNeeded(cell->gridRect(), &s)) cellGrid_->splitRowAtIndex(s - 1);
     } else {
-      if (grid_->splitVerticallyIfNeeded(cell->gridRect(), &s)) cellGrid_->splitColumnAtIndex(s - 1);
+      if (grid_->splitVerticallyIfNeeded(cell->gridRect(), &s)) {
+        cellGrid_->splitColumnAtIndex(s - 1);
+        markAllRowsChanged();
+      }
     }
     const LWGridRect r = cell->gridRect();
+    markCellChanged(*cell);
     const int32_t first = horizontally ? r.origin.y : r.origin.x;
     const int32_t past = horizontally ? LWGridRectMaxY(r) : LWGridRectMaxX(r);
     // No halving point inside the cell: it stays as it is.
@@ -225,7 +240,14 @@ LWGridRect LWEditableTable::splitCells(const LWCellSpec* start, const LWCellSpec
     cellGrid_->setValueForGridRect(added.get(), lower);
     cells_.push_back(std::move(added));
   }
-  grid_->adjustGridMinimums();
+  {
+    // The grid's sides brought up to their minimum: what it raised is changed.
+    const std::vector<float> columns = grid_->columns(), rows = grid_->rows();
+    grid_->adjustGridMinimums();
+    if (columns != grid_->columns()) markAllRowsChanged();
+    for (size_t r = 0; r < rows.size() && r < grid_->rows().size(); ++r)
+      if (rows[r] != grid_->rows()[r]) markRowsChanged(int32_t(r), int32_t(r) + 1);
+  }
   auto after = [&](const LWTableCell* cell) {
     const LWGridRect r = cell->gridRect();
     const LWGridPoint p = horizontally ? LWGridPointMake(r.origin.x, LWGridRectMaxY(r))
@@ -250,6 +272,8 @@ LWGridRect LWEditableTable::splitCellsVerticallyFromStart(const LWCellSpec* star
 
 void LWEditableTable::equalizeCellsFromStart(const LWCellSpec* start, const LWCellSpec* end, int32_t startRow,
                                              int32_t endRow, float rowHeight) {
+  // The columns every piece carries change.
+  markAllRowsChanged();
   grid_->equalizeColumnsInGridRect(clippedUnion(start, end));
   grid_->invalidateSizeCaches();
   if (endRow - startRow > 1) grid_->equalizeRows(startRow, endRow, rowHeight);
@@ -291,6 +315,7 @@ void LWEditableTable::deleteRowsInRange(pf::Range range) {
   const LWGridSize size = gridSize();
   const LWGridRect rect = clipped(LWGridRectMake(0, int32_t(range.location), size.width, int32_t(range.length)));
   if (rect.size.height <= 0) return;
+  markRowsChanged(rect.origin.y, LWGridRectMaxY(rect));
   grid_->removeRowsInRange(pf::Range{uint32_t(rect.origin.y), uint32_t(rect.size.height)});
   cellGrid_->removeRows(rect.origin.y, rect.size.height);
   rebuildCellList();
@@ -301,6 +326,7 @@ void LWEditableTable::deleteColumnsInRange(pf::Range range) {
   const LWGridSize size = gridSize();
   const LWGridRect rect = clipped(LWGridRectMake(int32_t(range.location), 0, int32_t(range.length), size.height));
   if (rect.size.width <= 0) return;
+  markAllRowsChanged();
   grid_->removeColumnsInRange(pf::Range{uint32_t(rect.origin.x), uint32_t(rect.size.width)});
   cellGrid_->removeColumns(rect.origin.x, rect.size.width);
   rebuildCellList();
@@ -313,6 +339,7 @@ void LWEditableTable::insertEditableTableAtColumn(const LWEditableTable& table, 
   column = std::clamp(column, 0, gridSize().width);
   grid_->insertColumns(table.grid()->columns(), column);
   cellGrid_->insertEmptyColumns(table.gridSize().width, column);
+  markAllRowsChanged();
   placeCopiesOfCells(table, LWGridPointMake(column, 0));
 }
 
@@ -322,6 +349,7 @@ void LWEditableTable::insertEditableTableAtRow(const LWEditableTable& table, int
   row = std::clamp(row, 0, gridSize().height);
   grid_->insertRows(table.grid()->rows(), row);
   cellGrid_->insertEmptyRows(table.gridSize().height, row);
+  markRowsChanged(row, row + table.gridSize().height);
   placeCopiesOfCells(table, LWGridPointMake(0, row));
 }
 

@@ -63,7 +63,7 @@ std::optional<LWTableCellLocation> LWTableCellMoveInReadingOrder(LWString& strin
     // On from the last cell: a row like the last one at the table's end, written back as one change.
     table->addRow();
     adapter->madeChangesInTableRepresentation();
-    found = adapter->tableRepresentation()->getNextCell(relative);
+    found = table->getNextCell(relative);
   }
   if (!found) return std::nullopt;
   const pf::Ref<LWCellSpec> absolute = found->cellSpecByAdditingTableOffset(first);

@@ -49,7 +49,7 @@ void LWTableEditorImp::applyToSelectedCells(const Operation& operation) {
   pf::Ref<LWString> working;
   pf::Ref<LWDocumentStringModel> model;
   LWChangeAuthor* author = changeAuthor();
-  for (LWTableCell* cell : hasRange() ? table->getSelectionCellsForStart(anchore_, end_) : std::vector<LWTableCell*>{}) {
+  for (LWTableCell* cell : hasRange() ? table->cellsForChangeFromStart(anchore_, end_) : std::vector<LWTableCell*>{}) {
     if (!working) {
       working = pf::make<LWString>(nullptr, nullptr, false, true);
       model = pf::make<LWDocumentStringModel>(working, pf::Ref<LWStyleSet>(styleSet()));

@@ -62,7 +62,7 @@ void LWTableEditorImp::pasteRowArrayIntoSelection(const std::vector<std::vector<
   LWEditableTable* table = tableRepresentation(true);
   if (!table || table->isEmpty()) return;
   std::vector<pf::Ref<LWTableCell>> cells;
-  for (LWTableCell* cell : table->getSelectionCellsForStart(anchore_, end_)) cells.emplace_back(cell);
+  for (LWTableCell* cell : table->cellsForChangeFromStart(anchore_, end_)) cells.emplace_back(cell);
   const std::vector<std::vector<pf::Ref<LWTableCell>>> selected = rowArrayFromCellArray(cells);
   for (size_t i = 0; i < selected.size() && i < rows.size(); ++i)
     for (size_t j = 0; j < selected[i].size() && j < rows[i].size(); ++j) {
@@ -313,7 +313,7 @@ void LWTableEditorImp::applySortItemsOnSelection(const pf::Array& items, const L
     if (auto* item = dynamic_cast<const LWSortItem*>(object.get())) sorted.push_back(item);
   if (sorted.empty()) return;
   for (const LWSortItem* item : sorted)
-    if (LWTableCell* cell = table->cellAtGridPoint(item->cellGridRect().origin); cell && item->contentText())
+    if (LWTableCell* cell = item->contentText() ? table->cellForChangeAtGridPoint(item->cellGridRect().origin) : nullptr)
       cell->setContents(*item->contentText());
   LWGridRect all = sorted.front()->divisionRect();
   for (const LWSortItem* item : sorted) all = LWGridRectUnion(all, item->divisionRect());

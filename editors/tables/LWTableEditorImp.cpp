@@ -373,7 +373,7 @@ void LWTableEditorImp::deleteSelectedCellsContent() {
   // One working string serves every cell: attached to each cell's contents in turn, so no text is copied.
   auto working = pf::make<LWString>(nullptr, nullptr, false, true);
   auto model = pf::make<LWDocumentStringModel>(working, pf::Ref<LWStyleSet>(styleSet()));
-  for (LWTableCell* cell : table->getSelectionCellsForStart(anchore_, end_)) {
+  for (LWTableCell* cell : table->cellsForChangeFromStart(anchore_, end_)) {
     pf::MutableAttributedString* contents = cell->willChangeContents();
     if (!contents || contents->length() <= 1) continue;
     working->attachMutableAttributedString(pf::Ref<pf::MutableAttributedString>(contents));

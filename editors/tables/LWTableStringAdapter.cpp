@@ -59,16 +59,26 @@ void LWTableStringAdapter::buildTableRepresentationFromString() {
   tableRepresentation_ = std::move(table);
 }
 
-pf::Ref<pf::AttributedString> LWTableStringAdapter::buildStringFromTableRepresentation() {
+namespace {
+
+// One U+F400 per piece, each carrying its piece and what the table's first character carried besides it.
+pf::Ref<pf::MutableAttributedString> charactersForPieces(const std::vector<pf::Ref<LWTable>>& pieces,
+                                                          const pf::Dictionary* carried) {
   auto characters = pf::make<pf::MutableAttributedString>();
-  LWEditableTable* table = tableRepresentation();
-  if (!table) return characters;
-  for (const pf::Ref<LWTable>& piece : table->decompose()) {
-    auto attributes = pf::make<pf::MutableDictionary>();
+  for (const pf::Ref<LWTable>& piece : pieces) {
+    auto attributes = carried ? carried->mutableCopy() : pf::make<pf::MutableDictionary>();
     attributes->setObject(piece, kInlineTableKey);
     characters->appendAttributedString(pf::AttributedString(pf::String(std::u16string(1, kLWTableCharacter)), attributes));
   }
   return characters;
+}
+
+}  // namespace
+
+pf::Ref<pf::AttributedString> LWTableStringAdapter::buildStringFromTableRepresentation() {
+  LWEditableTable* table = tableRepresentation();
+  if (!table) return pf::make<pf::MutableAttributedString>();
+  return charactersForPieces(table->decompose(), nullptr);
 }
 
 void LWTableStringAdapter::madeChangesInTableRepresentation() {
@@ -79,22 +89,53 @@ void LWTableStringAdapter::madeChangesInTableRepresentation() {
     tableRepresentation_ = nullptr;
     return;
   }
-  // The write below is this adapter's own: it keeps the table it wrote from until the end.
+  LWEditableTable& table = *tableRepresentation_;
+  // Nothing changed: nothing is written, and the table stays what the text holds.
+  if (!table.hasChanges()) return;
+  const pf::MutableAttributedString& text = *ownerString_->skankyGetMutableAttributedString();
+  // The pieces standing in the text. One can stay where its rows lie wholly in a run the table did not change and
+  // it carries what every new piece would (the identification and both bleeds).
+  const float leading = table.calculateLeadingBleed(), trailing = table.calculateTrailingBleed();
+  std::vector<int32_t> pieceRows;
+  std::vector<bool> keepable;
+  for (uint32_t at = range.location; at < range.location + range.length; ++at) {
+    const LWTable* piece = pieceAt(text, at);
+    const int32_t rows = piece && piece->grid() ? int32_t(piece->grid()->rows().size()) : 0;
+    pieceRows.push_back(rows);
+    keepable.push_back(rows > 0 && piece->identification() == table.tableIdentification() &&
+                       piece->leadingBleed() == leading && piece->trailingBleed() == trailing);
+  }
+  const size_t count = pieceRows.size();
+  const int32_t rows = table.gridSize().height;
+  size_t top = 0, bottom = 0;
+  int32_t topRows = 0, bottomRows = 0;
+  while (top < count && keepable[top] && topRows + pieceRows[top] <= table.unchangedRowsAtStart())
+    topRows += pieceRows[top++];
+  while (top + bottom < count && keepable[count - 1 - bottom] &&
+         bottomRows + pieceRows[count - 1 - bottom] <= table.unchangedRowsAtEnd())
+    bottomRows += pieceRows[count - 1 - bottom++];
+  std::vector<pf::Ref<LWTable>> middle;
+  if (topRows + bottomRows > rows || !table.decomposeRows(topRows, rows - bottomRows, &middle)) {
+    // The runs do not meet the table's bands: the whole table is written.
+    top = bottom = 0;
+    middle = table.decompose();
+  }
+  // The write below is this adapter's own: it keeps the table it wrote from.
   struct Inhibited {
     int32_t& count;
     explicit Inhibited(int32_t& c) : count(c) { ++count; }
     ~Inhibited() { --count; }
   } inhibited(inhibitStringUpdate_);
-  pf::Ref<pf::AttributedString> built = buildStringFromTableRepresentation();
-  pf::Ref<pf::MutableAttributedString> characters = built->mutableCopy();
-  // Every character keeps what the table's first one carried besides its piece.
-  pf::Ref<pf::MutableDictionary> carried =
-      ownerString_->skankyGetMutableAttributedString()->attributesAtIndex(tableOffset_)->mutableCopy();
+  pf::Ref<pf::MutableDictionary> carried = text.attributesAtIndex(tableOffset_)->mutableCopy();
   carried->removeObjectForKey(kInlineTableKey);
-  if (characters->length() && carried->count())
-    characters->addAttributes(carried, pf::Range{0, characters->length()});
-  LWStringRawInsertAttributedCharacters(*ownerString_, *characters, range);
-  tableRepresentation_ = nullptr;
+  pf::Ref<pf::MutableAttributedString> characters = charactersForPieces(middle, carried);
+  const pf::Range replaced{range.location + uint32_t(top), uint32_t(count - top - bottom)};
+  LWStringRawInsertAttributedCharacters(*ownerString_, *characters, replaced);
+  // The table now reads as the text holds it: kept pieces, then the new ones.
+  std::vector<int32_t> written(pieceRows.begin(), pieceRows.begin() + long(top));
+  for (const pf::Ref<LWTable>& piece : middle) written.push_back(int32_t(piece->grid()->rows().size()));
+  written.insert(written.end(), pieceRows.end() - long(bottom), pieceRows.end());
+  table.didWriteBack(std::move(written));
 }
 
 void LWTableStringAdapter::lwStringClientStringChanged(LWString* string, const LWDemageRecord&) {

@@ -1,10 +1,10 @@
 #pragma once
 // The object through which editors work on one table of a text: it joins the run of table characters around an
 // offset into one editable table (tableRepresentation), lets its caller change that table, and writes the changed
-// table back into the string as a new run of characters (madeChangesInTableRepresentation): one modification of the
-// string, one undo step. The joined table is kept until the string changes; a write-back or any other change of the
-// string drops it, and the next request reads it again from the characters. Callers therefore never keep the table
-// across a write-back.
+// rows back into the string (madeChangesInTableRepresentation): the pieces of the rows the table marked changed are
+// replaced by new ones, the others stay as they are, in one modification of the string, one undo step. The joined
+// table is kept until someone else changes the string: after its own write-back it stands for the text as written
+// (its specs in the new pieces' numbering); any other change drops it, and the next request reads it again.
 //
 // The owner keeps tableOffset (the table's first character) current when text before the table changes length.
 
@@ -42,7 +42,8 @@ class LWTableStringAdapter final : public pf::Object, private LWStringClient {
   void buildTableRepresentationFromString();
   // The characters of the current representation: one U+F400 per piece under "inlineTablekey".
   pf::Ref<pf::AttributedString> buildStringFromTableRepresentation();
-  // Writes the representation back over the table's run (one modification) and drops it.
+  // Writes the pieces of the changed rows over theirs (one modification; nothing when nothing changed) and keeps
+  // the representation, which now reads as the text.
   void madeChangesInTableRepresentation();
   // The table's run of characters around tableOffset (empty when no table stands there).
   pf::Range tableRange() const;

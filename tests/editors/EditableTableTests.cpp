@@ -419,12 +419,13 @@ TEST(TableStringAdapter, CachesUntilTheStringChangesAndWritesBackOnce) {
   EXPECT_EQ(adapter->tableRange(), (pf::Range{kTableStart, 3}));
   LWEditableTable* first = adapter->tableRepresentation();
   EXPECT_EQ(adapter->tableRepresentation(), first);
-  // Its own write-back is one change and leaves no representation to keep across it.
+  // Its own write-back is one change; the table it wrote from stays, as the text now holds it.
   first->mergeCellsFromStart(spec(1, 0, 0), spec(2, 0, 0), true);
   adapter->madeChangesInTableRepresentation();
   EXPECT_EQ(counter.changes, 1);
   EXPECT_EQ(adapter->tableRange(), (pf::Range{kTableStart, 2}));
   LWEditableTable* second = adapter->tableRepresentation();
+  EXPECT_EQ(second, first);
   EXPECT_EQ(picture(*second), "a b|c\re d|c\re f");
   // Someone else's change drops it: the next one is read afresh (without the unsaved width set here).
   second->setColumnWidth(123, 0);
@@ -436,6 +437,99 @@ TEST(TableStringAdapter, CachesUntilTheStringChangesAndWritesBackOnce) {
   EXPECT_EQ(adapter->tableRepresentation()->grid()->columns()[0], 50);
   EXPECT_EQ(picture(*adapter->tableRepresentation()), "a b|c\re d|c\re f");
   string->unregisterClient(&counter);
+}
+
+// Which pieces of the text a write-back left in place: the index of each original piece still standing, "n" for a
+// new one.
+std::string standing(const LWString& string, const std::vector<pf::Ref<LWTable>>& originals, uint32_t length) {
+  std::string out;
+  const pf::MutableAttributedString& text = *string.skankyGetMutableAttributedString();
+  for (uint32_t at = kTableStart; at < kTableStart + length; ++at) {
+    const auto* piece = pf::cast<LWTable>(text.borrowedAttributeAtIndex(kInlineTableKey, at));
+    const auto found = std::find_if(originals.begin(), originals.end(), [&](const auto& p) { return p.get() == piece; });
+    out += std::string(out.empty() ? "" : " ") + (found == originals.end() ? "n" : std::to_string(found - originals.begin()));
+  }
+  return out;
+}
+
+TEST(TableStringAdapter, WritesBackThePiecesOfTheChangedRowsAlone) {
+  LWUDB_Initialize();
+  LWBorderSet bottom;
+  bottom.bottom = 1;
+  LWBorderSet left;
+  left.left = 1;
+  struct Case {
+    const char* name;
+    std::function<void(LWEditableTable&)> edit;
+    const char* standing;  // the pieces afterwards; null: nothing written
+    const char* after;     // the table afterwards
+  };
+  const std::vector<Case> cases = {
+      {"nothing changed", [](LWEditableTable&) {}, nullptr, "a b|c d|e f|g h"},
+      {"a cell's padding", [](LWEditableTable& t) { t.setCellPaddingForStart(specAt(t, 0, 2), specAt(t, 0, 2), 6); },
+       "0 1 n 3", "a b|c d|e f|g h"},
+      {"a row inserted", [](LWEditableTable& t) { t.insertRowAtRowIndex(2); }, "0 1 n 2 3", "a b|c d|_ _|e f|g h"},
+      {"a row added at the end", [](LWEditableTable& t) { t.addRow(); }, "0 1 2 3 n", "a b|c d|e f|g h|_ _"},
+      {"a row deleted", [](LWEditableTable& t) { t.deleteRowsInRange(pf::Range{1, 1}); }, "0 2 3", "a b|e f|g h"},
+      {"two rows merged in a column", [](LWEditableTable& t) { t.mergeCellsFromStart(specAt(t, 0, 1), specAt(t, 0, 2), true); },
+       "0 n 3", "a b|c\re d|c\re f|g h"},
+      {"a line between two rows (both cells keep it)",
+       [&](LWEditableTable& t) { t.setCellBorderTypeForSelectionStart(specAt(t, 1, 1), specAt(t, 1, 1), 3, bottom); },
+       "0 n n 3", "a b|c d|e f|g h"},
+      {"a column's width (every piece carries the columns)", [](LWEditableTable& t) { t.setColumnWidth(80, 1); },
+       "n n n n", "a b|c d|e f|g h"},
+      {"a wider leading line (every piece carries the bleed)",
+       [&](LWEditableTable& t) { t.setCellBorderWidthForSelectionStart(specAt(t, 0, 3), specAt(t, 0, 3), 9, left); },
+       "n n n n", "a b|c d|e f|g h"},
+      {"the direction", [](LWEditableTable& t) { t.setTableDirection(LWParagraphDirection::rightToLeft()); },
+       "n n n n", "a b|c d|e f|g h"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<pf::Ref<LWTable>> originals = plainPieces(4, 2);
+    pf::Ref<LWString> string = pf::make<LWString>(textWithTable(originals), nullptr, false, false);
+    ChangeCounter counter;
+    string->registerClient(&counter);
+    auto adapter = pf::make<LWTableStringAdapter>(string, kTableStart, nullptr);
+    LWEditableTable* table = adapter->tableRepresentation();
+    c.edit(*table);
+    adapter->madeChangesInTableRepresentation();
+    EXPECT_EQ(counter.changes, c.standing ? 1 : 0) << c.name;
+    const uint32_t length = adapter->tableRange().length;
+    EXPECT_EQ(standing(*string, originals, length), c.standing ? c.standing : "0 1 2 3") << c.name;
+    // The table kept after its write-back reads as the text: the same cells, named by the same specs.
+    EXPECT_EQ(adapter->tableRepresentation(), table) << c.name;
+    pf::Ref<LWEditableTable> again = joined([&] {
+      std::vector<pf::Ref<LWTable>> pieces;
+      for (uint32_t at = kTableStart; at < kTableStart + length; ++at)
+        pieces.emplace_back(pf::cast<LWTable>(string->skankyGetMutableAttributedString()->borrowedAttributeAtIndex(kInlineTableKey, at)));
+      return pieces;
+    }());
+    EXPECT_EQ(picture(*again), c.after) << c.name;
+    EXPECT_EQ(picture(*table), c.after) << c.name;
+    EXPECT_EQ(table->lineHeights(), again->lineHeights()) << c.name;
+    for (int32_t y = 0; y < again->gridSize().height; ++y)
+      EXPECT_TRUE(LWGridRectsEqual(
+          rectOf(*table, again->cellSpecFromGridRect(again->cellAtGridPoint(LWGridPointMake(0, y))->gridRect())),
+          table->cellAtGridPoint(LWGridPointMake(0, y))->gridRect()))
+          << c.name << " row " << y;
+    EXPECT_EQ(again->grid()->columns(), table->grid()->columns()) << c.name;
+    EXPECT_EQ(again->grid()->isRTL(), table->grid()->isRTL()) << c.name;
+    string->unregisterClient(&counter);
+  }
+  {
+    // A piece read with a hole is written again, with the cell that fills it, when the table is written; the rows
+    // between it and the changed one go with it.
+    std::vector<pf::Ref<LWTable>> originals = plainPieces(4, 2);
+    originals[0] = piece({cell(0, 0, u"a")}, 2, 1);
+    pf::Ref<LWString> string = pf::make<LWString>(textWithTable(originals), nullptr, false, false);
+    auto adapter = pf::make<LWTableStringAdapter>(string, kTableStart, nullptr);
+    LWEditableTable* table = adapter->tableRepresentation();
+    table->setCellPaddingForStart(specAt(*table, 0, 2), specAt(*table, 0, 2), 6);
+    adapter->madeChangesInTableRepresentation();
+    EXPECT_EQ(standing(*string, originals, 4), "n n n 3");
+    EXPECT_EQ(picture(*pf::make<LWTableStringAdapter>(string, kTableStart, nullptr)->tableRepresentation()),
+              "a _|c d|e f|g h");
+  }
 }
 
 TEST(TableStringAdapter, TablesSideBySideStayApart) {

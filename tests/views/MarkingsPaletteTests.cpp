@@ -4,7 +4,6 @@
 // no document everything is disabled. A pattern field's client takes "any or no marker".
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -23,6 +22,7 @@
 #include "tests/plugins/preview/PreviewTestSupport.h"
 #include "tests/views/DocumentWindowTestSupport.h"
 #include "ui/attributes/LWMarkingsPalette.h"
+#include "ui/attributes/LWTableView.h"
 #include "views/LWDocumentPanels.h"
 #include "views/LWPageView.h"
 #include "views/LWTavrenDocumentWindowController.h"
@@ -96,7 +96,23 @@ class MarkingsPaletteTests : public QObject {
   pf::Object* markerAt(LWTavrenDocument& document, uint32_t offset) {
     return document.textModel()->text()->borrowedAttributeAtIndex(kMarkerKey, offset);
   }
-  QListWidget* list() { return palette_.palette_surface()->findChild<QListWidget*>("markings_list"); }
+  LWTableView* list() { return palette_.palette_surface()->findChild<LWTableView*>("markings_list"); }
+  QString title(int row) { return list()->dataSource()->stringForRow(row, *list()); }
+  // Dark pixels in the check-mark column of a row, as the list draws it.
+  int markPixels(int row) {
+    const QImage picture = list()->renderPicture();
+    int dark = 0;
+    for (int y = row * LWTableView::kRowHeight; y < (row + 1) * LWTableView::kRowHeight; ++y)
+      for (int x = 0; x < int(LWTableView::kCheckmarkColumn); ++x)
+        if (qGray(picture.pixel(x, y)) < 128) ++dark;
+    return dark;
+  }
+  // The row's mark: 1 a check mark, -1 a minus, 0 none, as the data source answers and the list draws it.
+  int mark(int row) {
+    const int state = list()->isListEnabled() ? list()->dataSource()->cellStateForRow(row, *list()) : 0;
+    if ((state == 1 || state == -1) != (markPixels(row) > 0)) return 99;
+    return state == 1 || state == -1 ? state : 0;
+  }
   QPushButton* button(const char* name) { return palette_.palette_surface()->findChild<QPushButton*>(name); }
 
  private slots:
@@ -139,11 +155,11 @@ class MarkingsPaletteTests : public QObject {
   // and removed by the "None" row.
   void aMarkerAppliedFromThePaletteIsDrawnSavedAndFound() {
     QCOMPARE(palette_.numberOfRows(), 10);
-    QCOMPARE(list()->count(), 10);
-    QCOMPARE(list()->item(0)->text(), QString("None"));
-    QCOMPARE(list()->item(1)->text(), QString());
-    QCOMPARE(list()->item(3)->text(), QString::fromStdString(LWMarkerType::markerTypeWithValue(2)->defaultMarkerName().utf8()));
-    QVERIFY(!list()->item(1)->flags().testFlag(Qt::ItemIsSelectable));
+    QCOMPARE(list()->numberOfRows(), 10);
+    QCOMPARE(title(0), QString("None"));
+    QCOMPARE(title(1), QString());
+    QCOMPARE(title(3), QString::fromStdString(LWMarkerType::markerTypeWithValue(2)->defaultMarkerName().utf8()));
+    QVERIFY(!list()->setSelectedRow(1));
     LWPageView* page = view_->pageViews().front();
     const int before = pixelsNear(page->grab().toImage(), markerColour(2));
 
@@ -153,19 +169,19 @@ class MarkingsPaletteTests : public QObject {
     button("markings_apply")->click();
     QCOMPARE(markerAt(*document_, 0), static_cast<pf::Object*>(LWMarkerType::markerTypeWithValue(2)));
     QCOMPARE(markerAt(*document_, 7), static_cast<pf::Object*>(nullptr));
-    QTRY_COMPARE(list()->item(3)->checkState(), Qt::Checked);
+    QTRY_COMPARE(mark(3), 1);
     // Drawn in its colour once the selection no longer covers it.
     select(30, 0);
     QTRY_VERIFY(pixelsNear(page->grab().toImage(), markerColour(2)) > before + 40);
 
-    select(11, 5);  // "pears": a plain double click applies marker 5
-    palette_.doubleClickRow(6, Qt::NoModifier);
+    select(11, 5);  // "pears": a plain double click on its row applies marker 5
+    QTest::mouseDClick(list(), Qt::LeftButton, Qt::NoModifier, list()->itemRectForRowIndex(6).center());
     QCOMPARE(markerAt(*document_, 11), static_cast<pf::Object*>(LWMarkerType::markerTypeWithValue(5)));
     // Both markers in the selection: both rows mixed, the others off.
     select(0, 16);
-    QTRY_COMPARE(list()->item(3)->checkState(), Qt::PartiallyChecked);
-    QCOMPARE(list()->item(6)->checkState(), Qt::PartiallyChecked);
-    QCOMPARE(list()->item(4)->checkState(), Qt::Unchecked);
+    QTRY_COMPARE(mark(3), -1);
+    QCOMPARE(mark(6), -1);
+    QCOMPARE(mark(4), 0);
 
     // Next from the end wraps to the first marked run, then goes on to the next; Previous comes back.
     select(30, 0);
@@ -222,7 +238,7 @@ class MarkingsPaletteTests : public QObject {
     emit markers.aboutToShow();
     QCOMPARE(markers.actions().at(4)->text(), QString("Quote"));
     QCOMPARE(markers.actions().at(4)->shortcut(), QKeySequence("Ctrl+Meta+3"));
-    QCOMPARE(list()->item(4)->text(), QString("Quote"));
+    QCOMPARE(title(4), QString("Quote"));
 
     // The context menu on the text has the same submenu, checked for the clicked text.
     const QPoint point = window_test::pointInsideCharacter(*view_, 22);
@@ -247,8 +263,9 @@ class MarkingsPaletteTests : public QObject {
     for (QAction* item : markers.actions())
       if (!item->isSeparator()) QVERIFY(!item->isEnabled() && !item->isChecked());
     for (const char* name : {"markings_previous", "markings_next", "markings_apply"}) QVERIFY(!button(name)->isEnabled());
-    QVERIFY(!list()->isEnabled());
-    QCOMPARE(list()->item(2)->text(), QString::fromStdString(LWMarkerType::markerTypeWithValue(1)->defaultMarkerName().utf8()));
+    QVERIFY(!list()->isListEnabled());
+    QCOMPARE(markPixels(3), 0);
+    QCOMPARE(title(2), QString::fromStdString(LWMarkerType::markerTypeWithValue(1)->defaultMarkerName().utf8()));
     palette_.setMarkersMenu(nullptr);
   }
 
@@ -260,13 +277,13 @@ class MarkingsPaletteTests : public QObject {
         pf::Ref<pf::Object>(LWMarkerType::markerTypeWithValue(4)), pf::Ref<pf::Object>(pf::Null::shared())});
     palette_.registerFrontClient(&client);
     QCOMPARE(palette_.numberOfRows(), 11);
-    QCOMPARE(list()->count(), 11);
-    QCOMPARE(list()->item(0)->text(), QString("<any or no marker>"));
-    QCOMPARE(list()->item(2)->text(), QString("no marker"));
+    QCOMPARE(list()->numberOfRows(), 11);
+    QCOMPARE(title(0), QString("<any or no marker>"));
+    QCOMPARE(title(2), QString("no marker"));
     QCOMPARE(palette_.markerTypeForRow(2), LWMarkerType::markerTypeWithValue(0));
     QCOMPARE(palette_.markerTypeForRow(10), LWMarkerType::markerTypeWithValue(8));
-    QCOMPARE(list()->item(0)->checkState(), Qt::Checked);
-    QCOMPARE(list()->item(6)->checkState(), Qt::PartiallyChecked);  // marker 4 beside unmarked text
+    QCOMPARE(mark(0), 1);
+    QCOMPARE(mark(6), -1);  // marker 4 beside unmarked text
     palette_.doubleClickRow(6, Qt::ControlModifier | Qt::AltModifier);
     palette_.doubleClickRow(6, Qt::ControlModifier);
     palette_.doubleClickRow(0, Qt::ControlModifier);

@@ -146,7 +146,24 @@ void drawPagePaletteTab(pf::GraphicsContext& c, const pf::Rect& r) {
   }
 }
 
+// The list's marks: a check mark (on) and a minus (mixed).
+void drawListCheckmark(pf::GraphicsContext& c, const pf::Rect& r) {
+  c.setStrokeColor(0.1f, 0.1f, 0.1f, 1);
+  c.setLineWidth(1.5f);
+  c.beginPath();
+  c.moveTo({r.origin.x + 0.5f, r.origin.y + r.size.height * 0.5f});
+  c.lineTo({r.origin.x + r.size.width * 0.4f, r.origin.y + 1});
+  c.lineTo({r.origin.x + r.size.width - 0.5f, r.origin.y + r.size.height - 0.5f});
+  c.strokePath();
+}
+void drawListMinus(pf::GraphicsContext& c, const pf::Rect& r) {
+  grey(c, 0.1f);
+  c.fillRect(pf::Rect(r.origin.x + 1, r.origin.y + r.size.height / 2 - 0.75f, r.size.width - 2, 1.5f));
+}
+
 const NamedImage kImages[] = {
+    {"table_view_checkmark", {7, 7}, drawListCheckmark},
+    {"table_view_minus", {7, 7}, drawListMinus},
     {"page_palette_first_page_n", {24, 20}, drawPagePaletteTab<0, false>},
     {"page_palette_first_page_h", {24, 20}, drawPagePaletteTab<0, true>},
     {"page_palette_odd_page_n", {24, 20}, drawPagePaletteTab<1, false>},

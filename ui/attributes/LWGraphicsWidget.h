@@ -16,7 +16,8 @@
 // A picture of size points at scale pixels per point; the draw function gets y up when yUp is set (else y down).
 QImage LWDrawPicture(pf::Size size, double scale, const std::function<void(pf::GraphicsContext&)>& draw, bool yUp);
 
-// The named images of the controls ("toolbar_popup_triangle", "tab_cursor_move",
+// The named images of the controls ("toolbar_popup_triangle", "table_view_checkmark", "table_view_minus",
+// "tab_cursor_move",
 // "bottom_control_tab_view_selection_triangle", "characterAttributesWell_normal", "characterAttributesWell_focused",
 // "characterAttributesWell_disabled"): their size in points ((0, 0) for other names), drawn scaled into a rectangle
 // of a y-up context at an opacity, and as a Qt image.

@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QScrollArea>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <map>
 
 #include "model/values/LWMarkerType.h"
 #include "platform/foundation/Beep.h"
@@ -31,8 +34,19 @@ QIcon swatch(int value, QSize size) {
   return QIcon(pixmap);
 }
 
-Qt::CheckState checkState(int state) {
-  return state > 0 ? Qt::Checked : state < 0 ? Qt::PartiallyChecked : Qt::Unchecked;
+// A marker's colour swatch in the list, 11 by 9 points with a dark frame; made once per marker.
+QImage listSwatch(int value) {
+  static std::map<int, QImage> made;
+  auto it = made.find(value);
+  if (it != made.end()) return it->second;
+  const LWRGBColor c = LWMarkerType::rgbColorWithMarkerTypeValue(value);
+  QImage image(11, 9, QImage::Format_ARGB32_Premultiplied);
+  image.fill(QColor::fromRgbF(c.Red, c.Green, c.Blue));
+  QPainter painter(&image);
+  painter.setPen(QColor(64, 64, 64));
+  painter.drawRect(0, 0, image.width() - 1, image.height() - 1);
+  painter.end();
+  return made.emplace(value, image).first->second;
 }
 
 }  // namespace
@@ -106,11 +120,15 @@ QWidget* LWMarkingsPalette::palette_surface() {
   surface->setObjectName("Pal_Markings");
   auto* layout = new QVBoxLayout(surface);
   layout->setContentsMargins(6, 6, 6, 6);
-  list_ = new QListWidget(surface);
+  QScrollArea* area = nullptr;
+  list_ = LWTableView::inScrollArea(surface, &area);
   list_->setObjectName("markings_list");
   list_->setAccessibleName(localized("Markers"));
-  list_->setIconSize(QSize(11, 9));
-  layout->addWidget(list_);
+  list_->setDrawsCheckmarks(true);
+  list_->setDrawsImages(true);
+  list_->setDataSource(this);
+  area->setMinimumHeight(LWTableView::kRowHeight * 11 + 4);
+  layout->addWidget(area);
   auto* buttons = new QHBoxLayout();
   auto button = [&](const char* name, const char* title) {
     auto* b = new QPushButton(localized(title), surface);
@@ -128,10 +146,6 @@ QWidget* LWMarkingsPalette::palette_surface() {
   connect(previous_, &QPushButton::clicked, this, &LWMarkingsPalette::markingsPrevious);
   connect(next_, &QPushButton::clicked, this, &LWMarkingsPalette::markingsNext);
   connect(apply_, &QPushButton::clicked, this, &LWMarkingsPalette::markingsApply);
-  connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    if (list_) doubleClickRow(list_->row(item), QApplication::keyboardModifiers());
-  });
-  connect(list_, &QListWidget::currentRowChanged, this, [this](int) { adjust(); });
   surface_ = surface;
   adjust();
   return surface_;
@@ -150,27 +164,21 @@ void LWMarkingsPalette::adjust() {
   const bool scan = active && frontClient_->canScanForMarkedText();
   previous_->setEnabled(scan);
   next_->setEnabled(scan);
-  const int selected = list_->currentRow();
+  // The rows again (the count, the titles and the check marks are read as the list draws).
+  if (list_->numberOfRows() != numberOfRows()) list_->reloadData();
+  list_->update();
+  const int selected = list_->selectedRow();
   apply_->setEnabled(active && selected >= 0 && selected != 1);
-  list_->setEnabled(active);
-  // The rows again: the count, the titles and the check marks.
-  const QSignalBlocker blocker(list_);
-  const int rows = numberOfRows();
-  while (list_->count() > rows) delete list_->takeItem(list_->count() - 1);
-  while (list_->count() < rows) list_->addItem(QString());
-  for (int row = 0; row < rows; ++row) {
-    QListWidgetItem* item = list_->item(row);
-    item->setText(titleForRow(row));
-    // The swatch is made again only when the row shows another marker.
-    LWMarkerType* type = markerTypeForRow(row);
-    const int value = type ? int(type->value()) : -1;
-    if (item->data(Qt::UserRole) != QVariant(value)) {
-      item->setData(Qt::UserRole, value);
-      item->setIcon(type ? swatch(value, list_->iconSize()) : QIcon());
-    }
-    item->setFlags(row == 1 ? Qt::NoItemFlags : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    if (row != 1) item->setData(Qt::CheckStateRole, int(checkState(cellStateForRow(row))));
-  }
+  list_->setListEnabled(active);
+}
+
+QImage LWMarkingsPalette::imageForRow(int row, LWTableView&) {
+  LWMarkerType* type = markerTypeForRow(row);
+  return type ? listSwatch(int(type->value())) : QImage();
+}
+
+void LWMarkingsPalette::doubleClickInRowIndex(LWTableView&, int row, const QMouseEvent& event) {
+  doubleClickRow(row, event.modifiers());
 }
 
 // ---- Rows -----------------------------------------------------------------------------------------------------------
@@ -219,7 +227,7 @@ void LWMarkingsPalette::doubleClickRow(int row, Qt::KeyboardModifiers modifiers)
 
 void LWMarkingsPalette::selectRow(int row) {
   palette_surface();
-  if (row != 1 && row < numberOfRows()) list_->setCurrentRow(row);
+  if (row != 1 && row < numberOfRows()) list_->setSelectedRow(row);
 }
 
 // ---- Buttons --------------------------------------------------------------------------------------------------------
@@ -233,7 +241,7 @@ void LWMarkingsPalette::markingsNext() {
 }
 
 void LWMarkingsPalette::markingsApply() {
-  const int row = list_ ? list_->currentRow() : -1;
+  const int row = list_ ? list_->selectedRow() : -1;
   if (!frontClient_ || !paletteEnabled_ || row < 0 || row == 1) return;
   frontClient_->applyMarker(markerTypeForRow(row));
 }

@@ -7,7 +7,6 @@
 // It works on one front client at a time: the document window that has the focus, or a field whose patterns take
 // "any or no marker" (then the first entry means any marker or none instead of removing the marker).
 
-#include <QListWidget>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
@@ -15,6 +14,7 @@
 
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
+#include "ui/attributes/LWTableView.h"
 
 class QWidget;
 class LWMarkerType;
@@ -35,7 +35,9 @@ class LWMarkingsPaletteClient {
   virtual bool supportsAnyTextMarker() { return false; }
 };
 
-class LWMarkingsPalette final : public QObject {
+// The rows are shown by the palettes' list: check marks for the selection's markers, a colour swatch before each
+// marker's name; the row between "None" and the markers is a separator that cannot be selected.
+class LWMarkingsPalette final : public QObject, private LWTableViewDataSource {
   Q_OBJECT
 
  public:
@@ -103,7 +105,16 @@ class LWMarkingsPalette final : public QObject {
   bool adjustMenu_ = false;
   pf::Ref<pf::Array> cachedMarkings_;
   QPointer<QWidget> surface_;
-  QPointer<QListWidget> list_;
+  // The list's data source.
+  int numberOfRowsForTableView(LWTableView&) override { return numberOfRows(); }
+  QString stringForRow(int row, LWTableView&) override { return titleForRow(row); }
+  QImage imageForRow(int row, LWTableView&) override;
+  int cellStateForRow(int row, LWTableView&) override { return cellStateForRow(row); }
+  void doubleClickInRowIndex(LWTableView&, int row, const QMouseEvent& event) override;
+  void selectedRowIndex(LWTableView&, int) override { adjust(); }
+  bool canSelectRow(LWTableView&, int row) override { return row != 1; }
+
+  QPointer<LWTableView> list_;
   QPointer<QPushButton> previous_, next_, apply_;
   QPointer<QMenu> markersMenu_;
 };

@@ -3,6 +3,7 @@
 #include <QtTest>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollArea>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
@@ -21,6 +22,7 @@
 #include "ui/attributes/LWMenuUtilities.h"
 #include "ui/attributes/LWSmallControls.h"
 #include "ui/attributes/LWTabView.h"
+#include "ui/attributes/LWTableView.h"
 #include "ui/attributes/LWTextControls.h"
 #include "ui/attributes/LWViewAdditions.h"
 
@@ -48,6 +50,21 @@ std::vector<const pf::DrawingRecord*> recordsOf(const pf::GraphicsContext& conte
 }
 
 }  // namespace
+
+// A list's rows and what it was told: rows "r0", "r1", ...; the refused row cannot be selected; row 0 is checked
+// and row 1 mixed.
+struct Rows : LWTableViewDataSource {
+  int count = 5;
+  int refused = -1;
+  std::vector<int> selections, doubleClicks;
+  int numberOfRowsForTableView(LWTableView&) override { return count; }
+  QString stringForRow(int row, LWTableView&) override { return QString("r%1").arg(row); }
+  QImage imageForRow(int, LWTableView&) override { return icon(Qt::red).scaled(9, 9); }
+  int cellStateForRow(int row, LWTableView&) override { return row == 0 ? 1 : row == 1 ? -1 : 0; }
+  void doubleClickInRowIndex(LWTableView&, int row, const QMouseEvent&) override { doubleClicks.push_back(row); }
+  void selectedRowIndex(LWTableView&, int row) override { selections.push_back(row); }
+  bool canSelectRow(LWTableView&, int row) override { return row != refused; }
+};
 
 class ControlsTest : public QObject {
   Q_OBJECT
@@ -129,6 +146,90 @@ class ControlsTest : public QObject {
     QCOMPARE(images[0]->alpha, 0.5f);
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, qtPoint(tabs, {tabs.visibleItems()[0]->buttonRect().midX(), 110}));
     QCOMPARE(tabs.selectedItem(), tabs.visibleItems()[0]);
+  }
+
+  // The palettes' list: selection by clicks (a refused row, below the last row, a double click on the selected
+  // row), reloading with fewer rows, the columns left to right and mirrored, and a disabled list.
+  void tableViewSelectsDrawsAndMirrors() {
+    QWidget window;
+    QScrollArea* area = nullptr;
+    LWTableView* list = LWTableView::inScrollArea(&window, &area);
+    area->setGeometry(0, 0, 200, 120);
+    Rows rows;
+    rows.refused = 2;
+    list->setDataSource(&rows);
+    list->reloadData();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(list->height(), 5 * 13);
+    QCOMPARE(list->width(), area->viewport()->width());
+    auto click = [&](int row) { QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(40, row * 13 + 6)); };
+    click(1);
+    QCOMPARE(list->selectedRow(), 1);
+    click(2);  // refused: nothing changes, and a double click on it tells nothing
+    QTest::mouseDClick(list, Qt::LeftButton, {}, QPoint(40, 2 * 13 + 6));
+    QCOMPARE(list->selectedRow(), 1);
+    QVERIFY(rows.doubleClicks.empty());
+    QTest::mouseDClick(list, Qt::LeftButton, {}, QPoint(40, 1 * 13 + 6));
+    QCOMPARE(rows.doubleClicks, std::vector<int>{1});
+    QVERIFY(list->setSelectedRow(4));
+    rows.count = 3;  // fewer rows than the selected index: deselected, then sized
+    list->reloadData();
+    QCOMPARE(list->selectedRow(), -1);
+    QCOMPARE(list->height(), 3 * 13);
+    click(0);
+    list->resize(list->width(), 200);  // a click below the last row deselects
+    click(10);
+    QCOMPARE(rows.selections, (std::vector<int>{1, 4, -1, 0, -1}));
+
+    // Left to right with both columns: the check mark at 2, the image at 12, the text from 26.
+    list->setDrawsCheckmarks(true);
+    list->setDrawsImages(true);
+    list->resize(200, 3 * 13);
+    list->setSelectedRow(0);
+    auto drawn = [&] {
+      pf::Ref<pf::GraphicsContext> context = pf::GraphicsContext::recordingContext();
+      list->drawInto(*context);
+      return context;
+    };
+    pf::Ref<pf::GraphicsContext> context = drawn();
+    std::vector<const pf::DrawingRecord*> images = recordsOf(*context, pf::DrawingKind::Image);
+    QCOMPARE(images.size(), size_t(3));
+    QCOMPARE(images[0]->rect.origin.x, 12.f);
+    QCOMPARE(images[0]->alpha, 1.f);
+    std::vector<const pf::DrawingRecord*> marks = recordsOf(*context, pf::DrawingKind::Stroke);
+    QCOMPARE(marks.size(), size_t(1));  // row 0's check mark; row 1's minus is a fill
+    QVERIFY(std::abs(marks[0]->bounds().origin.x - 2.5f) < 1.5f);
+    QCOMPARE(list->textEdgeForRow(), 26.f);
+    std::vector<const pf::DrawingRecord*> texts = recordsOf(*context, pf::DrawingKind::GlyphRun);
+    QCOMPARE(texts.size(), size_t(3));
+    QVERIFY(texts[0]->positions.front().x >= 26 && texts[0]->positions.front().x < 28);
+    // The selected row is filled with the selection colour under its text.
+    bool filled = false;
+    for (const pf::DrawingRecord* fill : recordsOf(*context, pf::DrawingKind::Fill))
+      filled = filled || (fill->bounds().size.height == 13 && fill->bounds().origin.y == 2 * 13);
+    QVERIFY(filled);
+
+    // Mirrored in a 200-point list: the text ends at 174 and runs leftwards, the image and mark on the right.
+    list->setRightToLeft(true);
+    context = drawn();
+    QCOMPARE(list->textEdgeForRow(), 174.f);
+    images = recordsOf(*context, pf::DrawingKind::Image);
+    QCOMPARE(images[0]->rect.origin.x, 200.f - 10 - 9 - 1);
+    texts = recordsOf(*context, pf::DrawingKind::GlyphRun);
+    for (const pf::Point& p : texts[0]->positions) QVERIFY(p.x < 174);
+    QVERIFY(recordsOf(*context, pf::DrawingKind::Stroke).front()->bounds().origin.x > 180);
+
+    // Disabled: no marks, no selection, images at half opacity, clicks ignored.
+    list->setListEnabled(false);
+    context = drawn();
+    QVERIFY(recordsOf(*context, pf::DrawingKind::Stroke).empty());
+    images = recordsOf(*context, pf::DrawingKind::Image);
+    QCOMPARE(images[0]->alpha, 0.5f);
+    for (const pf::DrawingRecord* fill : recordsOf(*context, pf::DrawingKind::Fill))
+      QVERIFY(fill->bounds().size.height != 13);
+    click(2);
+    QCOMPARE(list->selectedRow(), 0);
   }
 
   void bottomTabView() {
