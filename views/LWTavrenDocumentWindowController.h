@@ -456,6 +456,4 @@ class LWTavrenDocumentWindowController final : public QObject,
   QPointer<LWSortingDialog> sortingDialog_;
   // The OPML export's hyperlink choice, kept for the document's window (not saved).
   bool opmlIncludeURLWithHyperlinks_ = false;
-  // Whether the text held marked text at a change serial of its text (the marker items' validation).
-  std::optional<std::pair<uint64_t, bool>> markedTextKnown_;
 };

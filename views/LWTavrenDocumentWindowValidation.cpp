@@ -18,7 +18,6 @@
 #include "editors/multipart/LWMultipartEditor.h"
 #include "features/sorting/LWSortingOptions.h"
 #include "editing/LWEditableTextModel.h"
-#include "find/search/LWSearchAttributedString.h"
 #include "layout/layout/LWAutotitleMap.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "platform/foundation/Beep.h"
@@ -130,20 +129,6 @@ bool hasHeadings(const LWTavrenDocument& document) {
   return false;
 }
 
-// Whether the main text or one of its notes holds marked text: a search of the whole text, made again only after the
-// text changed (menus are validated at every selection change).
-bool holdsMarkedText(const LWTavrenDocument& document, std::optional<std::pair<uint64_t, bool>>& known) {
-  const LWEditableTextModel* model = document.textModel();
-  if (!model || !model->text()) return false;
-  const uint64_t serial = model->textChangeSerial();
-  if (known && known->first == serial) return known->second;
-  pf::Ref<LWDocumentPart> found;
-  LWFindNextMarkedText(*model->text(), LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
-                       LWDocumentPart::mainColumnPart().get(), &found, false, model->autotitleSetup());
-  known = std::make_pair(serial, found != nullptr);
-  return found != nullptr;
-}
-
 }  // namespace
 
 std::optional<bool> LWTavrenDocumentWindowController::validateWindowCommand(const QString& action,
@@ -190,7 +175,12 @@ std::optional<bool> LWTavrenDocumentWindowController::validateWindowCommand(cons
     case WindowCommand::kNextHeading:
     case WindowCommand::kPreviousHeading: return hasHeadings(*document_);
     case WindowCommand::kNextMarker:
-    case WindowCommand::kPreviousMarker: return holdsMarkedText(*document_, markedTextKnown_);
+    case WindowCommand::kPreviousMarker: {
+      // Offered wherever there is text: whether any of it is marked takes a search of the whole text, its notes and
+      // tables, which is made when the command is performed (none found beeps), never at a selection change.
+      const LWEditableTextModel* model = document_->textModel();
+      return model && model->text() && model->text()->length() > 0;
+    }
     case WindowCommand::kUndo: return document_->canUndo();
     case WindowCommand::kRedo: return document_->canRedo();
   }

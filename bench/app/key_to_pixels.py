@@ -207,10 +207,17 @@ def probe(args, size, work):
         wx, wy, ww, wh = (int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
         cx, cy = wx + ww // 2, wy + wh // 2
         if size and args.where == "middle":
-            # The rest of the document is laid out in idle passes after the first pages show; then a middle click on the scroll bar's track moves the view to that place of the document.
-            time.sleep(min(10.0, size / 400))
-            x.click(wx + ww - 6, wy + wh // 2, BUTTON2)
-            time.sleep(2.0)
+            # The rest of the document is laid out in idle passes after the first pages show; then Page Down, a
+            # page a press, takes the view to a page near the middle (about six paragraphs a page).
+            time.sleep(min(30.0, size / 150))
+            x.click(cx, cy)
+            time.sleep(0.5)
+            before = x.grab(*middle)
+            subprocess.run(["xdotool", "key", "--delay", "15", "--repeat", str(max(1, size // 12)), "Next"], env=env,
+                           check=True)
+            if not wait_for(lambda: x.grab(*middle) != before, 10, 0.01):
+                raise SystemExit("Page Down did not move the view")
+            time.sleep(1.0)
         x.click(cx, cy)
         time.sleep(0.6)
 

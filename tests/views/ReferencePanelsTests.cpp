@@ -587,6 +587,14 @@ class ReferencePanelsTests : public QObject {
     controller_->performAction("tavrenPreviousHeading:");
     QCOMPARE(caret(), headings[0]);
 
+    // No marked text yet: offered all the same (whether any text is marked is not searched at every keystroke's
+    // validation), and performing it beeps and leaves the caret where it was.
+    select(3, 0);
+    QVERIFY(controller_->respondsToAction("tavrenNextMarker:"));
+    controller_->performAction("tavrenNextMarker:");
+    QCOMPARE(caret(), 3u);
+    QCOMPARE(document_->currentEventResponderEditor()->selectedRange().length, 0u);
+
     // Two marked runs of different markers.
     pf::MutableAttributedString& marked = *document_->textModel()->textWrapper()->skankyGetMutableAttributedString();
     marked.addAttribute(kMarkerKey, pf::Ref<pf::Object>(LWMarkerType::markerTypeWithValue(2)), pf::Range{0, 5});
