@@ -20,6 +20,7 @@
 #include "layout/render/LWAnnotationBubble.h"
 #include "layout/render/LWAnnotationBubblePage.h"
 #include "layout/render/LWRenderedPage.h"
+#include "model/trackchanges/LWTrackChangesEnumerations.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWParagraphDirection.h"

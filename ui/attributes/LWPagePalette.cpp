@@ -15,6 +15,7 @@
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "foundation/xml/LWXMLColor.h"
+#include "model/objects/LWMissingImage.h"
 #include "model/values/LWBackgroundImagePositioning.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWFloat.h"
@@ -158,7 +159,8 @@ pf::Ref<LWPageBackgroundImage> LWBackgroundImageFromFile(const QString& path, LW
                                                         float alpha) {
   if (path.isEmpty()) return nullptr;
   pf::Ref<LWImageData> data = LWImageData::initWithFilePath(fromQString(path));
-  if (!data) return nullptr;
+  // Bytes no image reader takes would draw as the missing-image placeholder on every page.
+  if (!data || data->image() == LWMissingImage::missingImage()) return nullptr;
   return pf::make<LWPageBackgroundImage>(fromQString(QFileInfo(path).completeBaseName()), data, positioning, alpha);
 }
 
