@@ -224,7 +224,7 @@ class PagePaletteTest : public QObject {
     QCOMPARE(form->imagePositioningPopup->itemCount(), 11);
     for (int i = 0; i < 11; ++i) QVERIFY(!form->imagePositioningPopup->itemIcon(i).isNull());
     p.resignFrontClient(&client);
-    QVERIFY(!form->imageCheckbox->isEnabled());
+    QVERIFY(!p.oddAttributesUIController->imageCheckbox->isEnabled());  // no client: off
   }
 
   void theNotationMenuListsSmallBeforeCapitals() {
