@@ -53,6 +53,7 @@
 #include "platform/ui/LWQtStrings.h"
 #include "ui/attributes/LWColorWell.h"
 #include "ui/attributes/LWSmallValuePopups.h"
+#include "ui/attributes/LWTrackChangesPopups.h"
 #include "ui/attributes/LWTextControls.h"
 #include "ui/attributes/LWTypographerQuotesTypePopup.h"
 #include "ui/attributes/LWValuePopup.h"
@@ -491,14 +492,9 @@ QWidget* LWPreferencesWindowController::buildDocumentSetupPane() {
   docSetup_authorNameField_ = b.row("Author name:", new LWTextField);
   docSetup_authorNameField_->setMinimumWidth(240);
   connect(docSetup_authorNameField_, &LWTextField::action, this, [this] { authorNameChanged(); });
-  docSetup_authorColorPopup_ = b.row("Author colour:", new LWValuePopup);
-  const pf::Ref<pf::Array> authorColors = LWAuthorColor::allInstances();
-  for (const pf::Ref<pf::Object>& value : *authorColors)
-    if (auto* color = dynamic_cast<LWAuthorColor*>(value.get()))
-      docSetup_authorColorPopup_->addValueItem(toQString(color->colorName()),
-                                               menuIconForColor(QBrush(LWColorWell::toQColor(color->cannonicColor()))), value);
+  docSetup_authorColorPopup_ = b.row("Author colour:", new LWAuthorColorPopup);
   connect(docSetup_authorColorPopup_, &LWValuePopup::chosen, this, [this] {
-    if (auto* color = dynamic_cast<LWAuthorColor*>(docSetup_authorColorPopup_->selectedObject()))
+    if (LWAuthorColor* color = docSetup_authorColorPopup_->authorColor())
       LWTavrenDocument::setDefaultAuthorColor(color);
   });
   docSetup_defaultZoomPopup_ = b.row("Default zoom:", new LWZoomPopup);
@@ -841,7 +837,7 @@ void LWPreferencesWindowController::adjustBibliographyApplicationPopup() {
 
 void LWPreferencesWindowController::adjustTrackChanges() {
   docSetup_authorNameField_->setText(toQString(LWTavrenDocument::defaultAuthorName()));
-  docSetup_authorColorPopup_->selectObject(LWTavrenDocument::defaultAuthorColor());
+  docSetup_authorColorPopup_->setAuthorColor(LWTavrenDocument::defaultAuthorColor());
 }
 
 void LWPreferencesWindowController::adjustTypography() {

@@ -14,6 +14,7 @@
 #include "platform/foundation/String.h"
 
 class LWColorWell;
+class LWAuthorColorPopup;
 class LWEncodingPopup;
 class LWInputMethodPopup;
 class LWMeasureUnitPopup;
@@ -156,7 +157,7 @@ class LWPreferencesWindowController final : public QObject {
   // Document setup.
   QPointer<QTableWidget> docSetup_documentVariablesList_, docSetup_markerNamesList_, styles_characterStyleVariationList_;
   QPointer<LWTextField> docSetup_authorNameField_;
-  QPointer<LWValuePopup> docSetup_authorColorPopup_;
+  QPointer<LWAuthorColorPopup> docSetup_authorColorPopup_;
   QPointer<LWZoomPopup> docSetup_defaultZoomPopup_;
   QPointer<LWValuePopup> styles_defaultReferenceFormat_;
   // Typography.

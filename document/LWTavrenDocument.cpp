@@ -815,11 +815,12 @@ void LWTavrenDocument::triggerAnnotationPaneSelectionAdjustment() {
 
 void LWTavrenDocument::flowTextAndUpdateXrefs() {
   // The current editor hears of the run: after it, its palettes read the selection again (what a palette changed
-  // in the text shows in the palette too).
+  // in the text, or an undo made elsewhere, shows in the palette too); an element being edited likewise.
   LWTextEditor* editor = multipartEditor_ ? multipartEditor_->currentEventResponderEditor() : nullptr;
   if (editor) editor->renderingWillBegin();
   flowText();
   if (editor && multipartEditor_ && editor == multipartEditor_->currentEventResponderEditor()) editor->renderingFinished();
+  if (multipartEditor_) multipartEditor_->elementRenderingFinished();
   // The layout made a second pass when references landed elsewhere; references still changed after it are marked
   // rather than flowed a third time.
   if (layout_ && layout_->passes >= 2 && layout_->xrefMap && layout_->xrefMap->hasChangedItems())

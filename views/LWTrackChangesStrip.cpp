@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QToolButton>
 
+#include "model/trackchanges/LWTrackChangesEnumerations.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
 #include "platform/foundation/Beep.h"
 #include "platform/foundation/Log.h"
@@ -64,11 +65,7 @@ LWTrackChangesStripController::LWTrackChangesStripController(LWTrackChangesStrip
   row->setSpacing(6);
   pauseButton_ = button(this, "LWTrackChangesPauseButton", localized("Pause Tracking Changes"));
   auto* label = new QLabel(localized("Track Changes"), this);
-  displayModePopup_ = new QComboBox(this);
-  displayModePopup_->setObjectName("LWTrackChangesDisplayModePopup");
-  displayModePopup_->setAccessibleName(localized("Display mode"));
-  for (const char* title : {"Original", "Show Changes", "Final", "Final with Markup"})
-    displayModePopup_->addItem(localized(title));
+  displayModePopup_ = new LWTrackChangesDisplayModePopup(this);
   authorPopup_ = new QComboBox(this);
   authorPopup_->setObjectName("LWTrackChangesAuthorPopup");
   authorPopup_->setAccessibleName(localized("Author"));
@@ -95,7 +92,7 @@ LWTrackChangesStripController::LWTrackChangesStripController(LWTrackChangesStrip
   row->addWidget(showPaneCheckbox_);
 
   connect(pauseButton_, &QToolButton::clicked, this, [this] { pauseButtonAction(); });
-  connect(displayModePopup_, &QComboBox::activated, this, [this](int index) { displayModePopupAction(index); });
+  connect(displayModePopup_, &LWValuePopup::chosen, this, [this] { displayModePopupAction(); });
   connect(authorPopup_, &QComboBox::activated, this, [this](int index) { authorPopupAction(index); });
   connect(prevButton_, &QToolButton::clicked, this, [this] { jump(false); });
   connect(nextButton_, &QToolButton::clicked, this, [this] { jump(true); });
@@ -135,8 +132,8 @@ void LWTrackChangesStripController::adjust() {
   if (on) {
     if (needToRebuildAuthorsPopup_) rebuildAuthorsPopup();
     displayModePopup_->setEnabled(true);
-    const int32_t mode = owner_->trackChangesDisplayMode();
-    displayModePopup_->setCurrentIndex(mode >= 0 && mode < 4 ? mode : -1);
+    displayModePopup_->setTrackChangesDisplayMode(
+        LWTrackChangesDisplayMode::trackChangesDisplayModeWithValue(owner_->trackChangesDisplayMode()));
     adjustAuthorsPopup();
   }
   displayModePopup_->setEnabled(on);
@@ -218,8 +215,9 @@ void LWTrackChangesStripController::pauseButtonAction() {
   adjustPauseButton();
 }
 
-void LWTrackChangesStripController::displayModePopupAction(int index) {
-  if (owner_->trackChangesMode() != 0 && index >= 0) owner_->setTrackChangesDisplayMode(index);
+void LWTrackChangesStripController::displayModePopupAction() {
+  LWTrackChangesDisplayMode* mode = displayModePopup_->trackChangesDisplayMode();
+  if (owner_->trackChangesMode() != 0 && mode) owner_->setTrackChangesDisplayMode(mode->value());
 }
 
 void LWTrackChangesStripController::authorPopupAction(int) { owner_->setMarkupVisibleForAuthor(selectedAuthor()); }

@@ -12,6 +12,7 @@
 
 #include "model/trackchanges/LWTrackChangesRecords.h"
 #include "platform/foundation/Object.h"
+#include "ui/attributes/LWTrackChangesPopups.h"
 
 class LWChangeAuthor;
 class QComboBox;
@@ -59,7 +60,7 @@ class LWTrackChangesStripController final : public QWidget {
 
   // The controls, for the window's tests.
   QToolButton* pauseButton() const { return pauseButton_; }
-  QComboBox* displayModePopup() const { return displayModePopup_; }
+  LWTrackChangesDisplayModePopup* displayModePopup() const { return displayModePopup_; }
   QComboBox* authorPopup() const { return authorPopup_; }
   QToolButton* previousButton() const { return prevButton_; }
   QToolButton* nextButton() const { return nextButton_; }
@@ -76,7 +77,7 @@ class LWTrackChangesStripController final : public QWidget {
   void adjustShowPaneButton();
   void adjustPauseButton();
   void pauseButtonAction();
-  void displayModePopupAction(int index);
+  void displayModePopupAction();
   void authorPopupAction(int index);
   void jump(bool forward);
   void showPaneCheckboxAction();
@@ -87,7 +88,7 @@ class LWTrackChangesStripController final : public QWidget {
   bool needToRebuildAuthorsPopup_ = true;
   int32_t block_author_list_update_ = 0;
   QToolButton* pauseButton_;
-  QComboBox* displayModePopup_;
+  LWTrackChangesDisplayModePopup* displayModePopup_;
   QComboBox* authorPopup_;
   QToolButton* prevButton_;
   QToolButton* nextButton_;

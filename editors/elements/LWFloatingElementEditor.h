@@ -102,6 +102,10 @@ class LWFloatingElementEditor final : public pf::Object, public LWModularElement
   void disableEditorTriggers() { ++triggerNestingLevel_; }
   void enableEditorTriggers();
   void scrollToShowSelection(uint32_t) {}
+  // After a layout run (a change made anywhere, an undo among them): the object palette reads the element again.
+  void renderingFinished() {
+    if (working_ && registeredObjectUI_) registeredObjectUI_->adjustForClient(this);
+  }
 
   // ---- Drawing: the knobs around the element's rendering ----
   void drawForegroundForRendering(const LWFloatingElementRendering& rendering, pf::GraphicsContext& context,

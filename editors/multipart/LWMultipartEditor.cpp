@@ -82,10 +82,13 @@ LWMultipartEditor::LWMultipartEditor(LWMultipartEditorOwner* owner) : owner_(own
   for (LWTextEditor* editor : {hooterEditor_.get(), noteEditor_.get(), autotitleEditor_.get(), citationEditor_.get(),
                                hyperlinkEditor_.get(), static_cast<LWTextEditor*>(tableCellEditor_.get())})
     editor->setAttributeEditor(LWSectionEditorImp::blockerEditor(), pf::String(LWSectionAttributesEditorKey));
-  // Pages likewise: their ranges run through the main text only.
+  // Pages likewise: their ranges run through the main text only. While a header or footer is edited the page
+  // palette acts on the main text's page range of the edited page.
   mainFlowEditor_->setAttributeEditor(LWPageEditorImp::editorWithOwner(mainFlowEditor_.get()),
                                       pf::String(LWPageAttributesEditorKey));
-  for (LWTextEditor* editor : {hooterEditor_.get(), noteEditor_.get(), autotitleEditor_.get(), citationEditor_.get(),
+  hooterEditor_->setAttributeEditor(LWPageEditorImp::editorWithOwner(&hooterPageEditorOwner_),
+                                    pf::String(LWPageAttributesEditorKey));
+  for (LWTextEditor* editor : {noteEditor_.get(), autotitleEditor_.get(), citationEditor_.get(),
                                hyperlinkEditor_.get(), static_cast<LWTextEditor*>(tableCellEditor_.get())})
     editor->setAttributeEditor(LWPageEditorImp::blockerEditor(), pf::String(LWPageAttributesEditorKey));
   current_ = SubEditor::kMainFlow;
@@ -140,6 +143,11 @@ LWInlineElementEditor* LWMultipartEditor::currentElementEditor() const {
   if (current_ == SubEditor::kWrappableInline) return wrappableInlineEditor_.get();
   if (current_ == SubEditor::kInline) return inlineEditor_.get();
   return nullptr;
+}
+
+void LWMultipartEditor::elementRenderingFinished() {
+  if (LWInlineElementEditor* element = currentElementEditor()) element->renderingFinished();
+  if (current_ == SubEditor::kFloatingElement) floatingElementEditor_->renderingFinished();
 }
 
 template <class Each>

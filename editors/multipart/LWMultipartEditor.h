@@ -26,6 +26,7 @@
 #include "editors/elements/LWInlineElementEditor.h"
 #include "editors/multipart/LWEditingState.h"
 #include "editors/multipart/LWHooterAdaptor.h"
+#include "editors/multipart/LWHooterPageEditorOwner.h"
 #include "editors/multipart/LWPartContainerProviders.h"
 #include "editors/multipart/LWRenderedPageContainer.h"
 #include "editors/multipart/LWTableCellEditor.h"
@@ -147,6 +148,8 @@ class LWMultipartEditor final : public pf::Object,
   LWFloatingElementEditor* floatingElementEditor() const { return floatingElementEditor_.get(); }
   // The current inline or wrappable inline element editor; null when neither is current.
   LWInlineElementEditor* currentElementEditor() const;
+  // A layout run ended: the current element editor (inline or floating) shows its element to its palettes again.
+  void elementRenderingFinished();
   // The attribute editors of the current editor, under their keys (the table editor's while a range of cells is
   // selected).
   LWAttributesEditor* currentAttributesEditor(const char* key) const;
@@ -454,6 +457,8 @@ class LWMultipartEditor final : public pf::Object,
   void selectBandForCell(const LWCellSpec& cell, int32_t kind);
 
   LWMultipartEditorOwner* owner_;
+  // Answers the header and footer editor's page attribute editor; outlives the sub-editors.
+  LWHooterPageEditorOwner hooterPageEditorOwner_{*this};
   SubEditor current_ = SubEditor::kNone;
   pf::Ref<LWDocumentPart> currentDocumentPart_;
   pf::Ref<LWHooterAdaptor> hooterAdaptor_;

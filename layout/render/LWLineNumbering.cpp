@@ -3,7 +3,9 @@
 #include "foundation/runtime/LWSaturatingArithmetic.h"
 
 #include "layout/layout/LWNewPageModel.h"
+#include "layout/fonts/LWFont.h"
 #include "layout/render/LWSystemFontString.h"
+#include "layout/text/LWEffectiveCharacterAttributes.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWLineNumberingAttributes.h"
 #include "model/values/LWLineNumberingChannel.h"
@@ -96,12 +98,18 @@ bool LWLineNumberingState::processColumn(const std::vector<pf::Ref<LWLayoutLine>
 pf::Ref<LWLineStrike> LWLineNumberRendering::generateStrikeWithNumber(int32_t number,
                                                                       const LWLineNumberingAttributes& a) {
   int32_t notation = a.numberingType() ? a.numberingType()->value() : 0;
+  const pf::String text = LWNewPageModel::formatPageNumber(number, notation);
+  // The numbers are set in their character attributes' font, size and colour, resolved as a run of text with them
+  // would be; a font that is not installed falls back as text does, and no font at all to the system font.
+  const pf::Ref<pf::Dictionary> attributes = a.resolvedCharacterAttributes();
+  const auto effective = pf::make<LWEffectiveCharacterAttributes>(attributes.get(), 1.0f);
   LWTextStyle style;
-  style.size = 10;
-  if (auto attributes = a.resolvedCharacterAttributes())
-    if (auto* size = attributes->objectForKeyOfClass<pf::Number>(pf::String::fromUTF8("characterMainFontSize")))
-      if (size->floatValue() > 0) style.size = size->floatValue();
-  return LWSystemFontLine(LWNewPageModel::formatPageNumber(number, notation), style);
+  style.size = effective->mainFontSize > 1.0f ? effective->mainFontSize : 10;
+  style.color = {effective->fillColor.Red, effective->fillColor.Green, effective->fillColor.Blue, 1};
+  const pf::FontFile* font = effective->mainFont ? LWSharedFont(effective->mainFont->postscriptName()) : nullptr;
+  if (!font) return LWSystemFontLine(text, style);
+  auto lines = LWSetTextLines(text, *font, 0, style);
+  return lines.empty() ? LWSystemFontLine(text, style) : lines.front();
 }
 
 LWLineNumberRendering::LWLineNumberRendering(int32_t number, const LWLineNumberingAttributes& attributes,

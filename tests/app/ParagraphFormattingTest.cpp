@@ -27,7 +27,10 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWFloat.h"
 #include "model/values/LWLineNumbering.h"
+#include "model/styles/LWSpreadPartAttributes.h"
 #include "model/values/LWListLevel.h"
+#include "model/values/LWPageBackgroundImage.h"
+#include "platform/ui/LWQtStrings.h"
 #include "model/values/LWListSymbolFormatType.h"
 #include "model/values/LWParagraphAlignment.h"
 #include "model/values/LWParagraphDirection.h"
@@ -78,6 +81,17 @@ Box boxOf(const std::string& boxes, const std::string& word) {
   std::sscanf(boxes.c_str() + start, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &b.x0, &b.y0, &b.x1,
               &b.y1);
   return b;
+}
+
+// The pixels of the picture that are clearly, fully blue.
+int bluePixels(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.blue() > 200 && c.red() < 60 && c.green() < 60) ++count;
+    }
+  return count;
 }
 
 void type(LWNumberField* field, const QString& text) {
@@ -510,6 +524,73 @@ class ParagraphFormattingTest : public QObject {
     QTRY_COMPARE(panel->topMarginField->floatValue(), top);
     QCOMPARE(margins(tavren)->innerMargin(), 216.0f);
     panel->panel()->hide();
+  }
+
+  void aPageBackgroundImageFromThePagePalette() {
+    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
+    QVERIFY(document);
+    LWTavrenDocument* tavren = document->tavrenDocument();
+    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
+    QVERIFY(tavren && window);
+    window->resize(900, 700);
+    window->activateWindow();
+    LWTextDocumentView* view = window->documentView();
+    view->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::keyClicks(view, "Sky");
+    QTRY_COMPARE(tavren->multipartEditor()->mainFlowEditor()->textLength(), uint32_t(4));
+    beat();
+    QCOMPARE(bluePixels(view->grab().toImage()), 0);
+
+    menus->itemForAction("showPagePalette:")->trigger();
+    LWPagePalette& palette = LWPagePalette::sharedPalette();
+    QTRY_VERIFY(palette.frontClient() != nullptr);
+    LWSpreadPartAttributesUIController* form = palette.oddAttributesUIController.get();
+    QVERIFY(form->imageCheckbox->isEnabled() && !form->imageCheckbox->isChecked());
+    // A blue picture, centred on every page.
+    const QString picture = QString::fromStdString((account->root() / "Blue.png").string());
+    QImage blue(300, 200, QImage::Format_RGB32);
+    blue.fill(QColor(0, 0, 255));
+    QVERIFY(blue.save(picture));
+    form->chooseImageFile = [picture] { return picture; };
+    form->imageCheckbox->click();
+    beat();
+    auto image = [](LWTavrenDocument* d) {
+      const LWEffectivePageAttributes page(d->textModel()->text()->attributesAtIndex(0).get());
+      LWPageBackgroundImage* shown = page.oddAttributes() ? page.oddAttributes()->backgroundImage() : nullptr;
+      return pf::Ref<LWPageBackgroundImage>(shown == LWPageBackgroundImage::nullImage() ? nullptr : shown);
+    };
+    QVERIFY(image(tavren));
+    QTRY_VERIFY(form->imageCheckbox->isChecked());
+    QCOMPARE(form->imageNameCaption->text(), QString("Blue"));
+    QTRY_VERIFY(bluePixels(view->grab().toImage()) > 500);
+    // Half opaque: the page shows it lighter.
+    form->imageAlphaField->setValue(50);
+    beat();
+    QCOMPARE(image(tavren)->alpha(), 0.5f);
+    QTRY_COMPARE(bluePixels(view->grab().toImage()), 0);
+
+    const fs::path file = account->root() / "Background.tavren";
+    pf::Ref<pf::Error> error;
+    QVERIFY(tavren->saveDocumentAs(file, &error));
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
+    QVERIFY(reopened && image(reopened.get()));
+    QCOMPARE(toQString(image(reopened.get())->imageName()), QString("Blue"));
+    QCOMPARE(image(reopened.get())->alpha(), 0.5f);
+    QVERIFY(image(reopened.get())->imageData());
+    // The previewer's PDF holds the picture.
+    const fs::path pdf = account->root() / "Background.pdf";
+    run(TAVREN_PREVIEWER_PATH, {"--pdf", QString::fromStdString(file.string()), QString::fromStdString(pdf.string())});
+    const std::string images = run("pdfimages", {"-list", QString::fromStdString(pdf.string())});
+    QVERIFY2(images.find(" 300 ") != std::string::npos && images.find(" 200 ") != std::string::npos, images.c_str());
+
+    // Each change is one undo step; the page and the form follow.
+    tavren->undo();
+    QTRY_VERIFY(bluePixels(view->grab().toImage()) > 500);
+    tavren->undo();
+    QTRY_COMPARE(bluePixels(view->grab().toImage()), 0);
+    QTRY_VERIFY(!form->imageCheckbox->isChecked());
+    QVERIFY(!image(tavren));
   }
 
   void aKindChosenInTheToolbarsTabWell() {

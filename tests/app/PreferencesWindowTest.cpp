@@ -29,6 +29,7 @@
 #include "platform/ui/LWQtStrings.h"
 #include "ui/attributes/LWColorWell.h"
 #include "ui/attributes/LWTextControls.h"
+#include "ui/attributes/LWTrackChangesPopups.h"
 #include "ui/attributes/LWTypographerQuotesTypePopup.h"
 #include "views/LWTavrenUIColorManager.h"
 
@@ -345,9 +346,13 @@ class PreferencesWindowTest : public QObject {
     QCOMPARE(beeps, 1);
     QCOMPARE(author->text(), QString("Dana Levi"));
     QCOMPARE(toQString(LWTavrenDocument::defaultAuthorName()), QString("Dana Levi"));
-    auto* colour = control<LWValuePopup>("Author colour:");
+    auto* colour = control<LWAuthorColorPopup>("Author colour:");
+    QCOMPARE(colour->itemCount(), 6);
+    QCOMPARE(colour->itemIcon(0).availableSizes().value(0), QSize(25, 13));
     choose(colour, 2);
     QCOMPARE(static_cast<pf::Object*>(LWTavrenDocument::defaultAuthorColor()), colour->objectAtIndex(2));
+    colour->setAuthorColor(nullptr);  // not in the menu: the choice stays
+    QCOMPARE(colour->authorColor(), LWTavrenDocument::defaultAuthorColor());
   }
 
   // --- Hyphenation and Language ---

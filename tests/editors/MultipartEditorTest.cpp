@@ -7,6 +7,11 @@
 #include "model/citations/LWExternalCitation.h"
 #include "model/notes/LWNote.h"
 #include "MultipartTestDocument.h"
+#include "editors/text/LWPageAttributesUI.h"
+#include "layout/text/LWEffectivePageAttributes.h"
+#include "model/styles/LWSpreadPartAttributes.h"
+#include "model/values/LWBool.h"
+#include "model/values/LWFloat.h"
 
 namespace {
 
@@ -158,6 +163,40 @@ TEST(MultipartEditor, UndoOfAFooterEditReturnsToTheFooterWithItsSelection) {
   EXPECT_TRUE(e.isEditingFooter());
   EXPECT_EQ(e.hooterEditor()->selectedRange(), (pf::Range{3, 0}));
   EXPECT_EQ(adaptor->textWrapper()->skankyGetMutableAttributedString()->string(), pf::String(u"Odd foot\u0003"));
+}
+
+// While a footer is edited the page palette's client is the footer's page editor: it reads and changes the main
+// text's page range of the edited page, its footer height is the edited copy's, and pending footer typing is
+// written back before a page attribute changes.
+TEST(MultipartEditor, ThePageEditorOfAnEditedFooterActsOnItsPage) {
+  TestDocument d;
+  LWMultipartEditor& e = *d.editor;
+  ASSERT_TRUE(e.selectTextLocationRange(caret(3), LWDocumentPart::documentPartWithFooter(1, 1, 0), 0));
+  ASSERT_TRUE(e.isEditingFooter());
+  auto* page = dynamic_cast<LWPageAttributesUIClient*>(e.pageEditor());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->selectedPageType(), 1);
+  pf::Ref<LWEffectivePageAttributes> shown = page->getCurrentPageAttributes();
+  ASSERT_TRUE(shown && shown->differentFirstPage());  // the main text's page range, not the default page style
+
+  // The footer height goes to the copy being edited, and the palette shows it.
+  page->setCurrentPageAttribute(kOddFooterHeightOverride, LWFloat::floatWithNumber(40));
+  EXPECT_EQ(e.editableHooter()->hooterHeight(), 40.0f);
+  shown = page->getCurrentPageAttributes();
+  ASSERT_TRUE(shown->oddAttributes() && shown->oddAttributes()->footerHeight());
+  EXPECT_EQ(shown->oddAttributes()->footerHeight()->floatValue(), 40.0f);
+
+  // Another page attribute: the footer's typing is written back, then the page range changes.
+  LWStringInsertCharacters(*e.editableHooter()->textWrapper(), pf::String(u"X"), 3);
+  page->setCurrentPageAttribute(kDifferentOddAndEvenPagesOverride, pf::Ref<pf::Object>(LWBool::yes()));
+  EXPECT_EQ(resolvedFooter(d), pf::String(u"OddX foot\u0003"));
+  const LWEffectivePageAttributes stored(d.model->text()->attributesAtIndex(0).get());
+  EXPECT_TRUE(stored.differentOddAndEven());
+
+  // Back in the main text the footer's page editor has no page to act on.
+  ASSERT_TRUE(e.selectTextLocationRange(caret(1), LWDocumentPart::mainColumnPart(), 0));
+  EXPECT_NE(dynamic_cast<LWPageAttributesUIClient*>(e.pageEditor()), page);
+  EXPECT_FALSE(page->getCurrentPageAttributes()->differentOddAndEven());
 }
 
 TEST(MultipartEditor, NotesAreEditedInPlaceAndCannotHoldNotes) {

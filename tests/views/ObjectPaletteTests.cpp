@@ -226,11 +226,20 @@ class ObjectPaletteTests : public QObject {
     space->setValue(12);
     QCOMPARE(image()->wrapAroundExtraSpace(), 12.0f);
 
+    LWIdleBeatManager::sharedManager()->idleBeat();  // the person pauses: the next change is its own undo step
     control<QCheckBox>("wrap_objectCausesWrapCheckbox")->click();
     QCOMPARE(wrapValue(image()), 0);
     QTRY_VERIFY(!control<QToolButton>("wrap_wai_left")->isEnabled());
     QVERIFY(!space->isEnabled());
     QCOMPARE(space->value(), 0.0);
+
+    // An undo made from the menu, not the palette: the palette shows the image as it is again.
+    LWIdleBeatManager::sharedManager()->idleBeat();
+    document_->undo();
+    QCOMPARE(wrapValue(image()), 6);
+    QTRY_VERIFY(control<QToolButton>("wrap_wai_skip_left")->isChecked());
+    QVERIFY(space->isEnabled());
+    QCOMPARE(space->value(), 12.0);
   }
 
   // Opacity typed into the field reaches the image and the page draws it lighter; frame and fill follow; the saved

@@ -20,6 +20,7 @@
 #include "layout/render/LWAnnotationBubble.h"
 #include "layout/render/LWAnnotationBubblePage.h"
 #include "layout/render/LWRenderedPage.h"
+#include "model/trackchanges/LWTrackChangesEnumerations.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWParagraphDirection.h"
@@ -150,6 +151,19 @@ class ReviewTests : public QObject {
     QTRY_VERIFY(pixelsNear(page->grab().toImage(), author) > before + 20);
     QCOMPARE(strip()->authorPopup()->count(), 3);  // All, a separator, Dana
     QCOMPARE(strip()->authorPopup()->itemText(2), QString("Dana"));
+    // "Original" takes the insertion off the page; "Show Changes" brings it back.
+    LWTrackChangesDisplayModePopup* modes = strip()->displayModePopup();
+    QCOMPARE(modes->itemCount(), 4);
+    QCOMPARE(modes->trackChangesDisplayMode()->value(), document_->trackChangesDisplayMode);
+    for (const auto& [mode, shown] : {std::pair{0, false}, {1, true}}) {
+      modes->setCurrentIndex(mode);
+      emit modes->activated(mode);
+      QCOMPARE(document_->trackChangesDisplayMode, mode);
+      if (shown)
+        QTRY_VERIFY(pixelsNear(page->grab().toImage(), author) > before + 20);
+      else
+        QTRY_VERIFY(pixelsNear(page->grab().toImage(), author) < before + 5);
+    }
 
     // Accept from the strip, with the change selected by Next.
     caretAt(0);

@@ -161,9 +161,47 @@ void drawListMinus(pf::GraphicsContext& c, const pf::Rect& r) {
   c.fillRect(pf::Rect(r.origin.x + 1, r.origin.y + r.size.height / 2 - 0.75f, r.size.width - 2, 1.5f));
 }
 
+// The placements of a page background image: a page with a picture at one of nine places, tiled, or filling it.
+// The drawing's y axis goes up: row 0 is the top.
+template <int placement>
+void drawBackgroundPlacement(pf::GraphicsContext& c, const pf::Rect& r) {
+  const pf::Rect page(r.origin.x + 4, r.origin.y + 1, r.size.width - 8, r.size.height - 2);
+  c.setFillColor(1, 1, 1, 1);
+  c.fillRect(page);
+  c.setStrokeColor(0.4f, 0.4f, 0.4f, 1);
+  c.setLineWidth(1);
+  c.strokeRect(pf::Rect(page.origin.x + 0.5f, page.origin.y + 0.5f, page.size.width - 1, page.size.height - 1));
+  c.setFillColor(0.25f, 0.45f, 0.75f, 1);
+  const float inset = 2, w = (page.size.width - 2 * inset) / 3, h = (page.size.height - 2 * inset) / 3;
+  auto cell = [&](int column, int row) {
+    c.fillRect(pf::Rect(page.origin.x + inset + column * w + 0.5f, page.origin.y + inset + (2 - row) * h + 0.5f,
+                        w - 1, h - 1));
+  };
+  if (placement < 9) {
+    cell(placement % 3, placement / 3);
+  } else if (placement == 9) {
+    for (int row = 0; row < 3; ++row)
+      for (int column = 0; column < 3; ++column) cell(column, row);
+  } else {
+    c.fillRect(pf::Rect(page.origin.x + inset, page.origin.y + inset, page.size.width - 2 * inset,
+                        page.size.height - 2 * inset));
+  }
+}
+
 const NamedImage kImages[] = {
     {"table_view_checkmark", {7, 7}, drawListCheckmark},
     {"table_view_minus", {7, 7}, drawListMinus},
+    {"pbip_top_left", {24, 20}, drawBackgroundPlacement<0>},
+    {"pbip_top_center", {24, 20}, drawBackgroundPlacement<1>},
+    {"pbip_top_right", {24, 20}, drawBackgroundPlacement<2>},
+    {"pbip_center_left", {24, 20}, drawBackgroundPlacement<3>},
+    {"pbip_center_center", {24, 20}, drawBackgroundPlacement<4>},
+    {"pbip_center_right", {24, 20}, drawBackgroundPlacement<5>},
+    {"pbip_bottom_left", {24, 20}, drawBackgroundPlacement<6>},
+    {"pbip_bottom_center", {24, 20}, drawBackgroundPlacement<7>},
+    {"pbip_bottom_right", {24, 20}, drawBackgroundPlacement<8>},
+    {"pbip_tile", {24, 20}, drawBackgroundPlacement<9>},
+    {"pbip_fit", {24, 20}, drawBackgroundPlacement<10>},
     {"page_palette_first_page_n", {24, 20}, drawPagePaletteTab<0, false>},
     {"page_palette_first_page_h", {24, 20}, drawPagePaletteTab<0, true>},
     {"page_palette_odd_page_n", {24, 20}, drawPagePaletteTab<1, false>},

@@ -1,7 +1,10 @@
 #include "ui/attributes/LWPagePalette.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -12,10 +15,13 @@
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "foundation/xml/LWXMLColor.h"
+#include "model/objects/LWMissingImage.h"
+#include "model/values/LWBackgroundImagePositioning.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWFloat.h"
 #include "model/values/LWMeasureUnitFormatter.h"
 #include "model/values/LWPageMarginsAndOrientation.h"
+#include "model/values/LWPageBackgroundImage.h"
 #include "model/values/LWPageNumberType.h"
 #include "model/values/LWPageRangeStartOn.h"
 #include "platform/foundation/Beep.h"
@@ -120,6 +126,44 @@ LWPageNumberType* LWPageNumberTypePopup::pageNumberType() const {
 
 void LWPageNumberTypePopup::setPageNumberType(const LWPageNumberType* type) { selectObject(type); }
 
+// ---- Background images ----------------------------------------------------------------------------------------------
+
+LWBackgroundImagePositioningPopup::LWBackgroundImagePositioningPopup(QWidget* parent) : LWValuePopup(parent) {
+  setObjectName("backgroundImagePositioningPopup");
+  setAccessibleName(titleOf("Positioning:"));
+  const pf::Ref<pf::Array> placements = LWBackgroundImagePositioning::allInstances();
+  for (const pf::Ref<pf::Object>& value : *placements) {
+    auto* positioning = static_cast<LWBackgroundImagePositioning*>(value.get());
+    const QImage picture = LWInterfaceImage(positioning->imageDescription().utf8().c_str(), devicePixelRatioF());
+    addValueItem(titleOf(positioning->stringDescription().utf8().c_str()), QIcon(QPixmap::fromImage(picture)), value);
+  }
+}
+
+LWBackgroundImagePositioning* LWBackgroundImagePositioningPopup::backgroundImagePositioning() const {
+  return dynamic_cast<LWBackgroundImagePositioning*>(selectedObject());
+}
+
+void LWBackgroundImagePositioningPopup::setBackgroundImagePositioning(const LWBackgroundImagePositioning* positioning) {
+  selectObject(positioning);
+}
+
+QString LWChooseBackgroundImageFile(QWidget* parent) {
+  QStringList patterns;
+  for (const QByteArray& format : QImageReader::supportedImageFormats()) patterns << "*." + QString::fromLatin1(format);
+  return QFileDialog::getOpenFileName(parent, localized("Choose a Background Image"), QString(),
+                                      localized("Images") + " (" + patterns.join(' ') + ")", nullptr,
+                                      QFileDialog::DontUseNativeDialog);
+}
+
+pf::Ref<LWPageBackgroundImage> LWBackgroundImageFromFile(const QString& path, LWBackgroundImagePositioning* positioning,
+                                                        float alpha) {
+  if (path.isEmpty()) return nullptr;
+  pf::Ref<LWImageData> data = LWImageData::initWithFilePath(fromQString(path));
+  // Bytes no image reader takes would draw as the missing-image placeholder on every page.
+  if (!data || data->image() == LWMissingImage::missingImage()) return nullptr;
+  return pf::make<LWPageBackgroundImage>(fromQString(QFileInfo(path).completeBaseName()), data, positioning, alpha);
+}
+
 // ---- The form of one page type --------------------------------------------------------------------------------------
 
 LWSpreadPartAttributesUIController::LWSpreadPartAttributesUIController(LWSpreadPartAttributesUIControllerOwner* owner)
@@ -163,9 +207,36 @@ QWidget* LWSpreadPartAttributesUIController::view() {
       "headerHeightStepper");
   row("Footer", "footerCheckbox", footerCheckbox, footerHeight, "footerHeight", "Footer Height", footerHeightStepper,
       "footerHeightStepper");
+  imageCheckbox = named(new QCheckBox(localized("Background Image"), v), "imageCheckbox", "Background Image");
+  imageNameCaption = named(new QLabel(v), "imageNameCaption", "Image");
+  imageSelectButton = named(new QPushButton(localized("Choose…"), v), "imageSelectButton", "Choose a Background Image");
+  imageSelectButton->setAutoDefault(false);
+  auto* imageLine = new QHBoxLayout();
+  imageLine->addWidget(imageNameCaption, 1);
+  imageLine->addWidget(imageSelectButton);
+  imagePositioningPopup = new LWBackgroundImagePositioningPopup(v);
+  imageAlphaField = named(new QSpinBox(v), "imageAlphaField", "Opacity:");
+  imageAlphaField->setRange(0, 100);
+  imageAlphaField->setSuffix(" %");
+  imageAlphaField->setKeyboardTracking(false);
+  imageAlphaSlider = named(new QSlider(Qt::Horizontal, v), "imageAlphaSlider", "Opacity:");
+  imageAlphaSlider->setRange(0, 100);
+  imageAlphaSlider->setTracking(false);
+  auto* alphaLine = new QHBoxLayout();
+  alphaLine->addWidget(imageAlphaField);
+  alphaLine->addWidget(imageAlphaSlider, 1);
+  form->addRow(imageCheckbox);
+  form->addRow(imageLine);
+  form->addRow(localized("Positioning:"), imagePositioningPopup);
+  form->addRow(localized("Opacity:"), alphaLine);
   backgroundColor = named(new LWColorWell(v), "backgroundColor", "Background");
   form->addRow(localized("Background"), backgroundColor);
   labelBuddies(form);
+  QObject::connect(imageCheckbox, &QCheckBox::clicked, v, [this] { imageCheckboxAction(); });
+  QObject::connect(imageSelectButton, &QPushButton::clicked, v, [this] { imageSelectButtonAction(); });
+  QObject::connect(imagePositioningPopup, &LWValuePopup::chosen, v, [this] { imagePositioningPopupAction(); });
+  QObject::connect(imageAlphaField, &QSpinBox::valueChanged, v, [this](int percent) { imageAlphaAction(percent); });
+  QObject::connect(imageAlphaSlider, &QSlider::valueChanged, v, [this](int percent) { imageAlphaAction(percent); });
   QObject::connect(headerCheckbox, &QCheckBox::clicked, v, [this] { headerCheckboxAction(); });
   QObject::connect(footerCheckbox, &QCheckBox::clicked, v, [this] { footerCheckboxAction(); });
   QObject::connect(headerHeight, &LWNumberField::committed, v, [this] { headerHeightAction(headerHeight->floatValue()); });
@@ -216,6 +287,43 @@ void LWSpreadPartAttributesUIController::reAdjust() {
     backgroundColor->setEnabled(enabled_);
     backgroundColor->setColor(pf::Ref<LWXMLColor>(attributes_->backgroundColor()));
   }
+  // Without an image its controls are off and show the placement and opacity a new image gets.
+  LWPageBackgroundImage* image = currentImage();
+  enable(imageCheckbox, enabled_);
+  setChecked(imageCheckbox, image != nullptr);
+  enable(imageSelectButton, image && enabled_);
+  if (imageNameCaption) {
+    imageNameCaption->setEnabled(image != nullptr);
+    imageNameCaption->setText(image ? toQString(image->imageName()) : localized("<no image selected>"));
+  }
+  if (imagePositioningPopup) {
+    imagePositioningPopup->setEnabled(image && enabled_);
+    imagePositioningPopup->setBackgroundImagePositioning(
+        image && image->positioning() ? image->positioning()
+                                      : LWBackgroundImagePositioning::backgroundImagePositioningWithValue(4));
+  }
+  const int percent = image ? int(std::lround(std::clamp(image->alpha(), 0.0f, 1.0f) * 100)) : 100;
+  if (imageAlphaSlider) {
+    const QSignalBlocker blocker(imageAlphaSlider);
+    imageAlphaSlider->setEnabled(image && enabled_);
+    imageAlphaSlider->setValue(percent);
+  }
+  if (imageAlphaField) {
+    const QSignalBlocker blocker(imageAlphaField);
+    imageAlphaField->setEnabled(image && enabled_);
+    imageAlphaField->setValue(percent);
+  }
+}
+
+LWPageBackgroundImage* LWSpreadPartAttributesUIController::currentImage() const {
+  LWPageBackgroundImage* image = attributes_->backgroundImage();
+  return image && image != LWPageBackgroundImage::nullImage() ? image : nullptr;
+}
+
+pf::Ref<LWPageBackgroundImage> LWSpreadPartAttributesUIController::selectBackgroundImage(
+    LWBackgroundImagePositioning* positioning, float alpha) {
+  const QString path = chooseImageFile ? chooseImageFile() : LWChooseBackgroundImageFile(view_ ? view_->window() : nullptr);
+  return LWBackgroundImageFromFile(path, positioning, alpha);
 }
 
 void LWSpreadPartAttributesUIController::send(const pf::String& key, pf::Ref<pf::Object> value) {
@@ -238,6 +346,39 @@ void LWSpreadPartAttributesUIController::headerHeightAction(float points) {
 
 void LWSpreadPartAttributesUIController::footerHeightAction(float points) {
   send(kOddFooterHeightOverride, LWFloat::floatWithNumber(points));
+}
+
+void LWSpreadPartAttributesUIController::imageCheckboxAction() {
+  if (!imageCheckbox) return;
+  if (!imageCheckbox->isChecked()) {
+    send(kOddBackgroundImageKey, pf::Ref<pf::Object>(LWPageBackgroundImage::nullImage()));
+    return;
+  }
+  pf::Ref<LWPageBackgroundImage> image =
+      selectBackgroundImage(LWBackgroundImagePositioning::backgroundImagePositioningWithValue(4), 1.0f);
+  if (image)
+    send(kOddBackgroundImageKey, image);
+  else
+    reAdjust();  // cancelled or unreadable: the box goes back off
+}
+
+void LWSpreadPartAttributesUIController::imageSelectButtonAction() {
+  LWPageBackgroundImage* current = currentImage();
+  if (!current) return;
+  if (pf::Ref<LWPageBackgroundImage> image = selectBackgroundImage(current->positioning(), current->alpha()))
+    send(kOddBackgroundImageKey, image);
+}
+
+void LWSpreadPartAttributesUIController::imagePositioningPopupAction() {
+  LWPageBackgroundImage* current = currentImage();
+  LWBackgroundImagePositioning* positioning =
+      imagePositioningPopup ? imagePositioningPopup->backgroundImagePositioning() : nullptr;
+  if (current && positioning) send(kOddBackgroundImageKey, current->imageBySettingPositioning(positioning));
+}
+
+void LWSpreadPartAttributesUIController::imageAlphaAction(int percent) {
+  LWPageBackgroundImage* current = currentImage();
+  if (current) send(kOddBackgroundImageKey, current->imageBySettingAlpha(std::clamp(percent, 0, 100) / 100.0f));
 }
 
 void LWSpreadPartAttributesUIController::backgroundColorAction() {

@@ -3,7 +3,7 @@
 // first page and the even pages have their own headers, footers and backgrounds, the page number notation, where
 // page numbering restarts, on which page a page range starts, and (through the margins and orientation panel) the
 // page margins and orientation. Three page-type forms (first, odd or all, even pages) edit each kind's header,
-// footer and background colour; they speak in the odd-page keys, which the controller turns into the keys of their
+// footer, background image (file, positioning, opacity) and background colour; they speak in the odd-page keys, which the controller turns into the keys of their
 // page type. It stores no values: every adjust reads the target's effective page attributes anew.
 //
 // LWPagePalette is its one shared instance whose target is the front client (the page editor of the current text
@@ -15,10 +15,12 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 #include "editors/text/LWPageAttributesUI.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -26,8 +28,10 @@
 #include "ui/attributes/LWTabView.h"
 #include "ui/attributes/LWValuePopup.h"
 
+class LWBackgroundImagePositioning;
 class LWColorWell;
 class LWNumberField;
+class LWPageBackgroundImage;
 class LWPageMarginsAndOrientation;
 class LWPageNumberType;
 class LWSpreadPartAttributes;
@@ -41,6 +45,23 @@ class LWPageNumberTypePopup final : public LWValuePopup {
   LWPageNumberType* pageNumberType() const;
   void setPageNumberType(const LWPageNumberType* type);
 };
+
+// ---- Background images ----------------------------------------------------------------------------------------------
+
+// The placements of a page background image, each with its picture.
+class LWBackgroundImagePositioningPopup final : public LWValuePopup {
+  Q_OBJECT
+ public:
+  explicit LWBackgroundImagePositioningPopup(QWidget* parent = nullptr);
+  LWBackgroundImagePositioning* backgroundImagePositioning() const;
+  void setBackgroundImagePositioning(const LWBackgroundImagePositioning* positioning);
+};
+
+// Asks for one image file the application reads (null string when cancelled).
+QString LWChooseBackgroundImageFile(QWidget* parent);
+// The background image of a file: named after the file without folder and extension; null when it is no image.
+pf::Ref<LWPageBackgroundImage> LWBackgroundImageFromFile(const QString& path, LWBackgroundImagePositioning* positioning,
+                                                        float alpha);
 
 // ---- The form of one page type --------------------------------------------------------------------------------------
 
@@ -74,18 +95,35 @@ class LWSpreadPartAttributesUIController final : public pf::Object {
   QPointer<QCheckBox> footerCheckbox;
   QPointer<LWNumberField> footerHeight;
   QPointer<QSpinBox> footerHeightStepper;
+  QPointer<QCheckBox> imageCheckbox;
+  QPointer<QPushButton> imageSelectButton;
+  QPointer<QLabel> imageNameCaption;
+  QPointer<LWBackgroundImagePositioningPopup> imagePositioningPopup;
+  QPointer<QSpinBox> imageAlphaField;
+  QPointer<QSlider> imageAlphaSlider;
   QPointer<LWColorWell> backgroundColor;
+
+  // Where the form asks for an image file: the open panel unless replaced (a test answers without a panel).
+  std::function<QString()> chooseImageFile;
+  // Asks for a file and reads it; null when cancelled or unreadable.
+  pf::Ref<LWPageBackgroundImage> selectBackgroundImage(LWBackgroundImagePositioning* positioning, float alpha);
 
   // ---- Actions ----
   void headerCheckboxAction();
   void headerHeightAction(float points);
   void footerCheckboxAction();
   void footerHeightAction(float points);
+  void imageCheckboxAction();
+  void imageSelectButtonAction();
+  void imagePositioningPopupAction();
+  void imageAlphaAction(int percent);
   void backgroundColorAction();
 
  private:
   void send(const pf::String& key, pf::Ref<pf::Object> value);
   void measureUnitsChanged();
+  // The spread part's image; null when it has none (the null image is none).
+  LWPageBackgroundImage* currentImage() const;
 
   LWSpreadPartAttributesUIControllerOwner* owner_;
   int32_t pageType_ = 1;

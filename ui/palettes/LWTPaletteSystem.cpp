@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,6 +18,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "ui/attributes/LWCharacterPalette.h"
 #include "platform/ui/LWQtStrings.h"
+#include "platform/ui/WindowSystem.h"
 #include "ui/palettes/LWTApplicationPalettes.h"
 
 namespace {
@@ -746,8 +748,26 @@ void LWTPaletteGroupWidget::fadeIn() {
 }
 
 void LWTPaletteGroupWidget::fadeOut() {
-  // The window is about to go; what shows meanwhile is a picture of it.
   if (fade_) fade_->stop();
+  // The window is about to go: a picture of it, taken now, fades away where it stood, while the window itself is
+  // free to change or close. Without a compositing manager a fade shows nothing, so the window goes at once.
+  if (!isVisible() || !pf::windowSystemShowsOpacity()) return;
+  auto* snapshot = new QLabel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+  snapshot->setObjectName("paletteFadeSnapshot");
+  snapshot->setAttribute(Qt::WA_ShowWithoutActivating);
+  snapshot->setAttribute(Qt::WA_TransparentForMouseEvents);
+  snapshot->setPixmap(grab());
+  snapshot->setGeometry(geometry());
+  snapshot->show();
+  auto* fade = new QVariantAnimation(snapshot);
+  fade->setDuration(200);
+  fade->setStartValue(1.0);
+  fade->setEndValue(0.0);
+  fade->setEasingCurve(QEasingCurve::InOutQuad);
+  connect(fade, &QVariantAnimation::valueChanged, snapshot,
+          [snapshot](const QVariant& v) { snapshot->setWindowOpacity(v.toDouble()); });
+  connect(fade, &QVariantAnimation::finished, snapshot, &QObject::deleteLater);
+  fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void LWTPaletteGroupWidget::paintEvent(QPaintEvent*) {

@@ -1,23 +1,19 @@
 #include "ui/styles/LWPageWidgetView.h"
 
-#include <QComboBox>
 #include <QDialog>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFormLayout>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QToolTip>
 
 #include "foundation/xml/LWXMLColor.h"
-#include "model/objects/LWImageData.h"
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/values/LWBackgroundImagePositioning.h"
 #include "model/values/LWPageBackgroundImage.h"
 #include "platform/ui/LWQtStrings.h"
 #include "ui/attributes/LWColorWell.h"
+#include "ui/attributes/LWPagePalette.h"
 
 LWPageWidgetView::LWPageWidgetView(QWidget* parent)
     : LWGraphicsWidget(parent), widget_(pf::make<LWPageWidget>(pf::Size{420, 420})) {
@@ -107,16 +103,8 @@ void LWPageWidgetView::keyPressEvent(QKeyEvent* event) {
 }
 
 pf::Ref<LWPageBackgroundImage> LWPageWidgetView::chooseBackgroundImage() {
-  QStringList patterns;
-  for (const QByteArray& format : QImageReader::supportedImageFormats()) patterns << "*." + QString::fromLatin1(format);
-  const QString path = QFileDialog::getOpenFileName(window(), localized("Choose a Background Image"), QString(),
-                                                    localized("Images") + " (" + patterns.join(' ') + ")", nullptr,
-                                                    QFileDialog::DontUseNativeDialog);
-  if (path.isEmpty()) return nullptr;
-  pf::Ref<LWImageData> data = LWImageData::initWithFilePath(fromQString(path));
-  if (!data) return nullptr;
-  return pf::make<LWPageBackgroundImage>(fromQString(QFileInfo(path).completeBaseName()), data,
-                                         LWBackgroundImagePositioning::backgroundImagePositioningWithValue(4), 1.0f);
+  return LWBackgroundImageFromFile(LWChooseBackgroundImageFile(window()),
+                                   LWBackgroundImagePositioning::backgroundImagePositioningWithValue(4), 1.0f);
 }
 
 void LWPageWidgetView::showColorPanel(LWXMLColor* color) {
@@ -148,11 +136,7 @@ void LWPageWidgetView::showImageInspector(const pf::Rect&) {
   opacity->setRange(0, 100);
   opacity->setSuffix(" %");
   opacity->setAccessibleName(localized("Opacity:"));
-  auto* positioning = new QComboBox(&inspector);
-  positioning->setAccessibleName(localized("Positioning:"));
-  for (int32_t v = 0; v <= 10; ++v)
-    if (LWBackgroundImagePositioning* p = LWBackgroundImagePositioning::backgroundImagePositioningWithValue(v))
-      positioning->addItem(toQString(p->stringDescription()), v);
+  auto* positioning = new LWBackgroundImagePositioningPopup(&inspector);
   form->addRow(localized("Opacity:"), opacity);
   form->addRow(localized("Positioning:"), positioning);
   auto current = [this]() -> LWPageBackgroundImage* {
@@ -160,15 +144,14 @@ void LWPageWidgetView::showImageInspector(const pf::Rect&) {
     return shown ? shown->backgroundImage() : nullptr;
   };
   opacity->setValue(int(std::lround(part->backgroundImage()->alpha() * 100)));
-  positioning->setCurrentIndex(positioning->findData(part->backgroundImage()->positioning()
-                                                         ? part->backgroundImage()->positioning()->value()
-                                                         : 4));
+  positioning->setBackgroundImagePositioning(part->backgroundImage()->positioning()
+                                                 ? part->backgroundImage()->positioning()
+                                                 : LWBackgroundImagePositioning::backgroundImagePositioningWithValue(4));
   connect(opacity, &QSpinBox::valueChanged, &inspector, [this, current](int value) {
     if (LWPageBackgroundImage* image = current()) widget_->setBackgroundImage(image->imageBySettingAlpha(value / 100.0f).get());
   });
-  connect(positioning, &QComboBox::currentIndexChanged, &inspector, [this, current, positioning](int) {
-    LWBackgroundImagePositioning* p =
-        LWBackgroundImagePositioning::backgroundImagePositioningWithValue(positioning->currentData().toInt());
+  connect(positioning, &LWValuePopup::chosen, &inspector, [this, current, positioning] {
+    LWBackgroundImagePositioning* p = positioning->backgroundImagePositioning();
     if (LWPageBackgroundImage* image = current(); image && p)
       widget_->setBackgroundImage(image->imageBySettingPositioning(p).get());
   });

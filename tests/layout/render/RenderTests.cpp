@@ -10,7 +10,13 @@
 #include <set>
 #include <sstream>
 
+#include "layout/fonts/LWCharacterFontConcrete.h"
+#include "layout/render/LWLineNumbering.h"
 #include "layout/render/LWRenderedPDFExport.h"
+#include "foundation/xml/LWXMLColor.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWCharacterFont.h"
+#include "model/values/LWLineNumberingAttributes.h"
 #include "layout/render/LWViewContainedStrikeBox.h"
 #include "layout/strikes/LWDrawingUtilities.h"
 #include "model/values/LWLineNumberingPosition.h"
@@ -714,6 +720,27 @@ TEST(LineNumbering, PlacedBesideTheColumn) {
   EXPECT_GT(numbers[1]->position().x, 150);
   // Made once: later calls answer the same renderings.
   EXPECT_EQ(&col->lineNumberRenderings(*a, false, false), &numbers);
+}
+
+// The numbers are set in the font, size and colour their character attributes name, not in the system font.
+TEST(LineNumbering, NumbersAreSetInTheirCharacterAttributesFont) {
+  LWCharacterFontConcrete::registerConcreteSubclass();
+  auto characters = pf::make<pf::MutableDictionary>();
+  characters->setObject(LWCharacterFont::characterFontWithFamily("DejaVu Serif", "Bold"), kCharacterMainFontKey);
+  characters->setObject(pf::box(17.0f), kCharacterMainSizeKey);
+  characters->setObject(LWXMLColor::colorWithDeviceRed(1, 0, 0, 1), kCharacterColorKey);
+  auto a = LWLineNumberingAttributes::defaultLineNumberingAttributes()
+               ->lineNumberingAttributesBySettingNumberingCharacterAttributes(characters.get());
+  const LWLineNumberRendering number(12, *a, 40);
+  ASSERT_TRUE(number.strike());
+  const std::vector<LWLineWord> words = number.strike()->words();
+  ASSERT_FALSE(words.empty());
+  ASSERT_TRUE(words[0].font);
+  EXPECT_EQ(words[0].font->postscriptName().utf8(), "DejaVuSerif-Bold");
+  EXPECT_FLOAT_EQ(words[0].fontSize, 17);
+  EXPECT_FLOAT_EQ(words[0].color.red, 1);
+  EXPECT_FLOAT_EQ(words[0].color.green, 0);
+  LWCharacterFont::clearConcreteSubclass();
 }
 
 TEST(CitationMap, OrderGrowthAndDamagedInput) {

@@ -1,6 +1,7 @@
 // The page palette over a fake client: the page-type tabs follow the page kinds, each form's keys reach the client
 // as the keys of its page type, the restart number waits for its checkbox, the notation menu's order, the margins
-// and orientation panel changes one member at a time, the disabled state without a client, and a picture.
+// and orientation panel changes one member at a time, the background image (chosen, cancelled, unreadable, placed,
+// faded, removed), the disabled state without a client, and a picture.
 #include <QtTest>
 #include <QApplication>
 #include <QTemporaryDir>
@@ -11,12 +12,15 @@
 #include "layout/text/LWEffectivePageAttributes.h"
 #include "model/styles/LWPageStyle.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWBackgroundImagePositioning.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWFloat.h"
 #include "model/values/LWPageMarginsAndOrientation.h"
+#include "model/values/LWPageBackgroundImage.h"
 #include "model/values/LWPageNumberType.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
+#include "platform/ui/LWQtStrings.h"
 #include "ui/attributes/LWPagePalette.h"
 #include "ui/attributes/LWTextControls.h"
 
@@ -148,6 +152,79 @@ class PagePaletteTest : public QObject {
     QVERIFY(!p.page_differentFirstPage->isEnabled() && !p.page_numberType->isEnabled() &&
             !p.page_marginsAndOrientation->isEnabled() && !p.tabView->tabViewEnabled());
     QVERIFY(!p.page_differentFirstPage->isChecked());
+  }
+
+  void theBackgroundImageOfAForm() {
+    LWPagePalette& p = palette();
+    FakeClient client;
+    client.attributes->setObject(pf::Ref<pf::Object>(LWBool::yes()), kDifferentOddAndEvenPagesOverride);
+    p.registerFrontClient(&client);
+    LWSpreadPartAttributesUIController* form = p.evenAttributesUIController.get();
+    const QString picture = account_.path() + "/Sky.png", notAPicture = account_.path() + "/Notes.png";
+    QImage blue(16, 8, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QVERIFY(blue.save(picture));
+    QFile text(notAPicture);
+    QVERIFY(text.open(QIODevice::WriteOnly) && text.write("not a picture") > 0);
+    text.close();
+    // No image: its controls are off, showing the placement and opacity a new one gets.
+    QVERIFY(!form->imageCheckbox->isChecked() && form->imageCheckbox->isEnabled());
+    QVERIFY(!form->imageSelectButton->isEnabled() && !form->imagePositioningPopup->isEnabled() &&
+            !form->imageAlphaField->isEnabled() && !form->imageAlphaSlider->isEnabled());
+    QCOMPARE(form->imageNameCaption->text(), QString("<no image selected>"));
+    QCOMPARE(form->imagePositioningPopup->backgroundImagePositioning()->value(), 4);
+    QCOMPARE(form->imageAlphaField->value(), 100);
+    // Cancelling the file panel, or a file that is no picture, changes nothing and leaves the box off.
+    for (const QString& answer : {QString(), notAPicture}) {
+      form->chooseImageFile = [answer] { return answer; };
+      form->imageCheckbox->click();
+      QVERIFY(client.sent.empty());
+      QVERIFY(!form->imageCheckbox->isChecked());
+    }
+    // A picture: named after its file, centred, opaque, under the even pages' key.
+    form->chooseImageFile = [picture] { return picture; };
+    form->imageCheckbox->click();
+    QCOMPARE(client.keys(), std::vector<pf::String>{kEvenBackgroundImageKey});
+    auto image = [&] { return pf::cast<LWPageBackgroundImage>(client.attributes->objectForKey(kEvenBackgroundImageKey)); };
+    QCOMPARE(toQString(image()->imageName()), QString("Sky"));
+    QVERIFY(image()->imageData());
+    QCOMPARE(image()->positioning()->value(), 4);
+    QCOMPARE(image()->alpha(), 1.0f);
+    p.adjust();
+    QVERIFY(form->imageCheckbox->isChecked() && form->imageSelectButton->isEnabled() &&
+            form->imagePositioningPopup->isEnabled() && form->imageAlphaSlider->isEnabled());
+    QCOMPARE(form->imageNameCaption->text(), QString("Sky"));
+    // Tiled, then 40 % opaque: each keeps the other.
+    form->imagePositioningPopup->setCurrentIndex(form->imagePositioningPopup->indexOfObject(
+        LWBackgroundImagePositioning::backgroundImagePositioningWithValue(9)));
+    emit form->imagePositioningPopup->activated(form->imagePositioningPopup->currentIndex());
+    p.adjust();
+    form->imageAlphaField->setValue(40);
+    p.adjust();
+    QCOMPARE(image()->positioning()->value(), 9);
+    QCOMPARE(image()->alpha(), 0.4f);
+    QCOMPARE(form->imageAlphaSlider->value(), 40);
+    // Another file keeps the placement and opacity.
+    QImage green(4, 4, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    const QString other = account_.path() + "/Meadow.jpg";
+    QVERIFY(green.save(other));
+    form->chooseImageFile = [other] { return other; };
+    form->imageSelectButton->click();
+    QCOMPARE(toQString(image()->imageName()), QString("Meadow"));
+    QCOMPARE(image()->positioning()->value(), 9);
+    QCOMPARE(image()->alpha(), 0.4f);
+    // Off: the null image.
+    p.adjust();
+    form->imageCheckbox->click();
+    QCOMPARE(image(), LWPageBackgroundImage::nullImage());
+    p.adjust();
+    QVERIFY(!form->imageCheckbox->isChecked() && !form->imageAlphaField->isEnabled());
+    // Every placement has its picture in the menu.
+    QCOMPARE(form->imagePositioningPopup->itemCount(), 11);
+    for (int i = 0; i < 11; ++i) QVERIFY(!form->imagePositioningPopup->itemIcon(i).isNull());
+    p.resignFrontClient(&client);
+    QVERIFY(!p.oddAttributesUIController->imageCheckbox->isEnabled());  // no client: off
   }
 
   void theNotationMenuListsSmallBeforeCapitals() {

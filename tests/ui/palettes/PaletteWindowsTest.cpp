@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/ui/WindowSystem.h"
 #include "platform/foundation/UserDefaults.h"
 #include "ui/palettes/LWTPaletteSystem.h"
 
@@ -118,6 +119,10 @@ class PaletteWindowsTest : public QObject {
       for (const auto& item : moved->heapWidgets()[0]->tabItems()) carried = carried || item.data() == twoTab.data();
       QVERIFY(carried);
       QVERIFY(twoTab->isVisible());
+      // Without a compositing manager (offscreen here) a fading window goes at once: no picture of it is left.
+      QVERIFY(!pf::windowSystemShowsOpacity());
+      moved->fadeOut();
+      for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(w->objectName() != "paletteFadeSnapshot");
       // The close box of a group's first heap hides the group.
       QTest::mouseClick(moved->heapWidgets()[0]->closeBox(), Qt::LeftButton);
       QVERIFY(!alone->isVisible());
