@@ -29,6 +29,7 @@
 #include "views/LWModalPanels.h"
 #include "views/LWPageView.h"
 #include "views/LWTextDocumentView.h"
+#include "views/LWMatchStylesSheet.h"
 #include "editors/text/LWTextEditor.h"
 #include "platform/foundation/Beep.h"
 #include "platform/ui/LWQtStrings.h"
@@ -639,6 +640,11 @@ int LWTavrenDocumentWindowController::documentEditNewStyle(LWTavrenDocument&, LW
   else if (page) page->setName(chosen);
   else section->setName(chosen);
   return 1;
+}
+
+int LWTavrenDocumentWindowController::documentMatchStylesForStyleSet(LWTavrenDocument&, LWStyleSet* set) {
+  if (!window_ || !set) return -2;
+  return LWMatchStylesSheet::askForMatching(window_->windowForSheet());
 }
 
 void LWTavrenDocumentWindowController::documentStatusAdjust(LWTavrenDocument&) {

@@ -117,8 +117,7 @@ pf::Ref<LWEffectivePageAttributes> LWPageEditorImp::getCurrentPageAttributes() {
   return page ? pf::Ref<LWEffectivePageAttributes>(page) : defaultPageAttributes();
 }
 
-
-// ---- Page styles ------------------------------------------------------------------------------------------------
+// ---- Page styles ----------------------------------------------------------------------------------------------------
 
 pf::Ref<pf::Array> LWPageEditorImp::getSelectedPageStyles(pf::Ref<pf::Array>* overridden) {
   if (overridden) *overridden = nullptr;

@@ -81,8 +81,7 @@ LWColumnOrder* LWSectionEditorImp::defaultColumnOrder() {
   return direction && direction->isRTL() ? LWColumnOrder::rightToLeft() : LWColumnOrder::leftToRight();
 }
 
-
-// ---- Section styles ------------------------------------------------------------------------------------------------
+// ---- Section styles -------------------------------------------------------------------------------------------------
 
 pf::Ref<pf::Array> LWSectionEditorImp::getSelectedSectionStyles(pf::Ref<pf::Array>* overridden) {
   if (overridden) *overridden = nullptr;

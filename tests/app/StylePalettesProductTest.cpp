@@ -114,7 +114,14 @@ class StylePalettesProductTest : public QObject {
     LWTextEditor* editor = tavren->multipartEditor()->mainFlowEditor();
     QTRY_COMPARE(editor->textLength(), uint32_t(31));
     beat();
+    // The text's styles are matched by name and values: the sheet is answered with its first row.
+    QTimer::singleShot(0, this, [] {
+      if (QWidget* sheet = QApplication::activeModalWidget())
+        if (sheet->objectName() == "Switch_StyleSet_sheet")
+          sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
     tavren->setStyleSetFromMenu(sets->styleSetNamed("Standard"));
+    QCOMPARE(tavren->textModel()->styleSet(), sets->styleSetNamed("Standard"));
     beat();
 
     LWStyleWell* well = LWTavrenDocumentWindowController::controllerOfWindow(window)->styleWell();
