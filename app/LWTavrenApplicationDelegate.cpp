@@ -124,18 +124,19 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
       LWNewPageStyleManager::sharedManager()->setMenu(controller->pageStyleMenu());
       LWSectionStyleManager::sharedManager()->setMenu(controller->sectionStyleMenu());
       // Styles › Page Style › Edit: the page style editor over the first page style of the selection.
-      auto firstSelectedPageStyle = [] {
+      auto firstSelectedPageStyle = []() -> pf::Ref<LWPageStyle> {
         LWPageStyleUIClient* client = LWNewPageStyleManager::sharedManager()->frontClient();
         pf::Ref<pf::Array> selected = client ? client->getSelectedPageStyles(nullptr) : nullptr;
-        return selected && !selected->isEmpty() ? dynamic_cast<LWPageStyle*>(selected->objectAtIndex(0)) : nullptr;
+        if (!selected || selected->isEmpty()) return nullptr;
+        return pf::Ref<LWPageStyle>(dynamic_cast<LWPageStyle*>(selected->objectAtIndex(0)));
       };
       controller->setHandler("editPageStyle:", [firstSelectedPageStyle](QAction*) {
-        if (LWPageStyle* style = firstSelectedPageStyle())
-          LWNewPageStyleManager::sharedManager()->editPageStyle(pf::Ref<LWPageStyle>(style).get());
+        if (pf::Ref<LWPageStyle> style = firstSelectedPageStyle())
+          LWNewPageStyleManager::sharedManager()->editPageStyle(style.get());
       });
       controller->setValidator("editPageStyle:", [firstSelectedPageStyle] {
         LWPageStyleUIClient* client = LWNewPageStyleManager::sharedManager()->frontClient();
-        return client && client->editingEnabled() && firstSelectedPageStyle();
+        return client && client->editingEnabled() && static_cast<bool>(firstSelectedPageStyle());
       });
       // Styles › Edit style sets... and Format › Styles…: the style sets window for the front document.
       controller->setHandler("showStyleSetsEditorWindow:", [](QAction*) {
