@@ -38,12 +38,13 @@ uses = re.findall(r"<page-range style=.([a-z]+-[0-9]+).", xml)
 print(" ".join(sorted(set(names.get(u, u) for u in uses))))
 '
 }
-# open_page_style_menu: Styles (Alt+S) > Page Style, the third item, opened with its first item chosen.
+# open_page_style_menu: Styles (Alt+S, its first item chosen) > Page Style, the third item, opened with its first
+# item chosen.
 open_page_style_menu() {
   activate "$win"
   xdotool key --clearmodifiers alt+s
   sleep 0.5
-  xdotool key Down Down Down Right
+  xdotool key Down Down Right
   sleep 0.5
 }
 
