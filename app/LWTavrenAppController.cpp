@@ -616,8 +616,6 @@ void LWTavrenAppController::buildMainMenu() {
       if (action == "paragraphStyle>") paragraphStyleMenu_ = sub;
       if (action == "pageStyle>") pageStyleMenu_ = sub;
       if (action == "sectionStyle>") sectionStyleMenu_ = sub;
-      // Page and section styles have no manager to fill their menus yet.
-      if (action == "pageStyle>" || action == "sectionStyle>") sub->menuAction()->setEnabled(false);
       if (action == "markers>") markerMenu_ = sub;
       if (action == "autotitles>") numberMenu_ = sub;
       if (action == "copySpecial>" || action == "pasteSpecial>")

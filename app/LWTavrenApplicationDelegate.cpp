@@ -6,6 +6,7 @@
 #include "features/bibliography/LWBibliographyLink.h"
 #include "features/styles/LWStyleSetManager.h"
 #include "app/styles/LWStyleMenuManagers.h"
+#include "model/styles/LWPageStyle.h"
 #include "app/styles/LWStyleSetEditor.h"
 #include "features/references/LWXrefFormatManager.h"
 #include "ui/attributes/LWCharacterPalette.h"
@@ -120,6 +121,23 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
       LWStyleSetMenu::sharedMenu()->setMenu(controller->stylesMenu());
       LWNewCharacterStyleManager::sharedManager()->setMenu(controller->characterStyleMenu());
       LWNewParagraphStyleManager::sharedManager()->setMenu(controller->paragraphStyleMenu());
+      LWNewPageStyleManager::sharedManager()->setMenu(controller->pageStyleMenu());
+      LWSectionStyleManager::sharedManager()->setMenu(controller->sectionStyleMenu());
+      // Styles › Page Style › Edit: the page style editor over the first page style of the selection.
+      auto firstSelectedPageStyle = []() -> pf::Ref<LWPageStyle> {
+        LWPageStyleUIClient* client = LWNewPageStyleManager::sharedManager()->frontClient();
+        pf::Ref<pf::Array> selected = client ? client->getSelectedPageStyles(nullptr) : nullptr;
+        if (!selected || selected->isEmpty()) return nullptr;
+        return pf::Ref<LWPageStyle>(dynamic_cast<LWPageStyle*>(selected->objectAtIndex(0)));
+      };
+      controller->setHandler("editPageStyle:", [firstSelectedPageStyle](QAction*) {
+        if (pf::Ref<LWPageStyle> style = firstSelectedPageStyle())
+          LWNewPageStyleManager::sharedManager()->editPageStyle(style.get());
+      });
+      controller->setValidator("editPageStyle:", [firstSelectedPageStyle] {
+        LWPageStyleUIClient* client = LWNewPageStyleManager::sharedManager()->frontClient();
+        return client && client->editingEnabled() && static_cast<bool>(firstSelectedPageStyle());
+      });
       // Styles › Edit style sets... and Format › Styles…: the style sets window for the front document.
       controller->setHandler("showStyleSetsEditorWindow:", [](QAction*) {
         LWStyleSetEditor::sharedStyleSetEditor()->startSession(LWTavrenAppController::frontTavrenDocument());
@@ -433,6 +451,9 @@ pf::Object* LWTavrenApplicationDelegate::attributesUI(UI which) {
   if (which == UI::paragraphAttributes) return &LWParagraphPalette::sharedPalette();
   if (which == UI::characterStyle) return LWNewCharacterStyleManager::sharedManager();
   if (which == UI::paragraphStyles) return LWNewParagraphStyleManager::sharedManager();
+  if (which == UI::listStyles) return LWNewListStyleManager::sharedManager();
+  if (which == UI::sectionStyles) return LWSectionStyleManager::sharedManager();
+  if (which == UI::pageStyles) return LWNewPageStyleManager::sharedManager();
   if (which == UI::listAttributes) return &LWListPalette::sharedPalette();
   if (which == UI::sectionAttributes) return &LWSectionPalette::sharedPalette();
   if (which == UI::pageAttributes) return &LWPagePalette::sharedPalette();

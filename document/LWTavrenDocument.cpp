@@ -1105,10 +1105,34 @@ LWStyleSetManagerClient& LWTavrenDocument::styleSetClient() {
 
 void LWTavrenDocument::setStyleSetFromMenu(LWStyleSet* styleSet) {
   if (!styleSet || !textModel() || !editingEnabled_ || styleSet == textModel()->styleSet()) return;
+  const pf::Ref<LWStyleSet> held(styleSet);
+  // An empty text takes the set as it is; a text with words asks how its styles are matched (by name and values
+  // where no window asks), and the selection goes to the start.
+  const pf::AttributedString* text = textModel()->text();
+  if (!text || text->length() < 2) return setStyleSet(styleSet, 3);
+  int32_t matching = 0;
+  const std::vector<LWTavrenDocumentClient*> clients = clients_;
+  for (LWTavrenDocumentClient* client : clients) {
+    const int answer = client->documentMatchStylesForStyleSet(*this, styleSet);
+    if (answer == -1) return;
+    if (answer >= 0 && answer <= 2) {
+      matching = answer;
+      break;
+    }
+  }
+  // The window may have closed the document or changed its set while it asked.
+  if (!textModel() || !editingEnabled_ || styleSet == textModel()->styleSet()) return;
+  selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0), *LWDocumentPart::mainColumnPart(), 0);
+  setStyleSet(styleSet, matching);
+}
+
+void LWTavrenDocument::setStyleSet(LWStyleSet* styleSet, int32_t matchingMethod) {
+  if (!styleSet || !textModel() || !editingEnabled_) return;
+  const pf::Ref<LWStyleSet> held(styleSet);
   if (LWTextEditor* editor = currentEventResponderEditor()) editor->clearTypingSequance();
   {
     const TriggersDisabled triggers(*this);
-    textModel()->setStyleSet(pf::Ref<LWStyleSet>(styleSet), 0);
+    textModel()->setStyleSet(held, matchingMethod);
   }
   if (LWStyleSetManager* manager = LWStyleSetManager::sharedManagerIfMade()) manager->adjustForClient(&styleSetClient());
   tellSelectionChanged(true);

@@ -138,6 +138,9 @@ class LWTavrenDocumentClient {
   // A new style made from the selection is to be named before it joins the set: 1 when the person confirmed (the
   // style now carries the name chosen), 0 when cancelled, -1 when this client shows no such panel.
   virtual int documentEditNewStyle(LWTavrenDocument&, LWStyle*, LWStyleSet*) { return -1; }
+  // The text is to take another style set: how its styles are matched to the set's (0 by name and values, 1 by
+  // name, 2 by values), -1 when the person cancelled, -2 when this client asks nothing.
+  virtual int documentMatchStylesForStyleSet(LWTavrenDocument&, LWStyleSet*) { return -2; }
   // Track changes is to be switched off while tracked changes are left: the window asks whether to accept or reject
   // them all (its answer goes to exitTrackChangesAlertEnded).
   virtual void documentRunTrackChangesExitAlert(LWTavrenDocument&) {}
@@ -362,9 +365,13 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // and the menu is brought up to date.
   void windowDidBecomeKey();
   // The document as the Styles menu's front client: its style set is shown checked, and choosing another set
-  // gives the whole text the new set (styles matched by name; one undo step).
+  // gives the whole text the new set (one undo step): an empty text at once, a text with words after its window
+  // asked how the styles are matched (documentMatchStylesForStyleSet; by name and values without a window).
   LWStyleSetManagerClient& styleSetClient();
   void setStyleSetFromMenu(LWStyleSet* styleSet);
+  // Gives the whole text the set without asking: 0 styles matched by name and values, 1 by name, 2 by values, 3 an
+  // empty text in the new set.
+  void setStyleSet(LWStyleSet* styleSet, int32_t matchingMethod);
   // The page style of the page range at the selection in the main text (null without a text).
   LWPageStyle* pageStyleAtSelection() const;
   // A style editor's result: the document's style takes the edited contents, one undo step, the pages laid out

@@ -9,8 +9,12 @@
 #include "editors/multipart/LWMultipartEditor.h"
 #include "editors/text/LWCharacterAttributesUI.h"
 #include "editors/text/LWListAttributesUI.h"
+#include "editors/text/LWPageAttributesUI.h"
+#include "editors/text/LWSectionAttributesUI.h"
 #include "editors/text/LWParagraphAttributesUI.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/styles/LWPageStyle.h"
+#include "model/styles/LWSectionStyle.h"
 #include "model/styles/LWStyle.h"
 #include "model/values/LWCharacterStyleVariation.h"
 #include "model/values/LWParagraphDirection.h"
@@ -30,6 +34,12 @@ LWParagraphEditor* paragraphEditorOf(LWMultipartEditor& multipart) {
 }
 LWCharacterEditor* characterEditorOf(LWMultipartEditor& multipart) {
   return dynamic_cast<LWCharacterEditor*>(multipart.characterEditor());
+}
+LWPageStyleUIClient* pageEditorOf(LWMultipartEditor& multipart) {
+  return dynamic_cast<LWPageStyleUIClient*>(multipart.pageEditor());
+}
+LWSectionStyleUIClient* sectionEditorOf(LWMultipartEditor& multipart) {
+  return dynamic_cast<LWSectionStyleUIClient*>(multipart.sectionEditor());
 }
 
 bool canSetDirection(LWMultipartEditor& multipart) {
@@ -86,6 +96,30 @@ const LWTavrenDocument::FormatCommand* LWTavrenDocument::findFormatCommand(const
          return editor && editor->editingEnabled() && editor->canEditParagraphStyles() && editor->styleSet();
        },
        [](M& m) { paragraphEditorOf(m)->createNewParagraphStyle(); }},
+      {"savePageStyleChanges:",
+       [](M& m) {
+         LWPageStyleUIClient* editor = pageEditorOf(m);
+         return editor && editor->editingEnabled() && !editor->getSavePageStyleChangesStyleName().isEmpty();
+       },
+       [](M& m) { pageEditorOf(m)->savePageStyleChanges(); }},
+      {"saveSectionStyleChanges:",
+       [](M& m) {
+         LWSectionStyleUIClient* editor = sectionEditorOf(m);
+         return editor && editor->editingEnabled() && !editor->getSaveSectionStyleChangesStyleName().isEmpty();
+       },
+       [](M& m) { sectionEditorOf(m)->saveSectionStyleChanges(); }},
+      {"createNewPageStyle:",
+       [](M& m) {
+         LWPageStyleUIClient* editor = pageEditorOf(m);
+         return editor && editor->editingEnabled() && editor->styleSet();
+       },
+       [](M& m) { pageEditorOf(m)->createNewPageStyle(); }},
+      {"createNewSectionStyle:",
+       [](M& m) {
+         LWSectionStyleUIClient* editor = sectionEditorOf(m);
+         return editor && editor->editingEnabled() && editor->styleSet();
+       },
+       [](M& m) { sectionEditorOf(m)->createNewSectionStyle(); }},
   };
   static const auto index = [] {
     std::unordered_map<std::string_view, const FormatCommand*> map;

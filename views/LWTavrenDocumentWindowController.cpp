@@ -19,6 +19,8 @@
 #include "model/objects/LWInlineImage.h"
 #include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWParagraphStyle.h"
+#include "model/styles/LWPageStyle.h"
+#include "model/styles/LWSectionStyle.h"
 #include "model/values/LWWrapAroundType.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "views/LWCenteringClipView.h"
@@ -27,6 +29,7 @@
 #include "views/LWModalPanels.h"
 #include "views/LWPageView.h"
 #include "views/LWTextDocumentView.h"
+#include "views/LWMatchStylesSheet.h"
 #include "editors/text/LWTextEditor.h"
 #include "platform/foundation/Beep.h"
 #include "platform/ui/LWQtStrings.h"
@@ -618,18 +621,30 @@ int LWTavrenDocumentWindowController::documentEditNewStyle(LWTavrenDocument&, LW
   if (!window_ || !style || !set) return -1;
   auto* character = dynamic_cast<LWCharacterStyle*>(style);
   auto* paragraph = dynamic_cast<LWParagraphStyle*>(style);
-  if (!character && !paragraph) return -1;
+  auto* page = dynamic_cast<LWPageStyle*>(style);
+  auto* section = dynamic_cast<LWSectionStyle*>(style);
+  if (!character && !paragraph && !page && !section) return -1;
   const pf::Ref<LWModalStringGetterPanel> panel = pf::make<LWModalStringGetterPanel>();
   StyleNameApproval approval(*style, *set);
   panel->setDelegate(&approval);
-  const QString name = panel->runPanel("StyleNamePanel", toQString(style->styleName()),
-                                       localized(character ? "New Character Style" : "New Paragraph Style"),
+  const char* title = character ? "New Character Style"
+                      : paragraph ? "New Paragraph Style"
+                      : page      ? "New Page Style"
+                                  : "New Section Style";
+  const QString name = panel->runPanel("StyleNamePanel", toQString(style->styleName()), localized(title),
                                        window_->windowForSheet());
   if (name.isNull()) return 0;
   const pf::String chosen = fromQString(name.trimmed());
   if (character) character->setName(chosen);
-  else paragraph->setName(chosen);
+  else if (paragraph) paragraph->setName(chosen);
+  else if (page) page->setName(chosen);
+  else section->setName(chosen);
   return 1;
+}
+
+int LWTavrenDocumentWindowController::documentMatchStylesForStyleSet(LWTavrenDocument&, LWStyleSet* set) {
+  if (!window_ || !set) return -2;
+  return LWMatchStylesSheet::askForMatching(window_->windowForSheet());
 }
 
 void LWTavrenDocumentWindowController::documentStatusAdjust(LWTavrenDocument&) {

@@ -356,6 +356,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   // A sheet on the window (window-modal, not waited for), named "LWEditorAlert".
   void documentShowAlert(LWTavrenDocument&, const pf::String& message) override;
   int documentEditNewStyle(LWTavrenDocument&, LWStyle* style, LWStyleSet* set) override;
+  int documentMatchStylesForStyleSet(LWTavrenDocument&, LWStyleSet* set) override;
 
   // --- Autotitles (LWTavrenDocumentWindowAutotitles.cpp): the outline view in the outline pane, the setup sheet,
   // the edit panel of new autotitles whose flow asks for a title, and the deleted-flows question.

@@ -5,13 +5,19 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "app/LWAppDocument.h"
 #include "app/LWTavrenAppController.h"
+#include "app/LWTavrenDocumentController.h"
 #include "model/styles/LWCharacterStyle.h"
+#include "model/styles/LWListStyle.h"
+#include "model/styles/LWPageStyle.h"
+#include "model/styles/LWSectionStyle.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWStyleSet.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/LWQtStrings.h"
 #include "ui/palettes/LWStylePalettes.h"
+#include "ui/styles/LWPageStyleEditor.h"
 
 namespace {
 
@@ -54,12 +60,9 @@ void LWStyleMenuManager::setMenu(QMenu* menu) {
   needToRebuildMenu_ = true;
 }
 
-QString LWStyleMenuManager::plainEditTitle() const {
-  return localized(texts_.kindName == std::string_view("character") ? "Edit character style..."
-                                                                     : "Edit paragraph style...");
-}
+QString LWStyleMenuManager::plainEditTitle() const { return localized(texts_.plainEditTitle); }
 
-QString LWStyleMenuManager::plainSaveTitle() const { return localized("Save changes to style"); }
+QString LWStyleMenuManager::plainSaveTitle() const { return localized(texts_.plainSaveTitle); }
 
 QAction* LWStyleMenuManager::itemForStyle(const LWStyle* style) const {
   auto it = itemOfStyle_.find(style);
@@ -83,19 +86,19 @@ void LWStyleMenuManager::build(QMenu* menu, const LWStyleMenuAnswers& answers) {
     addStyleItem(menu, toQString(answers.nullName), pf::Ref<pf::Object>(pf::Null::shared()));
     menu->addSeparator();
   }
-  const bool character = texts_.kindName == std::string_view("character");
-  const LWStyleKind kind = character ? LWStyleKind::character : LWStyleKind::paragraph;
-  auto addStyles = [&](const pf::Array* styles, bool withKeys) {
+  const bool character = texts_.kind == LWStyleKind::character;
+  const bool keys = texts_.styleKeyModifiers != Qt::NoModifier;
+  auto addStyles = [&](const pf::Array* styles, bool ofSet) {
     if (!styles) return;
     for (const pf::Ref<pf::Object>& object : *styles) {
       auto* style = dynamic_cast<LWStyle*>(object.get());
       if (!style) continue;
-      if (withKeys && style->styleName() == pf::String("-")) {
+      if (ofSet && style->styleName() == pf::String("-")) {
         menu->addSeparator();
         continue;
       }
       QAction* item = addStyleItem(menu, uiNameOf(style, answers.styleSet), object);
-      if (!withKeys) continue;
+      if (!ofSet || !keys) continue;
       const pf::String shortcut = character ? static_cast<LWCharacterStyle*>(style)->shortcut()
                                             : static_cast<LWParagraphStyle*>(style)->shortcut();
       // A style's key comes from its file: only a letter or a digit becomes a shortcut.
@@ -106,7 +109,7 @@ void LWStyleMenuManager::build(QMenu* menu, const LWStyleMenuAnswers& answers) {
       }
     }
   };
-  addStyles(answers.styleSet ? answers.styleSet->styles(kind) : nullptr, true);
+  addStyles(answers.styleSet ? answers.styleSet->styles(texts_.kind) : nullptr, true);
   if (answers.privateStyles && !answers.privateStyles->isEmpty()) {
     menu->addSeparator();
     addStyles(answers.privateStyles.get(), false);
@@ -121,8 +124,7 @@ void LWStyleMenuManager::build(QMenu* menu, const LWStyleMenuAnswers& answers) {
     return item;
   };
   command(plainSaveTitle(), texts_.saveAction, texts_.saveKey, SaveTag);
-  command(localized(character ? "Create new character style..." : "Create new paragraph style..."),
-          texts_.createAction, "", CreateTag);
+  command(localized(texts_.createTitle), texts_.createAction, "", CreateTag);
   command(plainEditTitle(), texts_.editAction, texts_.editKey, EditTag);
 }
 
@@ -230,9 +232,10 @@ void LWStyleMenuManager::buildMenuForFrontClient(QMenu* menu) {
 // --- Character styles.
 
 LWNewCharacterStyleManager::LWNewCharacterStyleManager()
-    : LWStyleMenuManager({"character", "setTavrenCharacterStyle:", "saveCharacterStyleChanges:",
-                          "createNewCharacterStyle:", "editCharacterStyle:", "Ctrl+Meta+Shift+T", "Ctrl+Alt+Shift+T",
-                          Qt::ControlModifier},
+    : LWStyleMenuManager({LWStyleKind::character, "character", "setTavrenCharacterStyle:",
+                          "saveCharacterStyleChanges:", "createNewCharacterStyle:", "editCharacterStyle:",
+                          "Ctrl+Meta+Shift+T", "Ctrl+Alt+Shift+T", Qt::ControlModifier, "Save changes to style",
+                          "Edit character style...", "Create new character style..."},
                          "LWStyleSetManagerChangedCharacterStyleContainment") {}
 
 LWNewCharacterStyleManager* LWNewCharacterStyleManager::sharedManager() {
@@ -312,9 +315,10 @@ void LWNewCharacterStyleManager::applyStyleToFrontClient(const pf::Ref<pf::Objec
 // --- Paragraph styles.
 
 LWNewParagraphStyleManager::LWNewParagraphStyleManager()
-    : LWStyleMenuManager({"paragraph", "setTavrenParagraphStyle:", "saveParagraphStyleChanges:",
-                          "createNewParagraphStyle:", "editParagraphStyle:", "Ctrl+Meta+Shift+P", "Ctrl+Alt+Shift+P",
-                          Qt::ControlModifier | Qt::AltModifier},
+    : LWStyleMenuManager({LWStyleKind::paragraph, "paragraph", "setTavrenParagraphStyle:",
+                          "saveParagraphStyleChanges:", "createNewParagraphStyle:", "editParagraphStyle:",
+                          "Ctrl+Meta+Shift+P", "Ctrl+Alt+Shift+P", Qt::ControlModifier | Qt::AltModifier,
+                          "Save changes to style", "Edit paragraph style...", "Create new paragraph style..."},
                          "LWStyleSetManagerChangedParagraphStyleContainment") {}
 
 LWNewParagraphStyleManager* LWNewParagraphStyleManager::sharedManager() {
@@ -383,6 +387,215 @@ void LWNewParagraphStyleManager::applyStyleToFrontClient(const pf::Ref<pf::Objec
   if (!frontClient_ || !frontClient_->editingEnabled()) return;
   frontClient_->setCurrentParagraphStyle(style, true);
   if (LWTavrenAppController* controller = LWTavrenAppController::sharedController()) controller->validateMenus();
+}
+
+// --- Page styles.
+
+LWNewPageStyleManager::LWNewPageStyleManager()
+    : LWStyleMenuManager({LWStyleKind::page, "page", "setTavrenPageStyle:", "savePageStyleChanges:",
+                          "createNewPageStyle:", "editPageStyle:", "Ctrl+Meta+Shift+A", "Ctrl+Alt+Shift+A",
+                          Qt::NoModifier, "Save changes to Style", "Edit page style...",
+                          "Create new page style..."},
+                         "LWStyleSetManagerChangedPageStyleContainment") {}
+
+LWNewPageStyleManager* LWNewPageStyleManager::sharedManager() {
+  static LWNewPageStyleManager* const manager = [] {
+    auto* made = pf::make<LWNewPageStyleManager>().leak();
+    LWNotifyingMenu::addClient(made);
+    return made;
+  }();
+  return manager;
+}
+
+void LWNewPageStyleManager::registerFrontClient(LWPageStyleUIClient* client) {
+  if (client == frontClient_) return;
+  frontClient_ = client;
+  needToRebuildMenu_ = true;
+  // While the menu is active the rebuild waits for the next menu update.
+  if (!menuActive_) notifyingMenuClientUpdate();
+  frontClientMoved();
+}
+
+void LWNewPageStyleManager::resignFrontClient(LWPageStyleUIClient* client) {
+  if (!client || client != frontClient_) return;
+  frontClient_ = nullptr;
+  needToRebuildMenu_ = true;
+  frontClientMoved();
+}
+
+void LWNewPageStyleManager::frontClientMoved() {
+  // Without a front client the palette shows itself disabled.
+  LWPageStylePalette& palette = LWPageStylePalette::sharedPalette();
+  palette.rebuildStyleList();
+  palette.frontClientChanged();
+}
+
+void LWNewPageStyleManager::styleSetChanged() {
+  LWStyleMenuManager::styleSetChanged();
+  LWPageStylePalette& palette = LWPageStylePalette::sharedPalette();
+  palette.rebuildStyleList();
+  palette.frontClientChanged();
+}
+
+void LWNewPageStyleManager::privateStylesChanged(LWPageStyleUIClient* client) {
+  if (!client || client != frontClient_) return;
+  needToRebuildMenu_ = true;
+  LWPageStylePalette::sharedPalette().adjustStyleList(true);
+}
+
+void LWNewPageStyleManager::selectedStylesChanged(LWPageStyleUIClient* client) {
+  if (!client || client != frontClient_) return;
+  needToAdjustMenu_ = true;
+  LWPageStylePalette::sharedPalette().adjustStyleList(false);
+}
+
+bool LWNewPageStyleManager::frontAnswers(LWStyleMenuAnswers& answers, bool forRebuild) {
+  if (!frontClient_) return false;
+  answers.styleSet = frontClient_->styleSet();
+  if (forRebuild) answers.privateStyles = frontClient_->getPrivatePageStyles();
+  answers.selected = frontClient_->getSelectedPageStyles(&answers.overridden);
+  answers.saveChangesName = frontClient_->getSavePageStyleChangesStyleName();
+  answers.canEditStyles = true;
+  answers.enableItems = frontClient_->editingEnabled();
+  return true;
+}
+
+void LWNewPageStyleManager::applyStyleToFrontClient(const pf::Ref<pf::Object>& style) {
+  auto* pageStyle = dynamic_cast<LWPageStyle*>(style.get());
+  if (!frontClient_ || !pageStyle || !frontClient_->editingEnabled()) return;
+  frontClient_->setCurrentPageStyle(pageStyle);
+  if (LWTavrenAppController* controller = LWTavrenAppController::sharedController()) controller->validateMenus();
+}
+
+bool LWNewPageStyleManager::editPageStyle(LWPageStyle* style) {
+  if (!frontClient_ || !style || !frontClient_->editingEnabled()) return false;
+  LWAppDocument* front = LWTavrenDocumentController::sharedDocumentController()->currentDocument();
+  LWTavrenDocument* document = front ? front->tavrenDocument() : nullptr;
+  if (!document) return false;
+  return LWEditPageStyle(*document, style, front->window());
+}
+
+// --- Section styles.
+
+LWSectionStyleManager::LWSectionStyleManager()
+    : LWStyleMenuManager({LWStyleKind::section, "section", "setTavrenSectionStyle:", "saveSectionStyleChanges:",
+                          "createNewSectionStyle:", "editSectionStyle:", "Ctrl+Meta+Shift+U", "Ctrl+Alt+Shift+U",
+                          Qt::NoModifier, "Save changes to Style", "Edit section style...",
+                          "Create new section style..."},
+                         "LWStyleSetManagerChangedSectionStyleContainment") {}
+
+LWSectionStyleManager* LWSectionStyleManager::sharedManager() {
+  static LWSectionStyleManager* const manager = [] {
+    auto* made = pf::make<LWSectionStyleManager>().leak();
+    LWNotifyingMenu::addClient(made);
+    return made;
+  }();
+  return manager;
+}
+
+void LWSectionStyleManager::registerFrontClient(LWSectionStyleUIClient* client) {
+  if (client == frontClient_) return;
+  frontClient_ = client;
+  needToRebuildMenu_ = true;
+  // While the menu is active the rebuild waits for the next menu update.
+  if (!menuActive_) notifyingMenuClientUpdate();
+  frontClientMoved();
+}
+
+void LWSectionStyleManager::resignFrontClient(LWSectionStyleUIClient* client) {
+  if (!client || client != frontClient_) return;
+  frontClient_ = nullptr;
+  needToRebuildMenu_ = true;
+  frontClientMoved();
+}
+
+void LWSectionStyleManager::frontClientMoved() {
+  // Without a front client the palette shows itself disabled.
+  LWSectionStylePalette& palette = LWSectionStylePalette::sharedPalette();
+  palette.rebuildStyleList();
+  palette.frontClientChanged();
+}
+
+void LWSectionStyleManager::styleSetChanged() {
+  LWStyleMenuManager::styleSetChanged();
+  LWSectionStylePalette& palette = LWSectionStylePalette::sharedPalette();
+  palette.rebuildStyleList();
+  palette.frontClientChanged();
+}
+
+void LWSectionStyleManager::privateStylesChanged(LWSectionStyleUIClient* client) {
+  if (!client || client != frontClient_) return;
+  needToRebuildMenu_ = true;
+  LWSectionStylePalette::sharedPalette().adjustStyleList(true);
+}
+
+void LWSectionStyleManager::selectedStylesChanged(LWSectionStyleUIClient* client) {
+  if (!client || client != frontClient_) return;
+  needToAdjustMenu_ = true;
+  LWSectionStylePalette::sharedPalette().adjustStyleList(false);
+}
+
+bool LWSectionStyleManager::frontAnswers(LWStyleMenuAnswers& answers, bool forRebuild) {
+  if (!frontClient_) return false;
+  answers.styleSet = frontClient_->styleSet();
+  if (forRebuild) answers.privateStyles = frontClient_->getPrivateSectionStyles();
+  answers.selected = frontClient_->getSelectedSectionStyles(&answers.overridden);
+  answers.saveChangesName = frontClient_->getSaveSectionStyleChangesStyleName();
+  answers.canEditStyles = true;
+  answers.enableItems = frontClient_->editingEnabled();
+  return true;
+}
+
+void LWSectionStyleManager::applyStyleToFrontClient(const pf::Ref<pf::Object>& style) {
+  auto* sectionStyle = dynamic_cast<LWSectionStyle*>(style.get());
+  if (!frontClient_ || !sectionStyle || !frontClient_->editingEnabled()) return;
+  frontClient_->setCurrentSectionStyle(sectionStyle);
+  if (LWTavrenAppController* controller = LWTavrenAppController::sharedController()) controller->validateMenus();
+}
+
+// --- List styles.
+
+LWNewListStyleManager::LWNewListStyleManager() {
+  token_ = pf::NotificationCenter::defaultCenter().addObserver(
+      this, pf::String("LWStyleSetManagerChangedListStyleContainment"), nullptr, [this](const pf::Notification&) {
+        LWListStylePalette& palette = LWListStylePalette::sharedPalette();
+        palette.rebuildStyleList();
+        palette.frontClientChanged();
+      });
+}
+
+LWNewListStyleManager::~LWNewListStyleManager() { pf::NotificationCenter::defaultCenter().removeObserverToken(token_); }
+
+LWNewListStyleManager* LWNewListStyleManager::sharedManager() {
+  static LWNewListStyleManager* const manager = pf::make<LWNewListStyleManager>().leak();
+  return manager;
+}
+
+void LWNewListStyleManager::registerFrontClient(LWListStyleUIClient* client) {
+  if (client == frontClient_) return;
+  frontClient_ = client;
+  frontClientMoved();
+}
+
+void LWNewListStyleManager::resignFrontClient(LWListStyleUIClient* client) {
+  if (!client || client != frontClient_) return;
+  frontClient_ = nullptr;
+  frontClientMoved();
+}
+
+void LWNewListStyleManager::frontClientMoved() {
+  // Without a front client the palette shows itself disabled.
+  LWListStylePalette& palette = LWListStylePalette::sharedPalette();
+  palette.rebuildStyleList();
+  palette.frontClientChanged();
+}
+
+void LWNewListStyleManager::privateStylesChanged(LWListStyleUIClient* client) {
+  if (client && client == frontClient_) LWListStylePalette::sharedPalette().adjustStyleList(true);
+}
+
+void LWNewListStyleManager::selectedStylesChanged(LWListStyleUIClient* client) {
+  if (client && client == frontClient_) LWListStylePalette::sharedPalette().adjustStyleList(false);
 }
 
 // --- The style-set items.

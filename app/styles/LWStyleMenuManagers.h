@@ -1,8 +1,8 @@
 #pragma once
-// The managers that bring styles to the menus: the character and paragraph style managers follow the front client
-// of their kind (the attribute editor of the focused text, registered through the editing delegate) and keep the
-// kind's style menu (Styles › Character Style, Styles › Paragraph Style) and the kind's style palette (the "Styles"
-// surface of its palette) in step with it; the style-set menu fills the style-set part of the Styles menu for the
+// The managers that bring styles to the menus: the character, paragraph, page, section and list style managers follow
+// the front client of their kind (the attribute editor of the focused text, registered through the editing
+// delegate) and keep the kind's style menu (Styles › Character Style, Paragraph Style, Page Style, Section Style;
+// lists have none) and the kind's style palette (the "Styles" surface of its palette) in step with it; the style-set menu fills the style-set part of the Styles menu for the
 // front document.
 //
 // Menus are rebuilt lazily: a change of the style set or of the private styles only flags the menu, and it is
@@ -19,7 +19,10 @@
 
 #include "app/LWNotifyingMenu.h"
 #include "editors/text/LWCharacterAttributesUI.h"
+#include "editors/text/LWListAttributesUI.h"
+#include "editors/text/LWPageAttributesUI.h"
 #include "editors/text/LWParagraphAttributesUI.h"
+#include "editors/text/LWSectionAttributesUI.h"
 #include "features/styles/LWStyleSetManager.h"
 #include "model/styles/LWStyleSet.h"
 #include "platform/foundation/Collections.h"
@@ -72,6 +75,7 @@ class LWStyleMenuManager : public pf::Object, public LWNotifyingMenuClient, publ
 
  protected:
   struct Texts {
+    LWStyleKind kind;
     const char* kindName;        // "character"
     const char* setAction;       // "setTavrenCharacterStyle:"
     const char* saveAction;      // "saveCharacterStyleChanges:"
@@ -79,7 +83,10 @@ class LWStyleMenuManager : public pf::Object, public LWNotifyingMenuClient, publ
     const char* editAction;      // "editCharacterStyle:"
     const char* saveKey;         // "Ctrl+Meta+Shift+T"
     const char* editKey;         // "Ctrl+Alt+Shift+T"
-    Qt::KeyboardModifiers styleKeyModifiers;
+    Qt::KeyboardModifiers styleKeyModifiers;  // no modifiers: the style items take no keys
+    const char* plainSaveTitle;  // "Save changes to style"
+    const char* plainEditTitle;  // "Edit character style..."
+    const char* createTitle;     // "Create new character style..."
   };
   LWStyleMenuManager(const Texts& texts, const char* containmentNotification);
 
@@ -158,6 +165,73 @@ class LWNewParagraphStyleManager final : public LWStyleMenuManager, public LWPar
   void frontClientMoved();
 
   LWParagraphStyleUIClient* frontClient_ = nullptr;
+};
+
+// The page and section managers: one front client each; while the menu is active a new client is shown from the
+// next menu update on.
+class LWNewPageStyleManager final : public LWStyleMenuManager, public LWPageStyleUI {
+ public:
+  LWNewPageStyleManager();
+  static LWNewPageStyleManager* sharedManager();
+
+  LWPageStyleUIClient* frontClient() const override { return frontClient_; }
+
+  void registerFrontClient(LWPageStyleUIClient* client) override;
+  void resignFrontClient(LWPageStyleUIClient* client) override;
+  void privateStylesChanged(LWPageStyleUIClient* client) override;
+  void selectedStylesChanged(LWPageStyleUIClient* client) override;
+  // Runs the page style editor of the front document over the style.
+  bool editPageStyle(LWPageStyle* style) override;
+
+ private:
+  bool frontAnswers(LWStyleMenuAnswers& answers, bool forRebuild) override;
+  void applyStyleToFrontClient(const pf::Ref<pf::Object>& style) override;
+  void styleSetChanged() override;
+  void frontClientMoved();
+
+  LWPageStyleUIClient* frontClient_ = nullptr;
+};
+
+class LWSectionStyleManager final : public LWStyleMenuManager, public LWSectionStyleUI {
+ public:
+  LWSectionStyleManager();
+  static LWSectionStyleManager* sharedManager();
+
+  LWSectionStyleUIClient* frontClient() const override { return frontClient_; }
+
+  void registerFrontClient(LWSectionStyleUIClient* client) override;
+  void resignFrontClient(LWSectionStyleUIClient* client) override;
+  void privateStylesChanged(LWSectionStyleUIClient* client) override;
+  void selectedStylesChanged(LWSectionStyleUIClient* client) override;
+
+ private:
+  bool frontAnswers(LWStyleMenuAnswers& answers, bool forRebuild) override;
+  void applyStyleToFrontClient(const pf::Ref<pf::Object>& style) override;
+  void styleSetChanged() override;
+  void frontClientMoved();
+
+  LWSectionStyleUIClient* frontClient_ = nullptr;
+};
+
+// The list style manager has no menu: it keeps the list style palette in step with its one front client.
+class LWNewListStyleManager final : public pf::Object, public LWListStyleUI {
+ public:
+  LWNewListStyleManager();
+  ~LWNewListStyleManager() override;
+  static LWNewListStyleManager* sharedManager();
+
+  LWListStyleUIClient* frontClient() const override { return frontClient_; }
+
+  void registerFrontClient(LWListStyleUIClient* client) override;
+  void resignFrontClient(LWListStyleUIClient* client) override;
+  void privateStylesChanged(LWListStyleUIClient* client) override;
+  void selectedStylesChanged(LWListStyleUIClient* client) override;
+
+ private:
+  void frontClientMoved();
+
+  LWListStyleUIClient* frontClient_ = nullptr;
+  pf::NotificationCenter::Token token_ = 0;
 };
 
 // The style-set items of the Styles menu: after the menu's first four items, the valid global sets, the front

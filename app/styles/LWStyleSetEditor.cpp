@@ -54,7 +54,8 @@ class AppDocuments final : public LWStyleSetSessionDocuments {
     return tavren && tavren->textModel() ? tavren->textModel()->styleSet() : nullptr;
   }
   void giveDocumentStyleSet(pf::Object* document, LWStyleSet* styleSet) override {
-    if (auto* tavren = dynamic_cast<LWTavrenDocument*>(document)) tavren->setStyleSetFromMenu(styleSet);
+    // The document's own set made global: the same styles, matched by name and values without a question.
+    if (auto* tavren = dynamic_cast<LWTavrenDocument*>(document)) tavren->setStyleSet(styleSet, 0);
   }
 };
 

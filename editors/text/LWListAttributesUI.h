@@ -70,6 +70,14 @@ class LWListStyleUIClient {
   virtual LWStyleSet* styleSet() = 0;
   virtual void setCurrentListStyle(LWListStyle* style) = 0;
   virtual bool editingEnabled() = 0;
+  // The list-level controls of the list style palette: the selection's direction, the start number of its list (-1
+  // outside a list) and the level and start-number changes of the list attributes.
+  virtual bool getIsRTL() = 0;
+  virtual int32_t getStartAtIndex() = 0;
+  virtual void incrementListLevel() = 0;
+  virtual void decrementListLevel() = 0;
+  virtual void resetListLevelToLevelZero() = 0;
+  virtual void setCurrentListStartAtIndex(int32_t startAt) = 0;
 };
 
 class LWListStyleUI {
@@ -79,6 +87,7 @@ class LWListStyleUI {
   virtual void resignFrontClient(LWListStyleUIClient* client) = 0;
   virtual void privateStylesChanged(LWListStyleUIClient* client) = 0;
   virtual void selectedStylesChanged(LWListStyleUIClient* client) = 0;
+  virtual LWListStyleUIClient* frontClient() const = 0;
 };
 
 // The list palettes' full view of an editor.

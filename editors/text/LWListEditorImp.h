@@ -54,9 +54,9 @@ class LWListEditorImp final : public LWOwnedAttributesEditor, public LWListEdito
 
   // ---- The editor's own operations ----
   // The direction of the selection's paragraph (no for a blocker).
-  bool getIsRTL();
+  bool getIsRTL() override;
   // The start number of the list at the selection (1 when none is set); -1 outside a list.
-  int32_t getStartAtIndex();
+  int32_t getStartAtIndex() override;
   // step +1, -1 or 0 (out of the list) over the selection's whole paragraphs.
   void changeCurrentListLevel(int32_t step);
 

@@ -8,10 +8,13 @@
 
 #include <cstdint>
 
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 
 class LWEffectivePageAttributes;
+class LWPageStyle;
+class LWStyleSet;
 
 class LWPageAttributesUIClient {
  public:
@@ -34,5 +37,36 @@ class LWPageAttributesUI {
   virtual void adjustForClient(LWPageAttributesUIClient* client) = 0;
 };
 
-// The palette of the application, asked of the global editing delegate on every use (null without one).
+// What the page style manager and the page style palette ask of their front client (the page editor of a text).
+class LWPageStyleUIClient {
+ public:
+  virtual ~LWPageStyleUIClient() = default;
+  // The page styles of the selection's page ranges and, in *overridden, those overridden there.
+  virtual pf::Ref<pf::Array> getSelectedPageStyles(pf::Ref<pf::Array>* overridden) = 0;
+  // The style the selection's overrides would be saved into; empty when there is none.
+  virtual pf::String getSavePageStyleChangesStyleName() = 0;
+  // The page styles the text uses that its style set does not hold.
+  virtual pf::Ref<pf::Array> getPrivatePageStyles() = 0;
+  virtual void savePageStyleChanges() = 0;
+  // A copy of the selection's page style with its overrides, named by the person, added to the set and applied.
+  virtual pf::Ref<LWPageStyle> createNewPageStyle() = 0;
+  virtual LWStyleSet* styleSet() = 0;
+  virtual bool editingEnabled() = 0;
+  virtual void setCurrentPageStyle(LWPageStyle* style) = 0;
+};
+
+class LWPageStyleUI {
+ public:
+  virtual ~LWPageStyleUI() = default;
+  virtual void registerFrontClient(LWPageStyleUIClient* client) = 0;
+  virtual void resignFrontClient(LWPageStyleUIClient* client) = 0;
+  virtual void privateStylesChanged(LWPageStyleUIClient* client) = 0;
+  virtual void selectedStylesChanged(LWPageStyleUIClient* client) = 0;
+  virtual LWPageStyleUIClient* frontClient() const = 0;
+  // Opens the page style editor over a style of the front client's text; false when nothing was changed.
+  virtual bool editPageStyle(LWPageStyle* style) = 0;
+};
+
+// The palettes of the application, asked of the global editing delegate on every use (null without one).
 LWPageAttributesUI* LWCurrentPageAttributesUI();
+LWPageStyleUI* LWCurrentPageStyleUI();

@@ -1,6 +1,13 @@
 #include "editors/text/LWPageEditorImp.h"
 
 #include "editing/LWEditGlobalDelegate.h"
+#include "editing/LWEditDictionaryAdditions.h"
+#include "editors/text/LWCharacterEditorImp.h"
+#include "foundation/runtime/LWBracket.h"
+#include "model/styles/LWStyleSet.h"
+#include "platform/foundation/Beep.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "editing/model/LWStringModel.h"
 #include "layout/text/LWEffectivePageAttributes.h"
 #include "model/styles/LWPageStyle.h"
@@ -10,6 +17,10 @@
 
 LWPageAttributesUI* LWCurrentPageAttributesUI() {
   return LWCurrentAttributesUI<LWPageAttributesUI>(LWEditGlobalDelegate::UI::pageAttributes);
+}
+
+LWPageStyleUI* LWCurrentPageStyleUI() {
+  return LWCurrentAttributesUI<LWPageStyleUI>(LWEditGlobalDelegate::UI::pageStyles);
 }
 
 LWPageEditorImp::LWPageEditorImp(LWAttributesEditorOwner* owner) : LWOwnedAttributesEditor(owner) {}
@@ -106,22 +117,115 @@ pf::Ref<LWEffectivePageAttributes> LWPageEditorImp::getCurrentPageAttributes() {
   return page ? pf::Ref<LWEffectivePageAttributes>(page) : defaultPageAttributes();
 }
 
+// ---- Page styles ----------------------------------------------------------------------------------------------------
+
+pf::Ref<pf::Array> LWPageEditorImp::getSelectedPageStyles(pf::Ref<pf::Array>* overridden) {
+  if (overridden) *overridden = nullptr;
+  if (isBlocker_) return nullptr;
+  const pf::Range range = selectionRange();
+  LWStringModel* model = stringModel(false);
+  if (range.location == pf::NotFound || !model) return nullptr;
+  if (range.length > 0) {
+    pf::Ref<pf::MutableArray> o;
+    pf::Ref<pf::Array> styles = model->collectPageStylesInRange(range, &o);
+    if (overridden) *overridden = o;
+    return styles;
+  }
+  pf::Ref<pf::Dictionary> attributes = attributesAtSelectionLocation();
+  bool isOverridden = false;
+  LWPageStyle* style = attributes ? getPageStyle(*attributes, &isOverridden) : nullptr;
+  auto styles = pf::make<pf::MutableArray>();
+  if (style) styles->addObject(pf::Ref<pf::Object>(style));
+  if (overridden) *overridden = isOverridden ? pf::Ref<pf::Array>(styles) : pf::make<pf::Array>();
+  return styles;
+}
+
+pf::Ref<pf::Dictionary> LWPageEditorImp::getPageStyleAndOverridesToSave() {
+  if (isBlocker_) return nullptr;
+  pf::Ref<pf::Dictionary> attributes = attributesAtSelectionLocation();
+  return attributes && hasPageStyleOverrides(*attributes) ? attributes : nullptr;
+}
+
+pf::String LWPageEditorImp::getSavePageStyleChangesStyleName() {
+  pf::Ref<pf::Dictionary> attributes = getPageStyleAndOverridesToSave();
+  LWPageStyle* style = attributes ? getPageStyle(*attributes) : nullptr;
+  return style ? style->styleName() : pf::String();
+}
+
+pf::Ref<pf::Array> LWPageEditorImp::getPrivatePageStyles() {
+  LWStringModel* model = isBlocker_ ? nullptr : stringModel(false);
+  LWStyleSet* set = styleSet();
+  return model && set ? pf::Ref<pf::Array>(model->privatePageStyles(*set)) : nullptr;
+}
+
+void LWPageEditorImp::savePageStyleChanges() {
+  if (isBlocker_ || !mayChange()) return;
+  pf::Ref<pf::Dictionary> attributes = getPageStyleAndOverridesToSave();
+  if (!attributes) return pf::beep();
+  pf::Ref<LWPageStyle> style(getPageStyle(*attributes));
+  if (!style) return pf::log("savePageStyleChanges: no page style in text!");
+  LWStyleSet* set = styleSet();
+  if (set && set->isLocked() && set->containsStyle(style.get()))
+    return owner_->showLockedStyleSetAlertForAttributesEditor(this);
+  style->applyPageOverridesFromDictionary(attributes.get(), true);
+  pf::NotificationCenter::defaultCenter().postNotification(pf::String(LWStylesHasBeenModifiedNotification), this);
+  adjustStatus();
+  clearTypingSequance();
+}
+
+pf::Ref<LWPageStyle> LWPageEditorImp::createNewPageStyle() {
+  if (isBlocker_ || !mayChange()) return nullptr;
+  LWStyleSet* set = styleSet();
+  if (set && set->isLocked()) {
+    owner_->showLockedStyleSetAlertForAttributesEditor(this);
+    return nullptr;
+  }
+  pf::Ref<pf::Dictionary> attributes = attributesAtSelectionLocation();
+  LWPageStyle* base = attributes ? getPageStyle(*attributes) : nullptr;
+  if (!base || !set) {
+    pf::log("createNewPageStyle: no page style in text!");
+    pf::beep();
+    return nullptr;
+  }
+  pf::Ref<LWPageStyle> style = LWPageStyle::styleWithPageStyle(base, true);
+  style->setName(LWStyleCopyName(base->styleName()));
+  if (hasPageStyleOverrides(*attributes)) style->applyPageOverridesFromDictionary(attributes.get(), true);
+  if (!owner_->editStyle(style.get(), set, this)) return nullptr;
+  {
+    LWBracket<LWStyleSet, &LWStyleSet::startModification, &LWStyleSet::endModification> modification(*set);
+    set->addStyle(style.get());
+  }
+  setCurrentPageStyle(style.get());
+  return style;
+}
+
 // ---- Palette traffic ------------------------------------------------------------------------------------------------
 
 void LWPageEditorImp::registerWithManagers(const pf::String& key) {
   LWPageAttributesUI* attributes = LWCurrentPageAttributesUI();
-  if (attributes != registeredAttributesUI_) resignWithManagers(key);
-  // A blocker leaves the palette without a target (it shows itself disabled).
+  LWPageStyleUI* styles = LWCurrentPageStyleUI();
+  if (attributes != registeredAttributesUI_ || styles != registeredStyleUI_) resignWithManagers(key);
+  // A blocker leaves the palettes without a target (they show themselves disabled).
   if (attributes) attributes->registerFrontClient(isBlocker_ ? nullptr : this);
-  if (!isBlocker_) registeredAttributesUI_ = attributes;
+  if (styles) styles->registerFrontClient(isBlocker_ ? nullptr : this);
+  if (isBlocker_) return;
+  registeredAttributesUI_ = attributes;
+  registeredStyleUI_ = styles;
 }
 
 void LWPageEditorImp::resignWithManagers(const pf::String&) {
   if (registeredAttributesUI_) registeredAttributesUI_->resignFrontClient(this);
+  if (registeredStyleUI_) registeredStyleUI_->resignFrontClient(this);
   registeredAttributesUI_ = nullptr;
+  registeredStyleUI_ = nullptr;
 }
 
 void LWPageEditorImp::statusAdjust(const pf::String&) {
   if (isBlocker_) return;
+  if (LWPageStyleUI* styles = LWCurrentPageStyleUI()) {
+    LWStringModel* model = stringModel(false);
+    if (model && model->privatePageStylesChanged()) styles->privateStylesChanged(this);
+    styles->selectedStylesChanged(this);
+  }
   if (LWPageAttributesUI* ui = LWCurrentPageAttributesUI()) ui->adjustForClient(this);
 }

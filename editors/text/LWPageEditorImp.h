@@ -13,7 +13,9 @@
 
 class LWPageStyle;
 
-class LWPageEditorImp final : public LWOwnedAttributesEditor, public LWPageAttributesUIClient {
+class LWPageEditorImp final : public LWOwnedAttributesEditor,
+                              public LWPageAttributesUIClient,
+                              public LWPageStyleUIClient {
  public:
   explicit LWPageEditorImp(LWAttributesEditorOwner* owner);
   static pf::Ref<LWPageEditorImp> editorWithOwner(LWAttributesEditorOwner* owner);
@@ -35,12 +37,22 @@ class LWPageEditorImp final : public LWOwnedAttributesEditor, public LWPageAttri
   int32_t selectedPageType() override;
   void setSelectedPageType(int32_t pageType) override;
 
-  void setCurrentPageStyle(LWPageStyle* style);
-  LWStyleSet* styleSet() { return isBlocker_ ? nullptr : ownerStyleSet(); }
-  bool editingEnabled() { return owner_ && owner_->editingEnabledForAttributesEditor(this); }
+  // ---- LWPageStyleUIClient ----
+  pf::Ref<pf::Array> getSelectedPageStyles(pf::Ref<pf::Array>* overridden) override;
+  pf::String getSavePageStyleChangesStyleName() override;
+  pf::Ref<pf::Array> getPrivatePageStyles() override;
+  void savePageStyleChanges() override;
+  pf::Ref<LWPageStyle> createNewPageStyle() override;
+  void setCurrentPageStyle(LWPageStyle* style) override;
+  LWStyleSet* styleSet() override { return isBlocker_ ? nullptr : ownerStyleSet(); }
+  bool editingEnabled() override { return owner_ && owner_->editingEnabledForAttributesEditor(this); }
 
  private:
+  // The attributes at the selection when they override their page style, else null.
+  pf::Ref<pf::Dictionary> getPageStyleAndOverridesToSave();
+
   LWPageAttributesUI* registeredAttributesUI_ = nullptr;
+  LWPageStyleUI* registeredStyleUI_ = nullptr;
   int32_t selectedPageType_ = 1;
   bool selectedPageTypeValid_ = false;
 };

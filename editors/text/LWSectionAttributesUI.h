@@ -11,6 +11,8 @@
 
 class LWColumnOrder;
 class LWEffectiveSectionAttributes;
+class LWSectionStyle;
+class LWStyleSet;
 
 class LWSectionAttributesUIClient {
  public:
@@ -35,5 +37,35 @@ class LWSectionAttributesUI {
   virtual void adjustForClient(LWSectionAttributesUIClient* client) = 0;
 };
 
-// The palette of the application, asked of the global editing delegate on every use (null without one).
+// What the section style manager and the section style palette ask of their front client (the section editor of a
+// text).
+class LWSectionStyleUIClient {
+ public:
+  virtual ~LWSectionStyleUIClient() = default;
+  // The section styles of the selection's sections and, in *overridden, those overridden there.
+  virtual pf::Ref<pf::Array> getSelectedSectionStyles(pf::Ref<pf::Array>* overridden) = 0;
+  // The style the selection's overrides would be saved into; empty when there is none.
+  virtual pf::String getSaveSectionStyleChangesStyleName() = 0;
+  // The section styles the text uses that its style set does not hold.
+  virtual pf::Ref<pf::Array> getPrivateSectionStyles() = 0;
+  virtual void saveSectionStyleChanges() = 0;
+  // A copy of the selection's section style with its overrides, named by the person, added to the set and applied.
+  virtual pf::Ref<LWSectionStyle> createNewSectionStyle() = 0;
+  virtual LWStyleSet* styleSet() = 0;
+  virtual bool editingEnabled() = 0;
+  virtual void setCurrentSectionStyle(LWSectionStyle* style) = 0;
+};
+
+class LWSectionStyleUI {
+ public:
+  virtual ~LWSectionStyleUI() = default;
+  virtual void registerFrontClient(LWSectionStyleUIClient* client) = 0;
+  virtual void resignFrontClient(LWSectionStyleUIClient* client) = 0;
+  virtual void privateStylesChanged(LWSectionStyleUIClient* client) = 0;
+  virtual void selectedStylesChanged(LWSectionStyleUIClient* client) = 0;
+  virtual LWSectionStyleUIClient* frontClient() const = 0;
+};
+
+// The palettes of the application, asked of the global editing delegate on every use (null without one).
 LWSectionAttributesUI* LWCurrentSectionAttributesUI();
+LWSectionStyleUI* LWCurrentSectionStyleUI();

@@ -1,7 +1,13 @@
 #include "editors/text/LWSectionEditorImp.h"
 
-#include "editing/LWEditDictionaryAdditions.h"
 #include "editing/LWEditGlobalDelegate.h"
+#include "editing/LWEditDictionaryAdditions.h"
+#include "editors/text/LWCharacterEditorImp.h"
+#include "foundation/runtime/LWBracket.h"
+#include "model/styles/LWStyleSet.h"
+#include "platform/foundation/Beep.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "editing/model/LWStringModel.h"
 #include "layout/text/LWEffectiveSectionAttributes.h"
 #include "model/styles/LWSectionStyle.h"
@@ -11,6 +17,10 @@
 
 LWSectionAttributesUI* LWCurrentSectionAttributesUI() {
   return LWCurrentAttributesUI<LWSectionAttributesUI>(LWEditGlobalDelegate::UI::sectionAttributes);
+}
+
+LWSectionStyleUI* LWCurrentSectionStyleUI() {
+  return LWCurrentAttributesUI<LWSectionStyleUI>(LWEditGlobalDelegate::UI::sectionStyles);
 }
 
 LWSectionEditorImp::LWSectionEditorImp(LWAttributesEditorOwner* owner) : LWOwnedAttributesEditor(owner) {}
@@ -71,7 +81,10 @@ LWColumnOrder* LWSectionEditorImp::defaultColumnOrder() {
   return direction && direction->isRTL() ? LWColumnOrder::rightToLeft() : LWColumnOrder::leftToRight();
 }
 
+// ---- Section styles -------------------------------------------------------------------------------------------------
+
 pf::Ref<pf::Array> LWSectionEditorImp::getSelectedSectionStyles(pf::Ref<pf::Array>* overridden) {
+  if (overridden) *overridden = nullptr;
   if (isBlocker_) return nullptr;
   const pf::Range range = selectionRange();
   LWStringModel* model = stringModel(false);
@@ -91,22 +104,92 @@ pf::Ref<pf::Array> LWSectionEditorImp::getSelectedSectionStyles(pf::Ref<pf::Arra
   return styles;
 }
 
+pf::Ref<pf::Dictionary> LWSectionEditorImp::getSectionStyleAndOverridesToSave() {
+  if (isBlocker_) return nullptr;
+  pf::Ref<pf::Dictionary> attributes = attributesAtSelectionLocation();
+  return attributes && hasSectionStyleOverrides(*attributes) ? attributes : nullptr;
+}
+
+pf::String LWSectionEditorImp::getSaveSectionStyleChangesStyleName() {
+  pf::Ref<pf::Dictionary> attributes = getSectionStyleAndOverridesToSave();
+  LWSectionStyle* style = attributes ? getSectionStyle(*attributes) : nullptr;
+  return style ? style->styleName() : pf::String();
+}
+
+pf::Ref<pf::Array> LWSectionEditorImp::getPrivateSectionStyles() {
+  LWStringModel* model = isBlocker_ ? nullptr : stringModel(false);
+  LWStyleSet* set = styleSet();
+  return model && set ? pf::Ref<pf::Array>(model->privateSectionStyles(*set)) : nullptr;
+}
+
+void LWSectionEditorImp::saveSectionStyleChanges() {
+  if (isBlocker_ || !mayChange()) return;
+  pf::Ref<pf::Dictionary> attributes = getSectionStyleAndOverridesToSave();
+  if (!attributes) return pf::beep();
+  pf::Ref<LWSectionStyle> style(getSectionStyle(*attributes));
+  if (!style) return pf::log("saveSectionStyleChanges: no section style in text!");
+  LWStyleSet* set = styleSet();
+  if (set && set->isLocked() && set->containsStyle(style.get()))
+    return owner_->showLockedStyleSetAlertForAttributesEditor(this);
+  style->applyOverridesFromDictionary(attributes.get(), true);
+  pf::NotificationCenter::defaultCenter().postNotification(pf::String(LWStylesHasBeenModifiedNotification), this);
+  adjustStatus();
+  clearTypingSequance();
+}
+
+pf::Ref<LWSectionStyle> LWSectionEditorImp::createNewSectionStyle() {
+  if (isBlocker_ || !mayChange()) return nullptr;
+  LWStyleSet* set = styleSet();
+  if (set && set->isLocked()) {
+    owner_->showLockedStyleSetAlertForAttributesEditor(this);
+    return nullptr;
+  }
+  pf::Ref<pf::Dictionary> attributes = attributesAtSelectionLocation();
+  LWSectionStyle* base = attributes ? getSectionStyle(*attributes) : nullptr;
+  if (!base || !set) {
+    pf::log("createNewSectionStyle: no section style in text!");
+    pf::beep();
+    return nullptr;
+  }
+  pf::Ref<LWSectionStyle> style = LWSectionStyle::styleWithSectionStyle(base, true);
+  style->setName(LWStyleCopyName(base->styleName()));
+  if (hasSectionStyleOverrides(*attributes)) style->applyOverridesFromDictionary(attributes.get(), true);
+  if (!owner_->editStyle(style.get(), set, this)) return nullptr;
+  {
+    LWBracket<LWStyleSet, &LWStyleSet::startModification, &LWStyleSet::endModification> modification(*set);
+    set->addStyle(style.get());
+  }
+  setCurrentSectionStyle(style.get());
+  return style;
+}
+
 // ---- Palette traffic ------------------------------------------------------------------------------------------------
 
 void LWSectionEditorImp::registerWithManagers(const pf::String& key) {
   LWSectionAttributesUI* attributes = LWCurrentSectionAttributesUI();
-  if (attributes != registeredAttributesUI_) resignWithManagers(key);
-  // A blocker leaves the palette without a target (it shows itself disabled).
+  LWSectionStyleUI* styles = LWCurrentSectionStyleUI();
+  if (attributes != registeredAttributesUI_ || styles != registeredStyleUI_) resignWithManagers(key);
+  // A blocker leaves the palettes without a target (they show themselves disabled).
   if (attributes) attributes->registerFrontClient(isBlocker_ ? nullptr : this);
-  if (!isBlocker_) registeredAttributesUI_ = attributes;
+  if (styles) styles->registerFrontClient(isBlocker_ ? nullptr : this);
+  if (isBlocker_) return;
+  registeredAttributesUI_ = attributes;
+  registeredStyleUI_ = styles;
 }
 
 void LWSectionEditorImp::resignWithManagers(const pf::String&) {
   if (registeredAttributesUI_) registeredAttributesUI_->resignFrontClient(this);
+  if (registeredStyleUI_) registeredStyleUI_->resignFrontClient(this);
   registeredAttributesUI_ = nullptr;
+  registeredStyleUI_ = nullptr;
 }
 
 void LWSectionEditorImp::statusAdjust(const pf::String&) {
   if (isBlocker_) return;
+  if (LWSectionStyleUI* styles = LWCurrentSectionStyleUI()) {
+    LWStringModel* model = stringModel(false);
+    if (model && model->privateSectionStylesChanged()) styles->privateStylesChanged(this);
+    styles->selectedStylesChanged(this);
+  }
   if (LWSectionAttributesUI* ui = LWCurrentSectionAttributesUI()) ui->adjustForClient(this);
 }

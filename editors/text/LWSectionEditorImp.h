@@ -10,7 +10,9 @@
 
 class LWSectionStyle;
 
-class LWSectionEditorImp final : public LWOwnedAttributesEditor, public LWSectionAttributesUIClient {
+class LWSectionEditorImp final : public LWOwnedAttributesEditor,
+                                 public LWSectionAttributesUIClient,
+                                 public LWSectionStyleUIClient {
  public:
   explicit LWSectionEditorImp(LWAttributesEditorOwner* owner);
   static pf::Ref<LWSectionEditorImp> editorWithOwner(LWAttributesEditorOwner* owner);
@@ -32,13 +34,20 @@ class LWSectionEditorImp final : public LWOwnedAttributesEditor, public LWSectio
   bool canModifyStartAt() override { return true; }
   LWColumnOrder* defaultColumnOrder() override;
 
-  // ---- Section styles ----
-  // The styles at the selection and, in *overridden, those overridden there.
-  pf::Ref<pf::Array> getSelectedSectionStyles(pf::Ref<pf::Array>* overridden);
-  void setCurrentSectionStyle(LWSectionStyle* style);
-  LWStyleSet* styleSet() { return isBlocker_ ? nullptr : ownerStyleSet(); }
-  bool editingEnabled() { return owner_ && owner_->editingEnabledForAttributesEditor(this); }
+  // ---- LWSectionStyleUIClient ----
+  pf::Ref<pf::Array> getSelectedSectionStyles(pf::Ref<pf::Array>* overridden) override;
+  pf::String getSaveSectionStyleChangesStyleName() override;
+  pf::Ref<pf::Array> getPrivateSectionStyles() override;
+  void saveSectionStyleChanges() override;
+  pf::Ref<LWSectionStyle> createNewSectionStyle() override;
+  void setCurrentSectionStyle(LWSectionStyle* style) override;
+  LWStyleSet* styleSet() override { return isBlocker_ ? nullptr : ownerStyleSet(); }
+  bool editingEnabled() override { return owner_ && owner_->editingEnabledForAttributesEditor(this); }
 
  private:
+  // The attributes at the selection when they override their section style, else null.
+  pf::Ref<pf::Dictionary> getSectionStyleAndOverridesToSave();
+
   LWSectionAttributesUI* registeredAttributesUI_ = nullptr;
+  LWSectionStyleUI* registeredStyleUI_ = nullptr;
 };

@@ -3,6 +3,9 @@
 // text's style.
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QMenu>
 #include <QtTest>
 #include <filesystem>
@@ -114,6 +117,12 @@ class ContextStyleMenusTest : public QObject {
     LWNotifyingMenu::sendNotification();
     QAction* standard = itemTitled(menus->stylesMenu(), "  Standard");
     QVERIFY(standard);
+    // The text's styles are matched by name and values: the match-styles sheet answered with its first row.
+    QTimer::singleShot(0, this, [] {
+      if (QWidget* sheet = QApplication::activeModalWidget())
+        if (sheet->objectName() == "Switch_StyleSet_sheet")
+          sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
     standard->trigger();
     beat();
     QCOMPARE(tavren->textModel()->styleSet(), sets->styleSetNamed("Standard"));

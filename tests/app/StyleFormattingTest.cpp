@@ -120,6 +120,12 @@ class StyleFormattingTest : public QObject {
     LWNotifyingMenu::sendNotification();
     QAction* standard = itemTitled(menus->stylesMenu(), "  Standard");
     QVERIFY(standard && standard->isEnabled() && !standard->isChecked());
+    // The text's styles are matched by name and values: the match-styles sheet answered with its first row.
+    QTimer::singleShot(0, this, [] {
+      if (QWidget* sheet = QApplication::activeModalWidget())
+        if (sheet->objectName() == "Switch_StyleSet_sheet")
+          sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
     standard->trigger();
     beat();
     QCOMPARE(tavren->textModel()->styleSet(), sets->styleSetNamed("Standard"));

@@ -52,6 +52,44 @@ class FakeCharacterClient final : public LWCharacterStyleUIClient {
   std::vector<pf::Ref<pf::Object>> applied;
 };
 
+class FakeSectionClient final : public LWSectionStyleUIClient {
+ public:
+  pf::Ref<pf::Array> getSelectedSectionStyles(pf::Ref<pf::Array>* overridden) override {
+    if (overridden) *overridden = overriddenStyles;
+    return selected;
+  }
+  pf::String getSaveSectionStyleChangesStyleName() override { return saveName; }
+  pf::Ref<pf::Array> getPrivateSectionStyles() override { return privateStyles; }
+  void saveSectionStyleChanges() override {}
+  pf::Ref<LWSectionStyle> createNewSectionStyle() override { return nullptr; }
+  LWStyleSet* styleSet() override { return set.get(); }
+  bool editingEnabled() override { return true; }
+  void setCurrentSectionStyle(LWSectionStyle* style) override { applied.push_back(style); }
+
+  pf::Ref<LWStyleSet> set;
+  pf::Ref<pf::Array> privateStyles, selected, overriddenStyles;
+  pf::String saveName;
+  std::vector<LWSectionStyle*> applied;
+};
+
+class FakePageClient final : public LWPageStyleUIClient {
+ public:
+  pf::Ref<pf::Array> getSelectedPageStyles(pf::Ref<pf::Array>* overridden) override {
+    if (overridden) *overridden = nullptr;
+    return selected;
+  }
+  pf::String getSavePageStyleChangesStyleName() override { return {}; }
+  pf::Ref<pf::Array> getPrivatePageStyles() override { return nullptr; }
+  void savePageStyleChanges() override {}
+  pf::Ref<LWPageStyle> createNewPageStyle() override { return nullptr; }
+  LWStyleSet* styleSet() override { return set.get(); }
+  bool editingEnabled() override { return true; }
+  void setCurrentPageStyle(LWPageStyle*) override {}
+
+  pf::Ref<LWStyleSet> set;
+  pf::Ref<pf::Array> selected;
+};
+
 QStringList titles(const QMenu& menu) {
   QStringList list;
   for (QAction* item : menu.actions()) list << (item->isSeparator() && item->text().isEmpty() ? QString("---") : item->text());
@@ -179,6 +217,57 @@ class StyleMenusTest : public QObject {
     manager.resignFrontClient(&upper);
     manager.notifyingMenuClientUpdate();
     QVERIFY(manager.itemForStyle(first) && !manager.itemForStyle(first)->isEnabled());
+  }
+
+  // The section menu: no null item and no style keys, "-" a separator, the private style with its diamond, "+" for
+  // an override, the capital-S save fallback and the section edit title; choosing an item applies its style.
+  void sectionMenuAndPageMenuWhileActive() {
+    FakeSectionClient client;
+    client.set = LWStyleSet::styleSetWithName("Set");
+    auto one = LWSectionStyle::styleWithSectionStyleName("One");
+    auto rule = LWSectionStyle::styleWithSectionStyleName("-");
+    auto two = LWSectionStyle::styleWithSectionStyleName("Two");
+    for (auto* style : {one.get(), rule.get(), two.get()}) client.set->addStyle(style);
+    client.privateStyles = arrayOf({LWSectionStyle::styleWithSectionStyleName("Pasted")});
+    client.selected = arrayOf({two});
+    client.overriddenStyles = arrayOf({two});
+    LWSectionStyleManager manager;
+    QMenu menu;
+    manager.setMenu(&menu);
+    manager.registerFrontClient(&client);
+    QCOMPARE(titles(menu), QStringList({"One", "---", "Two+", "---", QString::fromUtf8("\u25C6 Pasted"), "---",
+                                        "Save changes to Style", "Create new section style...", "Edit \"Two\"..."}));
+    QVERIFY(manager.itemForStyle(two.get())->isChecked());
+    QVERIFY(manager.itemForStyle(one.get())->shortcut().isEmpty());
+    client.saveName = "Two";
+    client.selected = arrayOf({});
+    manager.selectedStylesChanged(&client);
+    manager.notifyingMenuClientUpdate();
+    QVERIFY(itemTitled(menu, "Save changes to \"Two\""));
+    QVERIFY(itemTitled(menu, "Edit section style..."));
+    manager.itemForStyle(one.get())->trigger();
+    QCOMPARE(client.applied, (std::vector<LWSectionStyle*>{one.get()}));
+
+    // The page manager: a client registered while the menu is active is shown from the next menu update on.
+    FakePageClient first, second;
+    first.set = validSet("First");
+    second.set = validSet("Second");
+    LWNewPageStyleManager pages;
+    QMenu pageMenu;
+    pages.setMenu(&pageMenu);
+    pages.registerFrontClient(&first);
+    QVERIFY(pages.menuActive());
+    const uint64_t built = pages.rebuildCount();
+    pages.registerFrontClient(&second);
+    QCOMPARE(pages.rebuildCount(), built);
+    pages.notifyingMenuClientUpdate();
+    QCOMPARE(pages.rebuildCount(), built + 1);
+    auto* page = static_cast<LWStyle*>(second.set->styles(LWStyleKind::page)->objectAtIndex(0));
+    QVERIFY(pages.itemForStyle(page));
+    QVERIFY(itemTitled(pageMenu, "Edit page style..."));
+    pages.resignFrontClient(&second);
+    pages.notifyingMenuClientUpdate();
+    QVERIFY(!pages.menuActive());
   }
 
   void styleSetItemsFollowTheFrontClient() {

@@ -22,7 +22,9 @@
 #include "editing/LWEditableTextModel.h"
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "layout/LWTavrenLayoutStartup.h"
+#include "model/styles/LWSectionStyle.h"
 #include "model/styles/LWStyle.h"
+#include "model/styles/LWStyleSet.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "platform/foundation/FileUtilities.h"
 #include "ui/palettes/LWStylePalettes.h"
@@ -74,12 +76,16 @@ class StylePalettesProductTest : public QObject {
     LWStyleSetMenu::sharedMenu()->setMenu(menus->stylesMenu());
     LWNewCharacterStyleManager::sharedManager()->setMenu(menus->characterStyleMenu());
     LWNewParagraphStyleManager::sharedManager()->setMenu(menus->paragraphStyleMenu());
+    LWNewPageStyleManager::sharedManager()->setMenu(menus->pageStyleMenu());
+    LWSectionStyleManager::sharedManager()->setMenu(menus->sectionStyleMenu());
     controller->setDocumentMaker(&maker);
     controller->setAlertPresenter([](const QString&, const QString& text) { qWarning("%s", qPrintable(text)); });
   }
   void cleanup() {
     LWParagraphStylePalette::sharedPalette().setActivated(false);
     LWCharacterStylePalette::sharedPalette().setActivated(false);
+    LWSectionStylePalette::sharedPalette().setActivated(false);
+    LWPageStylePalette::sharedPalette().setActivated(false);
     std::vector<pf::Ref<LWAppDocument>> open = controller->documents();
     for (const auto& d : open) {
       controller->removeDocument(d.get());
@@ -108,7 +114,14 @@ class StylePalettesProductTest : public QObject {
     LWTextEditor* editor = tavren->multipartEditor()->mainFlowEditor();
     QTRY_COMPARE(editor->textLength(), uint32_t(31));
     beat();
+    // The text's styles are matched by name and values: the sheet is answered with its first row.
+    QTimer::singleShot(0, this, [] {
+      if (QWidget* sheet = QApplication::activeModalWidget())
+        if (sheet->objectName() == "Switch_StyleSet_sheet")
+          sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
     tavren->setStyleSetFromMenu(sets->styleSetNamed("Standard"));
+    QCOMPARE(tavren->textModel()->styleSet(), sets->styleSetNamed("Standard"));
     beat();
 
     LWStyleWell* well = LWTavrenDocumentWindowController::controllerOfWindow(window)->styleWell();
@@ -198,6 +211,88 @@ class StylePalettesProductTest : public QObject {
     QVERIFY(reopened);
     QCOMPARE(styleNameAt(*reopened, 2, kParagraphStyleKey), QString("Heading 1"));
     surface->hide();
+  }
+
+  // The section palette applies a section style by double click and the page palette makes a new page style from
+  // the caret's; the Styles menu's submenus check them, and both are saved and read back.
+  void sectionAndPageStylesFromTheirPalettes() {
+    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
+    QVERIFY(document);
+    LWTavrenDocument* tavren = document->tavrenDocument();
+    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
+    QVERIFY(tavren && window);
+    window->resize(1000, 700);
+    window->activateWindow();
+    LWTextDocumentView* view = window->documentView();
+    view->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::keyClicks(view, "Columns and pages");
+    LWTextEditor* editor = tavren->multipartEditor()->mainFlowEditor();
+    QTRY_COMPARE(editor->textLength(), uint32_t(18));
+    LWStyleSet* set = tavren->textModel()->styleSet();
+    QVERIFY(set && set->isValidStyleSet());
+    pf::Ref<LWSectionStyle> two = LWSectionStyle::styleWithSectionStyleName(pf::String("Two Columns"));
+    set->startModification();
+    set->addStyle(two.get());
+    set->endModification();
+    editor->setSelectedRange({3, 0});
+    beat();
+
+    LWSectionStylePalette& sections = LWSectionStylePalette::sharedPalette();
+    QWidget* surface = sections.palette_surface();
+    surface->resize(240, 360);
+    surface->show();
+    sections.setActivated(true);
+    QListWidget* list = sections.styleList();
+    QVERIFY(QTest::qWaitForWindowExposed(surface));
+    const int row = rowTitled(list, "Two Columns");
+    QVERIFY(row >= 0);
+    QVERIFY(list->isEnabled());
+    QTRY_VERIFY(list->visualItemRect(list->item(row)).isValid());
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    beat();
+    QCOMPARE(styleNameAt(*tavren, 3, kSectionStyleKey), QString("Two Columns"));
+    QTRY_COMPARE(sections.cellStateForRow(rowTitled(list, "Two Columns")), 1);
+    LWNotifyingMenu::sendNotification();
+    LWSectionStyleManager* sectionMenu = LWSectionStyleManager::sharedManager();
+    QVERIFY(sectionMenu->menu()->menuAction()->isEnabled());
+    QVERIFY(sectionMenu->itemForStyle(two.get()) && sectionMenu->itemForStyle(two.get())->isChecked());
+    surface->hide();
+
+    // A new page style from the caret's, named in the panel: added to the set and applied to the page range.
+    LWPageStylePalette& pages = LWPageStylePalette::sharedPalette();
+    pages.palette_surface();
+    pages.setActivated(true);
+    bool answered = false;
+    QTimer::singleShot(0, this, [&] {
+      auto* panel = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!panel || panel->objectName() != "StyleNamePanel") return;
+      panel->findChild<QLineEdit*>()->setText("Wide");
+      panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+      answered = true;
+    });
+    QVERIFY(pages.createNewStyleButtonView()->isEnabled());
+    pages.createNewStyleButtonView()->click();
+    QVERIFY(answered);
+    beat();
+    QCOMPARE(styleNameAt(*tavren, 3, kPageStyleKey), QString("Wide"));
+    QVERIFY(set->matchStyleWithName(LWStyleKind::page, "Wide"));
+    QCOMPARE(pages.selectedRow(), rowTitled(pages.styleList(), "Wide"));
+    LWNotifyingMenu::sendNotification();
+    auto* wide = set->matchStyleWithName(LWStyleKind::page, "Wide");
+    QAction* wideItem = LWNewPageStyleManager::sharedManager()->itemForStyle(wide);
+    QVERIFY(wideItem && wideItem->isChecked());
+
+    const fs::path file = account->root() / "Sections.tavren";
+    pf::Ref<pf::Error> error;
+    QVERIFY(tavren->saveDocumentAs(file, &error));
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
+    QVERIFY(reopened);
+    QCOMPARE(styleNameAt(*reopened, 3, kSectionStyleKey), QString("Two Columns"));
+    QCOMPARE(styleNameAt(*reopened, 3, kPageStyleKey), QString("Wide"));
   }
 };
 

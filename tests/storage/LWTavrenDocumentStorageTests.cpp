@@ -16,6 +16,7 @@
 #include "foundation/xml/LWXMLPrintInfo.h"
 #include "foundation/xml/LWXMLUnarchiver.h"
 #include "model/storage/LWTavrenXMLUnarchiver.h"
+#include "model/styles/LWStyleSet.h"
 #include "model/text/LWAttributedStringDeepComparator.h"
 #include "model/textmodel/LWTextModel.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
@@ -466,6 +467,25 @@ TEST_F(Storage, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNewOne) {
     sawNew += text == newText;
   }
   EXPECT_GT(sawNew, 0);
+}
+
+// Every factory template's own style set holds a style of every kind, so the style-set window and menu take it as
+// a valid set.
+TEST_F(Storage, EveryFactoryTemplateHasAValidStyleSet) {
+  const auto folder = tavren_test::sourceDir() / "resources" / "factory_templates";
+  int templates = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.path().extension() != ".tavtem") continue;
+    pf::Ref<pf::Error> error;
+    auto document = open(entry.path(), LWTavrenDocumentStorage::kPackageTemplateType, &error);
+    ASSERT_NE(document, nullptr) << entry.path() << ": " << (error ? error->description().utf8() : "");
+    LWStyleSet* set = document->textModel()->styleSet();
+    ASSERT_NE(set, nullptr) << entry.path();
+    EXPECT_TRUE(set->isValidStyleSet()) << entry.path();
+    EXPECT_NE(set->defaultStyle(LWStyleKind::list, true), nullptr) << entry.path();
+    ++templates;
+  }
+  EXPECT_EQ(templates, 10);
 }
 
 // An empty template takes the user's default language; one with text, or opened as a document, keeps its own.

@@ -19,6 +19,26 @@ LANGUAGES = {
            "language": "<text-language ref='tl-1' unique-id='ar' name='Arabic' open-type-language-tag='ARA ' spelling-language='ar'/>"},
 }
 
+
+# The numbered list every template's style set holds (a style set needs at least one style of every kind); its
+# numbers take the body character style.
+LIST_LEVEL = ("<level-attributes><margin-pos value='42'/><indent-pos value='42'/><symbol-pos value='18'/>"
+              "<symbol-type value='arabic'/><symbol-format-type value='add-dot'/><symbol-character-attributes>"
+              "<character-style>cs-0</character-style><character-style-variation value='base'/>"
+              "</symbol-character-attributes></level-attributes>")
+LIST_STYLE = ("<list-style ref='ls-0'><name>Numbered List</name>"
+              "<unique-id>LWLS-b6ddb617-0b29-4fac-b56c-c3313e6e7f9a</unique-id><levels>%s</levels></list-style>"
+              % (LIST_LEVEL * 9))
+
+
+def with_list_style(xml):
+    """The package with the numbered list added to its style set when the set has no list style."""
+    if "<list-styles/>" not in xml:
+        return xml
+    assert "<page-style ref='pgs-0'>" in xml, "the template has no page style to place the list style before"
+    xml = xml.replace("<page-style ref='pgs-0'>", LIST_STYLE + "<page-style ref='pgs-0'>", 1)
+    return xml.replace("<list-styles/>", "<list-styles><style>ls-0</style></list-styles>", 1)
+
 # The text of each template: (paragraph style, character style, text, footnote or None), per language.
 TEXT = {
     "letter": {
@@ -156,7 +176,10 @@ def document_text(kind, lang):
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "resources/factory_templates"
-    blank = open(os.path.join(folder, "default", "default.tavtem", "main.xml"), encoding="utf-8").read()
+    blank_path = os.path.join(folder, "default", "default.tavtem", "main.xml")
+    blank = with_list_style(open(blank_path, encoding="utf-8").read())
+    with open(blank_path, "w", encoding="utf-8") as out:
+        out.write(blank)
     empty = "<section style='ss-0' column-order='ltr'><p style='ps-0' dir='ltr'><c style='cs-0'/></p></section>"
     assert empty in blank, "the blank template's text is not the single empty paragraph"
     entries = []

@@ -22,6 +22,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/LWQtStrings.h"
 #include "ui/find/LWNewFindPanel.h"
+#include "ui/find/LWFindStyleSets.h"
 
 namespace {
 
@@ -470,13 +471,19 @@ void LWFindSetWindow::runFindSetButton() {
       auto formatted = [](const pf::Dictionary* overrides, const pf::String& styleName) {
         return (overrides && overrides->count()) || !styleName.isEmpty();
       };
+      // Style names are read in the application's style set the action names, then become the document's own
+      // styles of the same name.
       pf::Ref<pf::Dictionary> find =
           formatted(action->findCharacterOverrides(), action->findCharacterStyleName())
-              ? action->resolvedFindAttributes(styles)
+              ? LWFindAttributesInDocumentStyles(
+                    action->resolvedFindAttributes(LWFindActionStyleSet(action->findStyleSetName(), styles)).get(),
+                    styles)
               : nullptr;
       pf::Ref<pf::Dictionary> replace =
           formatted(action->replaceOverrides(), action->replaceCharacterStyleName())
-              ? action->resolvedReplaceAttributes(styles)
+              ? LWFindAttributesInDocumentStyles(
+                    action->resolvedReplaceAttributes(LWFindActionStyleSet(action->replaceStyleSetName(), styles)).get(),
+                    styles)
               : nullptr;
       const uint32_t count = document->replaceAllRegex(action->findExpression(), find.get(), action->matchOptions(),
                                                        action->matchLocation(), action->replaceExpression(),

@@ -27,6 +27,7 @@
 #include "platform/foundation/Alert.h"
 #include "platform/ui/LWQtStrings.h"
 #include "ui/find/LWFindSetWindow.h"
+#include "ui/find/LWFindStyleSets.h"
 #include "ui/find/LWRegexEditor.h"
 
 namespace {
@@ -354,14 +355,9 @@ void LWNewFindPanel::setOptionsToDefault() {
 pf::Ref<pf::Dictionary> LWNewFindPanel::resolveAttributesWithFrontDocEnvironment(const LWRegexEditor& field,
                                                                                  LWTavrenDocument* document) {
   if (!field.hasFormatting()) return nullptr;
-  pf::Ref<pf::MutableDictionary> attributes = field.characterAttributes()->mutableCopy();
   // The style chosen in the field's style set becomes the front document's style of the same name.
-  auto* style = dynamic_cast<LWCharacterStyle*>(attributes->objectForKey(kCharacterStyleKey));
   LWStyleSet* documentStyles = document && document->textModel() ? document->textModel()->styleSet() : nullptr;
-  if (style && documentStyles)
-    if (LWCharacterStyle* own = documentStyles->matchCharacterStyleWithName(style->styleName()))
-      attributes->setObject(pf::Ref<pf::Object>(own), kCharacterStyleKey);
-  return attributes;
+  return LWFindAttributesInDocumentStyles(field.characterAttributes(), documentStyles);
 }
 
 pf::Ref<pf::Dictionary> LWNewFindPanel::resolvedFindAttributes(LWTavrenDocument* document) const {
@@ -605,13 +601,14 @@ pf::Ref<LWFindAction> LWNewFindPanel::getFindAction() const {
 }
 
 void LWNewFindPanel::setFindAction(const LWFindAction& action) {
-  // Style names are read in the front document's styles (there are no style sets of the application's own).
+  // Style names are read in the application's style set the action names (the default set when there is none of
+  // that name); a search maps the style into the front document's style of the same name.
   LWTavrenDocument* document = getFrontDocument();
   LWStyleSet* styles = document && document->textModel() ? document->textModel()->styleSet() : nullptr;
   setFieldFromAction(*search_field, pf::Ref<LWRegexGroup>(action.findExpression()), action.findCharacterOverrides(),
-                     action.findCharacterStyleName(), styles);
+                     action.findCharacterStyleName(), LWFindActionStyleSet(action.findStyleSetName(), styles));
   setFieldFromAction(*replace_field, pf::Ref<LWRegexGroup>(action.replaceExpression()), action.replaceOverrides(),
-                     action.replaceCharacterStyleName(), styles);
+                     action.replaceCharacterStyleName(), LWFindActionStyleSet(action.replaceStyleSetName(), styles));
   setMatchLocation(action.matchLocation());
   setMatchOptions(action.matchOptions());
   search_field->setFocus();

@@ -12,10 +12,18 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "editors/text/LWCharacterAttributesUI.h"
+#include "editors/text/LWListAttributesUI.h"
+#include "editors/text/LWPageAttributesUI.h"
 #include "editors/text/LWParagraphAttributesUI.h"
+#include "editors/text/LWSectionAttributesUI.h"
+#include "model/styles/LWListStyle.h"
+#include "model/styles/LWPageStyle.h"
+#include "model/styles/LWSectionStyle.h"
 #include "features/styles/LWStyleSetManager.h"
 #include "foundation/runtime/LWBracket.h"
 #include "model/styles/LWStyleSet.h"
@@ -125,7 +133,8 @@ void LWStylePalette::loadNib() {
   connect(new_, &QPushButton::clicked, this, [this] { createNewStyleButton(); });
   connect(delete_, &QPushButton::clicked, this, [this] { deleteStyleButton(); });
   connect(save_, &QPushButton::clicked, this, [this] { saveChangesToStyleButton(); });
-  // Style editing has no editor here yet: the button stays disabled rather than doing nothing.
+  connect(edit_, &QPushButton::clicked, this, [this] { editSelectedStyle(); });
+  // A kind without a style editor here keeps the button disabled rather than doing nothing.
   edit_->setEnabled(false);
   connect(list_, &QListWidget::itemSelectionChanged, this, [this] { adjustButtons(clientFlag()); });
   connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
@@ -396,20 +405,20 @@ void LWStylePalette::adjust() {
 
 void LWStylePalette::adjustButtons(bool clientFlag) {
   if (!paletteActivated_ || !surface_) return;
-  // No style editor is offered here yet: Edit stays disabled.
   edit_->setEnabled(false);
   const int row = selectedRow();
   if (!paletteEnabled_ || !clientFlag) {
     for (QPushButton* b : {apply_, delete_, new_, save_}) b->setEnabled(false);
     return;
   }
-  new_->setEnabled(true);
+  new_->setEnabled(!newNeedsSelectedRow() || row >= 0);
   if (row < 0) {
     for (QPushButton* b : {apply_, delete_, save_}) b->setEnabled(false);
     return;
   }
   bool isPrivate = false, isOverridden = false;
   pf::Object* style = styleForRow(row, &isPrivate, &isOverridden);
+  edit_->setEnabled(canEditStyles() && dynamic_cast<LWStyle*>(style));
   if (canHaveNullStyle()) {
     apply_->setEnabled(style != nullptr);
     delete_->setEnabled(false);
@@ -433,9 +442,20 @@ void LWStylePalette::applyStyleButton() {
 }
 
 void LWStylePalette::doubleClickRow(int row, bool alternate) {
-  if (!paletteActivated_ || !clientFlag() || alternate) return;
+  if (!paletteActivated_ || !clientFlag()) return;
   pf::Object* style = styleForRow(row);
-  if (style) clientApply(pf::Ref<pf::Object>(style), true);
+  if (!style) return;
+  if (!alternate) return clientApply(pf::Ref<pf::Object>(style), true);
+  if (!canEditStyles()) return;
+  // The row's style is held while its editor runs: the session may rebuild the list.
+  const pf::Ref<LWStyle> held(dynamic_cast<LWStyle*>(style));
+  if (held) clientEdit(held.get());
+}
+
+void LWStylePalette::editSelectedStyle() {
+  if (!paletteActivated_ || !clientFlag() || !canEditStyles()) return;
+  const pf::Ref<LWStyle> held(dynamic_cast<LWStyle*>(styleForRow(selectedRow())));
+  if (held) clientEdit(held.get());
 }
 
 void LWStylePalette::createNewStyleButton() {
@@ -675,3 +695,192 @@ void LWParagraphStylePalette::clientApply(const pf::Ref<pf::Object>& style, bool
 }
 pf::Ref<pf::Object> LWParagraphStylePalette::clientCreate() { return client()->createNewParagraphStyle(); }
 void LWParagraphStylePalette::clientSave() { client()->saveParagraphStyleChanges(); }
+
+// ---- The list style palette ---------------------------------------------------------------------------------------
+
+LWListStylePalette& LWListStylePalette::sharedPalette() {
+  static LWListStylePalette* palette = new LWListStylePalette;
+  return *palette;
+}
+
+LWListStylePalette::LWListStylePalette() : LWStylePalette(LWStyleKind::list, "LWListStylePalette") {}
+
+LWListStyleUIClient* LWListStylePalette::client() const {
+  LWListStyleUI* manager = LWCurrentListStyleUI();
+  return manager ? manager->frontClient() : nullptr;
+}
+
+bool LWListStylePalette::hasFrontClient() { return client() != nullptr; }
+LWStyleSet* LWListStylePalette::clientStyleSet() { return client()->styleSet(); }
+pf::Ref<pf::Array> LWListStylePalette::clientPrivateStyles() { return client()->getPrivateListStyles(); }
+pf::Ref<pf::Array> LWListStylePalette::clientSelectedStyles(pf::Ref<pf::Array>* overridden, pf::Ref<pf::Array>*) {
+  return client()->getSelectedListStyles(overridden);
+}
+void LWListStylePalette::clientApply(const pf::Ref<pf::Object>& style, bool) {
+  if (auto* list = dynamic_cast<LWListStyle*>(style.get())) client()->setCurrentListStyle(list);
+}
+pf::Ref<pf::Object> LWListStylePalette::clientCreate() {
+  // The selected row's style is the model; the client copies the selection's own list style when it is in a list.
+  auto* model = dynamic_cast<LWListStyle*>(styleForRow(selectedRow()));
+  return client()->createNewListStyle(model);
+}
+void LWListStylePalette::clientSave() { client()->saveListStyleChanges(); }
+
+void LWListStylePalette::addExtraControls(QWidget* surface) {
+  auto* row = new QHBoxLayout;
+  auto tool = [&](const char* name) {
+    auto* b = new QToolButton(surface);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoRaise(true);
+    row->addWidget(b);
+    return b;
+  };
+  levelLeft_ = tool("levelLeft");
+  levelReset_ = tool("levelReset");
+  levelRight_ = tool("levelRight");
+  row->addStretch(1);
+  auto* label = new QLabel(localized("Start at:"), surface);
+  startAt_ = new QSpinBox(surface);
+  startAt_->setRange(0, 99999);
+  startAt_->setAccessibleName(localized("Start at:"));
+  label->setBuddy(startAt_);
+  row->addWidget(label);
+  row->addWidget(startAt_);
+  static_cast<QVBoxLayout*>(surface->layout())->addLayout(row);
+  connect(levelRight_, &QToolButton::clicked, this, [this] { levelRight(); });
+  connect(levelLeft_, &QToolButton::clicked, this, [this] { levelLeft(); });
+  connect(levelReset_, &QToolButton::clicked, this, [this] { levelReset(); });
+  connect(startAt_, &QSpinBox::editingFinished, this, [this] { startAtChanged(); });
+  // Left-to-right images at once.
+  adjustToDirection(false, true);
+}
+
+namespace {
+
+// The level images: an arrow toward the side the level button moves the text, and a bar for the reset button.
+QIcon levelIcon(int direction) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(40, 40, 40), 1.6));
+  painter.setBrush(QColor(40, 40, 40));
+  if (direction == 0) {
+    painter.drawLine(QPointF(4, 3), QPointF(4, 13));
+    painter.drawLine(QPointF(4, 8), QPointF(13, 8));
+  } else {
+    const double tip = direction > 0 ? 13 : 3, tail = direction > 0 ? 3 : 13;
+    painter.drawLine(QPointF(tail, 8), QPointF(tip, 8));
+    painter.drawPolygon(QPolygonF({QPointF(tip, 8), QPointF(tip - 4 * direction, 4), QPointF(tip - 4 * direction, 12)}));
+  }
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+void LWListStylePalette::adjustToDirection(bool rightToLeft, bool force) {
+  if (rightToLeft == isRTL_ && !force) return;
+  isRTL_ = rightToLeft;
+  if (!levelRight_) return;
+  // In either direction the button on the side the text runs toward increases the level.
+  levelRight_->setIcon(levelIcon(+1));
+  levelLeft_->setIcon(levelIcon(-1));
+  levelReset_->setIcon(levelIcon(0));
+  levelRight_->setProperty("imageName", rightToLeft ? "list_down_rtl_N" : "list_up_ltr_N");
+  levelLeft_->setProperty("imageName", rightToLeft ? "list_up_rtl_N" : "list_down_ltr_N");
+  levelReset_->setProperty("imageName", rightToLeft ? "list_reset_rtl_N" : "list_reset_ltr_N");
+  levelRight_->setToolTip(localized(rightToLeft ? "Decrease" : "Increase"));
+  levelLeft_->setToolTip(localized(rightToLeft ? "Increase" : "Decrease"));
+  levelRight_->setAccessibleName(levelRight_->toolTip());
+  levelLeft_->setAccessibleName(levelLeft_->toolTip());
+  levelReset_->setToolTip(localized("Remove from List"));
+}
+
+void LWListStylePalette::adjustExtraControls(bool) {
+  if (!startAt_) return;
+  // The level controls follow only whether there is a front client.
+  LWListStyleUIClient* front = client();
+  const QSignalBlocker blocker(startAt_);
+  adjustToDirection(front ? front->getIsRTL() : false, false);
+  for (QToolButton* b : {levelRight_.data(), levelLeft_.data(), levelReset_.data()}) b->setEnabled(front != nullptr);
+  const int32_t start = front ? front->getStartAtIndex() : -1;
+  startAt_->setValue(start < 0 ? 1 : start);
+  startAt_->setEnabled(start >= 0);
+}
+
+void LWListStylePalette::levelRight() {
+  if (!activated() || !client()) return;
+  isRTL_ ? client()->decrementListLevel() : client()->incrementListLevel();
+}
+
+void LWListStylePalette::levelLeft() {
+  if (!activated() || !client()) return;
+  isRTL_ ? client()->incrementListLevel() : client()->decrementListLevel();
+}
+
+void LWListStylePalette::levelReset() {
+  if (activated() && client()) client()->resetListLevelToLevelZero();
+}
+
+void LWListStylePalette::startAtChanged() {
+  if (!activated() || !client() || !startAt_ || !startAt_->isEnabled()) return;
+  if (client()->getStartAtIndex() != startAt_->value()) client()->setCurrentListStartAtIndex(startAt_->value());
+}
+
+// ---- The section style palette ------------------------------------------------------------------------------------
+
+LWSectionStylePalette& LWSectionStylePalette::sharedPalette() {
+  static LWSectionStylePalette* palette = new LWSectionStylePalette;
+  return *palette;
+}
+
+LWSectionStylePalette::LWSectionStylePalette() : LWStylePalette(LWStyleKind::section, "LWSectionStylePalette") {}
+
+LWSectionStyleUIClient* LWSectionStylePalette::client() const {
+  LWSectionStyleUI* manager = LWCurrentSectionStyleUI();
+  return manager ? manager->frontClient() : nullptr;
+}
+
+bool LWSectionStylePalette::hasFrontClient() { return client() != nullptr; }
+LWStyleSet* LWSectionStylePalette::clientStyleSet() { return client()->styleSet(); }
+pf::Ref<pf::Array> LWSectionStylePalette::clientPrivateStyles() { return client()->getPrivateSectionStyles(); }
+pf::Ref<pf::Array> LWSectionStylePalette::clientSelectedStyles(pf::Ref<pf::Array>* overridden, pf::Ref<pf::Array>*) {
+  return client()->getSelectedSectionStyles(overridden);
+}
+void LWSectionStylePalette::clientApply(const pf::Ref<pf::Object>& style, bool) {
+  if (auto* section = dynamic_cast<LWSectionStyle*>(style.get())) client()->setCurrentSectionStyle(section);
+}
+pf::Ref<pf::Object> LWSectionStylePalette::clientCreate() { return client()->createNewSectionStyle(); }
+void LWSectionStylePalette::clientSave() { client()->saveSectionStyleChanges(); }
+
+// ---- The page style palette ---------------------------------------------------------------------------------------
+
+LWPageStylePalette& LWPageStylePalette::sharedPalette() {
+  static LWPageStylePalette* palette = new LWPageStylePalette;
+  return *palette;
+}
+
+LWPageStylePalette::LWPageStylePalette() : LWStylePalette(LWStyleKind::page, "LWPageStylePalette") {}
+
+LWPageStyleUIClient* LWPageStylePalette::client() const {
+  LWPageStyleUI* manager = LWCurrentPageStyleUI();
+  return manager ? manager->frontClient() : nullptr;
+}
+
+bool LWPageStylePalette::hasFrontClient() { return client() != nullptr; }
+LWStyleSet* LWPageStylePalette::clientStyleSet() { return client()->styleSet(); }
+pf::Ref<pf::Array> LWPageStylePalette::clientPrivateStyles() { return client()->getPrivatePageStyles(); }
+pf::Ref<pf::Array> LWPageStylePalette::clientSelectedStyles(pf::Ref<pf::Array>* overridden, pf::Ref<pf::Array>*) {
+  return client()->getSelectedPageStyles(overridden);
+}
+void LWPageStylePalette::clientApply(const pf::Ref<pf::Object>& style, bool) {
+  if (auto* page = dynamic_cast<LWPageStyle*>(style.get())) client()->setCurrentPageStyle(page);
+}
+pf::Ref<pf::Object> LWPageStylePalette::clientCreate() { return client()->createNewPageStyle(); }
+void LWPageStylePalette::clientSave() { client()->savePageStyleChanges(); }
+void LWPageStylePalette::clientEdit(LWStyle* style) {
+  auto* page = dynamic_cast<LWPageStyle*>(style);
+  LWPageStyleUI* manager = LWCurrentPageStyleUI();
+  if (page && manager) manager->editPageStyle(page);
+}

@@ -1,8 +1,8 @@
 #pragma once
-// The "Styles" surfaces of the character and paragraph palettes: the styles the front client of the kind's style
+// The "Styles" surfaces of the character, paragraph, list, section and page palettes: the styles the front client of the kind's style
 // manager can use (the set's styles in the set's order, then the client's private styles after a blank row, each
 // marked with a leading black diamond; a client that may have a null style gets its null entry and a blank row
-// first), the styles of the client's selection checked (one style) or marked with a minus (several), a trailing "+"
+// first; lists, sections and pages have none), the styles of the client's selection checked (one style) or marked with a minus (several), a trailing "+"
 // on a style the selection overrides, and buttons that apply, create, delete and save changes to styles. A double
 // click applies the row's style.
 //
@@ -31,10 +31,15 @@
 #include "platform/foundation/Object.h"
 
 class LWCharacterStyleUIClient;
+class LWListStyleUIClient;
+class LWPageStyleUIClient;
 class LWParagraphStyleUIClient;
+class LWSectionStyleUIClient;
 class LWStyleSet;
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
 
 class LWStylePalette : public QObject {
   Q_OBJECT
@@ -79,7 +84,9 @@ class LWStylePalette : public QObject {
   void createNewStyleButton();
   void deleteStyleButton();
   void saveChangesToStyleButton();
-  // With the alternate key the row's style would be edited; style editing is not offered yet, so nothing happens.
+  // Edits the selected row's style where the kind has a style editor.
+  void editSelectedStyle();
+  // Applies the row's style; with the alternate key edits it instead (where the kind has an editor).
   void doubleClickRow(int row, bool alternate);
 
   QListWidget* styleList() const { return list_; }
@@ -118,6 +125,11 @@ class LWStylePalette : public QObject {
   // The kind's extra controls (the character palette's variation popup): made with the surface, adjusted with it.
   virtual void addExtraControls(QWidget*) {}
   virtual void adjustExtraControls(bool) {}
+  // The list palette makes new styles from the selected row's style: without one its New button is disabled.
+  virtual bool newNeedsSelectedRow() const { return false; }
+  // Whether the kind's styles open in an editor from here, and opening one.
+  virtual bool canEditStyles() const { return false; }
+  virtual void clientEdit(LWStyle*) {}
 
   pf::Array* selectedStyleList();
   pf::Array* overridenStyles();
@@ -210,4 +222,90 @@ class LWParagraphStylePalette final : public LWStylePalette {
 
  private:
   LWParagraphStyleUIClient* client() const;
+};
+
+// The list, section and page style palettes: no null style; the list palette also carries the list-level buttons of
+// the selection and the start number of its list.
+class LWListStylePalette final : public LWStylePalette {
+  Q_OBJECT
+ public:
+  static LWListStylePalette& sharedPalette();
+  LWListStylePalette();
+
+  QToolButton* levelRightButton() const { return levelRight_; }
+  QToolButton* levelLeftButton() const { return levelLeft_; }
+  QToolButton* levelResetButton() const { return levelReset_; }
+  QSpinBox* startAtField() const { return startAt_; }
+  bool isRTL() const { return isRTL_; }
+
+  // The level buttons drawn for a direction: the button on the side the text runs toward increases the level.
+  void adjustToDirection(bool rightToLeft, bool force);
+  void levelRight();
+  void levelLeft();
+  void levelReset();
+  void startAtChanged();
+
+ protected:
+  bool hasFrontClient() override;
+  LWStyleSet* clientStyleSet() override;
+  pf::Ref<pf::Array> clientPrivateStyles() override;
+  pf::Ref<pf::Array> clientSelectedStyles(pf::Ref<pf::Array>* overridden, pf::Ref<pf::Array>* variations) override;
+  bool clientCanHaveNullStyle() override { return false; }
+  pf::String clientNullStyleName() override { return {}; }
+  void clientApply(const pf::Ref<pf::Object>& style, bool smart) override;
+  pf::Ref<pf::Object> clientCreate() override;
+  void clientSave() override;
+  void addExtraControls(QWidget* surface) override;
+  void adjustExtraControls(bool clientFlag) override;
+  bool newNeedsSelectedRow() const override { return true; }
+
+ private:
+  LWListStyleUIClient* client() const;
+  QPointer<QToolButton> levelRight_, levelLeft_, levelReset_;
+  QPointer<QSpinBox> startAt_;
+  bool isRTL_ = false;
+};
+
+class LWSectionStylePalette final : public LWStylePalette {
+  Q_OBJECT
+ public:
+  static LWSectionStylePalette& sharedPalette();
+  LWSectionStylePalette();
+
+ protected:
+  bool hasFrontClient() override;
+  LWStyleSet* clientStyleSet() override;
+  pf::Ref<pf::Array> clientPrivateStyles() override;
+  pf::Ref<pf::Array> clientSelectedStyles(pf::Ref<pf::Array>* overridden, pf::Ref<pf::Array>* variations) override;
+  bool clientCanHaveNullStyle() override { return false; }
+  pf::String clientNullStyleName() override { return {}; }
+  void clientApply(const pf::Ref<pf::Object>& style, bool smart) override;
+  pf::Ref<pf::Object> clientCreate() override;
+  void clientSave() override;
+
+ private:
+  LWSectionStyleUIClient* client() const;
+};
+
+class LWPageStylePalette final : public LWStylePalette {
+  Q_OBJECT
+ public:
+  static LWPageStylePalette& sharedPalette();
+  LWPageStylePalette();
+
+ protected:
+  bool hasFrontClient() override;
+  LWStyleSet* clientStyleSet() override;
+  pf::Ref<pf::Array> clientPrivateStyles() override;
+  pf::Ref<pf::Array> clientSelectedStyles(pf::Ref<pf::Array>* overridden, pf::Ref<pf::Array>* variations) override;
+  bool clientCanHaveNullStyle() override { return false; }
+  pf::String clientNullStyleName() override { return {}; }
+  void clientApply(const pf::Ref<pf::Object>& style, bool smart) override;
+  pf::Ref<pf::Object> clientCreate() override;
+  void clientSave() override;
+  bool canEditStyles() const override { return true; }
+  void clientEdit(LWStyle* style) override;
+
+ private:
+  LWPageStyleUIClient* client() const;
 };

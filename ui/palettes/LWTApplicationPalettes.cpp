@@ -18,7 +18,7 @@
 
 namespace {
 
-// The character and paragraph palettes have two surfaces: "Attributes" and "Styles". The surface last chosen is
+// The character, paragraph, list, section and page palettes have two surfaces: "Attributes" and "Styles". The surface last chosen is
 // kept in a user default; the style surface is activated exactly while the palette is its heap's selected tab.
 class TwoSurfacePalette : public LWTPalette {
  public:
@@ -95,13 +95,16 @@ class ParagraphPalette final : public TwoSurfacePalette {
   }
 };
 
-class ListPalette final : public LWTPalette {
+class ListPalette final : public TwoSurfacePalette {
  public:
+  ListPalette() : TwoSurfacePalette("LWListTPaletteSelectedSurface", LWListStylePalette::sharedPalette()) {}
   std::string paletteIdentification() const override { return "list"; }
   QString paletteTitle() const override { return localized("List"); }
-  QWidget* surfaceView(int) override { return LWListPalette::sharedPalette().palette_surface(); }
-  void setPaletteEnabled(bool enabled) override { LWListPalette::sharedPalette().setPaletteEnabled(enabled); }
-  void willBecomeSelectedPalette() override { LWListPalette::sharedPalette().adjust(); }
+
+ protected:
+  QWidget* attributesSurface() override { return LWListPalette::sharedPalette().palette_surface(); }
+  void setAttributesEnabled(bool enabled) override { LWListPalette::sharedPalette().setPaletteEnabled(enabled); }
+  void adjustAttributes() override { LWListPalette::sharedPalette().adjust(); }
 };
 
 class AutotitlePalette final : public LWTPalette {
@@ -113,25 +116,31 @@ class AutotitlePalette final : public LWTPalette {
   void willBecomeSelectedPalette() override { LWAutotitlePalette::sharedPalette().adjust(); }
 };
 
-class SectionPalette final : public LWTPalette {
+class SectionPalette final : public TwoSurfacePalette {
  public:
+  SectionPalette() : TwoSurfacePalette("LWSectionTPaletteSelectedSurface", LWSectionStylePalette::sharedPalette()) {}
   std::string paletteIdentification() const override { return "section"; }
   QString paletteTitle() const override { return localized("Section"); }
-  QWidget* surfaceView(int) override { return LWSectionPalette::sharedPalette().palette_surface(); }
-  void setPaletteEnabled(bool enabled) override { LWSectionPalette::sharedPalette().setPaletteEnabled(enabled); }
-  void willBecomeSelectedPalette() override {
+
+ protected:
+  QWidget* attributesSurface() override { return LWSectionPalette::sharedPalette().palette_surface(); }
+  void setAttributesEnabled(bool enabled) override { LWSectionPalette::sharedPalette().setPaletteEnabled(enabled); }
+  void adjustAttributes() override {
     LWSectionPalette& palette = LWSectionPalette::sharedPalette();
     palette.adjustForClient(palette.frontClient());
   }
 };
 
-class PagePalette final : public LWTPalette {
+class PagePalette final : public TwoSurfacePalette {
  public:
+  PagePalette() : TwoSurfacePalette("LWPageTPaletteSelectedSurface", LWPageStylePalette::sharedPalette()) {}
   std::string paletteIdentification() const override { return "page"; }
   QString paletteTitle() const override { return localized("Page"); }
-  QWidget* surfaceView(int) override { return LWPagePalette::sharedPalette().palette_surface(); }
-  void setPaletteEnabled(bool enabled) override { LWPagePalette::sharedPalette().setPaletteEnabled(enabled); }
-  void willBecomeSelectedPalette() override {
+
+ protected:
+  QWidget* attributesSurface() override { return LWPagePalette::sharedPalette().palette_surface(); }
+  void setAttributesEnabled(bool enabled) override { LWPagePalette::sharedPalette().setPaletteEnabled(enabled); }
+  void adjustAttributes() override {
     LWPagePalette& palette = LWPagePalette::sharedPalette();
     palette.adjustForClient(palette.frontClient());
   }

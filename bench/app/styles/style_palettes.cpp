@@ -1,8 +1,8 @@
 // The style palettes over the large mixed Hebrew/Arabic/English document (4,000 paragraphs, about 500 A4 pages) in
-// its window (Qt's offscreen platform), the application's character and paragraph style managers handing the main
-// text's editors to the two style palettes, both activated and shown:
-// - a caret move inside text of one style: what the style palettes cost (counted: calls to the client for the
-//   selection per move, one per palette; list reloads, none) and its time;
+// its window (Qt's offscreen platform), the application's character, paragraph, list, section and page style managers
+// handing the main text's editors to the five style palettes, all activated and shown:
+// - a caret move inside text of one style: what the style palettes cost (counted: calls to the clients for the
+//   selection per move, one per palette that has a front client; list reloads, none) and its time;
 // - a paragraph style applied to the whole text from the paragraph style palette (select all, Apply) and the whole
 //   document laid out again. Target: under 1 s.
 #include <benchmark/benchmark.h>
@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QListWidget>
 
+#include <array>
 #include <filesystem>
 #include <vector>
 
@@ -43,9 +44,20 @@ struct StylesDelegate final : LWEditGlobalDelegate {
   pf::Object* attributesUI(UI which) override {
     if (which == UI::characterStyle) return LWNewCharacterStyleManager::sharedManager();
     if (which == UI::paragraphStyles) return LWNewParagraphStyleManager::sharedManager();
+    if (which == UI::listStyles) return LWNewListStyleManager::sharedManager();
+    if (which == UI::sectionStyles) return LWSectionStyleManager::sharedManager();
+    if (which == UI::pageStyles) return LWNewPageStyleManager::sharedManager();
     return nullptr;
   }
 };
+
+const std::array<LWStylePalette*, 5>& allPalettes() {
+  static const std::array<LWStylePalette*, 5> palettes{
+      &LWCharacterStylePalette::sharedPalette(), &LWParagraphStylePalette::sharedPalette(),
+      &LWListStylePalette::sharedPalette(), &LWSectionStylePalette::sharedPalette(),
+      &LWPageStylePalette::sharedPalette()};
+  return palettes;
+}
 
 struct Scene {
   StylesDelegate delegate;
@@ -55,8 +67,7 @@ struct Scene {
   bool open() {
     LWTavrenLayoutStartup();
     LWEditGlobalDelegateManager::setDelegate(&delegate);
-    for (LWStylePalette* palette : std::initializer_list<LWStylePalette*>{&LWCharacterStylePalette::sharedPalette(),
-                                                                          &LWParagraphStylePalette::sharedPalette()}) {
+    for (LWStylePalette* palette : allPalettes()) {
       palette->palette_surface()->resize(240, 360);
       palette->palette_surface()->show();
       palette->setActivated(true);
@@ -73,9 +84,7 @@ struct Scene {
     return true;
   }
   ~Scene() {
-    for (LWStylePalette* palette : std::initializer_list<LWStylePalette*>{&LWCharacterStylePalette::sharedPalette(),
-                                                                          &LWParagraphStylePalette::sharedPalette()})
-      palette->setActivated(false);
+    for (LWStylePalette* palette : allPalettes()) palette->setActivated(false);
     window.reset();
     document = nullptr;
     LWEditGlobalDelegateManager::setDelegate(nullptr);
@@ -90,13 +99,17 @@ void BM_StylePalettesCaretMove(benchmark::State& state) {
   const uint32_t first = string.paragraphStartAtOffset(string.length() / 2);
   editor->setSelectedRange({first + 2, 0});
   QApplication::processEvents();
-  LWCharacterStylePalette& characters = LWCharacterStylePalette::sharedPalette();
   LWParagraphStylePalette& paragraphs = LWParagraphStylePalette::sharedPalette();
   if (!LWNewParagraphStyleManager::sharedManager()->frontClient() || paragraphs.styleList()->count() == 0)
     return state.SkipWithError("the paragraph style palette shows no styles of the document");
+  auto total = [](uint64_t (LWStylePalette::*count)() const) {
+    uint64_t sum = 0;
+    for (LWStylePalette* palette : allPalettes()) sum += (palette->*count)();
+    return sum;
+  };
   const uint32_t places[2] = {first + 2, first + 3};
-  const uint64_t fetches = characters.selectionFetchCount() + paragraphs.selectionFetchCount();
-  const uint64_t reloads = characters.reloadCount() + paragraphs.reloadCount();
+  const uint64_t fetches = total(&LWStylePalette::selectionFetchCount);
+  const uint64_t reloads = total(&LWStylePalette::reloadCount);
   std::vector<double> times;
   int i = 0;
   for (auto _ : state) {
@@ -107,9 +120,15 @@ void BM_StylePalettesCaretMove(benchmark::State& state) {
   const double moves = double(times.size());
   state.counters["p50_ms"] = benchPercentile(times, 0.5);
   state.counters["p99_ms"] = benchPercentile(times, 0.99);
-  state.counters["client_calls_per_move"] =
-      double(characters.selectionFetchCount() + paragraphs.selectionFetchCount() - fetches) / moves;
-  state.counters["list_reloads"] = double(characters.reloadCount() + paragraphs.reloadCount() - reloads);
+  state.counters["client_calls_per_move"] = double(total(&LWStylePalette::selectionFetchCount) - fetches) / moves;
+  state.counters["list_reloads"] = double(total(&LWStylePalette::reloadCount) - reloads);
+  int clients = 0;
+  clients += LWNewCharacterStyleManager::sharedManager()->frontClient() != nullptr;
+  clients += LWNewParagraphStyleManager::sharedManager()->frontClient() != nullptr;
+  clients += LWNewListStyleManager::sharedManager()->frontClient() != nullptr;
+  clients += LWSectionStyleManager::sharedManager()->frontClient() != nullptr;
+  clients += LWNewPageStyleManager::sharedManager()->frontClient() != nullptr;
+  state.counters["palettes_with_client"] = clients;
 }
 BENCHMARK(BM_StylePalettesCaretMove)->Unit(benchmark::kMillisecond)->Iterations(400);
 

@@ -11,12 +11,16 @@
 
 #include <filesystem>
 
+#include "features/styles/LWStyleSetManager.h"
 #include "find/actions/LWFindAction.h"
 #include "find/actions/LWFindActionManager.h"
 #include "find/regex/LWRegexElements.h"
+#include "find/regex/LWRegexGroup.h"
 #include "find/regex/LWRegexLiteral.h"
 #include "find/regex/LWRegexRepresentation.h"
 #include "model/parts/LWDocumentTextRange.h"
+#include "model/styles/LWCharacterStyle.h"
+#include "model/styles/LWStyleSet.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWMarkerType.h"
 #include "platform/foundation/Alert.h"
@@ -338,6 +342,26 @@ class FindPanelTests : public QObject {
     QCOMPARE(field->textAtOffset(3, QAccessible::WordBoundary, &start, &end), QString("abc"));
     QTest::keyClick(panel_->searchField(), Qt::Key_Escape);
     QTRY_VERIFY(!panel_->isVisible());
+  }
+
+  // A saved action reads its style names in the application's style set it names: a style only that set holds is
+  // shown in the field, and an unknown set name falls back to the default set.
+  void aSavedActionReadsItsStylesInTheNamedGlobalSet() {
+    LWStyleSetManager* sets = LWStyleSetManager::sharedManager();
+    sets->loadStyleSets();
+    pf::Ref<LWStyleSet> shared = LWStyleSet::styleSetWithName(pf::String("Shared"));
+    shared->addStyle(LWCharacterStyle::styleWithCharacterStyleName("Only Shared").get());
+    const pf::String name = sets->addGlobalStyleSet(shared.get());
+    auto action = [&](const char* style, const pf::String& set) {
+      return pf::make<LWFindAction>(LWRegexGroup::groupWithElements({LWRegexLiteral::literalWithString("a")}), nullptr,
+                                    pf::String(style), set, nullptr, nullptr, pf::String(""), pf::String(""), 1, 0);
+    };
+    panel_->setFindAction(*action("Only Shared", name));
+    QCOMPARE(panel_->searchField()->attributesSummery(), QString("Character Style: \"Only Shared\""));
+    QCOMPARE(panel_->searchField()->styleSet(), shared.get());
+    panel_->setFindAction(*action("Only Shared", pf::String("No Such Set")));
+    QCOMPARE(panel_->searchField()->styleSet(), sets->getDefaultStyleSet());
+    QVERIFY(!panel_->searchField()->hasFormatting());
   }
 };
 
