@@ -69,7 +69,8 @@ const char* const ReviewActions[] = {"activateTrackChanges:", "trackChangesButto
                                      "rejectChange:",        "fakeUser:",           "printDocument:",
                                      "runPageLayout:",       "tavrenShowDocumentSetup:",
                                      "tavrenShowStyleReplaceSheet:", "tavrenEditPageStyle:",
-                                     "tavrenEditParagraphStyle:"};
+                                     "tavrenEditParagraphStyle:", "tavrenEditCharacterStyle:",
+                                     "tavrenEditSectionStyle:"};
 
 // The style at the selection opened in its editor: the command's kind.
 bool editStyleKind(const QString& action, LWStyleKind& kind) {

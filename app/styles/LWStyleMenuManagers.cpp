@@ -5,13 +5,17 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <QApplication>
+
 #include "app/LWTavrenAppController.h"
+#include "document/LWTavrenDocument.h"
 #include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWStyleSet.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/LWQtStrings.h"
 #include "ui/palettes/LWStylePalettes.h"
+#include "ui/styles/LWStyleEditors.h"
 
 namespace {
 
@@ -242,6 +246,18 @@ LWNewCharacterStyleManager* LWNewCharacterStyleManager::sharedManager() {
     return made;
   }();
   return manager;
+}
+
+bool LWStyleMenuManager::canEditInFrontDocument(const LWStyle* style) {
+  LWTavrenDocument* document = LWTavrenAppController::frontTavrenDocument();
+  return style && document && LWCanEditDocumentStyle(*document, style->styleKind(), style);
+}
+
+void LWStyleMenuManager::editInFrontDocument(LWStyle* style) {
+  LWTavrenDocument* document = LWTavrenAppController::frontTavrenDocument();
+  if (!style || !document) return;
+  const pf::Ref<LWStyle> held(style);
+  LWEditDocumentStyle(*document, style->styleKind(), style, QApplication::activeWindow());
 }
 
 void LWNewCharacterStyleManager::registerFrontClient(LWCharacterStyleUIClient* client) {

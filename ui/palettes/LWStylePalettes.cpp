@@ -125,7 +125,7 @@ void LWStylePalette::loadNib() {
   connect(new_, &QPushButton::clicked, this, [this] { createNewStyleButton(); });
   connect(delete_, &QPushButton::clicked, this, [this] { deleteStyleButton(); });
   connect(save_, &QPushButton::clicked, this, [this] { saveChangesToStyleButton(); });
-  // Style editing has no editor here yet: the button stays disabled rather than doing nothing.
+  connect(edit_, &QPushButton::clicked, this, [this] { editStyleButton(); });
   edit_->setEnabled(false);
   connect(list_, &QListWidget::itemSelectionChanged, this, [this] { adjustButtons(clientFlag()); });
   connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
@@ -396,13 +396,12 @@ void LWStylePalette::adjust() {
 
 void LWStylePalette::adjustButtons(bool clientFlag) {
   if (!paletteActivated_ || !surface_) return;
-  // No style editor is offered here yet: Edit stays disabled.
-  edit_->setEnabled(false);
   const int row = selectedRow();
   if (!paletteEnabled_ || !clientFlag) {
-    for (QPushButton* b : {apply_, delete_, new_, save_}) b->setEnabled(false);
+    for (QPushButton* b : {apply_, delete_, new_, save_, edit_}) b->setEnabled(false);
     return;
   }
+  edit_->setEnabled(row >= 0 && managerCanEdit(dynamic_cast<const LWStyle*>(styleForRow(row))));
   new_->setEnabled(true);
   if (row < 0) {
     for (QPushButton* b : {apply_, delete_, save_}) b->setEnabled(false);
@@ -432,8 +431,19 @@ void LWStylePalette::applyStyleButton() {
   clientApply(pf::Ref<pf::Object>(style), smart);
 }
 
+void LWStylePalette::editStyleButton() {
+  if (!paletteActivated_ || !clientFlag()) return;
+  const pf::Ref<LWStyle> style(dynamic_cast<LWStyle*>(styleForRow(selectedRow())));
+  if (style && managerCanEdit(style.get())) managerEdit(style.get());
+}
+
 void LWStylePalette::doubleClickRow(int row, bool alternate) {
-  if (!paletteActivated_ || !clientFlag() || alternate) return;
+  if (!paletteActivated_ || !clientFlag()) return;
+  if (alternate) {
+    const pf::Ref<LWStyle> style(dynamic_cast<LWStyle*>(styleForRow(row)));
+    if (style && managerCanEdit(style.get())) managerEdit(style.get());
+    return;
+  }
   pf::Object* style = styleForRow(row);
   if (style) clientApply(pf::Ref<pf::Object>(style), true);
 }
@@ -558,6 +568,13 @@ void LWCharacterStylePalette::clientApply(const pf::Ref<pf::Object>& style, bool
 }
 pf::Ref<pf::Object> LWCharacterStylePalette::clientCreate() { return client()->createNewCharacterStyle(); }
 void LWCharacterStylePalette::clientSave() { client()->saveCharacterStyleChanges(); }
+bool LWCharacterStylePalette::managerCanEdit(const LWStyle* style) {
+  LWCharacterStyleUI* manager = LWCurrentCharacterStyleUI();
+  return style && manager && manager->canEditStyle(style);
+}
+void LWCharacterStylePalette::managerEdit(LWStyle* style) {
+  if (LWCharacterStyleUI* manager = LWCurrentCharacterStyleUI()) manager->editStyle(style);
+}
 
 void LWCharacterStylePalette::addExtraControls(QWidget* surface) {
   auto* row = new QHBoxLayout;
@@ -675,3 +692,10 @@ void LWParagraphStylePalette::clientApply(const pf::Ref<pf::Object>& style, bool
 }
 pf::Ref<pf::Object> LWParagraphStylePalette::clientCreate() { return client()->createNewParagraphStyle(); }
 void LWParagraphStylePalette::clientSave() { client()->saveParagraphStyleChanges(); }
+bool LWParagraphStylePalette::managerCanEdit(const LWStyle* style) {
+  LWParagraphStyleUI* manager = LWCurrentParagraphStyleUI();
+  return style && manager && manager->canEditStyle(style);
+}
+void LWParagraphStylePalette::managerEdit(LWStyle* style) {
+  if (LWParagraphStyleUI* manager = LWCurrentParagraphStyleUI()) manager->editStyle(style);
+}

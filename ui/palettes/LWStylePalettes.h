@@ -79,11 +79,13 @@ class LWStylePalette : public QObject {
   void createNewStyleButton();
   void deleteStyleButton();
   void saveChangesToStyleButton();
-  // With the alternate key the row's style would be edited; style editing is not offered yet, so nothing happens.
+  // Opens the selected row's style in its editor (through the kind's style manager).
+  void editStyleButton();
+  // Applies the row's style; with the alternate key it opens the style in its editor instead.
   void doubleClickRow(int row, bool alternate);
 
   QListWidget* styleList() const { return list_; }
-  QPushButton* editStyleButton() const { return edit_; }
+  QPushButton* editStyleButtonView() const { return edit_; }
   QPushButton* applyStyleButtonView() const { return apply_; }
   QPushButton* deleteStyleButtonView() const { return delete_; }
   QPushButton* createNewStyleButtonView() const { return new_; }
@@ -115,6 +117,9 @@ class LWStylePalette : public QObject {
   virtual void clientApply(const pf::Ref<pf::Object>& style, bool smart) = 0;
   virtual pf::Ref<pf::Object> clientCreate() = 0;
   virtual void clientSave() = 0;
+  // Whether the kind's style manager can open the style in its editor, and opening it.
+  virtual bool managerCanEdit(const LWStyle* style) = 0;
+  virtual void managerEdit(LWStyle* style) = 0;
   // The kind's extra controls (the character palette's variation popup): made with the surface, adjusted with it.
   virtual void addExtraControls(QWidget*) {}
   virtual void adjustExtraControls(bool) {}
@@ -178,6 +183,8 @@ class LWCharacterStylePalette final : public LWStylePalette {
   void clientApply(const pf::Ref<pf::Object>& style, bool smart) override;
   pf::Ref<pf::Object> clientCreate() override;
   void clientSave() override;
+  bool managerCanEdit(const LWStyle* style) override;
+  void managerEdit(LWStyle* style) override;
   void addExtraControls(QWidget* surface) override;
   void adjustExtraControls(bool clientFlag) override;
 
@@ -207,6 +214,8 @@ class LWParagraphStylePalette final : public LWStylePalette {
   void clientApply(const pf::Ref<pf::Object>& style, bool smart) override;
   pf::Ref<pf::Object> clientCreate() override;
   void clientSave() override;
+  bool managerCanEdit(const LWStyle* style) override;
+  void managerEdit(LWStyle* style) override;
 
  private:
   LWParagraphStyleUIClient* client() const;

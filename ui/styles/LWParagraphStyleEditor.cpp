@@ -26,6 +26,7 @@
 #include "ui/attributes/LWParagraphAttributesUIController.h"
 #include "ui/attributes/LWParagraphPalette.h"
 #include "ui/attributes/LWTextControls.h"
+#include "ui/styles/LWStyleEditors.h"
 
 namespace {
 
@@ -371,11 +372,5 @@ void LWParagraphStyleEditor::adjustToHyphenationOptions() {
 // ---- The entry point of a document --------------------------------------------------------------------------------
 
 bool LWEditParagraphStyle(LWTavrenDocument& document, LWParagraphStyle* style, QWidget* parent) {
-  if (!style) style = dynamic_cast<LWParagraphStyle*>(document.styleAtSelection(LWStyleKind::paragraph));
-  LWEditableTextModel* model = document.textModel();
-  if (!style || !model) return false;
-  LWParagraphStyleEditor editor(style, model->styleSet(), parent);
-  if (!editor.runEditingSession(false)) return false;
-  document.applyEditedStyle(style, editor.editedStyle());
-  return true;
+  return LWEditDocumentStyle(document, LWStyleKind::paragraph, style, parent);
 }
