@@ -1,11 +1,10 @@
 #include "app/styles/LWStyleMenuManagers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
-
-#include <QApplication>
 
 #include "app/LWTavrenAppController.h"
 #include "document/LWTavrenDocument.h"

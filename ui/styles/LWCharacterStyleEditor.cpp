@@ -46,6 +46,9 @@ void LWCharacterStyleEditor::buildWindow() {
     left->addWidget(b);
   }
   textLanguagePopup = new LWTextLanuagePopup(this);
+  auto* languageLabel = new QLabel(localized("Language:"), this);
+  languageLabel->setBuddy(textLanguagePopup);
+  left->addWidget(languageLabel);
   left->addWidget(textLanguagePopup);
   row->addLayout(left);
   auto* right = new QVBoxLayout();

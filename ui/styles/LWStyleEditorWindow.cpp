@@ -129,7 +129,7 @@ void LWStyleEditorWindow::renameAction() {
 void LWStyleEditorWindow::adjustNameAndSaveButton() {
   const QString name = toQString(editedStyle_->styleName());
   setWindowTitle(titleFormat().arg(name));
-  if (styleNameField->text() != name && !(styleNameField->hasFocus() && styleNameField->text().isEmpty())) {
+  if (styleNameField->text() != name) {
     const int cursor = styleNameField->cursorPosition();
     styleNameField->setText(name);
     styleNameField->setCursorPosition(cursor);
