@@ -155,6 +155,9 @@ const MenuRow MainMenuRows[] = {
     {"Format", "List…", "showListPalette:"},
     {"Format", "Page…", "showPagePalette:"},
     {"Format", "Page Style…", "tavrenEditPageStyle:"},
+    {"Format", "Paragraph Style…", "tavrenEditParagraphStyle:"},
+    {"Format", "Character Style…", "tavrenEditCharacterStyle:"},
+    {"Format", "Section Style…", "tavrenEditSectionStyle:"},
     {"Format", "Section…", "showSectionPalette:"},
     // One item per flow of the front document's setup, and Edit title flows…: rebuilt as the menu opens.
     {"Format", "A&uto-Title", "autotitles>"},

@@ -1139,12 +1139,22 @@ void LWTavrenDocument::setStyleSet(LWStyleSet* styleSet, int32_t matchingMethod)
 }
 
 LWPageStyle* LWTavrenDocument::pageStyleAtSelection() const {
+  return static_cast<LWPageStyle*>(styleAtSelection(LWStyleKind::page));
+}
+
+LWStyle* LWTavrenDocument::styleAtSelection(LWStyleKind kind) const {
+  const pf::String* key = kind == LWStyleKind::page        ? &kPageStyleKey
+                          : kind == LWStyleKind::paragraph ? &kParagraphStyleKey
+                          : kind == LWStyleKind::character ? &kCharacterStyleKey
+                          : kind == LWStyleKind::section   ? &kSectionStyleKey
+                                                           : nullptr;
   LWEditableTextModel* model = textModel();
   const pf::AttributedString* text = model ? model->text() : nullptr;
-  if (!text || text->length() == 0) return nullptr;
+  if (!key || !text || text->length() == 0) return nullptr;
   uint32_t at = multipartEditor_ ? multipartEditor_->currentMainDocumentRange().location : 0;
   if (at == pf::NotFound || at >= text->length()) at = text->length() - 1;
-  return dynamic_cast<LWPageStyle*>(text->borrowedAttributeAtIndex(kPageStyleKey, at));
+  auto* style = dynamic_cast<LWStyle*>(text->borrowedAttributeAtIndex(*key, at));
+  return style && style->styleKind() == kind ? style : nullptr;
 }
 
 bool LWTavrenDocument::applyEditedStyle(LWStyle* style, const LWStyle* edited) {

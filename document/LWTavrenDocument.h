@@ -374,6 +374,9 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   void setStyleSet(LWStyleSet* styleSet, int32_t matchingMethod);
   // The page style of the page range at the selection in the main text (null without a text).
   LWPageStyle* pageStyleAtSelection() const;
+  // The style of the kind at the selection's start in the main text (the last character's at the end); null
+  // without text.
+  LWStyle* styleAtSelection(LWStyleKind kind) const;
   // A style editor's result: the document's style takes the edited contents, one undo step, the pages laid out
   // anew. False when editing is disabled or nothing differs.
   bool applyEditedStyle(LWStyle* style, const LWStyle* edited);

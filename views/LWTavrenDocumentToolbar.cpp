@@ -175,6 +175,7 @@ QAction* LWTavrenDocumentWindowController::toolbarItemForItemIdentifier(LWNormal
     auto* view = new QWidgetAction(toolbar);
     auto* well = new LWStyleWell();
     styleWell_ = well;
+    well->setDelegate(this);
     adjustStyleWell();
     view->setDefaultWidget(well);
     item = view;

@@ -46,7 +46,8 @@ class LWTavrenDocumentWindowController final : public QObject,
                                                public LWTrackChangesStripOwner,
                                                public LWAnnotationsPaneDelegate,
                                                private LWTableTrackerOwner,
-                                               private LWParagraphUIOwner {
+                                               private LWParagraphUIOwner,
+                                               private LWStyleWellDelegate {
   Q_OBJECT
 
  public:
@@ -304,6 +305,9 @@ class LWTavrenDocumentWindowController final : public QObject,
   static bool isReviewAction(const QString& action);
   bool reviewActionEnabled(const QString& action);
   void performReviewAction(const QString& action);
+  // The style well's lines open the selection's style in its editor.
+  void styleWellEditCharacterStyle(LWStyleWell*) override { performReviewAction("tavrenEditCharacterStyle:"); }
+  void styleWellEditParagraphStyle(LWStyleWell*) override { performReviewAction("tavrenEditParagraphStyle:"); }
   // The menu item's title for the action as the document's state has it (null: the item keeps its own).
   QString titleForAction(const QString& action) const;
   // Where long work reports its phases (the application's progress panel); null: nowhere.

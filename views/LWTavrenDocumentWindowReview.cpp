@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "document/LWDocumentBibliography.h"
-#include "ui/styles/LWPageStyleEditor.h"
+#include "ui/styles/LWStyleEditors.h"
 #include "document/LWDocumentExportRun.h"
 #include "editing/styles/LWAttributeReplaceItem.h"
 #include "layout/document/LWTextModelLayout.h"
@@ -68,7 +68,19 @@ const char* const ReviewActions[] = {"activateTrackChanges:", "trackChangesButto
                                      "nextChange:",          "previousChange:",     "acceptChange:",
                                      "rejectChange:",        "fakeUser:",           "printDocument:",
                                      "runPageLayout:",       "tavrenShowDocumentSetup:",
-                                     "tavrenShowStyleReplaceSheet:", "tavrenEditPageStyle:"};
+                                     "tavrenShowStyleReplaceSheet:", "tavrenEditPageStyle:",
+                                     "tavrenEditParagraphStyle:", "tavrenEditCharacterStyle:",
+                                     "tavrenEditSectionStyle:"};
+
+// The style at the selection opened in its editor: the command's kind.
+bool editStyleKind(const QString& action, LWStyleKind& kind) {
+  for (LWStyleKind k : {LWStyleKind::page, LWStyleKind::paragraph, LWStyleKind::character, LWStyleKind::section})
+    if (*LWEditStyleAction(k) && action == QLatin1String(LWEditStyleAction(k))) {
+      kind = k;
+      return true;
+    }
+  return false;
+}
 
 }  // namespace
 
@@ -257,7 +269,7 @@ bool LWTavrenDocumentWindowController::reviewActionEnabled(const QString& action
     return editing && mode != 0 && bool(document_->currentAnnotationLocation());
   if (action == "fakeUser:" || action == "tavrenShowDocumentSetup:") return true;
   if (action == "tavrenShowStyleReplaceSheet:") return editing;
-  if (action == "tavrenEditPageStyle:") return editing && document_->pageStyleAtSelection();
+  if (LWStyleKind kind; editStyleKind(action, kind)) return LWCanEditDocumentStyle(*document_, kind, nullptr);
   return false;
 }
 
@@ -279,8 +291,8 @@ void LWTavrenDocumentWindowController::performReviewAction(const QString& action
   if (action == "runPageLayout:") return runPageSetupPanel();
   if (action == "tavrenShowDocumentSetup:") return runDocumentSetupSheet();
   if (action == "tavrenShowStyleReplaceSheet:") return runStyleReplaceSheet();
-  if (action == "tavrenEditPageStyle:") {
-    LWEditPageStyle(*document_, nullptr, window_);
+  if (LWStyleKind kind; editStyleKind(action, kind)) {
+    LWEditDocumentStyle(*document_, kind, nullptr, window_);
     return;
   }
   if (LWTextEditor* editor = document_->currentEventResponderEditor()) editor->clearTypingSequance();

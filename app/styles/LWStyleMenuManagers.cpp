@@ -1,6 +1,7 @@
 #include "app/styles/LWStyleMenuManagers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -8,6 +9,7 @@
 #include "app/LWAppDocument.h"
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
+#include "document/LWTavrenDocument.h"
 #include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWListStyle.h"
 #include "model/styles/LWPageStyle.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/LWQtStrings.h"
 #include "ui/palettes/LWStylePalettes.h"
 #include "ui/styles/LWPageStyleEditor.h"
+#include "ui/styles/LWStyleEditors.h"
 
 namespace {
 
@@ -245,6 +248,18 @@ LWNewCharacterStyleManager* LWNewCharacterStyleManager::sharedManager() {
     return made;
   }();
   return manager;
+}
+
+bool LWStyleMenuManager::canEditInFrontDocument(const LWStyle* style) {
+  LWTavrenDocument* document = LWTavrenAppController::frontTavrenDocument();
+  return style && document && LWCanEditDocumentStyle(*document, style->styleKind(), style);
+}
+
+void LWStyleMenuManager::editInFrontDocument(LWStyle* style) {
+  LWTavrenDocument* document = LWTavrenAppController::frontTavrenDocument();
+  if (!style || !document) return;
+  const pf::Ref<LWStyle> held(style);
+  LWEditDocumentStyle(*document, style->styleKind(), style, QApplication::activeWindow());
 }
 
 void LWNewCharacterStyleManager::registerFrontClient(LWCharacterStyleUIClient* client) {

@@ -74,6 +74,10 @@ class LWStyleMenuManager : public pf::Object, public LWNotifyingMenuClient, publ
   void buildMenuForFrontClient(QMenu* menu) override;
 
  protected:
+  // The front document's editor of the style's kind: whether it can open the style, and opening it (a Save is
+  // one undo step of that document).
+  static bool canEditInFrontDocument(const LWStyle* style);
+  static void editInFrontDocument(LWStyle* style);
   struct Texts {
     LWStyleKind kind;
     const char* kindName;        // "character"
@@ -135,6 +139,8 @@ class LWNewCharacterStyleManager final : public LWStyleMenuManager, public LWCha
   void resignFrontClient(LWCharacterStyleUIClient* client) override;
   void privateStylesChanged(LWCharacterStyleUIClient* client) override;
   void selectedStylesChanged(LWCharacterStyleUIClient* client) override;
+  bool canEditStyle(const LWStyle* style) override { return canEditInFrontDocument(style); }
+  void editStyle(LWStyle* style) override { editInFrontDocument(style); }
 
  private:
   bool frontAnswers(LWStyleMenuAnswers& answers, bool forRebuild) override;
@@ -157,6 +163,8 @@ class LWNewParagraphStyleManager final : public LWStyleMenuManager, public LWPar
   void resignFrontClient(LWParagraphStyleUIClient* client) override;
   void privateStylesChanged(LWParagraphStyleUIClient* client) override;
   void selectedStylesChanged(LWParagraphStyleUIClient* client) override;
+  bool canEditStyle(const LWStyle* style) override { return canEditInFrontDocument(style); }
+  void editStyle(LWStyle* style) override { editInFrontDocument(style); }
 
  private:
   bool frontAnswers(LWStyleMenuAnswers& answers, bool forRebuild) override;

@@ -21,6 +21,7 @@
 #include "model/styles/LWParagraphStyle.h"
 #include "platform/foundation/Beep.h"
 #include "platform/ui/LWQtStrings.h"
+#include "ui/styles/LWStyleEditors.h"
 
 namespace {
 
@@ -190,7 +191,11 @@ LWStyleSetEditor* LWStyleSetEditor::sharedStyleSetEditor() {
   static LWStyleSetEditingSession* session =
       pf::make<LWStyleSetEditingSession>(*LWStyleSetManager::sharedManager(), *documents).leak();
   static QPointer<LWStyleSetEditor> editor;
-  if (!editor) editor = new LWStyleSetEditor(*session);
+  if (!editor) {
+    editor = new LWStyleSetEditor(*session);
+    // A style of the set being edited opens in its kind's editor; Save changes the working copy only.
+    editor->setStyleEditorOpener([](LWStyle* style, LWStyleSet* set) { LWEditStyleOfSet(style, set, editor); });
+  }
   return editor;
 }
 
@@ -491,9 +496,10 @@ void LWStyleSetEditor::adjustToNewSetSelection() {
   setButtons_[2]->setEnabled(session_.canDeleteCurrentSet());
   setButtons_[3]->setEnabled(session_.canMakeCurrentSetGlobal());
   const bool styles = session_.currentSet() && session_.styleButtonsEnabled();
-  for (Kind& kind : kinds_) {
+  for (int k = 0; k < LWStyleKindCount; ++k) {
+    Kind& kind = kinds_[k];
     for (int i = 0; i < 3; ++i) kind.buttons[i]->setEnabled(styles);
-    kind.buttons[3]->setEnabled(session_.currentSet() && opener_);
+    kind.buttons[3]->setEnabled(session_.currentSet() && opener_ && LWStyleKindHasEditor(kindAt(k)));
   }
 }
 

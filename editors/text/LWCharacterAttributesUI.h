@@ -16,6 +16,7 @@
 
 class LWAppliedCharacterAttributes;
 class LWCharacterStyle;
+class LWStyle;
 class LWStyleSet;
 class LWTextLanguage;
 
@@ -91,6 +92,9 @@ class LWCharacterStyleUI {
   virtual void selectedStylesChanged(LWCharacterStyleUIClient* client) = 0;
   // The client style commands go to; null without one.
   virtual LWCharacterStyleUIClient* frontClient() const = 0;
+  // Whether the style can be opened in its editor for the front client's document, and opening it there.
+  virtual bool canEditStyle(const LWStyle* style) { (void)style; return false; }
+  virtual void editStyle(LWStyle* style) { (void)style; }
 };
 
 // The input language: it follows the text the caret is in, typed text takes it, and the keyboard toggles or cycles

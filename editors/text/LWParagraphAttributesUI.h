@@ -15,6 +15,7 @@
 class LWEffectiveParagraphAttributes;
 class LWParagraphStyle;
 class LWStrikeBox;
+class LWStyle;
 class LWStyleSet;
 
 // ---- Paragraph attributes ---------------------------------------------------------------------------------------
@@ -82,6 +83,9 @@ class LWParagraphStyleUI {
   virtual void selectedStylesChanged(LWParagraphStyleUIClient* client) = 0;
   // The client style commands go to; null without one.
   virtual LWParagraphStyleUIClient* frontClient() const = 0;
+  // Whether the style can be opened in its editor for the front client's document, and opening it there.
+  virtual bool canEditStyle(const LWStyle* style) { (void)style; return false; }
+  virtual void editStyle(LWStyle* style) { (void)style; }
 };
 
 // The paragraph palettes' full view of an editor: the paragraph editor and the table editor adopt it.

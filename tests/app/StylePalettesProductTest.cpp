@@ -23,11 +23,13 @@
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "layout/LWTavrenLayoutStartup.h"
 #include "model/styles/LWSectionStyle.h"
+#include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWStyle.h"
 #include "model/styles/LWStyleSet.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "platform/foundation/FileUtilities.h"
 #include "ui/palettes/LWStylePalettes.h"
+#include "ui/styles/LWParagraphStyleEditor.h"
 #include "views/LWDocumentWindow.h"
 #include "views/LWStyleWell.h"
 #include "views/LWTavrenDocumentWindowController.h"
@@ -160,6 +162,33 @@ class StylePalettesProductTest : public QObject {
     QTRY_COMPARE(well->paragraphStyleText(), QString("Heading 1"));
     // The second paragraph is not touched.
     QCOMPARE(styleNameAt(*tavren, 20, kParagraphStyleKey), QString("Normal"));
+
+    // Edit opens the selected row's style in its editor; Save changes the document's style in one undo step.
+    auto* headingStyle = dynamic_cast<LWParagraphStyle*>(tavren->styleAtSelection(LWStyleKind::paragraph));
+    QVERIFY(headingStyle);
+    const int32_t keptWith = headingStyle->keepWithNumber();
+    paragraphs.selectRow(rowTitled(list, "Heading 1"));
+    QVERIFY(paragraphs.editStyleButtonView()->isEnabled());
+    bool saved = false;
+    QTimer::singleShot(0, this, [&] {
+      auto* styleEditor = qobject_cast<LWParagraphStyleEditor*>(QApplication::activeModalWidget());
+      if (!styleEditor || styleEditor->originalStyle() != headingStyle) return;
+      styleEditor->keepWithNumber->setText(QString::number(keptWith + 2));
+      styleEditor->keepWithNumber->setModified(true);
+      emit styleEditor->keepWithNumber->editingFinished();
+      styleEditor->saveButton->click();
+      saved = true;
+    });
+    paragraphs.editStyleButtonView()->click();
+    QVERIFY(saved);
+    beat();
+    QCOMPARE(headingStyle->keepWithNumber(), keptWith + 2);
+    tavren->undo();
+    beat();
+    QCOMPARE(headingStyle->keepWithNumber(), keptWith);
+    tavren->redo();
+    beat();
+    QCOMPARE(headingStyle->keepWithNumber(), keptWith + 2);
 
     // A selection over both paragraphs: both styles marked as mixed, the well says so.
     editor->setSelectedRange({2, 20});

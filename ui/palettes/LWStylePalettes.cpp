@@ -133,8 +133,7 @@ void LWStylePalette::loadNib() {
   connect(new_, &QPushButton::clicked, this, [this] { createNewStyleButton(); });
   connect(delete_, &QPushButton::clicked, this, [this] { deleteStyleButton(); });
   connect(save_, &QPushButton::clicked, this, [this] { saveChangesToStyleButton(); });
-  connect(edit_, &QPushButton::clicked, this, [this] { editSelectedStyle(); });
-  // A kind without a style editor here keeps the button disabled rather than doing nothing.
+  connect(edit_, &QPushButton::clicked, this, [this] { editStyleButton(); });
   edit_->setEnabled(false);
   connect(list_, &QListWidget::itemSelectionChanged, this, [this] { adjustButtons(clientFlag()); });
   connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
@@ -405,20 +404,19 @@ void LWStylePalette::adjust() {
 
 void LWStylePalette::adjustButtons(bool clientFlag) {
   if (!paletteActivated_ || !surface_) return;
-  edit_->setEnabled(false);
   const int row = selectedRow();
   if (!paletteEnabled_ || !clientFlag) {
-    for (QPushButton* b : {apply_, delete_, new_, save_}) b->setEnabled(false);
+    for (QPushButton* b : {apply_, delete_, new_, save_, edit_}) b->setEnabled(false);
     return;
   }
   new_->setEnabled(!newNeedsSelectedRow() || row >= 0);
+  edit_->setEnabled(row >= 0 && managerCanEdit(dynamic_cast<const LWStyle*>(styleForRow(row))));
   if (row < 0) {
     for (QPushButton* b : {apply_, delete_, save_}) b->setEnabled(false);
     return;
   }
   bool isPrivate = false, isOverridden = false;
   pf::Object* style = styleForRow(row, &isPrivate, &isOverridden);
-  edit_->setEnabled(canEditStyles() && dynamic_cast<LWStyle*>(style));
   if (canHaveNullStyle()) {
     apply_->setEnabled(style != nullptr);
     delete_->setEnabled(false);
@@ -441,21 +439,21 @@ void LWStylePalette::applyStyleButton() {
   clientApply(pf::Ref<pf::Object>(style), smart);
 }
 
-void LWStylePalette::doubleClickRow(int row, bool alternate) {
+void LWStylePalette::editStyleButton() {
   if (!paletteActivated_ || !clientFlag()) return;
-  pf::Object* style = styleForRow(row);
-  if (!style) return;
-  if (!alternate) return clientApply(pf::Ref<pf::Object>(style), true);
-  if (!canEditStyles()) return;
-  // The row's style is held while its editor runs: the session may rebuild the list.
-  const pf::Ref<LWStyle> held(dynamic_cast<LWStyle*>(style));
-  if (held) clientEdit(held.get());
+  const pf::Ref<LWStyle> style(dynamic_cast<LWStyle*>(styleForRow(selectedRow())));
+  if (style && managerCanEdit(style.get())) managerEdit(style.get());
 }
 
-void LWStylePalette::editSelectedStyle() {
-  if (!paletteActivated_ || !clientFlag() || !canEditStyles()) return;
-  const pf::Ref<LWStyle> held(dynamic_cast<LWStyle*>(styleForRow(selectedRow())));
-  if (held) clientEdit(held.get());
+void LWStylePalette::doubleClickRow(int row, bool alternate) {
+  if (!paletteActivated_ || !clientFlag()) return;
+  if (alternate) {
+    const pf::Ref<LWStyle> style(dynamic_cast<LWStyle*>(styleForRow(row)));
+    if (style && managerCanEdit(style.get())) managerEdit(style.get());
+    return;
+  }
+  pf::Object* style = styleForRow(row);
+  if (style) clientApply(pf::Ref<pf::Object>(style), true);
 }
 
 void LWStylePalette::createNewStyleButton() {
@@ -578,6 +576,13 @@ void LWCharacterStylePalette::clientApply(const pf::Ref<pf::Object>& style, bool
 }
 pf::Ref<pf::Object> LWCharacterStylePalette::clientCreate() { return client()->createNewCharacterStyle(); }
 void LWCharacterStylePalette::clientSave() { client()->saveCharacterStyleChanges(); }
+bool LWCharacterStylePalette::managerCanEdit(const LWStyle* style) {
+  LWCharacterStyleUI* manager = LWCurrentCharacterStyleUI();
+  return style && manager && manager->canEditStyle(style);
+}
+void LWCharacterStylePalette::managerEdit(LWStyle* style) {
+  if (LWCharacterStyleUI* manager = LWCurrentCharacterStyleUI()) manager->editStyle(style);
+}
 
 void LWCharacterStylePalette::addExtraControls(QWidget* surface) {
   auto* row = new QHBoxLayout;
@@ -695,6 +700,13 @@ void LWParagraphStylePalette::clientApply(const pf::Ref<pf::Object>& style, bool
 }
 pf::Ref<pf::Object> LWParagraphStylePalette::clientCreate() { return client()->createNewParagraphStyle(); }
 void LWParagraphStylePalette::clientSave() { client()->saveParagraphStyleChanges(); }
+bool LWParagraphStylePalette::managerCanEdit(const LWStyle* style) {
+  LWParagraphStyleUI* manager = LWCurrentParagraphStyleUI();
+  return style && manager && manager->canEditStyle(style);
+}
+void LWParagraphStylePalette::managerEdit(LWStyle* style) {
+  if (LWParagraphStyleUI* manager = LWCurrentParagraphStyleUI()) manager->editStyle(style);
+}
 
 // ---- The list style palette ---------------------------------------------------------------------------------------
 
@@ -879,7 +891,10 @@ void LWPageStylePalette::clientApply(const pf::Ref<pf::Object>& style, bool) {
 }
 pf::Ref<pf::Object> LWPageStylePalette::clientCreate() { return client()->createNewPageStyle(); }
 void LWPageStylePalette::clientSave() { client()->savePageStyleChanges(); }
-void LWPageStylePalette::clientEdit(LWStyle* style) {
+bool LWPageStylePalette::managerCanEdit(const LWStyle* style) {
+  return dynamic_cast<const LWPageStyle*>(style) && LWCurrentPageStyleUI();
+}
+void LWPageStylePalette::managerEdit(LWStyle* style) {
   auto* page = dynamic_cast<LWPageStyle*>(style);
   LWPageStyleUI* manager = LWCurrentPageStyleUI();
   if (page && manager) manager->editPageStyle(page);

@@ -84,13 +84,13 @@ class LWStylePalette : public QObject {
   void createNewStyleButton();
   void deleteStyleButton();
   void saveChangesToStyleButton();
-  // Edits the selected row's style where the kind has a style editor.
-  void editSelectedStyle();
-  // Applies the row's style; with the alternate key edits it instead (where the kind has an editor).
+  // Opens the selected row's style in its editor (through the kind's style manager).
+  void editStyleButton();
+  // Applies the row's style; with the alternate key it opens the style in its editor instead.
   void doubleClickRow(int row, bool alternate);
 
   QListWidget* styleList() const { return list_; }
-  QPushButton* editStyleButton() const { return edit_; }
+  QPushButton* editStyleButtonView() const { return edit_; }
   QPushButton* applyStyleButtonView() const { return apply_; }
   QPushButton* deleteStyleButtonView() const { return delete_; }
   QPushButton* createNewStyleButtonView() const { return new_; }
@@ -122,14 +122,15 @@ class LWStylePalette : public QObject {
   virtual void clientApply(const pf::Ref<pf::Object>& style, bool smart) = 0;
   virtual pf::Ref<pf::Object> clientCreate() = 0;
   virtual void clientSave() = 0;
+  // Whether the kind's style manager can open the style in its editor, and opening it (none for a kind whose
+  // styles have no editor).
+  virtual bool managerCanEdit(const LWStyle*) { return false; }
+  virtual void managerEdit(LWStyle*) {}
   // The kind's extra controls (the character palette's variation popup): made with the surface, adjusted with it.
   virtual void addExtraControls(QWidget*) {}
   virtual void adjustExtraControls(bool) {}
   // The list palette makes new styles from the selected row's style: without one its New button is disabled.
   virtual bool newNeedsSelectedRow() const { return false; }
-  // Whether the kind's styles open in an editor from here, and opening one.
-  virtual bool canEditStyles() const { return false; }
-  virtual void clientEdit(LWStyle*) {}
 
   pf::Array* selectedStyleList();
   pf::Array* overridenStyles();
@@ -190,6 +191,8 @@ class LWCharacterStylePalette final : public LWStylePalette {
   void clientApply(const pf::Ref<pf::Object>& style, bool smart) override;
   pf::Ref<pf::Object> clientCreate() override;
   void clientSave() override;
+  bool managerCanEdit(const LWStyle* style) override;
+  void managerEdit(LWStyle* style) override;
   void addExtraControls(QWidget* surface) override;
   void adjustExtraControls(bool clientFlag) override;
 
@@ -219,6 +222,8 @@ class LWParagraphStylePalette final : public LWStylePalette {
   void clientApply(const pf::Ref<pf::Object>& style, bool smart) override;
   pf::Ref<pf::Object> clientCreate() override;
   void clientSave() override;
+  bool managerCanEdit(const LWStyle* style) override;
+  void managerEdit(LWStyle* style) override;
 
  private:
   LWParagraphStyleUIClient* client() const;
@@ -303,8 +308,8 @@ class LWPageStylePalette final : public LWStylePalette {
   void clientApply(const pf::Ref<pf::Object>& style, bool smart) override;
   pf::Ref<pf::Object> clientCreate() override;
   void clientSave() override;
-  bool canEditStyles() const override { return true; }
-  void clientEdit(LWStyle* style) override;
+  bool managerCanEdit(const LWStyle* style) override;
+  void managerEdit(LWStyle* style) override;
 
  private:
   LWPageStyleUIClient* client() const;

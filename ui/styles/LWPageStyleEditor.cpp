@@ -26,6 +26,7 @@
 #include "ui/attributes/LWPagePalette.h"
 #include "ui/attributes/LWTextControls.h"
 #include "ui/styles/LWPageWidgetView.h"
+#include "ui/styles/LWStyleEditors.h"
 
 namespace {
 
@@ -424,11 +425,5 @@ bool LWPageStyleEditor::editHooter(bool isHeader, pf::Ref<pf::AttributedString>&
 // ---- The entry point of a document --------------------------------------------------------------------------------
 
 bool LWEditPageStyle(LWTavrenDocument& document, LWPageStyle* style, QWidget* parent) {
-  if (!style) style = document.pageStyleAtSelection();
-  LWEditableTextModel* model = document.textModel();
-  if (!style || !model) return false;
-  LWPageStyleEditor editor(style, model->styleSet(), document.paperSize(), parent);
-  if (!editor.runEditingSession(false)) return false;
-  document.applyEditedStyle(style, editor.editedStyle());
-  return true;
+  return LWEditDocumentStyle(document, LWStyleKind::page, style, parent);
 }

@@ -235,7 +235,7 @@ class StylePaletteTest : public QObject {
     auto* create = palette().createNewStyleButtonView();
     // No row selected: only New.
     QVERIFY(create->isEnabled() && !apply->isEnabled() && !del->isEnabled() && !save->isEnabled());
-    QVERIFY(!palette().editStyleButton()->isEnabled());  // no style editor offered yet
+    QVERIFY(!palette().editStyleButtonView()->isEnabled());  // the fake manager opens no editor
 
     // One overridden style selected in the text: a trailing "+", a check, and Save once its row is selected.
     client_.selected = pf::make<pf::Array>(std::vector<pf::Ref<pf::Object>>{emphasis_});

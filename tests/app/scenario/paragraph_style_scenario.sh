@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The paragraph style editor under Xvfb, driven with xdotool as a person would: in a new document three paragraphs
+# of one style are typed and saved; Format > Paragraph Style... opens the editor of the style at the caret; the
+# name field is clicked and Tab moves to the space-before field, where 18 is typed; Save closes the editor and the
+# page shows each paragraph after the first lower by the space; saved, main.xml holds the space; Control-Z in the
+# document window puts the lines back. Screenshots of each step (the editor's among them) are kept in OUT.
+#   paragraph_style_scenario.sh TAVREN OUT
+set -euo pipefail
+tavren=$1 out=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+source "$here/scenario_support.sh"
+scenario_setup
+
+doc="$work/Spacing.tavren"
+# The Tab presses from the name field to the space-before field (ParagraphStyleEditorTest checks the count).
+tabs_to_space_before=13
+# line_tops PPM X Y W H: the first rows (from the rectangle's top) of the runs of rows with dark pixels, one a line.
+line_tops() {
+  python3 - "$@" <<'PY'
+import sys
+path, x, y, w, h = sys.argv[1], *map(int, sys.argv[2:6])
+data = open(path, 'rb').read()
+parts = data.split(maxsplit=4)
+width = int(parts[1]); pixels = parts[4]
+tops, inside = [], False
+for row in range(y, y + h):
+    line = pixels[(row * width + x) * 3:(row * width + x + w) * 3]
+    dark = any(sum(line[i:i + 3]) < 200 for i in range(0, len(line), 3))
+    if dark and not inside:
+        tops.append(row - y)
+    inside = dark
+print(' '.join(map(str, tops)))
+PY
+}
+# gaps PPM: the distances between the first three lines of the page, or nothing.
+gaps() {
+  local t
+  read -r -a t < <(line_tops "$1" "$px" "$py" "$pw" "$ph")
+  [ "${#t[@]}" -ge 3 ] && echo $((t[1] - t[0])) $((t[2] - t[1]))
+}
+
+start_x_server
+command -v setxkbmap >/dev/null && setxkbmap us
+keep_undo_when_saving
+
+# 1. Three paragraphs of the template's body style, saved under a name.
+new_document_window
+xdotool type --delay 60 "Alpha words"
+xdotool key Return
+xdotool type --delay 60 "Beta words"
+xdotool key Return
+xdotool type --delay 60 "Gamma words"
+save_as "$doc" Spacing
+ppm=$(screenshot typed)
+not_blank "$ppm" "$win"
+read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn"
+read -r gap1 gap2 < <(gaps "$ppm") || fail "three lines are not on the page"
+[ -n "${gap2:-}" ] || fail "three lines are not on the page"
+
+# 2. Format > Paragraph Style... (the Format menu's sixth item) opens the editor.
+activate "$win"
+xdotool key --clearmodifiers alt+o
+sleep 0.5
+xdotool key Down Down Down Down Down Return
+editor=$(find_window '^Paragraph style:' 20) || fail "Format > Paragraph Style... opened no editor"
+ppm=$(screenshot editor)
+not_blank "$ppm" "$editor"
+read -r ex ey ew eh < <(window_rect "$editor")
+
+# 3. The name field clicked, Tab to the space before, 18 typed and Return.
+xdotool mousemove $((ex + ew / 2)) $((ey + 22)) click 1
+sleep 0.3
+for _ in $(seq "$tabs_to_space_before"); do xdotool key Tab; done
+xdotool type --delay 60 "18"
+xdotool key Return
+screenshot spaced-editor >/dev/null
+
+# 4. Save (the window's bottom right button): the editor closes and every paragraph after the first is lower.
+xdotool mousemove $((ex + ew - 52)) $((ey + eh - 24)) click 1
+for _ in $(seq 50); do xdotool search --onlyvisible --name '^Paragraph style:' >/dev/null 2>&1 || break; sleep 0.1; done
+xdotool search --onlyvisible --name '^Paragraph style:' >/dev/null 2>&1 && fail "Save left the editor open"
+spaced() {
+  local g1 g2
+  read -r g1 g2 < <(gaps "$1") || return 1
+  [ -n "${g2:-}" ] && [ "$g1" -gt $((gap1 + 10)) ] && [ "$g2" -gt $((gap2 + 10)) ]
+}
+activate "$win"
+ppm=$(shot_until saved-style 10 spaced) || fail "the paragraphs are not further apart after Save"
+xdotool key --clearmodifiers ctrl+s
+for _ in $(seq 50); do main_xml | grep -Eq "<space-above value=.18" && break; sleep 0.1; done
+main_xml | grep -Eq "<space-above value=.18" || fail "main.xml does not hold the space before"
+
+# 5. Control-Z: the lines back where they were.
+xdotool key --clearmodifiers ctrl+z
+back() {
+  local g1 g2
+  read -r g1 g2 < <(gaps "$1") || return 1
+  [ -n "${g2:-}" ] && [ "$g1" -le $((gap1 + 2)) ] && [ "$g2" -le $((gap2 + 2)) ]
+}
+shot_until undone 10 back >/dev/null || fail "undo did not put the lines back"
+echo "paragraph style scenario: the space before moved every paragraph of the style; undo moved them back"

@@ -1,0 +1,96 @@
+#pragma once
+// The paragraph style editor: a modal window over a working copy of one paragraph style. The paragraph attribute
+// controls (and the shared paragraph palette, which targets the editor during the session) change its alignment,
+// margins, line spacing and space before and after; the window's own controls its associated character style, the
+// style that follows it after Return, the keep-lines options and the hyphenation options. Counts, minimums, the
+// zone and the limit are held to their ranges: a value outside becomes the nearest bound with a beep, and text
+// that is no number changes nothing and beeps.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+
+#include "editors/text/LWParagraphAttributesUI.h"
+#include "model/styles/LWCharacterStyle.h"
+#include "model/styles/LWParagraphStyle.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "ui/styles/LWStyleEditorWindow.h"
+
+class LWCharacterStylePopup;
+class LWNumberField;
+class LWParagraphAttributesUIController;
+class LWTavrenDocument;
+
+class LWParagraphStyleEditor final : public LWStyleEditorWindow, public LWParagraphAttributesUIClient {
+  Q_OBJECT
+ public:
+  LWParagraphStyleEditor(LWParagraphStyle* style, LWStyleSet* styleSet, QWidget* parent = nullptr);
+  ~LWParagraphStyleEditor() override;
+
+  LWParagraphStyle* editedParagraphStyle() const { return static_cast<LWParagraphStyle*>(editedStyle()); }
+  // The working copy's character style, or a default "Dummy" style when it has none.
+  LWCharacterStyle* associatedCharacterStyle();
+
+  // ---- Controls ----
+  QPointer<LWCharacterStylePopup> associatedCharacterStylePopup;
+  QPointer<QComboBox> nextParagraphStyle;
+  QPointer<QCheckBox> keepLinesTogetherCheckbox;
+  QPointer<QComboBox> keepLinesTogetherType;
+  QPointer<QLineEdit> keepLinesAtStartField, keepLinesAtEndField, keepWithNumber;
+  QPointer<QCheckBox> hyphenOn, hyphenCustomizeOn;
+  QPointer<QComboBox> hyphenDictionary;
+  QPointer<QLineEdit> hyphenMinWordLength, hyphenMinBeforeHyphen, hyphenMinAfterHyphen, hyphenLimit;
+  QPointer<LWNumberField> hyphenZone;
+  LWParagraphAttributesUIController& attributeWidgets() { return *attributeWidgets_; }
+
+  // The dictionaries the popup offers; the first is the one hyphenation takes when none is chosen.
+  void setHyphenationDictionaryNames(std::vector<pf::String> names);
+
+  // ---- LWParagraphAttributesUIClient ----
+  void startContinuesChanges() override {}
+  void finishContinuesChanges() override {}
+  const LWStrikeBox* getParagraphContainer() override { return nullptr; }
+  float getViewZoomPercent() override { return 100; }
+  pf::Ref<LWEffectiveParagraphAttributes> getCurrentParagraphAttributes() override;
+  void setCurrentParagraphAttribute(const pf::String& key, const pf::Ref<pf::Object>& value) override;
+  float getAverageTextHeight() override;
+  uint32_t getSelectedTab() override { return selectedTab_; }
+  void setSelectedTab(uint32_t identification) override;
+
+  // The direction the attributes are shown in (the palette's direction button changes it, not the style).
+  pf::Object* previewDirection() const { return previewDirection_.get(); }
+
+  void adjustToCurrentStyle() override;
+
+ protected:
+  QString titleFormat() const override;
+  void renameWorkingCopy(const pf::String& name) override { editedParagraphStyle()->setName(name); }
+  void registerWithPalettes() override;
+  void resignFromPalettes() override;
+  void storeDefaults() override;
+
+ private:
+  void buildWindow();
+  void setupNextStyleMenu();
+  // A change by one of the window's own controls: applied, noted and shown.
+  void change(const std::function<void(LWParagraphStyle&)>& apply);
+  // An integer field's action: the value held to [minimum, maximum], or nothing (with a beep) when unreadable.
+  void integerFieldAction(QLineEdit* field, int32_t minimum, int32_t maximum,
+                          void (LWParagraphStyle::*setter)(int32_t));
+  void adjustToKeepOptions();
+  void adjustToHyphenationOptions();
+
+  pf::Ref<LWParagraphAttributesUIController> attributeWidgets_;
+  pf::Ref<LWCharacterStyle> associatedCharacterStyleForNone_;
+  pf::Ref<pf::Object> previewDirection_;
+  std::vector<pf::String> dictionaryNames_;
+  uint32_t selectedTab_ = 0;
+  pf::NotificationCenter::Token measureObserver_{};
+  // The palette's client before the session (the document's editor), borrowed for the modal session.
+  LWParagraphAttributesUIClient* previousClientBorrowed_ = nullptr;
+};
+
+// Edits a paragraph style of the document; on Save the document takes the result (one undo step) and the answer
+// is true. style null: the paragraph style at the selection.
+bool LWEditParagraphStyle(LWTavrenDocument& document, LWParagraphStyle* style, QWidget* parent);
