@@ -12,6 +12,8 @@
 #include <cmath>
 
 #include "document/LWDocumentBibliography.h"
+#include "ui/styles/LWNoteStreamWindow.h"
+#include "ui/styles/LWNoteStyleEditor.h"
 #include "ui/styles/LWPageStyleEditor.h"
 #include "document/LWDocumentExportRun.h"
 #include "editing/styles/LWAttributeReplaceItem.h"
@@ -68,7 +70,8 @@ const char* const ReviewActions[] = {"activateTrackChanges:", "trackChangesButto
                                      "nextChange:",          "previousChange:",     "acceptChange:",
                                      "rejectChange:",        "fakeUser:",           "printDocument:",
                                      "runPageLayout:",       "tavrenShowDocumentSetup:",
-                                     "tavrenShowStyleReplaceSheet:", "tavrenEditPageStyle:"};
+                                     "tavrenShowStyleReplaceSheet:", "tavrenEditPageStyle:",
+                                     "tavrenEditNoteStyle:", "tavrenEditNoteStreams:"};
 
 }  // namespace
 
@@ -258,6 +261,7 @@ bool LWTavrenDocumentWindowController::reviewActionEnabled(const QString& action
   if (action == "fakeUser:" || action == "tavrenShowDocumentSetup:") return true;
   if (action == "tavrenShowStyleReplaceSheet:") return editing;
   if (action == "tavrenEditPageStyle:") return editing && document_->pageStyleAtSelection();
+  if (action == "tavrenEditNoteStyle:" || action == "tavrenEditNoteStreams:") return editing && document_->textModel();
   return false;
 }
 
@@ -281,6 +285,14 @@ void LWTavrenDocumentWindowController::performReviewAction(const QString& action
   if (action == "tavrenShowStyleReplaceSheet:") return runStyleReplaceSheet();
   if (action == "tavrenEditPageStyle:") {
     LWEditPageStyle(*document_, nullptr, window_);
+    return;
+  }
+  if (action == "tavrenEditNoteStyle:") {
+    LWEditNoteStyle(*document_, nullptr, window_);
+    return;
+  }
+  if (action == "tavrenEditNoteStreams:") {
+    LWEditNoteStreams(*document_, window_);
     return;
   }
   if (LWTextEditor* editor = document_->currentEventResponderEditor()) editor->clearTypingSequance();
