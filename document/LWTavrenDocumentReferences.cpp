@@ -488,6 +488,11 @@ bool LWTavrenDocument::applyStreamChangeSession(LWStreamChangeSession& session, 
   LWEditableTextModel* model = textModel();
   if (!editingEnabled_ || !model || !model->noteStreamContainer()) return false;
   if (LWTextEditor* editor = currentEventResponderEditor()) editor->clearTypingSequance();
+  // Notes may move or change their streams: the selection leaves them for an empty one in the main text.
+  LWTextLocationRange range;
+  const pf::Ref<LWDocumentPart> part = getCurrentEditorDocumentPart(&range);
+  const uint32_t offset = part && part->isMainColumn() ? LWTextLocationGetFineOffset(range.location) : 0;
+  selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(offset), 0), *LWDocumentPart::mainColumnPart(), 0);
   const std::vector<pf::Ref<LWNoteStream>> deleted = session.getActualDeletedStreams();
   LWNoteStream* target = nullptr;
   if (notesTarget) {
