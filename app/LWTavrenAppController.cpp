@@ -158,6 +158,7 @@ const MenuRow MainMenuRows[] = {
     {"Format", "List…", "showListPalette:"},
     {"Format", "Page…", "showPagePalette:"},
     {"Format", "Page Style…", "tavrenEditPageStyle:"},
+    {"Format", "List Style…", "tavrenEditListStyle:"},
     {"Format", "Section…", "showSectionPalette:"},
     // One item per flow of the front document's setup, and Edit title flows…: rebuilt as the menu opens.
     {"Format", "A&uto-Title", "autotitles>"},

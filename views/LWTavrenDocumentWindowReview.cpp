@@ -12,6 +12,9 @@
 #include <cmath>
 
 #include "document/LWDocumentBibliography.h"
+#include "editing/LWEditableTextModel.h"
+#include "model/styles/LWStyleSet.h"
+#include "ui/styles/LWListStyleEditor.h"
 #include "ui/styles/LWNoteStreamWindow.h"
 #include "ui/styles/LWNoteStyleEditor.h"
 #include "ui/styles/LWPageStyleEditor.h"
@@ -71,7 +74,8 @@ const char* const ReviewActions[] = {"activateTrackChanges:", "trackChangesButto
                                      "rejectChange:",        "fakeUser:",           "printDocument:",
                                      "runPageLayout:",       "tavrenShowDocumentSetup:",
                                      "tavrenShowStyleReplaceSheet:", "tavrenEditPageStyle:",
-                                     "tavrenEditNoteStyle:", "tavrenEditNoteStreams:"};
+                                     "tavrenEditNoteStyle:", "tavrenEditNoteStreams:",
+                                     "tavrenEditListStyle:"};
 
 }  // namespace
 
@@ -262,6 +266,11 @@ bool LWTavrenDocumentWindowController::reviewActionEnabled(const QString& action
   if (action == "tavrenShowStyleReplaceSheet:") return editing;
   if (action == "tavrenEditPageStyle:") return editing && document_->pageStyleAtSelection();
   if (action == "tavrenEditNoteStyle:" || action == "tavrenEditNoteStreams:") return editing && document_->textModel();
+  if (action == "tavrenEditListStyle:") {
+    LWEditableTextModel* model = document_->textModel();
+    pf::MutableArray* lists = model && model->styleSet() ? model->styleSet()->styles(LWStyleKind::list) : nullptr;
+    return editing && lists && lists->count() > 0;
+  }
   return false;
 }
 
@@ -285,6 +294,10 @@ void LWTavrenDocumentWindowController::performReviewAction(const QString& action
   if (action == "tavrenShowStyleReplaceSheet:") return runStyleReplaceSheet();
   if (action == "tavrenEditPageStyle:") {
     LWEditPageStyle(*document_, nullptr, window_);
+    return;
+  }
+  if (action == "tavrenEditListStyle:") {
+    LWEditListStyle(*document_, nullptr, window_);
     return;
   }
   if (action == "tavrenEditNoteStyle:") {

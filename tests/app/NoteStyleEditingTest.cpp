@@ -1,7 +1,8 @@
-// Note styles and note streams changed through the product: Notes › Note Style… puts the footnote references in
-// round brackets and Notes › Note Streams… renames the footnote stream, each in one undo step; both survive save
-// and reopen, and the previewer's PDF shows the bracketed reference. Deleting a stream that holds notes moves its
-// notes into the stream the person chooses, or changes nothing when the person declines.
+// Note and list styles changed through the product: Notes › Note Style… puts the footnote references in round
+// brackets and Notes › Note Streams… renames the footnote stream, each in one undo step; both survive save and
+// reopen, and the previewer's PDF shows the bracketed reference. Deleting a stream that holds notes moves its notes
+// into the stream the person chooses, or changes nothing when the person declines. Format › List Style… wraps the
+// numbers of a list's first level in brackets: undone, redone, saved, reopened and in the PDF.
 #include <QProcess>
 #include <QTimer>
 #include <QtTest>
@@ -18,11 +19,16 @@
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "layout/LWTavrenLayoutStartup.h"
 #include "model/notes/LWNote.h"
+#include "model/styles/LWListStyle.h"
 #include "model/styles/LWNoteStyle.h"
 #include "model/styles/LWNoteSymbolAttributes.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWListSymbolFormatType.h"
 #include "model/values/LWNoteSymbolFormat.h"
 #include "platform/ui/LWQtStrings.h"
+#include "ui/attributes/LWSmallValuePopups.h"
 #include "ui/attributes/LWValuePopup.h"
+#include "ui/styles/LWListStyleEditor.h"
 #include "ui/styles/LWNoteStreamWindow.h"
 #include "ui/styles/LWNoteStyleEditor.h"
 #include "views/LWDocumentWindow.h"
@@ -206,6 +212,58 @@ class NoteStyleEditingTest : public QObject {
     beat();
     QCOMPARE(model->noteStreamContainer()->streams().size(), count);
     QVERIFY(model->hasNotesOfStreams({pf::Ref<LWNoteStream>(footnotes)}));
+  }
+
+  void theListStyleChangesThroughTheFormatMenu() {
+    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
+    QVERIFY(document);
+    LWTavrenDocument* tavren = document->tavrenDocument();
+    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
+    window->resize(900, 700);
+    window->documentView()->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::keyClicks(window->documentView(), "Listed words");
+    beat();
+    document->performAction("tavrenListIncrementLevel:");
+    beat();
+    auto* list = dynamic_cast<LWListStyle*>(tavren->textModel()->text()->attributesAtIndex(0)->objectForKey(kListStyleKey));
+    QVERIFY(list);
+    const int32_t format = list->listLevelAttributesForLevel(1)->symbolFormat();
+    QVERIFY(format != 5);
+
+    bool edited = false;
+    QTimer::singleShot(0, this, [&] {
+      auto* editor = qobject_cast<LWListStyleEditor*>(QApplication::activeModalWidget());
+      if (!editor) return;
+      QCOMPARE(editor->originalStyle(), list);
+      QCOMPARE(editor->selectedListLevel(), 1);
+      choose(editor->symbolFormat,
+             editor->symbolFormat->indexOfObject(LWListSymbolFormatType::listSymbolFormatTypeWithValue(5)));
+      editor->saveButton->click();
+      edited = true;
+    });
+    document->performAction("tavrenEditListStyle:");
+    QVERIFY(edited);
+    beat();
+    QCOMPARE(list->listLevelAttributesForLevel(1)->symbolFormat(), 5);
+    tavren->undo();
+    beat();
+    QCOMPARE(list->listLevelAttributesForLevel(1)->symbolFormat(), format);
+    tavren->redo();
+    beat();
+
+    const fs::path file = account->root() / "List.tavren";
+    pf::Ref<pf::Error> error;
+    QVERIFY(tavren->saveDocumentAs(file, &error));
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
+    QVERIFY(reopened);
+    auto* back = dynamic_cast<LWListStyle*>(reopened->textModel()->text()->attributesAtIndex(0)->objectForKey(kListStyleKey));
+    QVERIFY(back);
+    QCOMPARE(back->listLevelAttributesForLevel(1)->symbolFormat(), 5);
+    const fs::path pdf = account->root() / "List.pdf";
+    run(TAVREN_PREVIEWER_PATH, {"--pdf", QString::fromStdString(file.string()), QString::fromStdString(pdf.string())});
+    const std::string text = run("pdftotext", {QString::fromStdString(pdf.string()), "-"});
+    QVERIFY2(text.find("[1]") != std::string::npos && text.find("Listed words") != std::string::npos, text.c_str());
   }
 };
 
