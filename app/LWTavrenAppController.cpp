@@ -150,6 +150,9 @@ const MenuRow MainMenuRows[] = {
     {"Notes", "Previous Note", "tavrenPreviousNote:"},
     {"Notes", "", ""},
     {"Notes", "Convert Footnotes to Endnotes", "tavrenConvertFootnotesToEndnotes:"},
+    {"Notes", "", ""},
+    {"Notes", "Note Style…", "tavrenEditNoteStyle:"},
+    {"Notes", "Note Streams…", "tavrenEditNoteStreams:"},
     {"Format", "Character…", "showCharacterPalette:"},
     {"Format", "Paragraph…", "showParagraphPalette:"},
     {"Format", "List…", "showListPalette:"},
@@ -158,6 +161,7 @@ const MenuRow MainMenuRows[] = {
     {"Format", "Paragraph Style…", "tavrenEditParagraphStyle:"},
     {"Format", "Character Style…", "tavrenEditCharacterStyle:"},
     {"Format", "Section Style…", "tavrenEditSectionStyle:"},
+    {"Format", "List Style…", "tavrenEditListStyle:"},
     {"Format", "Section…", "showSectionPalette:"},
     // One item per flow of the front document's setup, and Edit title flows…: rebuilt as the menu opens.
     {"Format", "A&uto-Title", "autotitles>"},

@@ -53,6 +53,7 @@
 #include "find/regex/LWRegexGroup.h"
 #include "find/search/LWDocumentSearch.h"
 
+class LWStreamChangeSession;
 class LWTavrenDocument;
 class LWBookmark;
 class LWHyperlink;
@@ -742,6 +743,10 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   bool changeSelectedNoteStream(LWNoteStream& stream);
   // Every note of one stream moves into another (one undo step); answers how many moved.
   uint32_t moveNotesBetweenStreams(LWNoteStream& from, LWNoteStream& to);
+  // The note streams window's result in one undo step: the session's presets, streams and settings, then the notes
+  // of the streams the session deleted moved into notesTarget (a stream of the session; null: they stay only when
+  // there are none). False, with nothing changed, when editing is disabled.
+  bool applyStreamChangeSession(LWStreamChangeSession& session, LWNoteStream* notesTarget);
   // The first stream placed as footnotes (false) or endnotes (true); null when there is none.
   LWNoteStream* firstNoteStream(bool endnotes);
   // Selects the hyperlink of the main text at offset and answers its address; the null string where there is none.

@@ -6,6 +6,7 @@
 #include "editing/LWEditAttributedStringAdditions.h"
 #include "editing/LWEditableTextModel.h"
 #include "editing/LWNoteEditing.h"
+#include "editing/LWStreamChangeSession.h"
 #include "editing/LWTextLocationAdapter.h"
 #include "editing/LWXRefUpdates.h"
 #include "features/references/LWXrefFormatManager.h"
@@ -481,6 +482,31 @@ LWNoteStream* LWTavrenDocument::firstNoteStream(bool endnotes) {
   for (const pf::Ref<LWNoteStream>& stream : container->streams())
     if ((stream->notePosition() == 2) == endnotes) return stream.get();
   return nullptr;
+}
+
+bool LWTavrenDocument::applyStreamChangeSession(LWStreamChangeSession& session, LWNoteStream* notesTarget) {
+  LWEditableTextModel* model = textModel();
+  if (!editingEnabled_ || !model || !model->noteStreamContainer()) return false;
+  if (LWTextEditor* editor = currentEventResponderEditor()) editor->clearTypingSequance();
+  // Notes may move or change their streams: the selection leaves them for an empty one in the main text.
+  LWTextLocationRange range;
+  const pf::Ref<LWDocumentPart> part = getCurrentEditorDocumentPart(&range);
+  const uint32_t offset = part && part->isMainColumn() ? LWTextLocationGetFineOffset(range.location) : 0;
+  selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(offset), 0), *LWDocumentPart::mainColumnPart(), 0);
+  const std::vector<pf::Ref<LWNoteStream>> deleted = session.getActualDeletedStreams();
+  LWNoteStream* target = nullptr;
+  if (notesTarget) {
+    const uint32_t at = session.indexOfStream(notesTarget);
+    target = at == 0x7fffffff ? nullptr : session.originalStreamAtIndex(at);
+  }
+  {
+    const TriggersDisabled triggers(*this);
+    model->applyStreamChangesFromSession(session);
+    if (target)
+      for (const pf::Ref<LWNoteStream>& stream : deleted) moveNotesBetweenStreams(*stream, *target);
+  }
+  tellSelectionChanged(true);
+  return true;
 }
 
 uint32_t LWTavrenDocument::moveNotesBetweenStreams(LWNoteStream& from, LWNoteStream& to) {

@@ -14,6 +14,7 @@
 #include "model/storage/LWTavrenXMLArchiver.h"
 #include "model/storage/LWTavrenXMLUnarchiver.h"
 #include "model/styles/LWCharacterStyle.h"
+#include "model/styles/LWNoteStyle.h"
 #include "editing/LWStreamChangeSession.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/citations/LWBibliographySetup.h"
@@ -226,6 +227,9 @@ bool LWEditableTextModel::setStyleContentsWithUndo(LWStyle* style, const LWStyle
   style->startModification();
   style->applyStyle(contents);
   style->endModification();
+  if (style->styleKind() == LWStyleKind::note && noteStreamContainer())
+    for (const pf::Ref<LWNoteStream>& stream : noteStreamContainer()->streams())
+      if (static_cast<LWStyle*>(stream->noteStyle()) == style) stream->noteStyleChanged();
   const Modification modification(*this);
   textWrapper_->rebuildPrivateStyleList();
   // Margins, orientation and header heights move every page: geometry and text are laid out anew.
@@ -251,8 +255,31 @@ bool LWEditableTextModel::hasNotesOfStreams(const std::vector<pf::Ref<LWNoteStre
   return false;
 }
 
-void LWEditableTextModel::applyStreamChangesFromSession(const LWStreamChangeSession& session) {
+void LWEditableTextModel::setStyleContainedWithUndo(LWStyle* style, bool contained) {
+  LWStyleSet* set = styleSet();
+  if (!set || !style || set->containsStyle(style) == contained) return;
+  const pf::Ref<LWStyle> held(style);
+  registerInverse([held, contained](LWEditableTextModel& m) { m.setStyleContainedWithUndo(held.get(), !contained); });
+  {
+    const LWStyleSet::Modification change(*set);
+    if (contained) {
+      set->addStyle(style);
+    } else if (pf::MutableArray* styles = set->styles(style->styleKind())) {
+      set->deleteStyleAtIndex(style->styleKind(), int32_t(styles->indexOfObjectIdenticalTo(style)));
+    }
+  }
   const Modification modification(*this);
+  textWrapper_->rebuildPrivateStyleList();
+  if (controller_) controller_->styleSetChanged();
+}
+
+void LWEditableTextModel::applyStreamChangesFromSession(LWStreamChangeSession& session) {
+  const Modification modification(*this);
+  // The presets first: the streams then refer to the stored styles again.
+  session.restoreStoredPresets();
+  for (const auto& [stored, working] : session.editedPresets()) setStyleContentsWithUndo(stored.get(), working.get());
+  for (const pf::Ref<LWNoteStyle>& style : session.addedPresets()) setStyleContainedWithUndo(style.get(), true);
+  for (const pf::Ref<LWNoteStyle>& style : session.deletedPresets()) setStyleContainedWithUndo(style.get(), false);
   std::vector<pf::Ref<LWNoteStream>> originals;
   for (const pf::Ref<LWNoteStreamProxy>& proxy : session.streamList()) {
     LWNoteStream* edited = proxy->stream();

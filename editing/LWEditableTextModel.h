@@ -144,8 +144,11 @@ class LWEditableTextModel final : public LWTextModel, public LWStringClient, pub
   void removeSpellingMarks();
   // Whether a note of the main text (cells included) belongs to one of the streams.
   bool hasNotesOfStreams(const std::vector<pf::Ref<LWNoteStream>>& streams) const;
-  // Writes a stream-change session back as one undoable change in one bracket.
-  void applyStreamChangesFromSession(const LWStreamChangeSession& session);
+  // Writes a stream-change session back in one bracket: its presets, streams and settings, each change with undo
+  // (the session's streams are left using the stored presets).
+  void applyStreamChangesFromSession(LWStreamChangeSession& session);
+  // The style joins or leaves the document's set, with undo.
+  void setStyleContainedWithUndo(LWStyle* style, bool contained);
   // Documents of version 3 or lower: the setup's margins (landscape when the print orientation is 1) over the whole
   // main text, directly (no undo, no damage).
   void convertTo29PageModel(const LWTavrenDocumentSetup& setup, int32_t printOrientation);

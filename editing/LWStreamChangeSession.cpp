@@ -83,3 +83,95 @@ std::vector<pf::Ref<LWNoteStream>> LWStreamChangeSession::getUndeletedStreams() 
   for (const auto& proxy : streamList_) result.push_back(pf::Ref<LWNoteStream>(proxy->stream()));
   return result;
 }
+
+// ---- Presets ----
+
+namespace {
+template <class T>
+bool holds(const std::vector<pf::Ref<T>>& list, const T* item) {
+  for (const auto& r : list)
+    if (r.get() == item) return true;
+  return false;
+}
+}  // namespace
+
+std::vector<pf::Ref<LWNoteStyle>> LWStreamChangeSession::storedNoteStyles() const {
+  std::vector<pf::Ref<LWNoteStyle>> result;
+  if (styleSet_)
+    if (pf::MutableArray* styles = styleSet_->styles(LWStyleKind::note))
+      for (const pf::Ref<pf::Object>& object : *styles)
+        if (auto* style = dynamic_cast<LWNoteStyle*>(object.get())) result.push_back(pf::Ref<LWNoteStyle>(style));
+  return result;
+}
+
+std::vector<pf::Ref<LWNoteStyle>> LWStreamChangeSession::presets() const {
+  std::vector<pf::Ref<LWNoteStyle>> result;
+  for (const pf::Ref<LWNoteStyle>& style : storedNoteStyles()) {
+    if (holds(deletedPresets_, style.get())) continue;
+    pf::Ref<LWNoteStyle> shown = style;
+    for (const auto& [stored, working] : editedPresets_)
+      if (stored == style) shown = working;
+    result.push_back(shown);
+  }
+  for (const auto& style : addedPresets_) result.push_back(style);
+  return result;
+}
+
+bool LWStreamChangeSession::presetsContain(const LWNoteStyle* style) const { return style && holds(presets(), style); }
+
+void LWStreamChangeSession::replacePreset(const LWNoteStyle* from, LWNoteStyle* to) {
+  for (const auto& proxy : streamList_) {
+    LWNoteStream* stream = proxy->stream();
+    if (!stream->attributes() || stream->attributes()->objectForKey(kNoteStyleKey) != from) continue;
+    pf::Ref<pf::MutableDictionary> attributes = stream->attributes()->mutableCopy();
+    attributes->setObject(pf::Ref<pf::Object>(to), kNoteStyleKey);
+    stream->setAttributes(attributes.get());
+  }
+}
+
+void LWStreamChangeSession::savePresetFromStream(LWNoteStream* stream) {
+  LWNoteStyle* preset = stream ? stream->noteStyle() : nullptr;
+  if (!preset) return;
+  pf::Ref<LWNoteStyle> working(preset);
+  bool isWorkingCopy = holds(addedPresets_, preset);
+  for (const auto& [stored, copy] : editedPresets_)
+    if (copy.get() == preset) isWorkingCopy = true;
+  if (!isWorkingCopy) {
+    working = LWNoteStyle::styleWithNoteStyle(preset, false);
+    editedPresets_.push_back({pf::Ref<LWNoteStyle>(preset), working});
+    replacePreset(preset, working.get());
+  }
+  working->applyOverridesFromDictionary(stream->attributes(), false);
+  stream->setAttribute(working, kNoteStyleKey);
+}
+
+LWNoteStyle* LWStreamChangeSession::addPresetFromStream(LWNoteStream* stream, const pf::String& name) {
+  LWNoteStyle* preset = stream ? stream->noteStyle() : nullptr;
+  if (!preset) return nullptr;
+  pf::Ref<LWNoteStyle> made = LWNoteStyle::styleWithNoteStyle(preset, true);
+  made->setName(name);
+  made->applyOverridesFromDictionary(stream->attributes(), false);
+  addedPresets_.push_back(made);
+  stream->setAttribute(made, kNoteStyleKey);
+  return made.get();
+}
+
+bool LWStreamChangeSession::deletePresetOfStream(LWNoteStream* stream) {
+  LWNoteStyle* preset = stream ? stream->noteStyle() : nullptr;
+  const std::vector<pf::Ref<LWNoteStyle>> shown = presets();
+  if (!preset || shown.size() < 2 || !holds(shown, preset)) return false;
+  for (auto it = addedPresets_.begin(); it != addedPresets_.end(); ++it)
+    if (it->get() == preset) {
+      addedPresets_.erase(it);
+      return true;
+    }
+  pf::Ref<LWNoteStyle> stored(preset);
+  for (const auto& [original, working] : editedPresets_)
+    if (working.get() == preset) stored = original;
+  deletedPresets_.push_back(stored);
+  return true;
+}
+
+void LWStreamChangeSession::restoreStoredPresets() {
+  for (const auto& [stored, working] : editedPresets_) replacePreset(working.get(), stored.get());
+}

@@ -4,6 +4,7 @@
 // properties into the originals, so notes keep pointing at their stream objects; cancelling just drops the session.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "model/notes/LWNote.h"
@@ -55,6 +56,28 @@ class LWStreamChangeSession final : public pf::Object {
 
   // The note styles the streams use that the style set lacks, edited stream before original, each once.
   std::vector<pf::Ref<LWNoteStyle>> privateStyles() const;
+  // ---- Presets: the set's note styles, changed only when the session is applied ----
+  // The set's note styles as the session sees them (an edited one by its working copy, deleted ones left out), then
+  // the new ones.
+  std::vector<pf::Ref<LWNoteStyle>> presets() const;
+  bool presetsContain(const LWNoteStyle* style) const;
+  // The stream's preset takes the stream's overrides, which are cleared; every stream of the session using that
+  // preset follows. The preset is edited as a working copy the streams use until the session is applied.
+  void savePresetFromStream(LWNoteStream* stream);
+  // A new preset: the stream's preset copied with a new identifier, named, with the stream's overrides; it becomes
+  // the stream's preset.
+  LWNoteStyle* addPresetFromStream(LWNoteStream* stream, const pf::String& name);
+  // The stream's preset leaves the set (streams still using it keep it as a style of their own); false when it is
+  // not one of the presets or is the only one.
+  bool deletePresetOfStream(LWNoteStream* stream);
+  // What applying does: stored styles take the contents of their working copies, new presets join the set, deleted
+  // ones leave it.
+  const std::vector<std::pair<pf::Ref<LWNoteStyle>, pf::Ref<LWNoteStyle>>>& editedPresets() const { return editedPresets_; }
+  const std::vector<pf::Ref<LWNoteStyle>>& addedPresets() const { return addedPresets_; }
+  const std::vector<pf::Ref<LWNoteStyle>>& deletedPresets() const { return deletedPresets_; }
+  // Every edited stream of the session that uses a working copy uses its stored style instead (overrides kept).
+  void restoreStoredPresets();
+
   // Originals of deleted proxies that the container holds (streams that existed before the session).
   std::vector<pf::Ref<LWNoteStream>> getActualDeletedStreams() const;
   std::vector<pf::Ref<LWNoteStream>> getUndeletedStreams() const;
@@ -67,4 +90,9 @@ class LWStreamChangeSession final : public pf::Object {
   LWBool* markNotesOnScreen_;
   LWBool* markNotesOnPrint_;
   pf::Ref<LWStyleSet> styleSet_;
+  std::vector<pf::Ref<LWNoteStyle>> storedNoteStyles() const;
+  void replacePreset(const LWNoteStyle* from, LWNoteStyle* to);
+  std::vector<std::pair<pf::Ref<LWNoteStyle>, pf::Ref<LWNoteStyle>>> editedPresets_;
+  std::vector<pf::Ref<LWNoteStyle>> addedPresets_;
+  std::vector<pf::Ref<LWNoteStyle>> deletedPresets_;
 };

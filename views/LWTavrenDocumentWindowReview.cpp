@@ -13,6 +13,11 @@
 
 #include "document/LWDocumentBibliography.h"
 #include "ui/styles/LWStyleEditors.h"
+#include "editing/LWEditableTextModel.h"
+#include "model/styles/LWStyleSet.h"
+#include "ui/styles/LWListStyleEditor.h"
+#include "ui/styles/LWNoteStreamWindow.h"
+#include "ui/styles/LWNoteStyleEditor.h"
 #include "document/LWDocumentExportRun.h"
 #include "editing/styles/LWAttributeReplaceItem.h"
 #include "layout/document/LWTextModelLayout.h"
@@ -70,7 +75,8 @@ const char* const ReviewActions[] = {"activateTrackChanges:", "trackChangesButto
                                      "runPageLayout:",       "tavrenShowDocumentSetup:",
                                      "tavrenShowStyleReplaceSheet:", "tavrenEditPageStyle:",
                                      "tavrenEditParagraphStyle:", "tavrenEditCharacterStyle:",
-                                     "tavrenEditSectionStyle:"};
+                                     "tavrenEditSectionStyle:", "tavrenEditNoteStyle:",
+                                     "tavrenEditNoteStreams:", "tavrenEditListStyle:"};
 
 // The style at the selection opened in its editor: the command's kind.
 bool editStyleKind(const QString& action, LWStyleKind& kind) {
@@ -270,6 +276,12 @@ bool LWTavrenDocumentWindowController::reviewActionEnabled(const QString& action
   if (action == "fakeUser:" || action == "tavrenShowDocumentSetup:") return true;
   if (action == "tavrenShowStyleReplaceSheet:") return editing;
   if (LWStyleKind kind; editStyleKind(action, kind)) return LWCanEditDocumentStyle(*document_, kind, nullptr);
+  if (action == "tavrenEditNoteStyle:" || action == "tavrenEditNoteStreams:") return editing && document_->textModel();
+  if (action == "tavrenEditListStyle:") {
+    LWEditableTextModel* model = document_->textModel();
+    pf::MutableArray* lists = model && model->styleSet() ? model->styleSet()->styles(LWStyleKind::list) : nullptr;
+    return editing && lists && lists->count() > 0;
+  }
   return false;
 }
 
@@ -293,6 +305,18 @@ void LWTavrenDocumentWindowController::performReviewAction(const QString& action
   if (action == "tavrenShowStyleReplaceSheet:") return runStyleReplaceSheet();
   if (LWStyleKind kind; editStyleKind(action, kind)) {
     LWEditDocumentStyle(*document_, kind, nullptr, window_);
+    return;
+  }
+  if (action == "tavrenEditListStyle:") {
+    LWEditListStyle(*document_, nullptr, window_);
+    return;
+  }
+  if (action == "tavrenEditNoteStyle:") {
+    LWEditNoteStyle(*document_, nullptr, window_);
+    return;
+  }
+  if (action == "tavrenEditNoteStreams:") {
+    LWEditNoteStreams(*document_, window_);
     return;
   }
   if (LWTextEditor* editor = document_->currentEventResponderEditor()) editor->clearTypingSequance();

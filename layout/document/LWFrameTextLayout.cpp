@@ -20,6 +20,8 @@ LWFrameTextLayout LWLayOutTextInFrame(const pf::AttributedString& text, float wi
   auto provider = pf::make<LWTextModelLineProvider>(pf::Ref<pf::AttributedString>(model->text()), context.get(), width);
   auto engine = pf::make<LWSingleFrameLayoutEngine>(width, provider.get(), pageInfo);
   engine->runLayout(nullptr);
+  // The engine numbered the list paragraphs; each symbol shows its number set as the document sets text.
+  for (const pf::Ref<LWLayoutLine>& line : engine->lines()) context->setListSymbolText(line->listSymbol());
   out.frameHeight = engine->frameHeight();
   out.strike = engine->buildFrameStrike();
   return out;

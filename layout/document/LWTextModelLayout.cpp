@@ -2328,24 +2328,12 @@ pf::Ref<LWTextModelLayout> LWContinueTextModelLayout(LWTextModelLayout& previous
 
 namespace {
 
-// Room a list symbol's text is set in: it never wraps.
-constexpr float kListSymbolSettingWidth = 10000;
-
-// A list symbol numbered by the engine shows its level's text for the number, set as the document sets text.
-void setListSymbolText(LWTextModelLayoutContext& context, LWListSymbol* symbol) {
-  if (!symbol || !symbol->needsRefresh()) return;
-  pf::Ref<pf::AttributedString> text = symbol->resolvedString();
-  if (!text || text->length() == 0) return;
-  std::vector<pf::Ref<LWLineStrike>> lines = context.setTextLines(*text, kListSymbolSettingWidth);
-  if (!lines.empty()) symbol->setStrike(lines.front());
-}
-
 // Lines whose height the engine took again (first in a column, after another space) place their runs anew.
 void layOutLinesOfPage(LWTextModelLayoutContext& context, LWPlannedPage& page) {
   for (const auto& band : page.flachtas())
     for (const auto& column : band->columns()) {
       for (const auto& line : column->mainFrameLines()) {
-        setListSymbolText(context, line->listSymbol());
+        context.setListSymbolText(line->listSymbol());
         if (auto* strike = dynamic_cast<LWLineStrike*>(line.get())) strike->layout();
         else if (auto* segmented = dynamic_cast<LWTextRenderLine*>(line.get())) segmented->strike()->layout();
       }
@@ -2397,4 +2385,14 @@ bool LWWriteTextModelPDF(LWTextModelLayout& layout, const std::filesystem::path&
   auto pdf = pf::make<pf::PDFDocument>(path);
   LWDrawTextModelPagesToPDF(layout, *pdf, pageLimit);
   return pdf->close(error);
+}
+
+void LWTextModelLayoutContext::setListSymbolText(LWListSymbol* symbol) {
+  // Room a list symbol's text is set in: it never wraps.
+  constexpr float kListSymbolSettingWidth = 10000;
+  if (!symbol || !symbol->needsRefresh()) return;
+  pf::Ref<pf::AttributedString> text = symbol->resolvedString();
+  if (!text || text->length() == 0) return;
+  std::vector<pf::Ref<LWLineStrike>> lines = setTextLines(*text, kListSymbolSettingWidth);
+  if (!lines.empty()) symbol->setStrike(lines.front());
 }

@@ -78,6 +78,7 @@ class LWTextModelNoteStream final : public LWLayoutNoteStream {
   } symbols_;
 };
 
+class LWListSymbol;
 class LWTextModelLayoutContext;
 class LWTextModelNote;
 class LWTable;
@@ -329,6 +330,8 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   // The lines of an attributed text (a note's, a header's) set for the width; page-number fields show the page's.
   std::vector<pf::Ref<LWLineStrike>> setTextLines(const pf::AttributedString& text, float width,
                                                   LWPageInfoProvider* pageInfo = nullptr);
+  // A list symbol the engine numbered shows its level's text for the number, set as the document sets text.
+  void setListSymbolText(LWListSymbol* symbol);
 
  private:
   pf::Ref<LWTextModel> model_;

@@ -174,6 +174,8 @@ class LWNoteStream final : public pf::Object, public LWXMLPooledObjectCoding, pu
   // Index in the container (identity); -1 when not in one.
   int32_t streamIndex() const;
   void noteChanged(LWNote* note);
+  // The note style's own values changed: the values read through it are read again.
+  void noteStyleChanged() { streamChanged(); }
 
   // Attribute getters: the override when the dictionary holds one, else the note style's value.
   LWNoteStyle* noteStyle() const;

@@ -7,7 +7,9 @@
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/citations/LWBibliographySetup.h"
+#include "model/styles/LWNoteStyle.h"
 #include "model/styles/LWStyleSet.h"
+#include "model/values/LWNotePosition.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "platform/foundation/Log.h"
 
@@ -135,6 +137,80 @@ TEST(EditableTextModel, NoteEditsAndStreamSessionsReachTheDocument) {
   EXPECT_EQ(note->stream(), stream);
   f.undo->undo();
   EXPECT_EQ(stream->name(), oldName);
+}
+
+// Presets edited in a session change the set only when the session is applied, in one undo step; until then every
+// stream of the session sees the edited preset.
+TEST(EditableTextModel, SessionPresetsReachTheSetOnlyWhenApplied) {
+  Fixture f;
+  const auto footnotes = LWNoteStyle::styleWithNoteStyleName("Footnotes", nullptr, nullptr);
+  f.set->addStyle(footnotes.get());
+  f.set->addStyle(LWNoteStyle::styleWithNoteStyleName("Endnotes", nullptr, nullptr).get());
+  const size_t styles = f.set->styles(LWStyleKind::note)->count();
+  LWNoteStyle* preset = footnotes.get();
+  const auto attributes = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{kNoteStyleKey, footnotes}});
+  const auto first = pf::make<LWNoteStream>("First", LWNoteStream::uniqueIdentification(), attributes.get(), "", 1);
+  const auto second = pf::make<LWNoteStream>("Second", LWNoteStream::uniqueIdentification(), attributes.get(), "", 1);
+  f.model->noteStreamContainer()->setStreams({first, second});
+  ASSERT_EQ(first->notePosition(), 0);
+  f.undo->closeAllOpenGroups();
+
+  auto session = pf::make<LWStreamChangeSession>(pf::Ref<LWNoteStreamContainer>(f.model->noteStreamContainer()), f.set);
+  LWNoteStream* a = session->streamAtIndex(0);
+  LWNoteStream* b = session->streamAtIndex(1);
+  a->setAttribute(pf::Ref<pf::Object>(LWNotePosition::endOfText()), kNotePositionOverride);
+  session->savePresetFromStream(a);
+  // The session's streams follow the edited preset; the stored one and the document's streams do not.
+  EXPECT_EQ(a->notePosition(), 2);
+  EXPECT_EQ(b->notePosition(), 2);
+  EXPECT_EQ(a->attributes()->count(), 1u);
+  EXPECT_EQ(preset->attributeForOverrideKey(kNotePositionOverride), LWNotePosition::bottomOfPage());
+  EXPECT_EQ(second->notePosition(), 0);
+  // A new preset from the stream and the deletion of another wait for the apply as well.
+  a->setAttribute(pf::Ref<pf::Object>(LWNotePosition::afterText()), kNotePositionOverride);
+  LWNoteStyle* made = session->addPresetFromStream(a, "Made");
+  ASSERT_TRUE(made);
+  EXPECT_FALSE(f.set->containsStyle(made));
+  EXPECT_EQ(a->noteStyle(), made);
+  EXPECT_EQ(session->presets().size(), styles + 1);
+  EXPECT_TRUE(session->deletePresetOfStream(b));
+  EXPECT_EQ(session->presets().size(), styles);
+  EXPECT_TRUE(f.set->containsStyle(preset));
+
+  f.model->applyStreamChangesFromSession(*session);
+  EXPECT_EQ(preset->attributeForOverrideKey(kNotePositionOverride), LWNotePosition::endOfText());
+  EXPECT_TRUE(f.set->containsStyle(made));
+  EXPECT_FALSE(f.set->containsStyle(preset));
+  EXPECT_EQ(first->noteStyle(), made);
+  EXPECT_EQ(first->notePosition(), 1);
+  // The other stream refers to the stored style again, not to the session's copy, and reads its new value.
+  EXPECT_EQ(second->noteStyle(), preset);
+  EXPECT_EQ(second->notePosition(), 2);
+
+  f.undo->undo();
+  EXPECT_EQ(preset->attributeForOverrideKey(kNotePositionOverride), LWNotePosition::bottomOfPage());
+  EXPECT_TRUE(f.set->containsStyle(preset));
+  EXPECT_FALSE(f.set->containsStyle(made));
+  EXPECT_EQ(first->noteStyle(), preset);
+  EXPECT_EQ(second->notePosition(), 0);
+}
+
+// A note style's new contents reach the streams that use it at once (their cached values are read again).
+TEST(EditableTextModel, EditedNoteStyleReachesItsStreams) {
+  Fixture f;
+  const auto footnotes = LWNoteStyle::styleWithNoteStyleName("Footnotes", nullptr, nullptr);
+  f.set->addStyle(footnotes.get());
+  const auto attributes = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{kNoteStyleKey, footnotes}});
+  const auto stream = pf::make<LWNoteStream>("First", LWNoteStream::uniqueIdentification(), attributes.get(), "", 1);
+  f.model->noteStreamContainer()->setStreams({stream});
+  ASSERT_EQ(stream->notePosition(), 0);
+  const pf::Ref<LWNoteStyle> edited = LWNoteStyle::styleWithNoteStyle(stream->noteStyle(), false);
+  edited->applyOverride(LWNotePosition::endOfText(), kNotePositionOverride);
+  f.undo->closeAllOpenGroups();
+  ASSERT_TRUE(f.model->setStyleContentsWithUndo(stream->noteStyle(), edited.get()));
+  EXPECT_EQ(stream->notePosition(), 2);
+  f.undo->undo();
+  EXPECT_EQ(stream->notePosition(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The note style editor under Xvfb, driven with xdotool as a person would: in a new document a line and a footnote
+# are typed and saved; Notes > Note Style... opens the editor, where the keyboard moves the position popup to "End
+# of Document"; Save closes the editor and the note stands right after the text instead of at the foot of the page;
+# saved, main.xml holds the new position; Control-Z puts the note back at the foot. Screenshots of each step (the
+# editor's among them) are kept in OUT.
+#   note_style_scenario.sh TAVREN OUT
+set -euo pipefail
+tavren=$1 out=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+source "$here/scenario_support.sh"
+scenario_setup
+
+doc="$work/Notes.tavren"
+# text_bottom PPM X Y W H: the last row of the rectangle (from its top) with dark pixels, or nothing.
+text_bottom() {
+  python3 - "$@" <<'PY'
+import sys
+path, x, y, w, h = sys.argv[1], *map(int, sys.argv[2:6])
+data = open(path, 'rb').read()
+parts = data.split(maxsplit=4)
+width = int(parts[1]); pixels = parts[4]
+for row in range(y + h - 1, y - 1, -1):
+    line = pixels[(row * width + x) * 3:(row * width + x + w) * 3]
+    if any(sum(line[i:i + 3]) < 200 for i in range(0, len(line), 3)):
+        print(row - y)
+        break
+PY
+}
+
+start_x_server
+command -v setxkbmap >/dev/null && setxkbmap us
+keep_undo_when_saving
+
+# 1. A new document with a line and a footnote (Insert > Footnote, the menu's first item), saved.
+new_document_window
+xdotool type --delay 60 "Words with a note"
+xdotool key --clearmodifiers alt+i
+sleep 0.5
+xdotool key Return
+sleep 1
+xdotool type --delay 60 "The note"
+save_as "$doc" Notes
+ppm=$(screenshot typed)
+not_blank "$ppm" "$win"
+read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn"
+before=$(text_bottom "$ppm" "$px" "$py" "$pw" "$ph")
+[ -n "$before" ] && [ "$before" -gt $((ph / 2)) ] || fail "no note at the foot of the page (lowest text row ${before:-none} of $ph)"
+
+# 2. Notes > Note Style... (the Notes menu's second item from the end) opens the editor.
+activate "$win"
+xdotool key --clearmodifiers alt+n
+sleep 0.5
+xdotool key Up Up Return
+editor=$(find_window '^Note style:' 20) || fail "Notes > Note Style... opened no editor"
+screenshot editor >/dev/null
+read -r ex ey ew eh < <(window_rect "$editor")
+
+# 3. The position popup (after the name field) moved down twice: "End of Document".
+xdotool key Tab Tab
+sleep 0.3
+xdotool key Down
+sleep 0.3
+xdotool key Down
+sleep 0.5
+ppm=$(screenshot position)
+not_blank "$ppm" "$editor"
+
+# 4. Save (the window's bottom right button): the editor closes and the note stands under the text.
+xdotool mousemove $((ex + ew - 52)) $((ey + eh - 24)) click 1
+for _ in $(seq 50); do xdotool search --onlyvisible --name '^Note style:' >/dev/null 2>&1 || break; sleep 0.1; done
+xdotool search --onlyvisible --name '^Note style:' >/dev/null 2>&1 && fail "Save left the editor open"
+higher() { local b; b=$(text_bottom "$1" "$px" "$py" "$pw" "$ph"); [ -n "$b" ] && [ "$b" -lt $((ph / 3)) ]; }
+activate "$win"
+ppm=$(shot_until saved-style 10 higher) || fail "the note is not under the text after Save"
+xdotool key --clearmodifiers ctrl+s
+for _ in $(seq 50); do main_xml | grep -q "end-of-document" && break; sleep 0.1; done
+main_xml | grep -q "end-of-document" || fail "main.xml does not hold the note style's new position"
+
+# 5. Control-Z: the note back at the foot of the page.
+xdotool key --clearmodifiers ctrl+z
+back() { local b; b=$(text_bottom "$1" "$px" "$py" "$pw" "$ph"); [ -n "$b" ] && [ "$b" -ge $((before - 2)) ]; }
+shot_until undone 10 back >/dev/null || fail "undo did not put the note back at the foot of the page"
+echo "note style scenario: the note moved under the text with its style's position; undo moved it back"
