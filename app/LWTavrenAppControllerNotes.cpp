@@ -1,6 +1,6 @@
 // Notes: the front document's note streams, each inserting a note of its stream (by the stream's identification)
-// with the stream's shortcut as Ctrl+Alt and the letter; then Edit note attributes…. Without a document only that
-// last item shows, disabled. The menu's own commands (next and previous note, conversion) stay below.
+// with the stream's shortcut as Ctrl+Alt and the letter; then Edit note attributes… (the note streams window).
+// Without a document only that last item shows, disabled. The menu's own commands (next and previous note, conversion) stay below.
 #include <QMenu>
 
 #include "app/LWTavrenAppController.h"
@@ -41,8 +41,8 @@ void LWTavrenAppController::rebuildNoteMenu() {
     return add(made);
   };
   if (!document) {
-    // No object answers this item: it only shows that the menu is there.
-    item(localized("Edit note attributes..."), QStringLiteral("nosuchselectorasfarasiknow"))->setEnabled(false);
+    // Without a document nothing answers it: it only shows that the menu is there.
+    item(localized("Edit note attributes..."), QStringLiteral("tavrenEditNoteStreams:"))->setEnabled(false);
   } else {
     if (container) {
       for (const pf::Ref<LWNoteStream>& stream : container->streams()) {
@@ -55,7 +55,7 @@ void LWTavrenAppController::rebuildNoteMenu() {
     auto* separator = new QAction(noteMenu_);
     separator->setSeparator(true);
     add(separator);
-    item(localized("Edit note attributes..."), QStringLiteral("editNoteStreams:"));
+    item(localized("Edit note attributes..."), QStringLiteral("tavrenEditNoteStreams:"));
   }
   if (before) {
     auto* separator = new QAction(noteMenu_);
