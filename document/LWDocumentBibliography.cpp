@@ -174,25 +174,21 @@ bool LWDocumentBibliography::canInsertCitations() {
   return document_.editingEnabled() && !isBlocking() && document_.multipartEditor()->canInsertExternalCitation();
 }
 
-void LWDocumentBibliography::insertCitation(const LWExternalCitation& citation, bool allowMergeWithGroup) {
+void LWDocumentBibliography::insertCitation(const LWExternalCitation& citation, bool allowMergeWithGroup,
+                                            const pf::String& prefixText, const pf::String& suffixText) {
   if (!canInsertCitations()) return;
   LWTextEditor* editor = document_.currentEventResponderEditor();
   if (!editor) return;
   editor->clearTypingSequance();
   const LWTavrenDocument::TriggersDisabled triggers(document_);
+  if (!prefixText.isEmpty()) editor->insertStringAtSelection(prefixText);
   editor->insertExternalCitationAtSelection(citation, allowMergeWithGroup);
+  if (!suffixText.isEmpty()) editor->insertStringAtSelection(suffixText);
 }
 
 void LWDocumentBibliography::insertExternalCitation(LWExternalCitation* citation, bool allowMergeWithGroup,
                                                     const pf::String& prefixText, const pf::String& suffixText) {
-  if (!citation || !canInsertCitations()) return;
-  LWTextEditor* editor = document_.currentEventResponderEditor();
-  if (!editor) return;
-  editor->clearTypingSequance();
-  const LWTavrenDocument::TriggersDisabled triggers(document_);
-  if (!prefixText.isEmpty()) editor->insertStringAtSelection(prefixText);
-  editor->insertExternalCitationAtSelection(*citation, allowMergeWithGroup);
-  if (!suffixText.isEmpty()) editor->insertStringAtSelection(suffixText);
+  if (citation) insertCitation(*citation, allowMergeWithGroup, prefixText, suffixText);
 }
 
 void LWDocumentBibliography::pasteFormattedCitation() {

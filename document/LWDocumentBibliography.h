@@ -57,9 +57,11 @@ class LWDocumentBibliography final : public LWBibliographyScanJobClient,
   bool convertTextToCitations(const pf::String& opening, const pf::String& closing);
   // Whether a citation may be inserted at the selection now.
   bool canInsertCitations();
-  // Inserts the citation in place of the selection, in one deferred-work bracket (its typing sequence ended first).
-  // With merging allowed, a caret inside or beside a citation group puts the citation into that group.
-  void insertCitation(const LWExternalCitation& citation, bool allowMergeWithGroup = false);
+  // Inserts the citation in place of the selection, in one deferred-work bracket (its typing sequence ended first),
+  // the plain texts given before and after it. With merging allowed, a caret inside or beside a citation group puts
+  // the citation into that group.
+  void insertCitation(const LWExternalCitation& citation, bool allowMergeWithGroup = false,
+                      const pf::String& prefixText = pf::String(), const pf::String& suffixText = pf::String());
   // Selects the next citation (from the selection on, wrapping once to the text's start; notes at their note
   // characters) whose temporary text contains the text; false (and nothing selected) when there is none.
   bool findNextCitation(const pf::String& text);
@@ -90,7 +92,7 @@ class LWDocumentBibliography final : public LWBibliographyScanJobClient,
   // The last problem a scan reported ("Scan Problem"), for the window to show.
   const pf::String& lastProblem() const { return lastProblem_; }
 
-  // LWBibliographyLinkFrontClient: the texts around the citation are inserted with it, as plain text.
+  // LWBibliographyLinkFrontClient: insertCitation.
   void insertExternalCitation(LWExternalCitation* citation, bool allowMergeWithGroup, const pf::String& prefixText,
                               const pf::String& suffixText) override;
   void pasteFormattedCitation() override;
