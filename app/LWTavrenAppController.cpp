@@ -210,6 +210,8 @@ const MenuRow MainMenuRows[] = {
     {"Bibliography", "", ""},
     {"Bibliography", "Synchronize Database", "bibliography_syncDatabase:"},
     {"Bibliography", "", ""},
+    {"Bibliography", "Bib & Cit. style Mapping...", "bibliography_editStyleMappingsButton:"},
+    {"Bibliography", "", ""},
     {"Bibliography", "Bibliography Palette", "showBibliographyPalette:"},
     {"Format", "Table…", "showTablePalette:"},
     {"Table", "Select &Row", "tavrenSelectTableRow:"},

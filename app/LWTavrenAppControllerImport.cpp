@@ -11,7 +11,9 @@
 #include "app/LWAppDocument.h"
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
+#include "document/LWDocumentBibliography.h"
 #include "document/LWTavrenDocument.h"
+#include "features/bibliography/LWBibliographyLink.h"
 #include "interchange/LWDocumentImport.h"
 #include "platform/ui/LWQtStrings.h"
 #include "views/LWCrossReferencePalette.h"
@@ -100,6 +102,8 @@ void LWTavrenAppController::noteFrontDocument() {
   LWAutotitlePalette::sharedPalette().setFrontController(controller);
   if (LWBibliographyPalette* bibliography = LWBibliographyPalette::existingPalette())
     bibliography->setFrontController(controller);
+  // Citations the reference manager sends go to the front document.
+  LWBibliographyLink::shared()->setFrontClient(controller ? &controller->document()->bibliography() : nullptr);
   // The cross-reference palette acts on the front document.
   if (LWCrossReferencePalette* references = LWCrossReferencePalette::existingPalette())
     references->setFrontController(controller);

@@ -18,8 +18,11 @@
 #include "model/tables/LWTable.h"
 #include "model/text/LWAttributesAdditions.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWTextLocationQueries.h"
 #include "model/values/LWParagraphDirection.h"
+#include "platform/foundation/Beep.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Pasteboard.h"
 
 namespace {
 
@@ -47,6 +50,7 @@ const pf::AttributedString* textOfLocation(const pf::AttributedString& root, con
 LWDocumentBibliography::LWDocumentBibliography(LWTavrenDocument& documentBorrowed) : document_(documentBorrowed) {}
 
 LWDocumentBibliography::~LWDocumentBibliography() {
+  if (link()->frontClient() == this) link()->setFrontClient(nullptr);
   for (const auto& job : jobs_) {
     job->clientWillGoAway();
     link()->unregisterScanJob(job.get());
@@ -170,13 +174,73 @@ bool LWDocumentBibliography::canInsertCitations() {
   return document_.editingEnabled() && !isBlocking() && document_.multipartEditor()->canInsertExternalCitation();
 }
 
-void LWDocumentBibliography::insertCitation(const LWExternalCitation& citation) {
+void LWDocumentBibliography::insertCitation(const LWExternalCitation& citation, bool allowMergeWithGroup,
+                                            const pf::String& prefixText, const pf::String& suffixText) {
   if (!canInsertCitations()) return;
   LWTextEditor* editor = document_.currentEventResponderEditor();
   if (!editor) return;
   editor->clearTypingSequance();
   const LWTavrenDocument::TriggersDisabled triggers(document_);
-  editor->insertExternalCitationAtSelection(citation);
+  if (!prefixText.isEmpty()) editor->insertStringAtSelection(prefixText);
+  editor->insertExternalCitationAtSelection(citation, allowMergeWithGroup);
+  if (!suffixText.isEmpty()) editor->insertStringAtSelection(suffixText);
+}
+
+void LWDocumentBibliography::insertExternalCitation(LWExternalCitation* citation, bool allowMergeWithGroup,
+                                                    const pf::String& prefixText, const pf::String& suffixText) {
+  if (citation) insertCitation(*citation, allowMergeWithGroup, prefixText, suffixText);
+}
+
+void LWDocumentBibliography::pasteFormattedCitation() {
+  LWTextEditor* editor = document_.editingEnabled() && !isBlocking() ? document_.currentEventResponderEditor() : nullptr;
+  if (!editor) return pf::beep();
+  const LWTavrenDocument::TriggersDisabled triggers(document_);
+  if (!editor->pasteFromPasteboard(&pf::Pasteboard::general(), false)) pf::beep();
+}
+
+bool LWDocumentBibliography::findNextCitation(const pf::String& wanted) {
+  LWEditableTextModel* model = document_.textModel();
+  const pf::AttributedString& main = *model->text();
+  LWTextLocationRange selection{};
+  pf::Ref<LWDocumentPart> part = document_.getCurrentEditorDocumentPart(&selection);
+  LWTextLocation from = LWTextLocationMakeNotFound();
+  if (part && (part->isMainColumn() || part->type() == LWDocumentPart::kDPNote)) {
+    from = LWTextLocationMakeByChangingFineOffset(selection.location,
+                                                  LWTextLocationGetFineOffset(selection.location) + selection.length);
+  } else {
+    part = LWDocumentPart::mainColumnPart();
+    from = LWTextLocationMakePlain(0);
+  }
+  // The first pass runs from the selection to the end, the second from the start; every step moves past the
+  // citation it found, so the walk ends.
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      part = LWDocumentPart::mainColumnPart();
+      from = LWTextLocationMakePlain(0);
+    }
+    for (;;) {
+      pf::Ref<LWDocumentPart> found;
+      const LWTextLocationRange next = findNextCitationStartingAt(main, from, *part, &found);
+      if (LWTextLocationRootOffset(next.location) == LWTextLocationRootOffset(LWTextLocationMakeNotFound()) || !found ||
+          next.length == 0)
+        break;
+      const pf::AttributedString* holder = found->note() ? found->note()->text() : &main;
+      pf::Ref<pf::AttributedString> enclosing = holder ? attributedStringEnclosingTextLocation(*holder, next.location)
+                                                       : pf::Ref<pf::AttributedString>();
+      const uint32_t offset = LWTextLocationGetFineOffset(next.location);
+      auto* citation = enclosing && offset < enclosing->length()
+                           ? dynamic_cast<LWExternalCitation*>(
+                                 enclosing->borrowedAttributeAtIndex(kInlineExternalCitationKey, offset))
+                           : nullptr;
+      if (citation && citation->tempCitation() && citation->tempCitation()->string().contains(wanted)) {
+        document_.selectTextLocationRange(next, *found, 3);
+        return true;
+      }
+      part = found;
+      from = LWTextLocationMakeByChangingFineOffset(next.location, offset + next.length);
+    }
+  }
+  return false;
 }
 
 pf::String LWDocumentBibliography::preTextAtSelection() {
@@ -218,6 +282,14 @@ void LWDocumentBibliography::citationsChangedAfterTextFlow() {
     return;
   const bool partial = link()->preferences().fPartialEncloseEnabled;
   start(LWBibliographyScanJob::kLiveBibliography, partial ? LWBibliographyScanJob::kPartialEnclose : 0);
+}
+
+void LWDocumentBibliography::setBibliographySetup(pf::Ref<LWBibliographySetup> setup) {
+  if (!setup || !document_.editingEnabled()) return;
+  LWEditableTextModel* model = document_.textModel();
+  if (LWObjectsOrNilsDeeplyEqual(model->bibliographySetup(), setup.get(), false)) return;
+  model->setBibliographySetup(std::move(setup));
+  citationsChangedAfterTextFlow();
 }
 
 bool LWDocumentBibliography::liveBibliographyOn() const { return document_.bib_liveBibliographyOn; }

@@ -12,11 +12,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "features/bibliography/LWBibliographyLink.h"
 #include "features/bibliography/LWBibliographyScanJob.h"
 
+class LWBibliographySetup;
 class LWTavrenDocument;
 
-class LWDocumentBibliography final : public LWBibliographyScanJobClient, public LWBibliographyScanJobDelegate {
+// As the link's front client (while its document is the front one) it takes the citations the reference manager
+// asks to insert or paste at the selection.
+class LWDocumentBibliography final : public LWBibliographyScanJobClient,
+                                     public LWBibliographyScanJobDelegate,
+                                     public LWBibliographyLinkFrontClient {
  public:
   explicit LWDocumentBibliography(LWTavrenDocument& documentBorrowed);
   ~LWDocumentBibliography() override;
@@ -51,8 +57,14 @@ class LWDocumentBibliography final : public LWBibliographyScanJobClient, public 
   bool convertTextToCitations(const pf::String& opening, const pf::String& closing);
   // Whether a citation may be inserted at the selection now.
   bool canInsertCitations();
-  // Inserts the citation in place of the selection, in one deferred-work bracket (its typing sequence ended first).
-  void insertCitation(const LWExternalCitation& citation);
+  // Inserts the citation in place of the selection, in one deferred-work bracket (its typing sequence ended first),
+  // the plain texts given before and after it. With merging allowed, a caret inside or beside a citation group puts
+  // the citation into that group.
+  void insertCitation(const LWExternalCitation& citation, bool allowMergeWithGroup = false,
+                      const pf::String& prefixText = pf::String(), const pf::String& suffixText = pf::String());
+  // Selects the next citation (from the selection on, wrapping once to the text's start; notes at their note
+  // characters) whose temporary text contains the text; false (and nothing selected) when there is none.
+  bool findNextCitation(const pf::String& text);
   // The text before the selection sent with a verification of a citation entered there ("" outside the main
   // text), and the character attributes a citation entered there takes (null when none may be).
   pf::String preTextAtSelection();
@@ -66,6 +78,9 @@ class LWDocumentBibliography final : public LWBibliographyScanJobClient, public 
   // citation text to be shown there; false when it could not be sent.
   bool findInReferenceManager(const pf::String& text, bool showCitation);
 
+  // Stores a new bibliography setup (undoable); a live bibliography is scanned again in its styles.
+  void setBibliographySetup(pf::Ref<LWBibliographySetup> setup);
+
   // Undoable.
   void setLiveBibliographyOn(bool on);
   bool liveBibliographyOn() const;
@@ -76,6 +91,11 @@ class LWDocumentBibliography final : public LWBibliographyScanJobClient, public 
   size_t runningJobCount() const { return jobs_.size(); }
   // The last problem a scan reported ("Scan Problem"), for the window to show.
   const pf::String& lastProblem() const { return lastProblem_; }
+
+  // LWBibliographyLinkFrontClient: insertCitation.
+  void insertExternalCitation(LWExternalCitation* citation, bool allowMergeWithGroup, const pf::String& prefixText,
+                              const pf::String& suffixText) override;
+  void pasteFormattedCitation() override;
 
   // LWBibliographyScanJobClient
   void startBlockForBibliographyScanJob(LWBibliographyScanJob* job) override;

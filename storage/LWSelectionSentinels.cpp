@@ -1,5 +1,7 @@
 #include "storage/LWSelectionSentinels.h"
 
+#include "model/storage/LWTavrenXMLInlineElements.h"
+
 #include "editing/LWEditAttributedStringAdditions.h"
 #include "editing/LWNoteEditing.h"
 #include "model/notes/LWNote.h"
@@ -78,6 +80,21 @@ bool insertSelectionSentinels(pf::MutableAttributedString& mainText, LWTextLocat
   const uint32_t limit = length && target->characterAtIndex(length - 1) == 0x0003 ? length - 1 : length;
   if (inner.location > limit || inner.length > limit - inner.location) {
     pf::log("insertSelectionSentinels: range %u+%u outside its text of %u", inner.location, inner.length, length);
+    return false;
+  }
+  // A mark between two characters of one element's run (a citation, a hyperlink) would cut it in two, and the
+  // archive would hold the element twice.
+  auto splitsRun = [&](uint32_t at) {
+    if (at == 0 || at >= length) return false;
+    const char16_t c = target->characterAtIndex(at);
+    const LWTavrenXMLInlineRow* row = inlineElementRowForCharacter(c);
+    if (!row || row->extent != LWTavrenXMLInlineExtent::SameObjectRun || target->characterAtIndex(at - 1) != c)
+      return false;
+    pf::Object* object = target->borrowedAttributeAtIndex(*row->key, at);
+    return object && object == target->borrowedAttributeAtIndex(*row->key, at - 1);
+  };
+  if (splitsRun(inner.location) || (inner.length > 0 && splitsRun(inner.location + inner.length))) {
+    pf::log("insertSelectionSentinels: range %u+%u cuts an element's run", inner.location, inner.length);
     return false;
   }
   if (inner.length > 0) {

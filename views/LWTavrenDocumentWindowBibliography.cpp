@@ -8,6 +8,9 @@
 #include "platform/foundation/Beep.h"
 #include "editors/multipart/LWMultipartEditor.h"
 #include "editors/text/LWTextEditor.h"
+#include "model/citations/LWBibliographySetup.h"
+#include "model/values/LWParagraphDirection.h"
+#include "views/LWBibliographySetupEditor.h"
 #include "views/LWSortingDialog.h"
 #include "views/LWTavrenDocumentWindowController.h"
 
@@ -19,7 +22,7 @@ const char* const BibliographyActions[] = {
     "bibliography_switch:",          "bibliography_switchAndFindRef:",        "bibliography_insertManually:",
     "bibliography_convertTextToCitations:", "bibliography_verifyCitations:", "bibliography_scanDocument:",
     "bibliography_unscanDocument:",  "bibliography_syncDatabase:",           "bibliography_liveBibliographyCheckbox:",
-    "tavrenSort_advancedSort:",      "tavrenSort_repeatLastSort:",
+    "bibliography_editStyleMappingsButton:", "tavrenSort_advancedSort:", "tavrenSort_repeatLastSort:",
 };
 
 }  // namespace
@@ -43,6 +46,7 @@ bool LWTavrenDocumentWindowController::featureActionEnabled(const QString& actio
   if (action == "bibliography_switch:" || action == "bibliography_switchAndFindRef:") return running;
   if (action == "bibliography_insertManually:" || action == "bibliography_convertTextToCitations:")
     return editing && bibliography.canInsertCitations();
+  if (action == "bibliography_editStyleMappingsButton:") return editing;
   if (action == "bibliography_unscanDocument:") return editing && !live && bibliography.canUnscan();
   if (action == "bibliography_scanDocument:") return editing && running && !live;
   if (action == "bibliography_verifyCitations:" || action == "bibliography_syncDatabase:")
@@ -87,6 +91,8 @@ void LWTavrenDocumentWindowController::performFeatureAction(const QString& actio
     textToCitationsDialog_->prepare();
     textToCitationsDialog_->setWindowModality(Qt::WindowModal);
     textToCitationsDialog_->open();
+  } else if (action == "bibliography_editStyleMappingsButton:") {
+    runBibliographySetupEditor();
   } else if (action == "bibliography_verifyCitations:") {
     done = bibliography.verifyCitations();
   } else if (action == "bibliography_scanDocument:") {
@@ -119,6 +125,28 @@ void LWTavrenDocumentWindowController::runCitationEditPanel(const LWExternalCita
   });
   citationEditPanel_->setWindowModality(Qt::WindowModal);
   citationEditPanel_->open();
+}
+
+void LWTavrenDocumentWindowController::runBibliographySetupEditor() {
+  LWBibliographySetup* setup = document_->textModel()->bibliographySetup();
+  if (!window_ || !setup) return;
+  // One editor at a time: asked again, the open one comes to the front.
+  if (bibliographySetupEditor_) {
+    bibliographySetupEditor_->raise();
+    bibliographySetupEditor_->activateWindow();
+    return;
+  }
+  auto* editor = new LWBibliographySetupEditor(window_);
+  editor->setAttribute(Qt::WA_DeleteOnClose);
+  bibliographySetupEditor_ = editor;
+  editor->setBibliographySetup(*setup, document_->textModel()->styleSet(),
+                               LWParagraphDirection::paragraphDirectionWithIsRTL(document_->rtlBinding()));
+  connect(editor, &QDialog::accepted, this, [this, editor] {
+    if (pf::Ref<LWBibliographySetup> edited = editor->bibliographySetup())
+      document_->bibliography().setBibliographySetup(std::move(edited));
+  });
+  editor->setWindowModality(Qt::WindowModal);
+  editor->open();
 }
 
 void LWTavrenDocumentWindowController::runSortingDialog() {

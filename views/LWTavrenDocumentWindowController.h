@@ -23,6 +23,7 @@
 #include "views/LWMarginRulerView.h"
 #include "views/LWTableTrackers.h"
 #include "views/LWBibliographyPanels.h"
+#include "views/LWBibliographySetupEditor.h"
 #include "views/LWDocumentBlockingSheet.h"
 #include "views/LWSortingDialog.h"
 #include "views/LWDocumentExporting.h"
@@ -300,6 +301,10 @@ class LWTavrenDocumentWindowController final : public QObject,
                             std::function<void(pf::Ref<LWExternalCitation>)> done);
   LWCitationEditPanel* citationEditPanel() const { return citationEditPanel_; }
   LWTextToCitationsDialog* textToCitationsDialog() const { return textToCitationsDialog_; }
+  // The bibliography setup editor over the window (one for each run), on the document's setup; Save stores the
+  // edited setup as one undoable step.
+  void runBibliographySetupEditor();
+  LWBibliographySetupEditor* bibliographySetupEditor() const { return bibliographySetupEditor_; }
 
   // The commands of this file, by action name: track changes, the exports, printing and page setup.
   static bool isReviewAction(const QString& action);
@@ -458,6 +463,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   bool performAutotitleCommand(const QString& action, pf::Object* representedObject);
   QPointer<LWCitationEditPanel> citationEditPanel_;
   QPointer<LWTextToCitationsDialog> textToCitationsDialog_;
+  QPointer<LWBibliographySetupEditor> bibliographySetupEditor_;
   QPointer<LWSortingDialog> sortingDialog_;
   // The OPML export's hyperlink choice, kept for the document's window (not saved).
   bool opmlIncludeURLWithHyperlinks_ = false;

@@ -251,8 +251,10 @@ class LWTextEditor : public pf::Object,
   // cites), with the plain texts before and after it in that text; null when there is none.
   pf::Ref<LWExternalCitation> extractCitationFromPasteboard(pf::Pasteboard& pasteboard, pf::String* prefixText,
                                                             pf::String* suffixText);
-  // Inserts the citation's run in place of the selection (selected).
-  void insertExternalCitationAtSelection(const LWExternalCitation& citation);
+  // Inserts the citation's run in place of the selection (selected). With merging allowed and a caret inside, right
+  // before or right after a citation group, the citation joins that group (first before or inside it, last after
+  // it) and the joined group replaces the group's run.
+  void insertExternalCitationAtSelection(const LWExternalCitation& citation, bool allowMergeWithGroup = false);
   bool canCut();
   void cutToPasteboard(pf::Pasteboard& pasteboard);
   // Deletes the selection; answers the range by which later offsets move (length 0 when tracked deletions stay).

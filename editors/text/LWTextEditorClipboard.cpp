@@ -18,6 +18,7 @@
 #include "interchange/plaintext/LWPlainTextExporter.h"
 #include "interchange/rtf/LWRTFExporter.h"
 #include "model/tables/LWTable.h"
+#include "model/text/LWModelStringAdditions.h"
 #include "model/text/LWObjectCharacters.h"
 #include "features/bibliography/LWSABibliography.h"
 #include "model/citations/LWExternalCitation.h"
@@ -350,13 +351,36 @@ pf::Ref<LWExternalCitation> LWTextEditor::extractCitationFromPasteboard(pf::Past
   return citation;
 }
 
-void LWTextEditor::insertExternalCitationAtSelection(const LWExternalCitation& citation) {
+void LWTextEditor::insertExternalCitationAtSelection(const LWExternalCitation& citation, bool allowMergeWithGroup) {
   LWStringModel* model = stringModel();
   if (!model) return;
+  pf::Ref<LWExternalCitation> joined;
+  const pf::AttributedString* text = model->attributedString();
+  if (allowMergeWithGroup && text && selectedRange().length == 0) {
+    const uint32_t caret = selection_->lowerOffset();
+    auto groupAt = [&](uint32_t offset) -> LWExternalCitation* {
+      if (offset >= text->length()) return nullptr;
+      return dynamic_cast<LWExternalCitation*>(text->borrowedAttributeAtIndex(kInlineExternalCitationKey, offset));
+    };
+    LWExternalCitation* group = groupAt(caret);
+    uint32_t groupOffset = caret;
+    bool append = false;
+    if (!group && caret > 0) {
+      group = groupAt(caret - 1);
+      groupOffset = caret - 1;
+      append = true;
+    }
+    const pf::Range run = group ? getCitationRangeAtOffset(*text, groupOffset) : pf::Range{pf::NotFound, 0};
+    if (group && run.location != pf::NotFound && run.length) {
+      joined = group->citationByInsertingCitation(citation, append ? group->groupCount() : 0);
+      setSelectedRange(run);
+    }
+  }
+  const LWExternalCitation& inserted = joined ? *joined : citation;
   const uint32_t at = selection_->lowerOffset();
   pf::Ref<pf::Dictionary> surrounding =
       at < model->length() ? model->attributesAtIndex(at) : pf::Ref<pf::Dictionary>(&nullStyle());
-  pf::Ref<pf::AttributedString> run = citation.modelString(surrounding.get());
+  pf::Ref<pf::AttributedString> run = inserted.modelString(surrounding.get());
   if (run && run->length()) insertAttributedCharactersAtSelection(*run, false, true, true, false);
 }
 
@@ -370,7 +394,7 @@ bool LWTextEditor::pasteFromPasteboard(pf::Pasteboard* pasteboard, bool select) 
     pf::String prefix, suffix;
     if (pf::Ref<LWExternalCitation> citation = extractCitationFromPasteboard(*pasteboard, &prefix, &suffix)) {
       if (!prefix.isEmpty()) insertStringAtSelection(prefix);
-      insertExternalCitationAtSelection(*citation);
+      insertExternalCitationAtSelection(*citation, true);
       if (!suffix.isEmpty()) insertStringAtSelection(suffix);
       if (spellAsYouTypeMode() != 0) removeSpellingMarksForOffset(selection_->lowerOffset());
       return true;

@@ -55,7 +55,9 @@ class LWBibliographyLink final : public pf::Object {
   // The transport is borrowed and must resign (null) before it goes away; without one nothing can be sent.
   void setTransport(LWBibliographyTransport* transportBorrowed) { transport_ = transportBorrowed; }
   LWBibliographyTransport* transport() const { return transport_; }
+  // Borrowed: a client resigns (null) before it goes away.
   void setFrontClient(LWBibliographyLinkFrontClient* clientBorrowed) { frontClient_ = clientBorrowed; }
+  LWBibliographyLinkFrontClient* frontClient() const { return frontClient_; }
 
   // The signature string of the user defaults ("BERB" unless set) and the target it maps to.
   static pf::String getBibliographyApplicationSignature();

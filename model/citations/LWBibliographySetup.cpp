@@ -103,3 +103,25 @@ pf::Ref<pf::Object> LWBibliographySetup::initWithLWXMLCoder(LWXMLDecoder& coder,
       dynamic_cast<pf::Array*>(coder.decodeObjectForKey("bibliography-style-mappings")), active && active->boolValue(),
       dynamic_cast<pf::Array*>(coder.decodeObjectForKey("citation-style-mappings")));
 }
+
+LWMutableBibliographySetup::LWMutableBibliographySetup(const LWBibliographySetup& setup)
+    : paragraphStyle_(setup.bibliographyParagraphStyle()),
+      characterStyle_(setup.bibliographyCharacterStyle()),
+      bibliographyMappings_(setup.bibliographyCharacterStyleMappings()->mutableCopy()),
+      citationStyleMappingActive_(setup.citationStyleMappingActive()),
+      citationMappings_(setup.citationStyleMappings()->mutableCopy()) {}
+
+void LWMutableBibliographySetup::setBibliographyCharacterStyleMapping(uint32_t index, const pf::Dictionary& mapping) {
+  if (index < bibliographyMappings_->count())
+    bibliographyMappings_->replaceObjectAtIndex(index, pf::cast<pf::Dictionary>(mapping.copy()));
+}
+
+void LWMutableBibliographySetup::setCitationStyleMapping(uint32_t index, const pf::Dictionary& mapping) {
+  if (index < citationMappings_->count())
+    citationMappings_->replaceObjectAtIndex(index, pf::cast<pf::Dictionary>(mapping.copy()));
+}
+
+pf::Ref<LWBibliographySetup> LWMutableBibliographySetup::copy() const {
+  return pf::make<LWBibliographySetup>(paragraphStyle_, characterStyle_, bibliographyMappings_.get(),
+                                       citationStyleMappingActive_, citationMappings_.get());
+}

@@ -51,3 +51,31 @@ class LWBibliographySetup final : public pf::Object, public LWXMLCoding, public 
   bool citationStyleMappingActive_;
   pf::Ref<pf::Array> citationMappings_;
 };
+
+// A working copy of a setup that the bibliography setup editor changes; copy() hands back an immutable setup.
+// Mapping rows outside the lists are ignored.
+class LWMutableBibliographySetup final {
+ public:
+  explicit LWMutableBibliographySetup(const LWBibliographySetup& setup);
+
+  LWParagraphStyle* bibliographyParagraphStyle() const { return paragraphStyle_.get(); }
+  LWCharacterStyle* bibliographyCharacterStyle() const { return characterStyle_.get(); }
+  const pf::Array& bibliographyCharacterStyleMappings() const { return *bibliographyMappings_; }
+  bool citationStyleMappingActive() const { return citationStyleMappingActive_; }
+  const pf::Array& citationStyleMappings() const { return *citationMappings_; }
+
+  void setBibliographyParagraphStyle(pf::Ref<LWParagraphStyle> style) { paragraphStyle_ = std::move(style); }
+  void setBibliographyCharacterStyle(pf::Ref<LWCharacterStyle> style) { characterStyle_ = std::move(style); }
+  void setBibliographyCharacterStyleMapping(uint32_t index, const pf::Dictionary& mapping);
+  void setCitationStyleMappingActive(bool active) { citationStyleMappingActive_ = active; }
+  void setCitationStyleMapping(uint32_t index, const pf::Dictionary& mapping);
+
+  pf::Ref<LWBibliographySetup> copy() const;
+
+ private:
+  pf::Ref<LWParagraphStyle> paragraphStyle_;
+  pf::Ref<LWCharacterStyle> characterStyle_;
+  pf::Ref<pf::MutableArray> bibliographyMappings_;
+  bool citationStyleMappingActive_;
+  pf::Ref<pf::MutableArray> citationMappings_;
+};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editing/LWEditAttributedStringAdditions.h"
+#include "model/citations/LWExternalCitation.h"
 #include "model/notes/LWNote.h"
 #include "model/tables/LWTable.h"
 #include "platform/foundation/Log.h"
@@ -105,6 +106,27 @@ TEST(LWSelectionSentinels, BrokenMarksAreRefusedAndNeverStayInTheText) {
   EXPECT_EQ(chars(*text), original);
   EXPECT_TRUE(log.contains("bad document part"));
   EXPECT_TRUE(log.contains("bad text location"));
+
+  // Marks never cut a citation's run (saved, it would be written twice); around the whole run they go in.
+  auto citation = pf::make<LWExternalCitation>(pf::make<pf::AttributedString>(pf::String("Smith 2000")),
+                                               pf::make<pf::AttributedString>(), pf::String(""), false, false, false,
+                                               false, 0);
+  pf::Ref<pf::AttributedString> run = citation->modelString(text->attributesAtIndex(2).get());
+  ASSERT_GT(run->length(), 2u);
+  text->insertAttributedString(*run, 2);
+  const std::u16string cited = chars(*text);
+  for (LWTextLocationRange inside : {LWTextLocationRangeMake(LWTextLocationMakePlain(3), 0),
+                                     LWTextLocationRangeMake(LWTextLocationMakePlain(0), 3),
+                                     LWTextLocationRangeMake(LWTextLocationMakePlain(3), run->length())})
+    EXPECT_FALSE(insertSelectionSentinels(*text, inside, nullptr));
+  EXPECT_EQ(chars(*text), cited);
+  EXPECT_TRUE(log.contains("cuts an element's run"));
+  const LWTextLocationRange whole = LWTextLocationRangeMake(LWTextLocationMakePlain(2), run->length());
+  ASSERT_TRUE(insertSelectionSentinels(*text, whole, nullptr));
+  ASSERT_TRUE(removeSelectionSentinels(*text, whole, nullptr));
+  EXPECT_EQ(chars(*text), cited);
+  text->deleteCharacters(pf::Range{2, run->length()});
+  EXPECT_EQ(chars(*text), original);
 
   // A text without marks finds nothing and answers a caret at 0 in the main column.
   pf::Ref<LWDocumentPart> part;

@@ -39,6 +39,7 @@ const PaletteButton PaletteButtons[] = {
     {"Convert…", "bibliography_convertTextToCitations:"},
     {"Verify", "bibliography_verifyCitations:"},
     {"Synchronize", "bibliography_syncDatabase:"},
+    {"Style Mapping…", "bibliography_editStyleMappingsButton:"},
 };
 
 // Rows drag as the citation's text, plain and as an outside citation.
@@ -198,6 +199,10 @@ void LWBibliographyPalette::citationActivated(int row, Qt::KeyboardModifiers mod
   if (!front_ || row < 0 || row >= list_->count()) return;
   const pf::String text = fromQString(list_->item(row)->data(Qt::UserRole).toString());
   LWDocumentBibliography& bibliography = front_->document()->bibliography();
+  if (modifiers & Qt::ControlModifier) {
+    if (!bibliography.findNextCitation(text)) pf::beep();
+    return;
+  }
   if (modifiers & Qt::AltModifier) {
     if (!LWBibliographyLink::shared()->bibAppIsResponsibleForSwitching() &&
         !LWBibliographyLink::shared()->switchToTargetApplication())
@@ -210,6 +215,6 @@ void LWBibliographyPalette::citationActivated(int row, Qt::KeyboardModifiers mod
   auto citation = pf::make<LWExternalCitation>(pf::make<pf::AttributedString>(text, attributes),
                                                pf::make<pf::AttributedString>(), pf::String(""), false, false, false,
                                                false, 0);
-  bibliography.insertCitation(*citation);
+  bibliography.insertCitation(*citation, true);
   adjust();
 }

@@ -40,7 +40,9 @@ class LWBibliographyPalette final : public QWidget {
   QPushButton* buttonForAction(const char* action) const;
   // The citation texts the list holds (each row shows its text without the markup).
   QStringList listedCitations() const;
-  // A double click on a row: inserts the citation at the selection; with Alt it is shown in the reference manager.
+  // A double click on a row: inserts the citation at the selection (into the citation group the caret is in or
+  // beside); with Ctrl the document's next citation holding it is selected, with Alt it is shown in the reference
+  // manager.
   void citationActivated(int row, Qt::KeyboardModifiers modifiers);
 
  protected:

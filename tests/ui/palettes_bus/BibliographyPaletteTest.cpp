@@ -10,18 +10,30 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QtTest>
 
 #include "document/LWDocumentBibliography.h"
 #include "editing/LWString.h"
 #include "features/bibliography/LWBibliographyBusTransport.h"
+#include "features/bibliography/LWBibliographyEvent.h"
 #include "features/bibliography/LWBibliographyLink.h"
 #include "foundation/runtime/LWIdleBeatManager.h"
+#include "model/citations/LWBibliographySetup.h"
 #include "model/citations/LWExternalCitation.h"
+#include "model/styles/LWCharacterStyle.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWModelStringAdditions.h"
+#include "model/values/LWCharacterStyleVariation.h"
+#include "platform/foundation/Beep.h"
+#include "platform/ui/LWQtStrings.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "platform/ui/RunLoopQt.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
 #include "tests/views/DocumentWindowTestSupport.h"
+#include "ui/attributes/LWCharacterStylePopups.h"
+#include "ui/attributes/LWParagraphStylePopup.h"
 #include "ui/palettes/LWBibliographyPalette.h"
 #include "views/LWBibliographyPanels.h"
 #include "views/LWDocumentExporting.h"
@@ -40,6 +52,21 @@ QString run(const QString& program, const QStringList& arguments) {
 }
 
 QString textOf(LWTavrenDocument& document) { return QString::fromStdU16String(window_test::textOf(document)); }
+
+// The temporary text of the citation group at an offset of the main text ("" when none stands there).
+QString groupAt(LWTavrenDocument& document, uint32_t offset) {
+  const pf::AttributedString& text = *document.textModel()->text();
+  auto* citation = offset < text.length()
+                       ? dynamic_cast<LWExternalCitation*>(text.borrowedAttributeAtIndex(kInlineExternalCitationKey, offset))
+                       : nullptr;
+  return citation ? toQString(citation->tempCitation()->string()) : QString();
+}
+
+// A popup choice as the person makes it.
+void choose(QComboBox* popup, int index) {
+  popup->setCurrentIndex(index);
+  emit popup->activated(index);
+}
 
 }  // namespace
 
@@ -184,6 +211,161 @@ class BibliographyPaletteTest : public QObject {
     QVERIFY(!textOf(*document_).contains("{Jones"));
     palette()->adjust();
     QVERIFY(palette()->listedCitations().contains("Jones 1998"));
+  }
+
+  void theListFindsCitationsInTheDocumentAndJoinsGroups() {
+    int beeps = 0;
+    auto previous = pf::setBeepHandler([&] { ++beeps; });
+    palette()->adjust();
+    const QStringList listed = palette()->listedCitations();
+    auto selection = [&] {
+      LWTextLocationRange range{};
+      document_->getCurrentEditorDocumentPart(&range);
+      return std::pair<uint32_t, uint32_t>(LWTextLocationRootOffset(range.location), range.length);
+    };
+    // Ctrl-double-click selects the next citation holding the row's text, wrapping once to the start.
+    caretAt(0);
+    palette()->citationActivated(int(listed.indexOf("Jones 1998")), Qt::ControlModifier);
+    const auto [jones, jonesLength] = selection();
+    QCOMPARE(groupAt(*document_, jones), QString("Jones 1998"));
+    QVERIFY(jonesLength > 0);
+    palette()->citationActivated(int(listed.indexOf("Smith 2000")), Qt::ControlModifier);
+    QCOMPARE(selection().first, 4u);
+    QCOMPARE(beeps, 0);
+    QVERIFY(!document_->bibliography().findNextCitation(pf::String("Nobody")));
+    QCOMPARE(selection().first, 4u);
+
+    // A plain double-click with the caret right after a group appends the citation to it; the reference
+    // manager's insert event with the caret right before the group puts its citation first.
+    const pf::Range smith = getCitationRangeAtOffset(*document_->textModel()->text(), 4);
+    caretAt(uint32_t(smith.location + smith.length));
+    const QString before = textOf(*document_);
+    palette()->citationActivated(int(listed.indexOf("Jones 1998")), Qt::NoModifier);
+    document_->lwUndoManager()->closeAllOpenGroups();
+    QCOMPARE(groupAt(*document_, 4), QString("Smith 2000;Jones 1998"));
+    link()->setFrontClient(&document_->bibliography());
+    caretAt(4);
+    const std::string event = "{Lee 2010}";
+    link()->receiveEvent(LWBibliographyInsertCitationClass, LWBibliographyEventInsertCitation,
+                         reinterpret_cast<const uint8_t*>(event.data()), event.size());
+    link()->setFrontClient(nullptr);
+    document_->lwUndoManager()->closeAllOpenGroups();
+    QCOMPARE(groupAt(*document_, 4), QString("Lee 2010;Smith 2000;Jones 1998"));
+    QCOMPARE(beeps, 0);
+    document_->undo();
+    document_->undo();
+    QCOMPARE(textOf(*document_), before);
+    QCOMPARE(groupAt(*document_, 4), QString("Smith 2000"));
+    document_->ensureLaidOut();
+    pf::setBeepHandler(previous);
+  }
+
+  void theSetupEditorMapsFormatsWithPreviewsAndSaveKeepsTheSetup() {
+    palette()->adjust();
+    QPushButton* mapping = button("bibliography_editStyleMappingsButton:");
+    QVERIFY(mapping->isEnabled());
+    LWBibliographySetup* original = document_->textModel()->bibliographySetup();
+    QVERIFY(original);
+
+    // Cancel leaves the document's setup as it was.
+    QTest::mouseClick(mapping, Qt::LeftButton);
+    QPointer<LWBibliographySetupEditor> editor = controller_->bibliographySetupEditor();
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->isVisible());
+    // One editor at a time.
+    QTest::mouseClick(mapping, Qt::LeftButton);
+    QCOMPARE(controller_->bibliographySetupEditor(), editor.data());
+    QCOMPARE(editor->tabView()->currentIndex(), 0);
+    QTableWidget* bib = editor->mappingTable(LWBibliographySetupEditor::Table::bibliography);
+    QCOMPARE(bib->rowCount(), 8);
+    auto* boldStyle = qobject_cast<LWCharacterStylePopup*>(bib->cellWidget(1, LWBibliographySetupEditor::styleColumn));
+    QVERIFY(boldStyle);
+    choose(boldStyle, boldStyle->itemCount() - 1);
+    QVERIFY(editor->bibliographySetup()->bibliographyCharacterStyleMappings()->count() == 8);
+    QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(!editor);
+    QCOMPARE(document_->textModel()->bibliographySetup(), original);
+
+    QTest::mouseClick(mapping, Qt::LeftButton);
+    editor = controller_->bibliographySetupEditor();
+    QTRY_VERIFY(editor && editor->isVisible());
+    bib = editor->mappingTable(LWBibliographySetupEditor::Table::bibliography);
+    boldStyle = qobject_cast<LWCharacterStylePopup*>(bib->cellWidget(1, LWBibliographySetupEditor::styleColumn));
+    QWidget* boldVariation = bib->cellWidget(1, LWBibliographySetupEditor::variationColumn);
+    QCOMPARE(boldStyle->currentText(), QString("Don't map"));
+    QVERIFY(!boldVariation->isEnabled());
+    // Bold text of the reference manager maps to a character style and variation: the "after" preview shows the
+    // sample's bold title in that variation, the "before" one does not.
+    int styleIndex = -1;
+    for (int i = 0; i < boldStyle->itemCount() && styleIndex < 0; ++i)
+      if (dynamic_cast<LWCharacterStyle*>(boldStyle->objectAtIndex(i))) styleIndex = i;
+    QVERIFY(styleIndex >= 0);
+    choose(boldStyle, styleIndex);
+    auto* chosen = dynamic_cast<LWCharacterStyle*>(boldStyle->objectAtIndex(styleIndex));
+    QVERIFY(boldVariation->isEnabled());
+    auto* variationPopup = qobject_cast<LWCharacterStyleVariationPopup*>(boldVariation);
+    pf::Object* second = LWCharacterStyleVariation::characterStyleVariationWithValue(2);
+    choose(variationPopup, variationPopup->indexOfObject(second));
+    auto attributeOfWord = [](const pf::AttributedString* text, const char* word, const pf::String& key) -> pf::Object* {
+      const uint32_t at = uint32_t(toQString(text->string()).indexOf(word));
+      return at < text->length() ? text->borrowedAttributeAtIndex(key, at) : nullptr;
+    };
+    QCOMPARE(attributeOfWord(editor->bibliographyPreview(true), "Journal", kCharacterStyleKey),
+             static_cast<pf::Object*>(chosen));
+    QCOMPARE(attributeOfWord(editor->bibliographyPreview(true), "Journal", kCharacterStyleVariationKey), second);
+    QVERIFY(attributeOfWord(editor->bibliographyPreview(false), "Journal", kCharacterStyleVariationKey) != second);
+    QVERIFY(attributeOfWord(editor->bibliographyPreview(true), "Smith", kCharacterStyleVariationKey) != second);
+    // "Don't map" clears the row again and disables its variation.
+    choose(boldStyle, 0);
+    QVERIFY(!boldVariation->isEnabled());
+    QVERIFY(!dynamic_cast<pf::Dictionary*>(editor->bibliographySetup()->bibliographyCharacterStyleMappings()->objectAtIndex(1))
+                 ->objectForKey(kCharacterStyleKey));
+    choose(boldStyle, styleIndex);
+    choose(variationPopup, variationPopup->indexOfObject(second));
+
+    // With citation mapping off the citation table is greyed and both previews are empty.
+    editor->tabView()->setCurrentIndex(1);
+    QTableWidget* cit = editor->mappingTable(LWBibliographySetupEditor::Table::citation);
+    QCOMPARE(cit->rowCount(), 10);
+    QVERIFY(!editor->citationStyleMappingActiveCheckbox()->isChecked());
+    QVERIFY(!cit->cellWidget(0, LWBibliographySetupEditor::styleColumn)->isEnabled());
+    for (bool after : {false, true})  // the end-of-text character alone
+      QCOMPARE(toQString(editor->citationPreview(after)->string()), QString(QChar(0x0003)));
+    editor->citationStyleMappingActiveCheckbox()->click();
+    QVERIFY(cit->cellWidget(0, LWBibliographySetupEditor::styleColumn)->isEnabled());
+    QVERIFY(toQString(editor->citationPreview(false)->string()).contains("Smith"));
+    // A superscript row with a variation and no style keeps its variation.
+    auto* superVariation =
+        qobject_cast<LWCharacterStyleVariationPopup*>(cit->cellWidget(8, LWBibliographySetupEditor::variationColumn));
+    QVERIFY(superVariation);
+    const int third = superVariation->indexOfObject(LWCharacterStyleVariation::characterStyleVariationWithValue(2));
+    QVERIFY(third >= 0);
+    choose(superVariation, third);
+    QCOMPARE(superVariation->currentIndex(), third);
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(!editor);
+
+    // Saved into the document as one undoable step, and kept by the file.
+    LWBibliographySetup* stored = document_->textModel()->bibliographySetup();
+    QVERIFY(stored != original);
+    QVERIFY(stored->citationStyleMappingActive());
+    auto* boldRow = dynamic_cast<pf::Dictionary*>(stored->bibliographyCharacterStyleMappings()->objectAtIndex(1));
+    QVERIFY(boldRow && boldRow->objectForKey(kCharacterStyleKey) == chosen);
+    auto* superRow = dynamic_cast<pf::Dictionary*>(stored->citationStyleMappings()->objectAtIndex(8));
+    QVERIFY(superRow && !superRow->objectForKey(kCharacterStyleKey) &&
+            superRow->objectForKey(kCharacterStyleVariationKey) ==
+                LWCharacterStyleVariation::characterStyleVariationWithValue(2));
+    document_->lwUndoManager()->closeAllOpenGroups();
+    document_->undo();
+    QCOMPARE(document_->textModel()->bibliographySetup(), original);
+    document_->redo();
+    QCOMPARE(document_->textModel()->bibliographySetup(), stored);
+    const std::filesystem::path saved = std::filesystem::path(folder_.path().toStdString()) / "mapped.tavren";
+    pf::Ref<pf::Error> error;
+    QVERIFY(document_->saveDocumentAs(saved, &error));
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(saved, pf::String(), &error);
+    QVERIFY(reopened);
+    QVERIFY(reopened->textModel()->bibliographySetup()->isDeeplyEqual(stored, true));
   }
 
   void aScanBringsTheBibliographyIntoThePageThePDFAndTheSavedFile() {
