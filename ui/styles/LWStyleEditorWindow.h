@@ -15,6 +15,7 @@
 #include <QString>
 #include <QVBoxLayout>
 
+#include "ui/styles/LWLockedStyleAlert.h"
 #include "model/styles/LWStyle.h"
 #include "model/styles/LWStyleSet.h"
 
@@ -84,5 +85,3 @@ class LWStyleEditorWindow : public QDialog {
   bool inSession_ = false;
 };
 
-// Shows the alert a change to a style of a locked set gets.
-void LWShowLockedStyleAlert();

@@ -203,7 +203,7 @@ class ListSectionPageStylePalettesTest : public QObject {
     QCOMPARE(palette.cellStateForRow(2), 1);
     QVERIFY(palette.createNewStyleButtonView()->isEnabled());
     QVERIFY(!palette.applyStyleButtonView()->isEnabled());
-    QVERIFY(!palette.editStyleButton()->isEnabled());
+    QVERIFY(!palette.editStyleButtonView()->isEnabled());
 
     palette.selectRow(4);
     QVERIFY(!palette.deleteStyleButtonView()->isEnabled());
@@ -296,10 +296,10 @@ class ListSectionPageStylePalettesTest : public QObject {
     show(palette);
 
     QCOMPARE(rowsOf(palette), (QStringList{"A4"}));
-    QVERIFY(!palette.editStyleButton()->isEnabled());
+    QVERIFY(!palette.editStyleButtonView()->isEnabled());
     palette.selectRow(0);
-    QVERIFY(palette.editStyleButton()->isEnabled());
-    palette.editStyleButton()->click();
+    QVERIFY(palette.editStyleButtonView()->isEnabled());
+    palette.editStyleButtonView()->click();
     palette.doubleClickRow(0, true);
     QCOMPARE(delegate_.pages->edited, (std::vector<LWPageStyle*>{a4.get(), a4.get()}));
     QVERIFY(client.applied.empty());
