@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -14,12 +14,6 @@
 #include "platform/ui/LWQtStrings.h"
 #include "ui/attributes/LWPalettesDisabling.h"
 #include "views/LWTavrenDocumentWindowController.h"
-
-namespace {
-
-constexpr int kFlatIndexRole = Qt::UserRole;
-
-}  // namespace
 
 LWAutotitlePalette& LWAutotitlePalette::sharedPalette() {
   // Kept for the whole run (its surface lives in a window of the application).
@@ -58,11 +52,13 @@ QWidget* LWAutotitlePalette::palette_surface() {
   top->addWidget(label);
   top->addWidget(setupPopup_, 1);
   layout->addLayout(top);
-  listView = new QListWidget();
+  QScrollArea* area = nullptr;
+  listView = LWTableView::inScrollArea(nullptr, &area);
   listView->setObjectName("autotitleFlowList");
   listView->setAccessibleName(localized("Flows"));
-  listView->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-  layout->addWidget(listView, 1);
+  listView->setDataSource(this);
+  area->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+  layout->addWidget(area, 1);
   auto* buttons = new QHBoxLayout();
   insertButton_ = new QPushButton(localized("Insert"));
   insertButton_->setObjectName("insertButton");
@@ -75,8 +71,6 @@ QWidget* LWAutotitlePalette::palette_surface() {
     button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   QObject::connect(insertButton_, &QPushButton::clicked, this, [this] { insertButton(); });
   QObject::connect(editFlowsButton_, &QPushButton::clicked, this, [this] { editFlowsButton(); });
-  QObject::connect(listView, &QListWidget::itemDoubleClicked, this, [this] { insertButton(); });
-  QObject::connect(listView, &QListWidget::currentRowChanged, this, [this] { adjustInsertButton(); });
   QObject::connect(setupPopup_, &QComboBox::activated, this, [this](int index) { setupPopup(index); });
   adjust();
   return surface_;
@@ -92,15 +86,15 @@ void LWAutotitlePalette::setFrontController(LWTavrenDocumentWindowController* co
                                             [this] { adjust(); });
   adjust();
   const int row = rememberedSelection(front_);
-  if (listView && row >= 0 && row < listView->count()) {
-    listView->setCurrentRow(row);
-    listView->scrollToItem(listView->item(row));
+  if (listView && row >= 0 && row < listView->numberOfRows()) {
+    listView->setSelectedRow(row);
+    listView->scrollToShowSelection();
   }
 }
 
 void LWAutotitlePalette::rememberSelection() {
   if (!front_ || !listView) return;
-  const int row = listView->currentRow();
+  const int row = listView->selectedRow();
   for (Remembered& slot : selections_)
     if (slot.controller == front_) {
       slot.row = row;
@@ -133,8 +127,8 @@ bool LWAutotitlePalette::rowIsStructure(int row) const { return row >= 0 && row 
 void LWAutotitlePalette::adjust() {
   if (!surface_ || adjusting_) return;
   adjusting_ = true;
-  const int row = listView->currentRow();
-  listView->clear();
+  const int row = listView->selectedRow();
+  rows_.clear();
   structureRows_ = 0;
   rebuildSetupPopup();
   LWTavrenDocument* document = front_ ? front_->document() : nullptr;
@@ -144,15 +138,15 @@ void LWAutotitlePalette::adjust() {
     const auto flat = setup->flatArrayOfStreams();
     auto add = [&](const pf::Ref<LWAutotitleFlow>& flow) {
       const auto at = std::find(flat.begin(), flat.end(), flow);
-      auto* item = new QListWidgetItem(toQString(flow->name()), listView);
-      item->setData(kFlatIndexRole, int(at - flat.begin()));
+      rows_.push_back({toQString(flow->name()), int(at - flat.begin())});
     };
     for (const pf::Ref<LWAutotitleFlow>& flow : setup->structureFlows()) add(flow);
-    structureRows_ = listView->count();
+    structureRows_ = int(rows_.size());
     for (const pf::Ref<LWAutotitleFlow>& flow : setup->tagFlows()) add(flow);
   }
-  listView->setEnabled(setup && paletteEnabled_);
-  if (row >= 0 && row < listView->count()) listView->setCurrentRow(row);
+  listView->reloadData();
+  listView->setListEnabled(setup && paletteEnabled_);
+  if (row >= 0 && row < listView->numberOfRows()) listView->setSelectedRow(row);
   editFlowsButton_->setEnabled(setup && paletteEnabled_ && document->editingEnabled());
   adjusting_ = false;
   adjustInsertButton();
@@ -161,7 +155,7 @@ void LWAutotitlePalette::adjust() {
 void LWAutotitlePalette::adjustInsertButton() {
   if (!insertButton_) return;
   LWTavrenDocument* document = front_ ? front_->document() : nullptr;
-  const int row = listView ? listView->currentRow() : -1;
+  const int row = selectedRow();
   const bool allowed = document && row >= 0 &&
                        (rowIsStructure(row) ? document->canInsertStructureLevels() : document->canInsertTagLevels());
   insertButton_->setEnabled(allowed && paletteEnabled_);
@@ -192,13 +186,17 @@ void LWAutotitlePalette::rebuildSetupPopup() {
 }
 
 void LWAutotitlePalette::insertButton() {
-  const int row = listView ? listView->currentRow() : -1;
-  if (!front_ || row < 0) {
+  const int row = selectedRow();
+  if (!front_ || row < 0 || row >= int(rows_.size())) {
     pf::beep();
     return;
   }
-  front_->insertAutomaticNumber(listView->item(row)->data(kFlatIndexRole).toInt());
+  front_->insertAutomaticNumber(rows_[size_t(row)].flatIndex);
   adjust();
+}
+
+QString LWAutotitlePalette::stringForRow(int row, LWTableView&) {
+  return row >= 0 && row < int(rows_.size()) ? rows_[size_t(row)].name : QString();
 }
 
 void LWAutotitlePalette::editFlowsButton() {

@@ -10,16 +10,17 @@
 #include <QPointer>
 
 #include <array>
+#include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "ui/attributes/LWTableView.h"
 #include "views/LWTavrenDocumentWindowController.h"
 
 class QComboBox;
-class QListWidget;
 class QPushButton;
 class QWidget;
 
-class LWAutotitlePalette final : public QObject {
+class LWAutotitlePalette final : public QObject, private LWTableViewDataSource {
   Q_OBJECT
 
  public:
@@ -41,7 +42,8 @@ class LWAutotitlePalette final : public QObject {
   void editFlowsButton();
   void setupPopup(int index);
 
-  QPointer<QListWidget> listView;
+  // The flows, in the palettes' list (the palette its data source).
+  QPointer<LWTableView> listView;
   QPointer<QPushButton> insertButton_, editFlowsButton_;
   QPointer<QComboBox> setupPopup_;
 
@@ -51,6 +53,20 @@ class LWAutotitlePalette final : public QObject {
   bool rowIsStructure(int row) const;
   void rememberSelection();
   int rememberedSelection(LWTavrenDocumentWindowController* controller) const;
+  int selectedRow() const { return listView ? listView->selectedRow() : -1; }
+
+  // The list's data source.
+  int numberOfRowsForTableView(LWTableView&) override { return int(rows_.size()); }
+  QString stringForRow(int row, LWTableView&) override;
+  void doubleClickInRowIndex(LWTableView&, int, const QMouseEvent&) override { insertButton(); }
+  void selectedRowIndex(LWTableView&, int) override { adjustInsertButton(); }
+
+  // The rows: each flow's name and its flat index in the setup (which names it to the document).
+  struct Row {
+    QString name;
+    int flatIndex;
+  };
+  std::vector<Row> rows_;
 
   QPointer<QWidget> surface_;
   QPointer<LWTavrenDocumentWindowController> front_;

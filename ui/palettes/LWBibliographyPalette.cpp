@@ -4,7 +4,8 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QMouseEvent>
+#include <QScrollArea>
 #include <QMimeData>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -42,22 +43,6 @@ const PaletteButton PaletteButtons[] = {
     {"Style Mapping…", "bibliography_editStyleMappingsButton:"},
 };
 
-// Rows drag as the citation's text, plain and as an outside citation.
-class CitationList final : public QListWidget {
- public:
-  using QListWidget::QListWidget;
-
- protected:
-  QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override {
-    if (items.isEmpty()) return nullptr;
-    auto* data = new QMimeData;
-    const QString text = items.front()->data(Qt::UserRole).toString();
-    data->setText(text);
-    data->setData(LWMimeDataPasteboard::mimeTypeOf(pf::String("TavrenExternalCitationPasteboardType")), text.toUtf8());
-    return data;
-  }
-};
-
 }  // namespace
 
 LWBibliographyPalette* LWBibliographyPalette::sharedPalette() {
@@ -77,12 +62,12 @@ LWBibliographyPalette::LWBibliographyPalette() : QWidget(nullptr) {
   layout->addWidget(live_);
   auto* caption = new QLabel(localized("Citations in the document:"), this);
   layout->addWidget(caption);
-  list_ = new CitationList(this);
+  QScrollArea* area = nullptr;
+  list_ = LWTableView::inScrollArea(this, &area);
   list_->setAccessibleName(localized("Citations in the document"));
-  list_->setDragEnabled(true);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  caption->setBuddy(list_);
-  layout->addWidget(list_, 1);
+  list_->setDataSource(this);
+  caption->setBuddy(area);
+  layout->addWidget(area, 1);
   auto* grid = new QGridLayout;
   int index = 0;
   for (const PaletteButton& row : PaletteButtons) {
@@ -97,9 +82,6 @@ LWBibliographyPalette::LWBibliographyPalette() : QWidget(nullptr) {
   }
   layout->addLayout(grid);
   connect(live_, &QCheckBox::clicked, this, [this] { perform("bibliography_liveBibliographyCheckbox:"); });
-  connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    citationActivated(list_->row(item), QApplication::keyboardModifiers());
-  });
   linkObserver_ = pf::NotificationCenter::defaultCenter().addObserver(
       this, pf::String(LWBibliographyLink::kStateChangedNotification), nullptr, [this](const pf::Notification&) {
         adjustWhereShown();
@@ -167,9 +149,7 @@ void LWBibliographyPalette::perform(const char* action) {
 }
 
 QStringList LWBibliographyPalette::listedCitations() const {
-  QStringList out;
-  for (int i = 0; i < list_->count(); ++i) out << list_->item(i)->data(Qt::UserRole).toString();
-  return out;
+  return citations_;
 }
 
 void LWBibliographyPalette::adjust() {
@@ -180,24 +160,38 @@ void LWBibliographyPalette::adjust() {
   const bool liveEnabled = paletteEnabled_ && front && front->respondsToAction("bibliography_liveBibliographyCheckbox:");
   live_->setEnabled(liveEnabled);
   live_->setChecked(liveEnabled && front->document()->bibliography().liveBibliographyOn());
-  list_->setEnabled(paletteEnabled_ && front);
+  list_->setListEnabled(paletteEnabled_ && front);
   // The list of the last layout: each citation once, shown without its markup.
   std::vector<pf::String> used = front ? front->document()->bibliography().usedCitations() : std::vector<pf::String>{};
   QStringList texts;
   for (const pf::String& citation : used) texts << toQString(citation);
-  QStringList shown;
-  for (int i = 0; i < list_->count(); ++i) shown << list_->item(i)->data(Qt::UserRole).toString();
-  if (shown == texts) return;
-  list_->clear();
-  for (const pf::String& citation : used) {
-    auto* item = new QListWidgetItem(toQString(stringByStrippingCitationForDisplay(citation)), list_);
-    item->setData(Qt::UserRole, toQString(citation));
-  }
+  if (citations_ == texts) return;
+  citations_ = texts;
+  shown_.clear();
+  for (const pf::String& citation : used) shown_ << toQString(stringByStrippingCitationForDisplay(citation));
+  list_->reloadData();
+  list_->update();
+}
+
+QString LWBibliographyPalette::stringForRow(int row, LWTableView&) {
+  return row >= 0 && row < shown_.size() ? shown_[row] : QString();
+}
+
+void LWBibliographyPalette::doubleClickInRowIndex(LWTableView&, int row, const QMouseEvent& event) {
+  citationActivated(row, event.modifiers());
+}
+
+// A row drags as the citation's text, plain and as an outside citation.
+void LWBibliographyPalette::writeToDragPasteboard(LWTableView&, QMimeData& data, int row) {
+  if (row < 0 || row >= citations_.size()) return;
+  const QString& text = citations_[row];
+  data.setText(text);
+  data.setData(LWMimeDataPasteboard::mimeTypeOf(pf::String("TavrenExternalCitationPasteboardType")), text.toUtf8());
 }
 
 void LWBibliographyPalette::citationActivated(int row, Qt::KeyboardModifiers modifiers) {
-  if (!front_ || row < 0 || row >= list_->count()) return;
-  const pf::String text = fromQString(list_->item(row)->data(Qt::UserRole).toString());
+  if (!front_ || row < 0 || row >= citations_.size()) return;
+  const pf::String text = fromQString(citations_[row]);
   LWDocumentBibliography& bibliography = front_->document()->bibliography();
   if (modifiers & Qt::ControlModifier) {
     if (!bibliography.findNextCitation(text)) pf::beep();

@@ -10,14 +10,13 @@
 #include <QWidget>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "ui/attributes/LWTableView.h"
 
 class LWTavrenDocumentWindowController;
 class QCheckBox;
-class QListWidget;
-class QListWidgetItem;
 class QPushButton;
 
-class LWBibliographyPalette final : public QWidget {
+class LWBibliographyPalette final : public QWidget, private LWTableViewDataSource {
   Q_OBJECT
 
  public:
@@ -35,7 +34,8 @@ class LWBibliographyPalette final : public QWidget {
   void adjustWhereShown();
 
   QCheckBox* liveBibliographyCheckbox() const { return live_; }
-  QListWidget* citationList() const { return list_; }
+  // The citations in the palettes' list (the palette its data source); a row drags out as its citation.
+  LWTableView* citationList() const { return list_; }
   // The button performing an action ("bibliography_scanDocument:"), or null.
   QPushButton* buttonForAction(const char* action) const;
   // The citation texts the list holds (each row shows its text without the markup).
@@ -52,9 +52,18 @@ class LWBibliographyPalette final : public QWidget {
   LWBibliographyPalette();
   void perform(const char* action);
 
+  // The list's data source.
+  int numberOfRowsForTableView(LWTableView&) override { return int(citations_.size()); }
+  QString stringForRow(int row, LWTableView&) override;
+  void doubleClickInRowIndex(LWTableView&, int row, const QMouseEvent& event) override;
+  void writeToDragPasteboard(LWTableView&, QMimeData& data, int row) override;
+  bool canDragItems(LWTableView&) override { return true; }
+
   QPointer<LWTavrenDocumentWindowController> front_;
   QCheckBox* live_;
-  QListWidget* list_;
+  LWTableView* list_;
+  // Each listed citation's text and what its row shows (the text without its markup).
+  QStringList citations_, shown_;
   std::vector<std::pair<const char*, QPushButton*>> buttons_;
   bool paletteEnabled_ = true;
   bool stale_ = false;  // something changed while hidden

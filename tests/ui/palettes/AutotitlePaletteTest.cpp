@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QTimer>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -116,10 +115,12 @@ class AutotitlePaletteTest : public QObject {
     LWAutotitlePalette& palette = LWAutotitlePalette::sharedPalette();
     QWidget* surface = palette.palette_surface();
     QVERIFY(surface);
-    QCOMPARE(palette.listView->count(), document_->autotitleSetup()->flatStreamCount());
-    QVERIFY(palette.listView->isEnabled());
+    QCOMPARE(palette.listView->numberOfRows(), document_->autotitleSetup()->flatStreamCount());
+    QVERIFY(palette.listView->isListEnabled());
     QVERIFY(!palette.insertButton_->isEnabled());
-    palette.listView->setCurrentRow(0);
+    // The first flow clicked in the list.
+    QTest::mouseClick(palette.listView, Qt::LeftButton, {}, palette.listView->itemRectForRowIndex(0).center());
+    QCOMPARE(palette.listView->selectedRow(), 0);
     for (const char16_t* heading : {u"Chapter one", u"Chapter two", u"Chapter three"}) {
       selectWords(heading);
       palette.adjust();

@@ -7,7 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
@@ -29,6 +29,7 @@
 #include "platform/foundation/Beep.h"
 #include "platform/ui/LWQtStrings.h"
 #include "model/parts/LWDocumentTextRange.h"
+#include "platform/ui/LWMimeDataPasteboard.h"
 #include "platform/ui/RunLoopQt.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
 #include "tests/views/DocumentWindowTestSupport.h"
@@ -169,6 +170,15 @@ class BibliographyPaletteTest : public QObject {
     enterCitation(uint32_t(textOf(*document_).indexOf(" on sorting")), QString::fromUtf8("\xD7\x9B\xD7\x94\xD7\x9F 1999"));
     QCOMPARE(palette()->listedCitations(), (QStringList{"Smith 2000", QString::fromUtf8("\xD7\x9B\xD7\x94\xD7\x9F 1999")}));
     QCOMPARE(document_->bibliography().citationTexts().size(), size_t(2));
+    // The list shows both rows; one dragged out carries its citation as text and as an outside citation.
+    LWTableView* list = palette()->citationList();
+    QCOMPARE(list->numberOfRows(), 2);
+    QVERIFY(list->dataSource()->canDragItems(*list));
+    QMimeData dragged;
+    list->dataSource()->writeToDragPasteboard(*list, dragged, 0);
+    QCOMPARE(dragged.text(), QString("Smith 2000"));
+    QCOMPARE(dragged.data(LWMimeDataPasteboard::mimeTypeOf(pf::String("TavrenExternalCitationPasteboardType"))),
+             QByteArray("Smith 2000"));
 
     // Hidden, the palette reads nothing of the document; shown again, it lists what changed meanwhile.
     palette()->hide();
