@@ -760,6 +760,12 @@ QWidget* LWBuildPageAttributesSurface(LWPageAttributesUIController& c, QWidget* 
   QObject::connect(c.page_marginsAndOrientation, &QPushButton::clicked, surface,
                    [controller] { controller->showMarginsAndOrientationPanel(); });
   c.awakeFromNib();
+  // The tab view is as tall as its tallest form and the tab buttons under it (30 points).
+  int formHeight = 0;
+  for (LWSpreadPartAttributesUIController* form : {c.firstAttributesUIController.get(), c.oddAttributesUIController.get(),
+                                                  c.evenAttributesUIController.get()})
+    formHeight = std::max(formHeight, form->view()->sizeHint().height());
+  c.tabView->setMinimumSize(220, std::max(230, formHeight + 30));
   return surface;
 }
 
