@@ -383,6 +383,9 @@ void LWStylePalette::reloadData() {
   const QSignalBlocker blocker(list_);
   list_->clear();
   const int n = paletteActivated_ ? rowCount() : 0;
+  // The selection is read with the rows (also when there are none), so that the next selection change is compared
+  // with it instead of reloading the list.
+  if (paletteActivated_) selectedStyleList();
   for (int row = 0; row < n; ++row) {
     auto* item = new QListWidgetItem(markIcon(cellStateForRow(row)), stringForRow(row));
     if (!canSelectRow(row)) item->setFlags(Qt::NoItemFlags);

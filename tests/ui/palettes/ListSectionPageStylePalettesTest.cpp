@@ -306,6 +306,20 @@ class ListSectionPageStylePalettesTest : public QObject {
     palette.applyStyleButtonView()->click();
     QCOMPARE(client.applied, (std::vector<LWPageStyle*>{a4.get()}));
   }
+
+  // A set without styles of the kind (no rows): a selection change still costs one client call and no reload.
+  void anEmptyListIsNotReloadedOnASelectionChange() {
+    FakeListClient client;
+    client.set = LWStyleSet::styleSetWithName(pf::String("Bare"));
+    delegate_.lists->client = &client;
+    LWListStylePalette& palette = LWListStylePalette::sharedPalette();
+    show(palette);
+    QCOMPARE(palette.styleList()->count(), 0);
+    const uint64_t fetches = palette.selectionFetchCount(), reloads = palette.reloadCount();
+    for (int i = 0; i < 3; ++i) palette.adjustStyleList(false);
+    QCOMPARE(palette.selectionFetchCount() - fetches, uint64_t(3));
+    QCOMPARE(palette.reloadCount() - reloads, uint64_t(0));
+  }
 };
 
 QTEST_MAIN(ListSectionPageStylePalettesTest)
