@@ -20,11 +20,11 @@
 #include "model/values/LWPageMarginsAndOrientation.h"
 #include "model/values/LWPageNumberType.h"
 #include "model/values/LWParagraphDirection.h"
-#include "platform/foundation/Alert.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/LWQtStrings.h"
 #include "ui/attributes/LWPagePalette.h"
 #include "ui/attributes/LWTextControls.h"
+#include "ui/styles/LWLockedStyleAlert.h"
 #include "ui/styles/LWPageWidgetView.h"
 #include "ui/styles/LWStyleEditors.h"
 
@@ -238,10 +238,7 @@ bool LWPageStyleEditor::styleBelongsToLockedSet() const {
   return styleSet_ && styleSet_->isLocked() && styleSet_->containsStyle(originalStyle_.get());
 }
 
-void LWPageStyleEditor::showLockedAlert() {
-  pf::runAlert({pf::localizedString("Locked style set"),
-                pf::localizedString("The styles of a locked style set cannot be changed."), pf::localizedString("OK")});
-}
+void LWPageStyleEditor::showLockedAlert() { LWShowLockedStyleAlert(); }
 
 // ---- Changes ------------------------------------------------------------------------------------------------------
 

@@ -5,13 +5,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 
-#include "platform/foundation/Alert.h"
 #include "platform/ui/LWQtStrings.h"
-
-void LWShowLockedStyleAlert() {
-  pf::runAlert({pf::localizedString("Locked style set"),
-                pf::localizedString("The styles of a locked style set cannot be changed."), pf::localizedString("OK")});
-}
+#include "ui/styles/LWLockedStyleAlert.h"
 
 LWStyleEditorWindow::LWStyleEditorWindow(LWStyle* style, pf::Ref<LWStyle> working, LWStyleSet* styleSet,
                                          QWidget* parent)

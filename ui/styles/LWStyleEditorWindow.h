@@ -83,6 +83,3 @@ class LWStyleEditorWindow : public QDialog {
   bool finishedOK_ = false;
   bool inSession_ = false;
 };
-
-// Shows the alert a change to a style of a locked set gets.
-void LWShowLockedStyleAlert();
