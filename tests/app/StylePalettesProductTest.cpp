@@ -183,6 +183,18 @@ class StylePalettesProductTest : public QObject {
     QVERIFY(saved);
     beat();
     QCOMPARE(headingStyle->keepWithNumber(), keptWith + 2);
+    // The window, as the style well's delegate, opens the caret's paragraph style in the same editor; Cancel
+    // changes nothing.
+    bool cancelled = false;
+    QTimer::singleShot(0, this, [&] {
+      auto* styleEditor = qobject_cast<LWParagraphStyleEditor*>(QApplication::activeModalWidget());
+      if (!styleEditor) return;
+      styleEditor->cancelButton->click();
+      cancelled = true;
+    });
+    LWTavrenDocumentWindowController::controllerOfWindow(window)->styleWellEditParagraphStyle(well);
+    QVERIFY(cancelled);
+    QCOMPARE(headingStyle->keepWithNumber(), keptWith + 2);
     tavren->undo();
     beat();
     QCOMPARE(headingStyle->keepWithNumber(), keptWith);

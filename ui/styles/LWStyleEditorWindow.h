@@ -84,4 +84,3 @@ class LWStyleEditorWindow : public QDialog {
   bool finishedOK_ = false;
   bool inSession_ = false;
 };
-
