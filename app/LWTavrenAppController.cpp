@@ -545,6 +545,8 @@ void LWTavrenAppController::validateMenu(QMenu* menu) {
 }
 
 void LWTavrenAppController::validateMenus() {
+  // The stream items carry key equivalents: they follow the front document before any key is matched.
+  rebuildNoteMenu();
   for (QMenu* menu : mainMenus_) validateMenu(menu);
   // The panels that follow the front document follow it now, and the statistics count again.
   noteFrontDocument();
@@ -600,6 +602,7 @@ void LWTavrenAppController::buildMainMenu() {
   fileMenu_ = byTitle["File"], editMenu_ = byTitle["Edit"], insertMenu_ = byTitle["Insert"];
   formatMenu_ = byTitle["Format"], viewMenu_ = byTitle["View"], windowMenu_ = byTitle["Window"];
   helpMenu_ = byTitle["Help"], stylesMenu_ = byTitle["Styles"];
+  noteMenu_ = byTitle["Notes"];
   for (const MenuRow& row : MainMenuRows) {
     QMenu* menu = byTitle[row.menu];
     const QString action = row.action;
@@ -632,6 +635,7 @@ void LWTavrenAppController::buildMainMenu() {
   connect(formatMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildNumberMenu);
   connect(numberMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildNumberMenu);
   connect(windowMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildWindowMenu);
+  connect(noteMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildNoteMenu);
   rebuildOpenRecentMenu();
 }
 

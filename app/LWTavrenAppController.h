@@ -74,6 +74,11 @@ class LWTavrenAppController : public QObject {
   // Format › Auto-Title: the front document's flows (each numbers the selection), then Edit title flows….
   QMenu* numberMenu() const { return numberMenu_; }
   void rebuildNumberMenu();
+  // Notes: one item per note stream of the front document (inserting a note of it, with the stream's shortcut),
+  // then Edit note attributes…; the menu's own commands follow. Rebuilt only when the front document's streams or
+  // the front document changed.
+  QMenu* noteMenu() const { return noteMenu_; }
+  void rebuildNoteMenu();
   QMenu* zoomMenu() const { return zoomMenu_; }
   QMenu* showMenu() const { return showMenu_; }
   QMenu* openRecentMenu() const { return openRecentMenu_; }
@@ -168,6 +173,9 @@ class LWTavrenAppController : public QObject {
   QMenu* palettesMenu_ = nullptr;
   QMenu* markerMenu_ = nullptr;
   QMenu* numberMenu_ = nullptr;
+  QMenu* noteMenu_ = nullptr;
+  QString noteMenuSignature_;  // what the Notes menu's stream items were built from
+  QList<QAction*> noteMenuItems_;
   QMenu* zoomMenu_ = nullptr;
   QMenu* showMenu_ = nullptr;
   QMenu* openRecentMenu_ = nullptr;

@@ -1,6 +1,7 @@
 #include "app/LWTavrenApplicationDelegate.h"
 
 #include "features/autotitles/LWAutotitleSetupList.h"
+#include "app/LWTavrenServices.h"
 #include "features/bibliography/LWBibliographyBusTransport.h"
 #include "features/bibliography/LWBibliographyLink.h"
 #include "features/styles/LWStyleSetManager.h"
@@ -94,7 +95,6 @@ void LWTavrenApplicationDelegate::step(const QString& name, const std::function<
   run();
 }
 
-void LWTavrenApplicationDelegate::skip(const QString& name) { trace_.append(name + " (not built)"); }
 
 void LWTavrenApplicationDelegate::awakeFromNib(bool showSplash) {
   if (!showSplash) return;
@@ -126,8 +126,13 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
       });
     }
   });
-  skip("LWAutotitleManager adjustForClient");
-  skip("LWNoteManager adjustForClient");
+  // The Auto-Title and Notes menus exist before any document, showing none.
+  step("LWAutotitleManager adjustForClient", [] {
+    if (LWTavrenAppController* controller = LWTavrenAppController::sharedController()) controller->rebuildNumberMenu();
+  });
+  step("LWNoteManager adjustForClient", [] {
+    if (LWTavrenAppController* controller = LWTavrenAppController::sharedController()) controller->rebuildNoteMenu();
+  });
   step("LWAutotitleSetupList sharedList", [] { LWAutotitleSetupList::sharedList(); });
   step("LWTemplateManager sharedManager", [] {
     LWTemplateManager::sharedManager();
@@ -137,7 +142,10 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
   });
   step("LWHyphenationManager sharedManager", [] { LWHyphenationManager::sharedManager(); });
   step("LWXrefFormatManager sharedManager", [] { LWXrefFormatManager::sharedManager(); });
-  skip("LWTavrenServices register");
+  step("LWTavrenServices register", [this] {
+    services_ = std::make_unique<LWTavrenServices>();
+    services_->registerOnSessionBus();
+  });
   step("setupSpacialCharacterMenu", [this] { setupSpacialCharacterMenu(); });
   step("LWTavrenUpdateManager applicationDidFinishLunching", [] {
     // Help > Check for Updates… looks off the main thread and announces what it found; the manager's timer looks

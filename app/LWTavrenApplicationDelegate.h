@@ -3,8 +3,8 @@
 // delegate editors ask for defaults, the autosave and auto-backup timers, and the File and Insert menu items read
 // from the application-support folder.
 //
-// Each step of the launch and termination sequences is recorded by name in launchTrace(); a step whose manager
-// the application does not have yet is recorded as skipped, so the order of those that run can be checked.
+// Each step of the launch and termination sequences is recorded by name in launchTrace(), so their order can be
+// checked.
 
 #include <QObject>
 #include <QStringList>
@@ -26,6 +26,7 @@ class QMenu;
 
 class LWRTFFontMatchingDialog;
 class LWBibliographyBusTransport;
+class LWTavrenServices;
 
 // Where an Insert item made with a target sends its action, in place of whoever has the keyboard (the document
 // toolbar's breaks menu); the item goes with the target.
@@ -112,7 +113,6 @@ class LWTavrenApplicationDelegate : public QObject, public LWEditGlobalDelegate 
   static QAction* makeInsertItem(QMenu* menu, const QString& title, const char* action, char16_t unit,
                                  LWInsertMenuTarget* target);
   void step(const QString& name, const std::function<void()>& run);
-  void skip(const QString& name);
 
   QStringList trace_;
   pf::Ref<LWSplashScreen> splashScreen_;
@@ -120,6 +120,7 @@ class LWTavrenApplicationDelegate : public QObject, public LWEditGlobalDelegate 
   std::unique_ptr<LWRTFFontMatchingDialog> fontMatchingPanel_;
   // The reference-manager link's road over the session bus (none without a session bus).
   std::unique_ptr<LWBibliographyBusTransport> bibliographyTransport_;
+  std::unique_ptr<LWTavrenServices> services_;  // offered to other programs on the session bus
   std::function<void(const pf::Alert&)> previousAlertHandler_;
   pf::Ref<pf::Timer> autosaveTimer_;
   int64_t autosaveInterval_ = 0;

@@ -37,11 +37,16 @@ function(tavren_qt_layer target)
   target_link_libraries(${target} PUBLIC ${L_DEPENDS} Qt6::Widgets)
 endfunction()
 
-# tavren_qt_tests(<folder under tests/> [DEPENDS <targets...>] [LABELS <labels...>])
+# tavren_qt_tests(<folder under tests/> [DEPENDS <targets...>] [LABELS <labels...>] [BUS])
 # One Qt Test program per source file (tests/<folder>/<name>.cpp becomes <name>_qttest), each one CTest case run on
-# Qt's offscreen platform.
+# Qt's offscreen platform; with BUS, each on a private session bus of its own.
 function(tavren_qt_tests folder)
-  cmake_parse_arguments(T "" "" "DEPENDS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "BUS" "" "DEPENDS;LABELS" ${ARGN})
+  set(runner)
+  if(T_BUS)
+    find_program(DBUS_RUN_SESSION dbus-run-session REQUIRED)
+    set(runner ${DBUS_RUN_SESSION} --)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
   foreach(src ${sources})
     get_filename_component(stem ${src} NAME_WE)
@@ -50,7 +55,7 @@ function(tavren_qt_tests folder)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
     target_link_libraries(${name} PRIVATE ${T_DEPENDS} Qt6::Widgets Qt6::Test)
-    add_test(NAME ${folder}/${stem} COMMAND ${name})
+    add_test(NAME ${folder}/${stem} COMMAND ${runner} $<TARGET_FILE:${name}>)
     # Qt, fontconfig and glib keep blocks for the life of a process: the leak checker passes over those libraries.
     set_tests_properties(${folder}/${stem} PROPERTIES
       LABELS "${T_LABELS}"

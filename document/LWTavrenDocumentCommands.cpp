@@ -103,11 +103,19 @@ const LWTavrenDocument::DocumentCommand* LWTavrenDocument::findDocumentCommand(c
        [](D& d, E&, pf::Object*) { d.insertNote(false); }},
       {"insertEndnote:", [](D& d, E&) { return d.canInsertNote(true); },
        [](D& d, E&, pf::Object*) { d.insertNote(true); }},
-      // A note of the stream the context menu's Note submenu names.
+      // A note of the stream the context menu's Note submenu names, or the Notes menu by its identification.
       {"tavrenInsertNoteOfStream:",
        [](D& d, E&) { return d.editingEnabled() && d.multipartEditor()->canInsertNote(); },
        [](D& d, E& e, pf::Object* stream) {
-         if (auto* s = dynamic_cast<LWNoteStream*>(stream)) d.insertNoteFromStream(e, *s);
+         LWNoteStream* chosen = dynamic_cast<LWNoteStream*>(stream);
+         if (auto* identification = dynamic_cast<pf::StringObject*>(stream)) {
+           LWNoteStreamContainer* container = d.textModel() ? d.textModel()->noteStreamContainer() : nullptr;
+           if (container)
+             for (const pf::Ref<LWNoteStream>& s : container->streams())
+               if (s->identification() == identification->value()) chosen = s.get();
+         }
+         if (chosen) d.insertNoteFromStream(e, *chosen);
+         else pf::beep();
        }},
       // Spelling: the contextual menu's guesses, ignore and learn; the next misspelling; the words of the selection.
       {"tavrenCorrectSpelling:", [](D& d, E&) { return d.editingEnabled(); },

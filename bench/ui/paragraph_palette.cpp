@@ -72,30 +72,53 @@ struct PaletteDelegate final : LWEditGlobalDelegate {
   }
 };
 
-void BM_ParagraphPaletteCaretMove(benchmark::State& state) {
+// The mixed document open in its window, laid out and shown, with the caret in a paragraph in its middle and the
+// palettes handed to its editors; everything put back when it goes.
+struct MixedDocumentWindow {
   PaletteDelegate delegate;
-  LWTavrenLayoutStartup();
-  LWEditGlobalDelegateManager::setDelegate(&delegate);
+  pf::Ref<LWTavrenDocument> document;
+  std::unique_ptr<LWDocumentWindow> window;
+  LWTextEditor* editor = nullptr;
+
+  MixedDocumentWindow() {
+    LWTavrenLayoutStartup();
+    LWEditGlobalDelegateManager::setDelegate(&delegate);
+    pf::Ref<pf::Error> error;
+    document = LWTavrenDocument::documentWithContentsOfFile(mixedDocumentPackage(), pf::String(), &error);
+    if (!document) return;
+    window.reset(LWTavrenDocumentWindowController::makeWindowForDocument(document));
+    document->ensureLaidOut();
+    window->resize(1000, 900);
+    window->show();
+    QApplication::processEvents();
+    window->documentView()->setFocus();
+    editor = document->mainTextEditor();
+    LWString& string = *document->textModel()->textWrapper();
+    editor->setSelectedRange({string.paragraphStartAtOffset(string.length() / 2) + 3, 0});
+    QApplication::processEvents();
+  }
+  ~MixedDocumentWindow() {
+    window.reset();
+    document = nullptr;
+    LWEditGlobalDelegateManager::setDelegate(nullptr);
+  }
+  LWMarginRulerView* ruler() const { return LWTavrenDocumentWindowController::controllerOfWindow(window.get())->marginRuler(); }
+  LWParagraphEditorImp* paragraphEditor() const {
+    return dynamic_cast<LWParagraphEditorImp*>(editor->attributesEditorForKey(LWParagraphAttributesEditorKey));
+  }
+};
+
+void BM_ParagraphPaletteCaretMove(benchmark::State& state) {
   LWParagraphPalette& palette = LWParagraphPalette::sharedPalette();
   palette.palette_surface()->show();
   LWListPalette::sharedPalette().palette_surface()->show();
-  pf::Ref<pf::Error> error;
-  pf::Ref<LWTavrenDocument> document =
-      LWTavrenDocument::documentWithContentsOfFile(mixedDocumentPackage(), pf::String(), &error);
-  if (!document) return state.SkipWithError("the mixed document did not open");
-  std::unique_ptr<LWDocumentWindow> window(LWTavrenDocumentWindowController::makeWindowForDocument(document));
-  document->ensureLaidOut();
-  window->resize(1000, 900);
-  window->show();
-  QApplication::processEvents();
-  window->documentView()->setFocus();
-  LWTextEditor* editor = document->mainTextEditor();
-  LWString& string = *document->textModel()->textWrapper();
+  MixedDocumentWindow open;
+  if (!open.document) return state.SkipWithError("the mixed document did not open");
+  LWTextEditor* editor = open.editor;
+  LWString& string = *open.document->textModel()->textWrapper();
   const uint32_t first = string.paragraphStartAtOffset(string.length() / 2);
   const uint32_t second = string.paragraphRangeAtOffset(first).max();
-  editor->setSelectedRange({first + 3, 0});
-  QApplication::processEvents();
-  auto* paragraphs = dynamic_cast<LWParagraphEditorImp*>(editor->attributesEditorForKey(LWParagraphAttributesEditorKey));
+  LWParagraphEditorImp* paragraphs = open.paragraphEditor();
   if (!paragraphs || palette.frontClient() != paragraphs)
     return state.SkipWithError("the document's editor is not the palette's front client");
   if (!LWListPalette::sharedPalette().frontClient())
@@ -114,32 +137,14 @@ void BM_ParagraphPaletteCaretMove(benchmark::State& state) {
   state.counters["p50_ms"] = benchPercentile(times, 0.5);
   state.counters["p99_ms"] = benchPercentile(times, 0.99);
   state.counters["palette_adjusts"] = double(palette.adjustCount() - adjustsBefore);
-  window.reset();
-  document = nullptr;
-  LWEditGlobalDelegateManager::setDelegate(nullptr);
 }
 BENCHMARK(BM_ParagraphPaletteCaretMove)->Unit(benchmark::kMillisecond)->Iterations(400);
 
 void BM_MarginRulerDragFrame(benchmark::State& state) {
-  PaletteDelegate delegate;
-  LWTavrenLayoutStartup();
-  LWEditGlobalDelegateManager::setDelegate(&delegate);
-  pf::Ref<pf::Error> error;
-  pf::Ref<LWTavrenDocument> document =
-      LWTavrenDocument::documentWithContentsOfFile(mixedDocumentPackage(), pf::String(), &error);
-  if (!document) return state.SkipWithError("the mixed document did not open");
-  std::unique_ptr<LWDocumentWindow> window(LWTavrenDocumentWindowController::makeWindowForDocument(document));
-  document->ensureLaidOut();
-  window->resize(1000, 900);
-  window->show();
-  QApplication::processEvents();
-  window->documentView()->setFocus();
-  LWTextEditor* editor = document->mainTextEditor();
-  LWString& string = *document->textModel()->textWrapper();
-  editor->setSelectedRange({string.paragraphStartAtOffset(string.length() / 2) + 3, 0});
-  QApplication::processEvents();
-  LWMarginRulerView* ruler = LWTavrenDocumentWindowController::controllerOfWindow(window.get())->marginRuler();
-  auto* paragraphs = dynamic_cast<LWParagraphEditorImp*>(editor->attributesEditorForKey(LWParagraphAttributesEditorKey));
+  MixedDocumentWindow open;
+  if (!open.document) return state.SkipWithError("the mixed document did not open");
+  LWMarginRulerView* ruler = open.ruler();
+  LWParagraphEditorImp* paragraphs = open.paragraphEditor();
   if (!ruler || !paragraphs) return state.SkipWithError("the window has no ruler over the paragraph editor");
   ruler->adjust();
   if (!ruler->isActive()) return state.SkipWithError("the ruler shows no paragraph");
@@ -151,38 +156,20 @@ void BM_MarginRulerDragFrame(benchmark::State& state) {
     ruler->setUnscaledValue(float(9 * (1 + i++ % 8)), LWMarginRulerView::kIndent, 0);
     LWIdleBeatManager::sharedManager()->idleBeat();
     QApplication::processEvents();
-    window->documentView()->repaint();
+    open.window->documentView()->repaint();
     ruler->repaint();
     times.push_back(benchMilliseconds(Clock::now() - start));
   }
   paragraphs->finishContinuesChanges();
   state.counters["p50_ms"] = benchPercentile(times, 0.5);
   state.counters["p99_ms"] = benchPercentile(times, 0.99);
-  window.reset();
-  document = nullptr;
-  LWEditGlobalDelegateManager::setDelegate(nullptr);
 }
 BENCHMARK(BM_MarginRulerDragFrame)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 void BM_MarginRulerPicture(benchmark::State& state) {
-  PaletteDelegate delegate;
-  LWTavrenLayoutStartup();
-  LWEditGlobalDelegateManager::setDelegate(&delegate);
-  pf::Ref<pf::Error> error;
-  pf::Ref<LWTavrenDocument> document =
-      LWTavrenDocument::documentWithContentsOfFile(mixedDocumentPackage(), pf::String(), &error);
-  if (!document) return state.SkipWithError("the mixed document did not open");
-  std::unique_ptr<LWDocumentWindow> window(LWTavrenDocumentWindowController::makeWindowForDocument(document));
-  document->ensureLaidOut();
-  window->resize(1000, 900);
-  window->show();
-  QApplication::processEvents();
-  window->documentView()->setFocus();
-  LWTextEditor* editor = document->mainTextEditor();
-  LWString& string = *document->textModel()->textWrapper();
-  editor->setSelectedRange({string.paragraphStartAtOffset(string.length() / 2) + 3, 0});
-  QApplication::processEvents();
-  LWMarginRulerView* ruler = LWTavrenDocumentWindowController::controllerOfWindow(window.get())->marginRuler();
+  MixedDocumentWindow open;
+  if (!open.document) return state.SkipWithError("the mixed document did not open");
+  LWMarginRulerView* ruler = open.ruler();
   if (!ruler) return state.SkipWithError("the window has no ruler");
   ruler->adjust();
   const double scale = ruler->devicePixelRatioF();
@@ -212,9 +199,6 @@ void BM_MarginRulerPicture(benchmark::State& state) {
   state.counters["redraw_p99_ms"] = benchPercentile(changedTimes, 0.99);
   state.counters["redraw_allocs"] = double(changedAllocations) / n;
   state.counters["new_buffers"] = double(newBuffers);
-  window.reset();
-  document = nullptr;
-  LWEditGlobalDelegateManager::setDelegate(nullptr);
 }
 BENCHMARK(BM_MarginRulerPicture)->Unit(benchmark::kMillisecond)->Iterations(200);
 

@@ -18,6 +18,7 @@
 #include "app/LWTavrenDocumentController.h"
 #include "app/LWTavrenDocumentMaker.h"
 #include "document/LWTavrenDocument.h"
+#include "model/notes/LWNote.h"
 #include "editing/LWEditableTextModel.h"
 #include "foundation/runtime/LWUndoManager.h"
 #include "model/tables/LWTable.h"
@@ -218,6 +219,46 @@ class DocumentWindowsTest : public QObject {
     }
     for (size_t i = 0; i < std::size(rows); i++) tavren->undo();
     QCOMPARE(text(), before);
+  }
+
+  // The Notes menu shows the front document's note streams, each inserting a note of its stream (one undo step),
+  // with the stream's shortcut; without a document only its disabled Edit note attributes... item.
+  void theNotesMenuInsertsANoteOfTheFrontDocumentsStream() {
+    menus->awakeFromNib();
+    menus->validateMenus();
+    QMenu* notes = menus->noteMenu();
+    QVERIFY(notes);
+    QCOMPARE(notes->actions().first()->text(), QString("Edit note attributes..."));
+    QVERIFY(!notes->actions().first()->isEnabled());
+    QVERIFY(notes->findChild<QAction*>("tavrenNextNote:"));
+    pf::Ref<LWAppDocument> document = controller->openDocumentPresentingErrors(
+        fs::path(qgetenv("TAVREN_RESOURCES").toStdString()) / "sample" / "Sample.tavren");
+    QVERIFY2(document, qPrintable(alerts.join('\n')));
+    LWTavrenDocument* tavren = document->tavrenDocument();
+    LWNoteStreamContainer* container = tavren->textModel()->noteStreamContainer();
+    QVERIFY(container && !container->streams().empty());
+    LWNoteStream* stream = container->streams().back().get();
+    stream->setShortcut(pf::String(u"E"));
+    menus->validateMenus();
+    QStringList titles;
+    for (QAction* item : notes->actions()) titles << (item->isSeparator() ? QString("-") : item->text());
+    QStringList expected;
+    for (const pf::Ref<LWNoteStream>& s : container->streams()) expected << QString::fromStdString(s->name().utf8());
+    expected << "-" << "Edit note attributes..." << "-" << "Next Note";
+    QCOMPARE(titles.mid(0, expected.size()), expected);
+    QAction* item = notes->actions().at(int(container->streams().size()) - 1);
+    QCOMPARE(item->shortcut(), QKeySequence("Ctrl+Alt+E"));
+    QVERIFY(item->isEnabled());
+    const uint32_t before = tavren->textModel()->text()->length();
+    item->trigger();
+    QVERIFY(tavren->textModel()->text()->length() > before);
+    tavren->lwUndoManager()->closeAllOpenGroups();
+    tavren->undo();
+    QCOMPARE(tavren->textModel()->text()->length(), before);
+    // A stream renamed shows its new name the next time the menus follow the document.
+    stream->setName(pf::String(u"Glosses"));
+    menus->validateMenus();
+    QCOMPARE(notes->actions().at(int(container->streams().size()) - 1)->text(), QString("Glosses"));
   }
 
   // The Table menu acts on the front document's table: its items are enabled as the editor in the table can act,
