@@ -152,7 +152,6 @@ const MenuRow MainMenuRows[] = {
     {"Notes", "Convert Footnotes to Endnotes", "tavrenConvertFootnotesToEndnotes:"},
     {"Notes", "", ""},
     {"Notes", "Note Style…", "tavrenEditNoteStyle:"},
-    {"Notes", "Note Streams…", "tavrenEditNoteStreams:"},
     {"Format", "Character…", "showCharacterPalette:"},
     {"Format", "Paragraph…", "showParagraphPalette:"},
     {"Format", "List…", "showListPalette:"},

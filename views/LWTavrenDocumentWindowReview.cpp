@@ -74,7 +74,7 @@ const char* const ReviewActions[] = {"activateTrackChanges:", "trackChangesButto
                                      "rejectChange:",        "fakeUser:",           "printDocument:",
                                      "runPageLayout:",       "tavrenShowDocumentSetup:",
                                      "tavrenShowStyleReplaceSheet:", "tavrenEditPageStyle:",
-                                     "tavrenEditNoteStyle:", "tavrenEditNoteStreams:",
+                                     "tavrenEditNoteStyle:", "editNoteStreams:",
                                      "tavrenEditListStyle:"};
 
 }  // namespace
@@ -265,7 +265,7 @@ bool LWTavrenDocumentWindowController::reviewActionEnabled(const QString& action
   if (action == "fakeUser:" || action == "tavrenShowDocumentSetup:") return true;
   if (action == "tavrenShowStyleReplaceSheet:") return editing;
   if (action == "tavrenEditPageStyle:") return editing && document_->pageStyleAtSelection();
-  if (action == "tavrenEditNoteStyle:" || action == "tavrenEditNoteStreams:") return editing && document_->textModel();
+  if (action == "tavrenEditNoteStyle:" || action == "editNoteStreams:") return editing && document_->textModel();
   if (action == "tavrenEditListStyle:") {
     LWEditableTextModel* model = document_->textModel();
     pf::MutableArray* lists = model && model->styleSet() ? model->styleSet()->styles(LWStyleKind::list) : nullptr;
@@ -304,7 +304,7 @@ void LWTavrenDocumentWindowController::performReviewAction(const QString& action
     LWEditNoteStyle(*document_, nullptr, window_);
     return;
   }
-  if (action == "tavrenEditNoteStreams:") {
+  if (action == "editNoteStreams:") {
     LWEditNoteStreams(*document_, window_);
     return;
   }

@@ -1,5 +1,5 @@
 // Note and list styles changed through the product: Notes › Note Style… puts the footnote references in round
-// brackets and Notes › Note Streams… renames the footnote stream, each in one undo step; both survive save and
+// brackets and Notes › Edit note attributes... renames the footnote stream, each in one undo step; both survive save and
 // reopen, and the previewer's PDF shows the bracketed reference. Deleting a stream that holds notes moves its notes
 // into the stream the person chooses, or changes nothing when the person declines. Format › List Style… wraps the
 // numbers of a list's first level in brackets: undone, redone, saved, reopened and in the PDF.
@@ -111,7 +111,7 @@ class NoteStyleEditingTest : public QObject {
     QVERIFY(footnotes && tavren->textModel()->hasNotesOfStreams({pf::Ref<LWNoteStream>(footnotes)}));
     LWNoteStyle* style = footnotes->noteStyle();
     QVERIFY(style && style->referenceSymbolAttributes()->symbolFormat() == LWNoteSymbolFormat::none());
-    QVERIFY(menus->itemForAction("tavrenEditNoteStyle:") && menus->itemForAction("tavrenEditNoteStreams:"));
+    QVERIFY(menus->itemForAction("tavrenEditNoteStyle:"));
 
     // The references in round brackets.
     bool edited = false;
@@ -147,7 +147,7 @@ class NoteStyleEditingTest : public QObject {
       window->okButton->click();
       edited = true;
     });
-    document->performAction("tavrenEditNoteStreams:");
+    document->performAction("editNoteStreams:");
     QVERIFY(edited);
     beat();
     QCOMPARE(toQString(footnotes->name()), QString("Sidenotes"));

@@ -48,11 +48,11 @@ read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn"
 before=$(text_bottom "$ppm" "$px" "$py" "$pw" "$ph")
 [ -n "$before" ] && [ "$before" -gt $((ph / 2)) ] || fail "no note at the foot of the page (lowest text row ${before:-none} of $ph)"
 
-# 2. Notes > Note Style... (the Notes menu's second item from the end) opens the editor.
+# 2. Notes > Note Style... (the Notes menu's last item) opens the editor.
 activate "$win"
 xdotool key --clearmodifiers alt+n
 sleep 0.5
-xdotool key Up Up Return
+xdotool key Up Return
 editor=$(find_window '^Note style:' 20) || fail "Notes > Note Style... opened no editor"
 screenshot editor >/dev/null
 read -r ex ey ew eh < <(window_rect "$editor")
