@@ -42,7 +42,7 @@ void LWTavrenAppController::rebuildNoteMenu() {
   };
   if (!document) {
     // Without a document nothing answers it: it only shows that the menu is there.
-    item(localized("Edit note attributes..."), QStringLiteral("tavrenEditNoteStreams:"))->setEnabled(false);
+    item(localized("Edit note attributes..."), QStringLiteral("editNoteStreams:"))->setEnabled(false);
   } else {
     if (container) {
       for (const pf::Ref<LWNoteStream>& stream : container->streams()) {
@@ -55,7 +55,7 @@ void LWTavrenAppController::rebuildNoteMenu() {
     auto* separator = new QAction(noteMenu_);
     separator->setSeparator(true);
     add(separator);
-    item(localized("Edit note attributes..."), QStringLiteral("tavrenEditNoteStreams:"));
+    item(localized("Edit note attributes..."), QStringLiteral("editNoteStreams:"));
   }
   if (before) {
     auto* separator = new QAction(noteMenu_);

@@ -76,7 +76,7 @@ const char* const ReviewActions[] = {"activateTrackChanges:", "trackChangesButto
                                      "tavrenShowStyleReplaceSheet:", "tavrenEditPageStyle:",
                                      "tavrenEditParagraphStyle:", "tavrenEditCharacterStyle:",
                                      "tavrenEditSectionStyle:", "tavrenEditNoteStyle:",
-                                     "tavrenEditNoteStreams:", "tavrenEditListStyle:"};
+                                     "editNoteStreams:", "tavrenEditListStyle:"};
 
 // The style at the selection opened in its editor: the command's kind.
 bool editStyleKind(const QString& action, LWStyleKind& kind) {
@@ -276,7 +276,7 @@ bool LWTavrenDocumentWindowController::reviewActionEnabled(const QString& action
   if (action == "fakeUser:" || action == "tavrenShowDocumentSetup:") return true;
   if (action == "tavrenShowStyleReplaceSheet:") return editing;
   if (LWStyleKind kind; editStyleKind(action, kind)) return LWCanEditDocumentStyle(*document_, kind, nullptr);
-  if (action == "tavrenEditNoteStyle:" || action == "tavrenEditNoteStreams:") return editing && document_->textModel();
+  if (action == "tavrenEditNoteStyle:" || action == "editNoteStreams:") return editing && document_->textModel();
   if (action == "tavrenEditListStyle:") {
     LWEditableTextModel* model = document_->textModel();
     pf::MutableArray* lists = model && model->styleSet() ? model->styleSet()->styles(LWStyleKind::list) : nullptr;
@@ -315,7 +315,7 @@ void LWTavrenDocumentWindowController::performReviewAction(const QString& action
     LWEditNoteStyle(*document_, nullptr, window_);
     return;
   }
-  if (action == "tavrenEditNoteStreams:") {
+  if (action == "editNoteStreams:") {
     LWEditNoteStreams(*document_, window_);
     return;
   }

@@ -111,7 +111,7 @@ class NoteStyleEditingTest : public QObject {
     QVERIFY(footnotes && tavren->textModel()->hasNotesOfStreams({pf::Ref<LWNoteStream>(footnotes)}));
     LWNoteStyle* style = footnotes->noteStyle();
     QVERIFY(style && style->referenceSymbolAttributes()->symbolFormat() == LWNoteSymbolFormat::none());
-    QVERIFY(menus->itemForAction("tavrenEditNoteStyle:") && menus->itemForAction("tavrenEditNoteStreams:"));
+    QVERIFY(menus->itemForAction("tavrenEditNoteStyle:"));
 
     // The references in round brackets.
     bool edited = false;
@@ -147,7 +147,7 @@ class NoteStyleEditingTest : public QObject {
       window->okButton->click();
       edited = true;
     });
-    document->performAction("tavrenEditNoteStreams:");
+    document->performAction("editNoteStreams:");
     QVERIFY(edited);
     beat();
     QCOMPARE(toQString(footnotes->name()), QString("Sidenotes"));

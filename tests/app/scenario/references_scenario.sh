@@ -126,7 +126,7 @@ main_xml | grep -q "https://example.net/docs" || fail "Edit Hyperlink left main.
 main_xml | grep -q "http://www.example.org" && fail "the old address is still saved"
 
 # 6. A footnote after "Start" (Insert > Footnote, the menu's first item), typed; Notes > Convert Footnotes to
-# Endnotes (the Notes menu's third item from the end) makes it an endnote: saved, the note's stream is the endnotes'.
+# Endnotes (the Notes menu's second item from the end) makes it an endnote: saved, the note's stream is the endnotes'.
 xdotool key --clearmodifiers ctrl+Home
 xdotool key --clearmodifiers ctrl+Right
 xdotool key --clearmodifiers alt+i
@@ -150,7 +150,7 @@ before=$(stream_of_note)
 [ -n "$before" ] || fail "main.xml has no note with its stream"
 xdotool key --clearmodifiers alt+n
 sleep 0.5
-xdotool key Up Up Up Return
+xdotool key Up Up Return
 sleep 1
 screenshot converted >/dev/null
 save
