@@ -317,3 +317,30 @@ TEST_F(AutotitleDocument, ATitleInATableCellIsNumberedInDocumentOrder) {
   ASSERT_TRUE(reopened);
   numbered(*reopened, inOrder);
 }
+
+// A reference to a heading without a name: naming the heading and inserting the reference are one undo step.
+TEST_F(AutotitleDocument, NamingAHeadingForAReferenceAndInsertingItAreOneUndoStep) {
+  numberParagraph(u"Alpha", 0);
+  const std::u16string before = chars();
+  const uint32_t heading = uint32_t(chars().find(char16_t(kLWAutotitleCharacter)));
+  auto targetID = [&] {
+    auto* autotitle = pf::cast<LWAutotitle>(text().borrowedAttributeAtIndex(kInlineAutotitleKey, heading));
+    return autotitle ? autotitle->xRefTargetID() : pf::String("none");
+  };
+  ASSERT_TRUE(targetID().isEmpty());
+  ASSERT_TRUE(document->selectTextLocationRange(
+      LWTextLocationRangeMake(LWTextLocationMakePlain(uint32_t(chars().find(u"Text of beta."))), 0),
+      *LWDocumentPart::mainColumnPart(), 0));
+  pf::Ref<LWReference> reference = document->newReference();
+  ASSERT_TRUE(reference);
+  ASSERT_TRUE(document->insertReferenceNamingTarget(*reference->referenceWithNewTargetID(pf::String("alpha")),
+                                                    LWTavrenDocument::NamedTarget::kAutotitle,
+                                                    LWTextLocationMakePlain(heading), *LWDocumentPart::mainColumnPart()));
+  step();
+  EXPECT_EQ(targetID(), pf::String("alpha"));
+  EXPECT_NE(chars().find(char16_t(kLWReferenceCharacter)), std::u16string::npos);
+  document->undo();
+  step();
+  EXPECT_EQ(chars(), before);
+  EXPECT_TRUE(targetID().isEmpty());
+}
