@@ -706,6 +706,12 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // none, it has a name already or the name is taken.
   bool assignTargetIDToAutotitleAtOffset(uint32_t offset, const pf::String& targetID);
   bool assignTargetIDToInlineImage(LWTextLocation location, const LWDocumentPart& part, const pf::String& targetID);
+  // The reference inserted at the selection (or replacing the selected one) after the target it points at took the
+  // reference's name: the autotitle whose run holds the location of the main text, or the inline image at the
+  // location of the part. One undo step; false, and nothing changed, where either cannot be done.
+  enum class NamedTarget { kAutotitle, kImage };
+  bool insertReferenceNamingTarget(const LWReference& reference, NamedTarget target, LWTextLocation location,
+                                   const LWDocumentPart& part, bool replacingSelected = false);
   // The object the selection is exactly; null otherwise.
   LWHyperlink* selectedHyperlink();
   LWReference* selectedReference();

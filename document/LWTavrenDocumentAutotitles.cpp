@@ -316,8 +316,12 @@ bool LWTavrenDocument::navigateToAutotitleWithMapIndex(uint32_t mapIndex) {
   LWAutotitleMap* map = autotitleMap();
   if (!map || mapIndex >= map->elementsCount() || !textModel()) return false;
   const pf::AttributedString& text = *textModel()->text();
-  uint32_t end = map->elements()[mapIndex].textOffset;
+  const LWAutotitleMap::Entry& entry = map->elements()[mapIndex];
+  uint32_t end = entry.textOffset;
   if (end >= text.length()) return false;
+  // A title in a table cell: the caret at its start.
+  if (entry.nested != 0)
+    return selectTextLocationRange(LWTextLocationRangeMake(entry.location(), 0), *LWDocumentPart::mainColumnPart(), 3);
   // The caret after the autotitle's run (and the break before it).
   while (end < text.length() && text.characterAtIndex(end) != kLWAutotitleCharacter) ++end;
   while (end < text.length() && text.characterAtIndex(end) == kLWAutotitleCharacter) ++end;

@@ -135,6 +135,23 @@ bool LWTavrenDocument::assignTargetIDToAutotitleAtOffset(uint32_t offset, const 
   return true;
 }
 
+bool LWTavrenDocument::insertReferenceNamingTarget(const LWReference& reference, NamedTarget target,
+                                                   LWTextLocation location, const LWDocumentPart& part,
+                                                   bool replacingSelected) {
+  const pf::String id = reference.xRefTargetID();
+  if (!currentEventResponderEditor() || id.isEmpty() || !lwUndoManager()) return false;
+  if (replacingSelected ? !selectedReference() : !canInsertCrossReferences()) return false;
+  const LWUndoManager::Step step(*lwUndoManager());
+  const bool named = target == NamedTarget::kAutotitle
+                         ? part.isMainColumn() && assignTargetIDToAutotitleAtOffset(LWTextLocationRootOffset(location), id)
+                         : assignTargetIDToInlineImage(location, part, id);
+  if (!named) return false;
+  if (replacingSelected ? replaceSelectedReference(reference) : insertReference(reference)) return true;
+  // No reference went in: the name goes back.
+  lwUndoManager()->undo();
+  return false;
+}
+
 bool LWTavrenDocument::assignTargetIDToInlineImage(LWTextLocation location, const LWDocumentPart& part,
                                                    const pf::String& targetID) {
   // The images of the main text's own characters; one in a note or a table cell keeps the name it has.

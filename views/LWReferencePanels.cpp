@@ -600,8 +600,11 @@ void LWReferenceEditDialog::adjustTargetIDField() {
   } else if (!own.isEmpty()) {
     field->setText(toQString(own));
     field->setEnabled(false);
-  } else if (images && !imageTakesAName(*imageMap_, uint32_t(row))) {
-    // An image in a note, a table or a page's floating elements is referred to by the name it has.
+  } else if (images ? !imageTakesAName(*imageMap_, uint32_t(row))
+                    : autotitleMap_ && uint32_t(row) < autotitleMap_->elementsCount() &&
+                          autotitleMap_->elements()[size_t(row)].nested != 0) {
+    // An image in a note, a table or a page's floating elements, and an autotitle in a table cell, are referred to
+    // by the names they have.
     field->clear();
     field->setEnabled(false);
   } else {
@@ -634,7 +637,7 @@ void LWReferenceEditDialog::updatePreview() {
              uint32_t(autotitles_->currentRow()) < autotitleMap_->elementsCount()) {
     const LWAutotitleMap::Entry& entry = autotitleMap_->elements()[size_t(autotitles_->currentRow())];
     text = localized("Auto-title");
-    const QString context = textAround(mainText_.get(), LWTextLocationMakePlain(entry.textOffset));
+    const QString context = textAround(mainText_.get(), entry.location());
     if (!context.isEmpty()) text += "\n" + context;
   } else if (type == kImages && imageMap_ && images_->currentRow() >= 0 &&
              uint32_t(images_->currentRow()) < imageMap_->count()) {
@@ -684,7 +687,7 @@ LWTextLocation LWReferenceEditDialog::assignmentTextLocation() const {
       // The map may have changed under the sheet: a row it no longer has names no place.
       const int row = autotitles_->currentRow();
       if (!autotitleMap_ || row < 0 || uint32_t(row) >= autotitleMap_->elementsCount()) break;
-      return LWTextLocationMakePlain(autotitleMap_->elements()[size_t(row)].textOffset);
+      return autotitleMap_->elements()[size_t(row)].location();
     }
     case kAssignToImage: return imageMap_->textLocationOfImageAtIndex(uint32_t(images_->currentRow()));
     case kNoAssignment: break;

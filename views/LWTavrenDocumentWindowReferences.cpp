@@ -148,20 +148,19 @@ void LWTavrenDocumentWindowController::performReferenceAction(const QString& act
       connect(dialog, &QDialog::accepted, this, [dialog, kind, this] {
         const pf::Ref<LWReference> made = dialog->reference();
         if (!made) return;
-        // A chosen autotitle or image without a name gets the typed one first.
+        // A chosen autotitle or image without a name gets the typed one with the reference, in one undo step.
+        const pf::Ref<LWDocumentPart> part = dialog->assignmentDocumentPart();
         switch (dialog->extraAssignment()) {
           case LWReferenceEditDialog::kAssignToAutotitle:
-            if (!document_->assignTargetIDToAutotitleAtOffset(LWTextLocationRootOffset(dialog->assignmentTextLocation()),
-                                                              dialog->assignmentTargetID()))
-              return pf::beep();
-            break;
-          case LWReferenceEditDialog::kAssignToImage: {
-            const pf::Ref<LWDocumentPart> part = dialog->assignmentDocumentPart();
-            if (!part || !document_->assignTargetIDToInlineImage(dialog->assignmentTextLocation(), *part,
-                                                                 dialog->assignmentTargetID()))
-              return pf::beep();
-            break;
-          }
+          case LWReferenceEditDialog::kAssignToImage:
+            if (!part || !document_->insertReferenceNamingTarget(
+                             *made,
+                             dialog->extraAssignment() == LWReferenceEditDialog::kAssignToAutotitle
+                                 ? LWTavrenDocument::NamedTarget::kAutotitle
+                                 : LWTavrenDocument::NamedTarget::kImage,
+                             dialog->assignmentTextLocation(), *part, kind == ReferenceAction::EditReference))
+              pf::beep();
+            return;
           case LWReferenceEditDialog::kNoAssignment: break;
         }
         if (kind == ReferenceAction::EditReference)

@@ -29,9 +29,11 @@ LWUndoManager::~LWUndoManager() {
 
 pf::UndoManager* LWUndoManager::willChange() {
   if (leaveOpenForBeat != -1 && leaveOpenForBeat != beatCount) {
-    // The group was left open in an earlier beat and this change does not continue it.
-    if (changeCount != 0) closeAllOpenGroups();
-    changeCount = 0;
+    // The group was left open in an earlier beat and this change does not continue it (but inside a held step).
+    if (heldSteps == 0) {
+      if (changeCount != 0) closeAllOpenGroups();
+      changeCount = 0;
+    }
     leaveOpenForBeat = -1;
   }
   if (undoManager_->groupingLevel() == 0) {
@@ -70,7 +72,7 @@ void LWUndoManager::reset() {
 }
 
 void LWUndoManager::idleBeat() {
-  if (changeCount != 0 && leaveOpenForBeat == -1) closeAllOpenGroups();
+  if (changeCount != 0 && leaveOpenForBeat == -1 && heldSteps == 0) closeAllOpenGroups();
   // After a very long run the count starts again at 0, never reaching the -1 that means "no beat".
   beatCount = beatCount == INT32_MAX ? 0 : beatCount + 1;
 }

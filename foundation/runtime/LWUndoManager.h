@@ -58,6 +58,22 @@ class LWUndoManager : public pf::Object, public LWIdleBeatManagerClient {
   void idleBeat() override;
 
   int32_t changesInOpenGroup() const { return changeCount; }
+
+  // While one lives, the changes made are one undo step: the group open before it is closed first, and neither an
+  // idle beat nor a change after a beat closes the one its changes open.
+  class Step {
+   public:
+    explicit Step(LWUndoManager& manager) : manager_(manager) {
+      if (manager_.heldSteps == 0) manager_.closeAllOpenGroups();
+      ++manager_.heldSteps;
+    }
+    ~Step() { --manager_.heldSteps; }
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+
+   private:
+    LWUndoManager& manager_;
+  };
   int32_t beats() const { return beatCount; }
 
  private:
@@ -69,4 +85,5 @@ class LWUndoManager : public pf::Object, public LWIdleBeatManagerClient {
   int32_t leaveOpenForBeat = -1;
   bool ignoreFirstLeaveOpen;
   bool ignoreNextLeaveOpen;
+  int32_t heldSteps = 0;
 };

@@ -285,9 +285,14 @@ LWTextModelTablePiece::LWTextModelTablePiece(pf::Ref<LWTable> table, LWTextModel
     : table_(std::move(table)), context_(context) {}
 uint32_t LWTextModelTablePiece::tableIdentification() const { return table_->identification(); }
 
+void LWTextModelTablePiece::bandPlaced(const pf::AttributedString& text, uint32_t offset) {
+  mainTextOffset_ = &text == context_->model()->text() ? std::optional<uint32_t>(offset) : std::nullopt;
+}
+
 float LWTextModelTablePiece::bandHeight(float frameWidth, bool firstOfTable, bool lastOfTable) {
   if (!table_->grid()) return 0;
   frameWidth_ = frameWidth;
+  const LWTextModelLayoutContext::TableBandScope band(*context_, mainTextOffset_);
   planned_ = LWTableGenerateRendering(table_.get(), frameWidth, nullptr, context_->tableLayoutContext(), firstOfTable,
                                       lastOfTable);
   return planned_ ? std::max(0.0f, planned_->size.height) : 0;
@@ -333,11 +338,13 @@ pf::Ref<LWRenderedTable> LWTextModelTablePiece::renderedTable() const {
 // --- The document's line provider ---
 
 LWTextModelLineProvider::LWTextModelLineProvider(pf::Ref<pf::AttributedString> text, LWTextModelLayoutContext* context,
-                                                 float width)
-    : text_(std::move(text)), context_(context) {
+                                                 float width, std::optional<LWNestedTextPlace> place)
+    : text_(std::move(text)), context_(context), place_(place) {
   LWParagraphSettings defaults;
   defaults.frameWidth = width;
-  lines_ = pf::make<LWLineProviderImp>(text_, context_->paragraphSource(), defaults);
+  lines_ = pf::make<LWLineProviderImp>(
+      text_, context_->paragraphSource(place_ ? &*place_ : nullptr, place_ ? &numberedAutotitles_ : nullptr),
+      defaults);
 }
 
 namespace {
@@ -565,7 +572,7 @@ pf::Ref<LWLineStrike> LWTextModelLineProvider::rowBandAlone(uint32_t offset, LWL
   }
   LWLayoutTablePiece* piece = context_->tablePieceFor(table);
   if (!piece) return {};
-  return LWLineProviderImp::tableBand(offset, *piece, columnWidth_, rtl, firstOfTable,
+  return LWLineProviderImp::tableBand(*text_, offset, *piece, columnWidth_, rtl, firstOfTable,
                                       !tableRowAt(offset + 1, table->identification()));
 }
 
@@ -835,9 +842,22 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
     if (outer_)
       if (auto rendered = outer_->autotitleString(autotitle, around, textOffset, titleRange, renderingInfo))
         return rendered;
-    // Autotitles of the main text are numbered through the document's map; those of a header or footer show the
-    // titles in force on their page.
+    // Autotitles of the main text are numbered through the document's map, those of a cell at its table's place;
+    // those of a header or footer show the titles in force on their page.
     LWAutotitleMap* map = context_.autotitleMap();
+    const LWNestedTextPlace* nested = context_.shapingNestedText();
+    if (autotitle && map->scheme() && !map->inReferenceState() && nested) {
+      pf::Range range{0xFFFFFFFF, 0};
+      pf::Ref<LWAutotitleRenderingInfo> info;
+      pf::Ref<pf::AttributedString> rendered = map->getStringForNestedAutotitle(
+          autotitle, around, nested->anchor, (uint64_t(nested->part) << 32) | textOffset, variables(), &range, &info,
+          kLWRenderedInlineEndCharacter);
+      context_.nestedAutotitleNumbered();
+      context_.setAutotitleTitleRange(autotitle, range);
+      if (titleRange) *titleRange = range;
+      if (renderingInfo) *renderingInfo = info;
+      if (rendered) return rendered;
+    }
     if (autotitle && map->scheme() && (map->inReferenceState() || context_.shapingMainText())) {
       pf::Range range{0xFFFFFFFF, 0};
       pf::Ref<LWAutotitleRenderingInfo> info;
@@ -1049,14 +1069,19 @@ pf::Ref<LWLineNumberingAttributes> LWTextModelLayoutContext::lineNumberingOf(con
 const LWTableLayoutContext& LWTextModelLayoutContext::tableLayoutContext() {
   if (!tableContext_) {
     tableContext_ = std::make_unique<LWTableLayoutContext>();
-    tableContext_->makeLineProvider = [this](const pf::AttributedString& contents, uint32_t) -> pf::Ref<LWLineProvider> {
+    tableContext_->makeLineProvider = [this](const pf::AttributedString& contents,
+                                             uint32_t cellIndex) -> pf::Ref<LWLineProvider> {
+      // A cell of a band of the main text numbers its autotitles at the band's place, in cell order.
+      std::optional<LWNestedTextPlace> place;
+      if (tableBand_) place = LWNestedTextPlace{*tableBand_, cellIndex + 1};
       return pf::make<LWTextModelLineProvider>(
-          pf::Ref<pf::AttributedString>(const_cast<pf::AttributedString*>(&contents)), this);
+          pf::Ref<pf::AttributedString>(const_cast<pf::AttributedString*>(&contents)), this, 0.0f, place);
     };
-    // A cell holding notes is laid out anew each time: its symbols show the numbers of the table's place.
-    tableContext_->providerCollectedNotes = [](LWLineProvider* provider) {
+    // A cell holding notes or numbered autotitles is laid out anew each time: they show the numbers of the table's
+    // place.
+    tableContext_->providerDependsOnPlace = [](LWLineProvider* provider) {
       auto* cell = dynamic_cast<LWTextModelLineProvider*>(provider);
-      return cell && cell->holdsNotes();
+      return cell && (cell->numberedAutotitles() || cell->holdsNotes());
     };
   }
   return *tableContext_;
@@ -1076,15 +1101,29 @@ std::vector<pf::Ref<LWLineStrike>> LWTextModelLayoutContext::setRunningHeadLines
   return lines;
 }
 
-LWLineProviderImp::ParagraphSource LWTextModelLayoutContext::paragraphSource() {
+LWLineProviderImp::ParagraphSource LWTextModelLayoutContext::paragraphSource(const LWNestedTextPlace* placeBorrowed,
+                                                                         bool* numberedAutotitlesBorrowed) {
   LWLineProviderImp::ParagraphSource source;
   LWGlyphGenerationResolver* resolver = documentResolver_.get();
-  source.paragraph = [this, resolver](const LWLineProviderParagraph& p, LWParagraphSettings& s,
-                                      LWParagraphGlyphs& g) {
-    const bool outer = shapingMainText_;
+  source.paragraph = [this, resolver, placeBorrowed, numberedAutotitlesBorrowed](
+                         const LWLineProviderParagraph& p, LWParagraphSettings& s, LWParagraphGlyphs& g) {
+    // What the resolver asks while this paragraph is shaped, put back on leaving (a cell's paragraphs are shaped
+    // inside a main-text paragraph's line setting).
+    struct Shaping {
+      LWTextModelLayoutContext& context;
+      bool mainText;
+      const LWNestedTextPlace* nested;
+      bool* numbered;
+      ~Shaping() {
+        context.shapingMainText_ = mainText;
+        context.shapingNested_ = nested;
+        context.nestedNumbered_ = numbered;
+      }
+    } const outer{*this, shapingMainText_, shapingNested_, nestedNumbered_};
     shapingMainText_ = p.text == model_->text();
+    shapingNested_ = placeBorrowed;
+    nestedNumbered_ = numberedAutotitlesBorrowed;
     LWTextModelParagraph(p, resolver, s, g);
-    shapingMainText_ = outer;
   };
   source.longParagraph = [this](const pf::AttributedString& text, const LWParagraphUnits& units) {
     if (&text == model_->text()) longParagraphs_.record(units);

@@ -6,6 +6,7 @@
 // colour). One call lays the document out; one draws the pages into a PDF document.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -85,6 +86,13 @@ class LWTable;
 class LWPlannedTable;
 class LWRenderedTable;
 
+// Where a text held by an object of the main text stands: the main-text offset of the object (a table band) and
+// the part of it the text is (a cell's index + 1). Its autotitles are numbered there, in document order.
+struct LWNestedTextPlace {
+  uint32_t anchor = 0;
+  uint32_t part = 0;
+};
+
 // A piece of a model table as layout sees it: its cells set for their widths through the single-frame engine
 // (each cell's text by the document's own paragraph road), its rows grown to the cells, drawn as a rendered table
 // with its borders. The piece keeps its last layout for the band that the provider answers.
@@ -94,6 +102,8 @@ class LWTextModelTablePiece final : public LWLayoutTablePiece {
   LWTable* modelTable() const { return table_.get(); }
   uint32_t tableIdentification() const override;
   float bandHeight(float frameWidth, bool firstOfTable, bool lastOfTable) override;
+  // A band of the main text numbers its cells' autotitles at its offset; elsewhere they show their titles.
+  void bandPlaced(const pf::AttributedString& text, uint32_t offset) override;
   // The piece's last layout (null before the first band) as a render-tree table.
   pf::Ref<LWRenderedTable> renderedTable() const;
   // Lays the piece out again as it last was (its notes' symbols renumbered); false before the first band.
@@ -104,6 +114,7 @@ class LWTextModelTablePiece final : public LWLayoutTablePiece {
   LWTextModelLayoutContext* context_;
   pf::Ref<LWPlannedTable> planned_;
   float frameWidth_ = 0;
+  std::optional<uint32_t> mainTextOffset_;
 };
 
 // The document's line provider: the text's lines from the line provider, with each table band answered as the
@@ -113,7 +124,9 @@ class LWTextModelTablePiece final : public LWLayoutTablePiece {
 // line's runs show their text.
 class LWTextModelLineProvider final : public LWLineProvider {
  public:
-  LWTextModelLineProvider(pf::Ref<pf::AttributedString> text, LWTextModelLayoutContext* context, float width = 0);
+  // place: the text is held at that place of the main text (a cell's), where its autotitles are numbered.
+  LWTextModelLineProvider(pf::Ref<pf::AttributedString> text, LWTextModelLayoutContext* context, float width = 0,
+                          std::optional<LWNestedTextPlace> place = std::nullopt);
   uint32_t textLength() override { return lines_->textLength(); }
   void lineProviderStart() override { lines_->lineProviderStart(); }
   void lineProviderEnd() override { lines_->lineProviderEnd(); }
@@ -129,6 +142,8 @@ class LWTextModelLineProvider final : public LWLineProvider {
   void setLineCache(LWLineCache* cache, std::vector<uint32_t> pageNumberFields);
   // Whether the text holds note references.
   bool holdsNotes() const;
+  // Whether autotitles of this text were numbered at its place in the main text (its layout hangs on theirs).
+  bool numberedAutotitles() const { return numberedAutotitles_; }
   // A line set from this text (elsewhere) with the segment containers of the inline objects it shows (autotitles'
   // too when asked).
   pf::Ref<LWLayoutLine> withContainers(pf::Ref<LWLineStrike> strike, bool autotitles = true) const;
@@ -180,6 +195,8 @@ class LWTextModelLineProvider final : public LWLineProvider {
 
   pf::Ref<pf::AttributedString> text_;
   LWTextModelLayoutContext* context_;
+  std::optional<LWNestedTextPlace> place_;
+  bool numberedAutotitles_ = false;
   pf::Ref<LWLineProviderImp> lines_;
   pf::Ref<LWLineCache> cache_;
   std::vector<uint32_t> pageNumberFields_;
@@ -306,8 +323,31 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   // out in (LWAutotitleMap::kNoDisplayMode: none), the edit (null: none) applied, cursors restarted.
   // keepTitleRanges: the run takes lines of the run before over the same text, so its title ranges stay.
   void startAutotitleRun(const LWTextModelDemage* demage, int32_t trackChangesDisplayMode, bool keepTitleRanges = false);
-  // Whether the paragraph being shaped belongs to the main text (autotitles elsewhere show their titles).
+  // Whether the paragraph being shaped belongs to the main text (autotitles elsewhere show their titles, but for
+  // those of a nested text with a place).
   bool shapingMainText() const { return shapingMainText_; }
+  // The place of the nested text whose paragraph is being shaped (null: none, or a text without one).
+  const LWNestedTextPlace* shapingNestedText() const { return shapingNested_; }
+  // An autotitle of the nested text being shaped was numbered at its place.
+  void nestedAutotitleNumbered() {
+    if (nestedNumbered_) *nestedNumbered_ = true;
+  }
+  // While a band of the main text lays its cells out: the band's offset (nullopt: a band elsewhere). Restores the
+  // one before on leaving.
+  class TableBandScope {
+   public:
+    TableBandScope(LWTextModelLayoutContext& context, std::optional<uint32_t> mainTextOffset)
+        : context_(context), outer_(context.tableBand_) {
+      context_.tableBand_ = mainTextOffset;
+    }
+    ~TableBandScope() { context_.tableBand_ = outer_; }
+    TableBandScope(const TableBandScope&) = delete;
+    TableBandScope& operator=(const TableBandScope&) = delete;
+
+   private:
+    LWTextModelLayoutContext& context_;
+    std::optional<uint32_t> outer_;
+  };
 
   // The cross-reference map of the last pass (null before the first): references show the places it recorded.
   void setXRefMap(pf::Ref<LWXRefMap> map) { xrefMap_ = std::move(map); }
@@ -323,8 +363,10 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   // Autotitles whose title ranges are kept: those rendered since the last run began.
   size_t autotitleTitleRangeCount() const { return titleRanges_.size(); }
 
-  // The line provider's source over a text of this document.
-  LWLineProviderImp::ParagraphSource paragraphSource();
+  // The line provider's source over a text of this document; of a nested text with a place (borrowed: the provider
+  // holds it), which it tells of its autotitles numbered there.
+  LWLineProviderImp::ParagraphSource paragraphSource(const LWNestedTextPlace* placeBorrowed = nullptr,
+                                                     bool* numberedAutotitlesBorrowed = nullptr);
   // The main text's long paragraphs as last shaped: a relayout narrows an edit's damage with them.
   LWLongParagraphFingerprints& longParagraphs() { return longParagraphs_; }
   // The lines of an attributed text (a note's, a header's) set for the width; page-number fields show the page's.
@@ -353,6 +395,9 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   pf::Ref<LWXRefMap> xrefMap_;
   pf::Ref<LWAutotitleMap> autotitleMap_;
   bool shapingMainText_ = false;
+  const LWNestedTextPlace* shapingNested_ = nullptr;
+  bool* nestedNumbered_ = nullptr;
+  std::optional<uint32_t> tableBand_;
   std::unordered_map<const LWAutotitle*, pf::Range> titleRanges_;
   LWLongParagraphFingerprints longParagraphs_;
 };

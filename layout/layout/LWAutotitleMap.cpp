@@ -11,6 +11,14 @@
 namespace {
 constexpr uint32_t kNotFound = 0x7FFFFFFF;
 bool legal(LWAutotitleStreamSpec s) { return LWIsLeagalAutotitleStreamSpec(s.level, s.index); }
+// Document order: by main-text offset, then among the autotitles of a text held at that offset.
+struct Place {
+  uint32_t offset;
+  uint64_t nested;
+};
+bool before(const LWAutotitleMap::Entry& e, Place p) {
+  return e.textOffset < p.offset || (e.textOffset == p.offset && e.nested < p.nested);
+}
 }  // namespace
 
 LWAutotitleMap::LWAutotitleMap() { elements_.reserve(32); }
@@ -110,11 +118,11 @@ void LWAutotitleMap::advanceApprovalPointerTo(uint32_t n) {
   while (a.currentElement < n && a.currentElement < elements_.size()) pass(a);
 }
 
-uint32_t LWAutotitleMap::lookupOffset(uint32_t offset, uint32_t) const {
-  auto it = std::lower_bound(elements_.begin(), elements_.end(), offset,
-                             [](const Entry& e, uint32_t o) { return e.textOffset < o; });
-  return it != elements_.end() && it->textOffset == offset ? static_cast<uint32_t>(it - elements_.begin())
-                                                           : kNotFound;
+uint32_t LWAutotitleMap::lookupOffset(uint32_t offset, uint32_t, uint64_t nested) const {
+  auto it = std::lower_bound(elements_.begin(), elements_.end(), Place{offset, nested}, before);
+  return it != elements_.end() && it->textOffset == offset && it->nested == nested
+             ? static_cast<uint32_t>(it - elements_.begin())
+             : kNotFound;
 }
 
 uint32_t LWAutotitleMap::lookupOffsetForRange(pf::Range r, uint32_t) const {
@@ -124,12 +132,12 @@ uint32_t LWAutotitleMap::lookupOffsetForRange(pf::Range r, uint32_t) const {
   return static_cast<uint32_t>(it - elements_.begin());
 }
 
-uint32_t LWAutotitleMap::addOffset(uint32_t offset, uint32_t) {
-  auto it = std::lower_bound(elements_.begin(), elements_.end(), offset,
-                             [](const Entry& e, uint32_t o) { return e.textOffset < o; });
+uint32_t LWAutotitleMap::addOffset(uint32_t offset, uint32_t, uint64_t nested) {
+  auto it = std::lower_bound(elements_.begin(), elements_.end(), Place{offset, nested}, before);
   auto loc = static_cast<uint32_t>(it - elements_.begin());
   Entry e;
   e.textOffset = offset;
+  e.nested = nested;
   elements_.insert(it, std::move(e));
   // Cursors that counted entries from here on count one entry too few now.
   if (approvalPointer_.currentElement > loc) restart(approvalPointer_);
@@ -164,6 +172,21 @@ pf::Ref<LWAutotitleRenderingInfo> LWAutotitleMap::infoForEntry(const Entry& e) {
 pf::Ref<pf::AttributedString> LWAutotitleMap::getStringForAutotitle(
     LWAutotitle* autotitle, const pf::Dictionary* surrounding, uint32_t textOffset, LWTextVariableProvider* variables,
     pf::Range* titleRange, pf::Ref<LWAutotitleRenderingInfo>* renderingInfo, char16_t terminator) {
+  return stringForAutotitle(autotitle, surrounding, textOffset, 0, variables, titleRange, renderingInfo, terminator);
+}
+
+pf::Ref<pf::AttributedString> LWAutotitleMap::getStringForNestedAutotitle(
+    LWAutotitle* autotitle, const pf::Dictionary* surrounding, uint32_t anchorOffset, uint64_t nested,
+    LWTextVariableProvider* variables, pf::Range* titleRange, pf::Ref<LWAutotitleRenderingInfo>* renderingInfo,
+    char16_t terminator) {
+  return stringForAutotitle(autotitle, surrounding, anchorOffset, nested, variables, titleRange, renderingInfo,
+                            terminator);
+}
+
+pf::Ref<pf::AttributedString> LWAutotitleMap::stringForAutotitle(
+    LWAutotitle* autotitle, const pf::Dictionary* surrounding, uint32_t textOffset, uint64_t nested,
+    LWTextVariableProvider* variables, pf::Range* titleRange, pf::Ref<LWAutotitleRenderingInfo>* renderingInfo,
+    char16_t terminator) {
   if (renderingInfo) *renderingInfo = nullptr;
   if (trackChangesDisplayMode_ == kShowChangesDisplayMode && surrounding &&
       surrounding->containsKey(pf::String("characterDeletion")))
@@ -185,9 +208,9 @@ pf::Ref<pf::AttributedString> LWAutotitleMap::getStringForAutotitle(
                                              surrounding, flags, referenceStatePageModel_, variables, terminator,
                                              titleRange);
   }
-  uint32_t loc = lookupOffset(textOffset, generationPointer_.currentElement);
+  uint32_t loc = lookupOffset(textOffset, generationPointer_.currentElement, nested);
   if (loc == kNotFound) {
-    loc = addOffset(textOffset, generationPointer_.currentElement);
+    loc = addOffset(textOffset, generationPointer_.currentElement, nested);
     elements_[loc].streamSpec = spec;
   }
   advanceGenerationPointerTo(loc);

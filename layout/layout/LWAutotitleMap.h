@@ -9,6 +9,7 @@
 #include "layout/layout/LWAutotitleFormatRenderingGeneration.h"
 #include "layout/layout/LWAutotitleRenderingInfo.h"
 #include "foundation/geometry/LWGeometry.h"
+#include "foundation/text/LWTextLocation.h"
 #include "model/autotitles/LWAutotitle.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
@@ -30,13 +31,21 @@ class LWAutotitleResolver {
 class LWAutotitleMap final : public pf::Object, public LWAutotitleResolver {
  public:
   struct Entry {
+    // Where the autotitle stands in the main text: its own offset, or that of the object holding the text it is in
+    // (a table band), with `nested` ordering the autotitles of that text (0: the main text's own).
     uint32_t textOffset = 0;
+    uint64_t nested = 0;
     LWAutotitleStreamSpec streamSpec{0, 0};
     pf::Ref<LWAutotitle> autotitle;
     uint32_t identification = 0;
     int32_t number = 0x7FFFFFFF;
     std::array<int32_t, kLWAutotitleLevelCount> levelNumbers{};
     const pf::AttributedString* title() const { return autotitle ? autotitle->attributedTitle() : nullptr; }
+    // Where the autotitle stands: in the main text, or in a cell of the table band at textOffset.
+    LWTextLocation location() const {
+      return nested == 0 ? LWTextLocationMakePlain(textOffset)
+                         : LWTextLocationMakeTable(textOffset, uint32_t(nested >> 32) - 1, uint32_t(nested));
+    }
   };
   // Show-changes display: autotitles in deleted text do not count.
   static constexpr int32_t kShowChangesDisplayMode = 1;
@@ -69,6 +78,13 @@ class LWAutotitleMap final : public pf::Object, public LWAutotitleResolver {
                                                       pf::Range* titleRange,
                                                       pf::Ref<LWAutotitleRenderingInfo>* renderingInfo,
                                                       char16_t terminator) override;
+  // An autotitle of a text held by the object at anchorOffset of the main text, numbered in document order among
+  // the others: nested orders it among that object's autotitles, (cell index + 1) << 32 | offset in a band's cell.
+  pf::Ref<pf::AttributedString> getStringForNestedAutotitle(LWAutotitle* autotitle, const pf::Dictionary* surrounding,
+                                                            uint32_t anchorOffset, uint64_t nested,
+                                                            LWTextVariableProvider* variables, pf::Range* titleRange,
+                                                            pf::Ref<LWAutotitleRenderingInfo>* renderingInfo,
+                                                            char16_t terminator);
   pf::Ref<pf::AttributedString> generateStringForIgnoredAutotitle(LWAutotitle* autotitle,
                                                                   const pf::Dictionary* surrounding,
                                                                   LWTextVariableProvider* variables,
@@ -115,9 +131,14 @@ class LWAutotitleMap final : public pf::Object, public LWAutotitleResolver {
   void advanceApprovalPointerTo(uint32_t location);
   void resetHooterPointer();
   void advanceHooterPointerToOffset(uint32_t offset);
-  uint32_t lookupOffset(uint32_t offset, uint32_t hint) const;
+  pf::Ref<pf::AttributedString> stringForAutotitle(LWAutotitle* autotitle, const pf::Dictionary* surrounding,
+                                                   uint32_t textOffset, uint64_t nested,
+                                                   LWTextVariableProvider* variables, pf::Range* titleRange,
+                                                   pf::Ref<LWAutotitleRenderingInfo>* renderingInfo,
+                                                   char16_t terminator);
+  uint32_t lookupOffset(uint32_t offset, uint32_t hint, uint64_t nested = 0) const;
   uint32_t lookupOffsetForRange(pf::Range range, uint32_t hint) const;
-  uint32_t addOffset(uint32_t offset, uint32_t hint);
+  uint32_t addOffset(uint32_t offset, uint32_t hint, uint64_t nested = 0);
   uint32_t lastOffsetForSpec(LWAutotitleStreamSpec spec, uint32_t offset) const;
   LWAutotitleFlow* flowAt(LWAutotitleStreamSpec spec) const;
   pf::Ref<pf::AttributedString> fallback(const pf::Dictionary* surrounding, pf::Range* titleRange) const;

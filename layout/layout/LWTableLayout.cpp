@@ -40,7 +40,7 @@ pf::Ref<LWPlannedTableCell> LWTableCellGenerateRendering(LWTableCell* cell, floa
     planned->lineGroups = engine->buildLineGroups();
     planned->strikeHeight = engine->verticalAdvance();
     planned->box = pf::Size{w, engine->frameHeight() + top + bottom};
-    planned->hasNotes = ctx.providerCollectedNotes && ctx.providerCollectedNotes(provider.get());
+    planned->hasNotes = ctx.providerDependsOnPlace && ctx.providerDependsOnPlace(provider.get());
     planned->hasXRef = engine->frameHasXRef();
     planned->hasHyperlinks = engine->frameHasHyperlinks();
     planned->hasCitations = engine->frameHasCitations();

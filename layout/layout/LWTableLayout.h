@@ -23,7 +23,7 @@ struct LWTableLayoutContext {
   LWTextVariableProvider* variables = nullptr;
   const void* backgroundDrawer = nullptr;
   std::function<pf::Ref<LWLineProvider>(const pf::AttributedString& contents, uint32_t cellIndex)> makeLineProvider;
-  std::function<bool(LWLineProvider* provider)> providerCollectedNotes;
+  std::function<bool(LWLineProvider* provider)> providerDependsOnPlace;
 };
 
 class LWPlannedTableCell final : public pf::Object {

@@ -333,11 +333,12 @@ pf::Ref<LWLineStrike> LWLineProviderImp::tableLine(uint32_t offset, LWLayoutTabl
   };
   const bool firstOfTable = offset == 0 || !sameTable(offset - 1);
   const bool lastOfTable = !sameTable(offset + 1);
-  return tableBand(offset, piece, settings_.frameWidth, settings_.rtl, firstOfTable, lastOfTable);
+  return tableBand(*text_, offset, piece, settings_.frameWidth, settings_.rtl, firstOfTable, lastOfTable);
 }
 
-pf::Ref<LWLineStrike> LWLineProviderImp::tableBand(uint32_t offset, LWLayoutTablePiece& piece, float frameWidth,
-                                                   bool rtl, bool firstOfTable, bool lastOfTable) {
+pf::Ref<LWLineStrike> LWLineProviderImp::tableBand(const pf::AttributedString& text, uint32_t offset,
+                                                   LWLayoutTablePiece& piece, float frameWidth, bool rtl,
+                                                   bool firstOfTable, bool lastOfTable) {
   LWLineWord band;
   band.advances = {frameWidth};
   band.level = rtl ? 1 : 0;
@@ -347,6 +348,7 @@ pf::Ref<LWLineStrike> LWLineProviderImp::tableBand(uint32_t offset, LWLayoutTabl
   p.lineFlags = kLWLineTable | (firstOfTable ? uint32_t(kLWLineFirstOfTable) : 0u) |
                 (lastOfTable ? uint32_t(kLWLineLastOfTable) : 0u);
   p.lineSpacingMethod = LWLineSpacingFixed;
+  piece.bandPlaced(text, offset);
   p.lineSpacingNumber = std::max(0.0f, piece.bandHeight(frameWidth, firstOfTable, lastOfTable));
   auto line = pf::make<LWLineStrike>(std::vector<LWLineWord>{band}, p);
   line->calcAndSetLineHeight(false, 0, 0, false);

@@ -22,6 +22,8 @@ class LWLayoutTablePiece : public virtual pf::Object {
   virtual uint32_t tableIdentification() const = 0;
   // Height of the band set for the width (first and last band of its table or not).
   virtual float bandHeight(float frameWidth, bool firstOfTable, bool lastOfTable) = 0;
+  // Told before each bandHeight where the band stands: the text being set and the band's offset in it.
+  virtual void bandPlaced(const pf::AttributedString& /*text*/, uint32_t /*offset*/) {}
 };
 
 // What the provider asks of a paragraph besides its text.
@@ -85,9 +87,9 @@ class LWLineProviderImp final : public LWLineProvider {
 
   // Whether the text holds a table piece at the offset.
   bool wouldHaveBeenTableAtOffset(uint32_t offset) const;
-  // A table's band at the offset: the piece set for the frame width, the band as high as the piece.
-  static pf::Ref<LWLineStrike> tableBand(uint32_t offset, LWLayoutTablePiece& piece, float frameWidth, bool rtl,
-                                         bool firstOfTable, bool lastOfTable);
+  // A table's band at the offset of the text: the piece set for the frame width, the band as high as the piece.
+  static pf::Ref<LWLineStrike> tableBand(const pf::AttributedString& text, uint32_t offset, LWLayoutTablePiece& piece,
+                                         float frameWidth, bool rtl, bool firstOfTable, bool lastOfTable);
   // Paragraph loads so far (each sets the paragraph's lines once), and the lines kept (the current paragraph's).
   uint32_t paragraphLoads() const { return paragraphLoads_; }
   size_t keptLineCount() const { return lines_.size(); }

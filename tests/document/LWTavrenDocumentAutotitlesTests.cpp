@@ -257,3 +257,90 @@ TEST_F(AutotitleDocument, TheTableOfContentsInThePDFGivesEachHeadingsPage) {
   EXPECT_NE(text.find("Beta page 3"), std::string::npos) << text;
   EXPECT_NE(text.find("Gamma page 6"), std::string::npos) << text;
 }
+
+// A title numbered inside a table cell counts in document order with those of the main text around it: the PDF
+// shows its number between theirs, the numbers follow when one before the table goes, and saved and reopened they
+// stand as they did.
+TEST_F(AutotitleDocument, ATitleInATableCellIsNumberedInDocumentOrder) {
+  LWAutotitleFlow* headings = document->autotitleSetup()->autotitleFlowForSpec(LWAutotitleStreamSpec{0, 0});
+  ASSERT_NE(headings, nullptr);
+  // A table of one row before Beta, "Inner" in its second cell.
+  ASSERT_TRUE(document->selectTextLocationRange(
+      LWTextLocationRangeMake(LWTextLocationMakePlain(uint32_t(chars().find(u"Beta"))), 0),
+      *LWDocumentPart::mainColumnPart(), 0));
+  ASSERT_NE(document->insertTable(1, 2, false), pf::NotFound);
+  step();
+  auto row = [&] { return uint32_t(chars().find(char16_t(kLWTableCharacter))); };
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakeTable(row(), 1, 0), 0),
+                                                *LWDocumentPart::mainColumnPart(), 0));
+  document->typeStringAtSelection(pf::String(u"Inner"));
+  step();
+  auto number = [&](LWTextLocation at, uint32_t length) {
+    ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(at, length),
+                                                  *LWDocumentPart::mainColumnPart(), 0));
+    ASSERT_TRUE(document->insertAutomaticNumberForFlow(headings));
+    step();
+  };
+  number(LWTextLocationMakePlain(uint32_t(chars().find(u"Beta"))), 4);
+  number(LWTextLocationMakeTable(row(), 1, 0), 5);
+  number(LWTextLocationMakePlain(uint32_t(chars().find(u"Alpha"))), 5);
+  // The PDF's text of one document.
+  auto pdfText = [&](LWTavrenDocument& of) {
+    const std::filesystem::path pdf = dir.path() / "cell.pdf";
+    EXPECT_TRUE(of.exportPDFToURL(pdf));
+    int status = 0;
+    return tavren_test::commandOutput("pdftotext " + tavren_test::shellQuoted(pdf) + " -", &status);
+  };
+  // Every heading shown with its number (pdftotext may read a row's cells apart from the text around them).
+  auto numbered = [&](LWTavrenDocument& of, std::vector<std::string> shown) {
+    const std::string text = pdfText(of);
+    for (const std::string& heading : shown) EXPECT_NE(text.find(heading + "\n"), std::string::npos) << heading << "\n" << text;
+  };
+  const std::vector<std::string> inOrder = {"Number: 1Title: Alpha", "Number: 2Title: Inner", "Number: 3Title: Beta"};
+  numbered(*document, inOrder);
+  // Alpha's number undone: the cell's and Beta's follow.
+  document->undo();
+  step();
+  numbered(*document, {"Number: 1Title: Inner", "Number: 2Title: Beta"});
+  document->redo();
+  step();
+  numbered(*document, inOrder);
+  // The other cell's text edited: the numbers stay; saved and reopened, they stand.
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakeTable(row(), 0, 0), 0),
+                                                *LWDocumentPart::mainColumnPart(), 0));
+  document->typeStringAtSelection(pf::String(u"First"));
+  step();
+  numbered(*document, inOrder);
+  const std::filesystem::path path = dir.path() / "cell.tavren";
+  ASSERT_TRUE(document->saveDocumentAs(path, nullptr));
+  pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(reopened);
+  numbered(*reopened, inOrder);
+}
+
+// A reference to a heading without a name: naming the heading and inserting the reference are one undo step.
+TEST_F(AutotitleDocument, NamingAHeadingForAReferenceAndInsertingItAreOneUndoStep) {
+  numberParagraph(u"Alpha", 0);
+  const std::u16string before = chars();
+  const uint32_t heading = uint32_t(chars().find(char16_t(kLWAutotitleCharacter)));
+  auto targetID = [&] {
+    auto* autotitle = pf::cast<LWAutotitle>(text().borrowedAttributeAtIndex(kInlineAutotitleKey, heading));
+    return autotitle ? autotitle->xRefTargetID() : pf::String("none");
+  };
+  ASSERT_TRUE(targetID().isEmpty());
+  ASSERT_TRUE(document->selectTextLocationRange(
+      LWTextLocationRangeMake(LWTextLocationMakePlain(uint32_t(chars().find(u"Text of beta."))), 0),
+      *LWDocumentPart::mainColumnPart(), 0));
+  pf::Ref<LWReference> reference = document->newReference();
+  ASSERT_TRUE(reference);
+  ASSERT_TRUE(document->insertReferenceNamingTarget(*reference->referenceWithNewTargetID(pf::String("alpha")),
+                                                    LWTavrenDocument::NamedTarget::kAutotitle,
+                                                    LWTextLocationMakePlain(heading), *LWDocumentPart::mainColumnPart()));
+  step();
+  EXPECT_EQ(targetID(), pf::String("alpha"));
+  EXPECT_NE(chars().find(char16_t(kLWReferenceCharacter)), std::u16string::npos);
+  document->undo();
+  step();
+  EXPECT_EQ(chars(), before);
+  EXPECT_TRUE(targetID().isEmpty());
+}

@@ -559,6 +559,16 @@ class ReferencePanelsTests : public QObject {
     QCOMPARE(panel->imageTargetIDField()->text(), QString("red-square"));
     QVERIFY(panel->preview()->text().contains("Visit www.example.org"));
     panel->reject();
+    QTRY_VERIFY(!controller_->referencePanel());
+    // Each target's name went with its reference: one undo takes both back.
+    document_->undo();
+    QVERIFY(!referenceTo(pf::String(u"red-square")));
+    QVERIFY(document_->inlineImageAtOffset(imageAt)->xRefTargetID().isEmpty());
+    QVERIFY(referenceTo(pf::String(u"heading-one")));
+    document_->undo();
+    QVERIFY(!referenceTo(pf::String(u"heading-one")));
+    document_->ensureLaidOut();
+    QVERIFY(document_->autotitleMap()->elements()[0].autotitle->xRefTargetID().isEmpty());
   }
   // View › Next/Previous Heading step the caret through the headings and beep past the last; Next/Previous Marked
   // Text select the marked runs in turn, whatever their marker.

@@ -59,7 +59,7 @@ struct Fixture {
       ++made;
       return pf::Ref<LWLineProvider>(pf::make<CellProvider>(contents.string()));
     };
-    context.providerCollectedNotes = [this](LWLineProvider* p) {
+    context.providerDependsOnPlace = [this](LWLineProvider* p) {
       widths.push_back(static_cast<CellProvider*>(p)->width);
       return static_cast<CellProvider*>(p)->notes;
     };
