@@ -562,6 +562,9 @@ void LWTavrenDocument::scheduleLayoutContinuation() {
     else if (ms > 24 && pagesPerPass_ > 2) pagesPerPass_ /= 2;
     scheduleLayoutContinuation();
   });
+  // Once-per-pass calls wait for a pass that input or a timer brings; a timer due at once brings it, so that the
+  // rest is laid out while the window is idle rather than a step at each caret blink.
+  pf::RunLoop::current()->performAfterDelay(nullptr, 0, [] {});
 }
 
 LWPlannedPage* LWTavrenDocument::plannedPage(uint32_t index) const {

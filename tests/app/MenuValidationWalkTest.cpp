@@ -130,10 +130,11 @@ Snapshot snapshot(LWTavrenDocumentController& documents) {
 }
 
 // Items whose answer may be "none found" (a beep or an alert) although they searched: their effect is the search
-// itself (a table of contents of a document without headings says there is nothing to list).
+// itself (a table of contents of a document without headings says there is nothing to list; the marked-text steps
+// search the whole text only when chosen).
 bool mayFindNothing(const QString& action) {
   return action == "findNext:" || action == "findPrevious:" || action == "checkSpelling:" ||
-         action == "tavrenInsertTOC:";
+         action == "tavrenInsertTOC:" || action == "tavrenNextMarker:" || action == "tavrenPreviousMarker:";
 }
 
 // Items whose effect lies outside what the walk sees: the Help pages open in another program, and attributes

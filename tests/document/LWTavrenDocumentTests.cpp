@@ -649,6 +649,8 @@ TEST_F(Document, AnOpeningWindowGetsTheFirstPagesAtOnceAndTheRestAFewPagesAPass)
   EXPECT_FALSE(document->isLaidOutCompletely());
   ASSERT_EQ(recorder.changes.size(), 1u);
   EXPECT_EQ(recorder.changes[0], (LWTavrenDocumentPageChange{0, 3, 0, 3}));
+  // The rest does not wait for input: a timer due now brings the loop's next pass to an idle window.
+  EXPECT_LE(loop.nextFireDate(pf::DefaultRunLoopMode), loop.now());
   // The first pages are those of the whole layout.
   pf::Ref<pf::GraphicsContext> first = pf::GraphicsContext::imageContext(200, 300);
   document->drawPage(1, *first, LWRenderDrawOptions{});

@@ -165,7 +165,11 @@ struct Document : Startup {
                                          bool footnoteInFirstCell = false) {
     std::vector<pf::Ref<LWTableCell>> cells;
     for (int32_t c = 0; c < 3; c++) {
-      std::string contents = "r" + std::to_string(r) + "c" + std::to_string(c);
+      // Appended piece by piece: GCC's -Wrestrict misreads the chained operator+ at -O2.
+      std::string contents = "r";
+      contents += std::to_string(r);
+      contents += 'c';
+      contents += std::to_string(c);
       if (c == 0 && !firstCell.empty()) contents = firstCell;
       auto cellText = pf::make<pf::MutableAttributedString>();
       cellText->appendAttributedString(
