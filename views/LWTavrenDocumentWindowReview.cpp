@@ -276,7 +276,8 @@ bool LWTavrenDocumentWindowController::reviewActionEnabled(const QString& action
   if (action == "fakeUser:" || action == "tavrenShowDocumentSetup:") return true;
   if (action == "tavrenShowStyleReplaceSheet:") return editing;
   if (LWStyleKind kind; editStyleKind(action, kind)) return LWCanEditDocumentStyle(*document_, kind, nullptr);
-  if (action == "tavrenEditNoteStyle:" || action == "editNoteStreams:") return editing && document_->textModel();
+  if (action == "tavrenEditNoteStyle:") return editing && LWNoteStyleToEdit(*document_);
+  if (action == "editNoteStreams:") return editing && document_->textModel();
   if (action == "tavrenEditListStyle:") {
     LWEditableTextModel* model = document_->textModel();
     pf::MutableArray* lists = model && model->styleSet() ? model->styleSet()->styles(LWStyleKind::list) : nullptr;

@@ -139,16 +139,19 @@ void LWNoteStyleEditor::adjustToCurrentStyle() {
 
 // ---- The entry point of a document --------------------------------------------------------------------------------
 
+LWNoteStyle* LWNoteStyleToEdit(LWTavrenDocument& document) {
+  LWEditableTextModel* model = document.textModel();
+  if (!model) return nullptr;
+  if (LWNote* note = document.selectedNote(); note && note->stream() && note->stream()->noteStyle())
+    return note->stream()->noteStyle();
+  LWNoteStreamContainer* container = model->noteStreamContainer();
+  return container && !container->streams().empty() ? container->streams().front()->noteStyle() : nullptr;
+}
+
 bool LWEditNoteStyle(LWTavrenDocument& document, LWNoteStyle* style, QWidget* parent) {
   LWEditableTextModel* model = document.textModel();
   if (!model) return false;
-  if (!style) {
-    if (LWNote* note = document.selectedNote(); note && note->stream()) style = note->stream()->noteStyle();
-  }
-  if (!style) {
-    LWNoteStreamContainer* container = model->noteStreamContainer();
-    if (container && !container->streams().empty()) style = container->streams().front()->noteStyle();
-  }
+  if (!style) style = LWNoteStyleToEdit(document);
   if (!style) return false;
   LWNoteStyleEditor editor(style, model->styleSet(), parent);
   if (!editor.runEditingSession()) return false;

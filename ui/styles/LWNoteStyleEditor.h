@@ -64,3 +64,6 @@ class LWNoteStyleEditor final : public QDialog {
 // Edits a note style of the document; on Save the document takes the result (one undo step) and the answer is
 // true. style null: the note style of the stream at the selection (the first stream outside notes).
 bool LWEditNoteStyle(LWTavrenDocument& document, LWNoteStyle* style, QWidget* parent);
+// The note style LWEditNoteStyle edits when given none: the selected note's stream's, else the first stream's; null
+// when the document has no note stream.
+LWNoteStyle* LWNoteStyleToEdit(LWTavrenDocument& document);

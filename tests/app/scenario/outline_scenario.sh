@@ -69,8 +69,8 @@ xdotool key l
 palette=$(find_window '^Auto-Title$' 30) || fail "no Auto-Title palette"
 read -r gx gy gw gh < <(window_rect "$palette")
 screenshot palette >/dev/null
-# The heap's title bar, the setup popup, then the list (rows 16 pixels apart) and the Insert button under it.
-first_row_y=$((gy + 62)) insert_x=$((gx + 70)) insert_y=$((gy + 263))
+# The heap's title bar, the setup popup, then the list (rows 13 pixels apart) and the Insert button under it.
+first_row_y=$((gy + 60)) insert_x=$((gx + 70)) insert_y=$((gy + 203))
 number_line() {  # number_line N: the Nth line of the document selected and numbered
   key ctrl+Home
   local i
