@@ -138,6 +138,16 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
         LWPageStyleUIClient* client = LWNewPageStyleManager::sharedManager()->frontClient();
         return client && client->editingEnabled() && static_cast<bool>(firstSelectedPageStyle());
       });
+      // Styles › Character, Paragraph and Section Style › Edit: the editor over the kind's style at the selection,
+      // as the Format menu's items open it.
+      for (const auto& [menuAction, formatAction] :
+           {std::pair{"editCharacterStyle:", "tavrenEditCharacterStyle:"},
+            std::pair{"editParagraphStyle:", "tavrenEditParagraphStyle:"},
+            std::pair{"editSectionStyle:", "tavrenEditSectionStyle:"}}) {
+        const QString format = QString::fromLatin1(formatAction);
+        controller->setHandler(menuAction, [controller, format](QAction*) { controller->sendAction(format); });
+        controller->setValidator(menuAction, [controller, format] { return controller->answersAction(format); });
+      }
       // Styles › Edit style sets... and Format › Styles…: the style sets window for the front document.
       controller->setHandler("showStyleSetsEditorWindow:", [](QAction*) {
         LWStyleSetEditor::sharedStyleSetEditor()->startSession(LWTavrenAppController::frontTavrenDocument());

@@ -200,6 +200,7 @@ void LWDocumentBibliography::pasteFormattedCitation() {
 
 bool LWDocumentBibliography::findNextCitation(const pf::String& wanted) {
   LWEditableTextModel* model = document_.textModel();
+  if (!model || !model->text()) return false;
   const pf::AttributedString& main = *model->text();
   LWTextLocationRange selection{};
   pf::Ref<LWDocumentPart> part = document_.getCurrentEditorDocumentPart(&selection);

@@ -1109,6 +1109,8 @@ LWStyleSetManagerClient& LWTavrenDocument::styleSetClient() {
 void LWTavrenDocument::setStyleSetFromMenu(LWStyleSet* styleSet) {
   if (!styleSet || !textModel() || !editingEnabled_ || styleSet == textModel()->styleSet()) return;
   const pf::Ref<LWStyleSet> held(styleSet);
+  // The question is a sheet on the window: the document is held while it is asked, in case the window closes.
+  const pf::Ref<LWTavrenDocument> self(this);
   // An empty text takes the set as it is; a text with words asks how its styles are matched (by name and values
   // where no window asks), and the selection goes to the start.
   const pf::AttributedString* text = textModel()->text();

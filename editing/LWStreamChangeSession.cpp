@@ -153,7 +153,8 @@ LWNoteStyle* LWStreamChangeSession::addPresetFromStream(LWNoteStream* stream, co
   made->applyOverridesFromDictionary(stream->attributes(), false);
   addedPresets_.push_back(made);
   stream->setAttribute(made, kNoteStyleKey);
-  return made.get();
+  // The pointer handed back is the one the session keeps.
+  return addedPresets_.back().get();
 }
 
 bool LWStreamChangeSession::deletePresetOfStream(LWNoteStream* stream) {

@@ -46,7 +46,8 @@ bool LWTavrenDocumentWindowController::featureActionEnabled(const QString& actio
   if (action == "bibliography_switch:" || action == "bibliography_switchAndFindRef:") return running;
   if (action == "bibliography_insertManually:" || action == "bibliography_convertTextToCitations:")
     return editing && bibliography.canInsertCitations();
-  if (action == "bibliography_editStyleMappingsButton:") return editing;
+  if (action == "bibliography_editStyleMappingsButton:")
+    return editing && document_->textModel() && document_->textModel()->bibliographySetup();
   if (action == "bibliography_unscanDocument:") return editing && !live && bibliography.canUnscan();
   if (action == "bibliography_scanDocument:") return editing && running && !live;
   if (action == "bibliography_verifyCitations:" || action == "bibliography_syncDatabase:")
@@ -128,7 +129,7 @@ void LWTavrenDocumentWindowController::runCitationEditPanel(const LWExternalCita
 }
 
 void LWTavrenDocumentWindowController::runBibliographySetupEditor() {
-  LWBibliographySetup* setup = document_->textModel()->bibliographySetup();
+  LWBibliographySetup* setup = document_->textModel() ? document_->textModel()->bibliographySetup() : nullptr;
   if (!window_ || !setup) return;
   // One editor at a time: asked again, the open one comes to the front.
   if (bibliographySetupEditor_) {

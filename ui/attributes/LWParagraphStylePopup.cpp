@@ -7,14 +7,19 @@
 LWParagraphStylePopup::LWParagraphStylePopup(QWidget* parent) : LWValuePopup(parent) {
   setObjectName("paragraphStylePopup");
   setAccessibleName(titleOf("Paragraph Style"));
-  observer_ = pf::NotificationCenter::defaultCenter().addObserver(
-      this, pf::String(LWStyleSetChangedParagraphStyleContainment), nullptr, [this](const pf::Notification&) {
-        pf::Ref<LWParagraphStyle> shown(paragraphStyle());
-        setParagraphStyle(shown.get());
-      });
+  // The styles of a set changed (in the document or among the global sets): the menu is built again.
+  int i = 0;
+  for (const char* name : {"LWStyleSetManagerChangedParagraphStyleContainment", LWStyleSetChangedParagraphStyleContainment})
+    observers_[i++] = pf::NotificationCenter::defaultCenter().addObserver(
+        this, pf::String(name), nullptr, [this](const pf::Notification&) {
+          pf::Ref<LWParagraphStyle> shown(paragraphStyle());
+          setParagraphStyle(shown.get());
+        });
 }
 
-LWParagraphStylePopup::~LWParagraphStylePopup() { pf::NotificationCenter::defaultCenter().removeObserverToken(observer_); }
+LWParagraphStylePopup::~LWParagraphStylePopup() {
+  for (pf::NotificationCenter::Token token : observers_) pf::NotificationCenter::defaultCenter().removeObserverToken(token);
+}
 
 void LWParagraphStylePopup::buildMenu(const LWParagraphStyle* extra) {
   const QSignalBlocker block(this);

@@ -23,5 +23,5 @@ class LWParagraphStylePopup final : public LWValuePopup {
  private:
   void buildMenu(const LWParagraphStyle* extra);
   pf::Ref<LWStyleSet> styleSet_;
-  pf::NotificationCenter::Token observer_ = 0;
+  pf::NotificationCenter::Token observers_[2] = {};
 };

@@ -4,7 +4,10 @@
 #include <QDrag>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QScrollArea>
 
@@ -24,7 +27,7 @@ pf::RGBAComponents components(const QColor& color) {
 LWTableView::LWTableView(QWidget* parent)
     : LWGraphicsWidget(parent), rtl_(QGuiApplication::layoutDirection() == Qt::RightToLeft) {
   setAttribute(Qt::WA_OpaquePaintEvent);
-  setFocusPolicy(Qt::NoFocus);
+  setFocusPolicy(Qt::TabFocus);
   setMouseTracking(false);
 }
 
@@ -117,8 +120,8 @@ void LWTableView::drawInContext(pf::GraphicsContext& context) {
   const pf::Rect B = bounds();
   context.setFillColor(1, 1, 1, 1);
   context.fillRect(B);
-  // The rows the visible part shows (y down).
-  QRect visible = visibleRegion().boundingRect();
+  // The rows the part being drawn shows (y down).
+  QRect visible = !paintedRect_.isEmpty() ? paintedRect_ : visibleRegion().boundingRect();
   if (visible.isEmpty()) visible = rect();
   const int first = std::max(visible.top() / kRowHeight, 0);
   const int past = std::min((visible.top() + visible.height()) / kRowHeight + 1, numberOfRows_);
@@ -129,6 +132,41 @@ void LWTableView::drawInContext(pf::GraphicsContext& context) {
     drawItem(context, B.size.width, row, enabled_ && row == selectedRow_);
     context.restoreGState();
   }
+}
+
+void LWTableView::paintEvent(QPaintEvent* event) {
+  const QRect exposed = QRect(0, event->rect().top(), width(), event->rect().height()) & rect();
+  if (exposed.isEmpty()) return;
+  paintedRect_ = exposed;
+  // The picture covers the exposed band; the drawing, made for the whole view with y up, is moved down onto it.
+  const float below = float(height() - (exposed.top() + exposed.height()));
+  const QImage picture = LWDrawPicture(
+      pf::Size{float(exposed.width()), float(exposed.height())}, devicePixelRatioF(),
+      [&](pf::GraphicsContext& context) {
+        context.translate(0, -below);
+        drawInContext(context);
+      },
+      true);
+  paintedRect_ = QRect();
+  QPainter painter(this);
+  painter.drawImage(QPointF(0, exposed.top()), picture);
+}
+
+void LWTableView::keyPressEvent(QKeyEvent* event) {
+  const int step = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
+  if (!step || !enabled_ || numberOfRows_ == 0) return LWGraphicsWidget::keyPressEvent(event);
+  // The next row that may be selected, from the selected one (or from an edge when none is).
+  for (int row = selectedRow_ < 0 ? (step > 0 ? 0 : numberOfRows_ - 1) : selectedRow_ + step;
+       row >= 0 && row < numberOfRows_; row += step) {
+    if (setSelectedRow(row)) {
+      if (QScrollArea* area = scrollArea()) {
+        const QRect r = itemRectForRowIndex(row);
+        area->ensureVisible(r.center().x(), r.center().y(), 0, kRowHeight / 2 + 1);
+      }
+      break;
+    }
+  }
+  event->accept();
 }
 
 void LWTableView::drawItem(pf::GraphicsContext& context, float W, int row, bool selected) {

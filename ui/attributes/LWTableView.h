@@ -86,6 +86,10 @@ class LWTableView final : public LWGraphicsWidget {
 
  protected:
   void drawInContext(pf::GraphicsContext& context) override;
+  // Only the exposed rows are drawn: a list of thousands of rows never makes a picture of its whole height.
+  void paintEvent(QPaintEvent* event) override;
+  // Reached with Tab (a click leaves the keyboard where it was): Up and Down move the selection.
+  void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -98,6 +102,7 @@ class LWTableView final : public LWGraphicsWidget {
   QScrollArea* scrollArea() const;
 
   LWTableViewDataSource* dataSource_ = nullptr;
+  QRect paintedRect_;  // while a paint event draws: the part of the view it draws
   int numberOfRows_ = 0;
   int selectedRow_ = -1;
   bool enabled_ = true;

@@ -228,6 +228,10 @@ void LWListStyleEditor::setLevelAttribute(uint32_t attribute) {
 
 void LWListStyleEditor::replicateToAllAction() {
   if (QWidget* focus = focusWidget()) focus->clearFocus();
+  if (styleBelongsToLockedSet()) {
+    LWShowLockedStyleAlert();
+    return adjustToCurrentStyle();
+  }
   const int32_t selected = selectedListLevel();
   const LWListLevelAttributes* s = editedStyle_->listLevelAttributesForLevel(selected);
   if (!s) return;

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "foundation/geometry/LWGeometry.h"
 #include "foundation/xml/LWXMLColor.h"
 #include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWNoteSymbolAttributes.h"
@@ -224,7 +225,9 @@ void LWNoteAttributesForm::build() {
     if (LWXMLColor* color = separatorColor->color()) send({{kSeperatorColorOverride, pf::Ref<pf::Object>(color)}});
   });
   connect(startAtIndex, &LWNumberField::committed, this, [this] {
-    if (!showing_ && startingIndexHandler) startingIndexHandler(int32_t(startAtIndex->floatValue()));
+    // Any number may be typed: it is held within the numbers a note can start at before it becomes an integer.
+    if (!showing_ && startingIndexHandler)
+      startingIndexHandler(int32_t(LWLimitFloat(startAtIndex->floatValue(), 0, 99999, false)));
   });
   connect(referenceNumberingType, &LWValuePopup::chosen, this, [this] { referenceChanged(0); });
   connect(referenceNumberingFormat, &LWValuePopup::chosen, this, [this] { referenceChanged(1); });

@@ -470,8 +470,12 @@ bool LWEditNoteStreams(LWTavrenDocument& document, QWidget* parent) {
   window.exec();
   if (!window.endSession()) return false;
   return LWApplyNoteStreamSession(document, *session, [parent](const std::vector<LWNoteStream*>& candidates) {
+    // Streams may share a name: a repeated one carries its place in the list, so the choice names one stream.
     QStringList names;
-    for (LWNoteStream* stream : candidates) names << toQString(stream->name());
+    for (LWNoteStream* stream : candidates) {
+      const QString name = toQString(stream->name());
+      names << (names.contains(name) ? QStringLiteral("%1 (%2)").arg(name).arg(names.size() + 1) : name);
+    }
     bool ok = false;
     const QString chosen =
         QInputDialog::getItem(parent, localized("Notes of Deleted Streams"),

@@ -134,7 +134,6 @@ void LWParagraphStyleEditor::buildWindow() {
 
   connect(associatedCharacterStylePopup, &LWValuePopup::chosen, this, [this] {
     if (adjusting_) return;
-    if (refusedAsLocked()) return adjustToCurrentStyle();
     change([this](LWParagraphStyle& s) { s.setCharacterStyle(associatedCharacterStylePopup->characterStyle()); });
   });
   connect(nextParagraphStyle, &QComboBox::activated, this, [this](int index) {
@@ -279,6 +278,8 @@ void LWParagraphStyleEditor::setSelectedTab(uint32_t identification) {
 
 void LWParagraphStyleEditor::change(const std::function<void(LWParagraphStyle&)>& apply) {
   if (adjusting_) return;
+  // A style of a locked set is never changed: the controls go back to what it holds.
+  if (refusedAsLocked()) return adjustToCurrentStyle();
   apply(*editedParagraphStyle());
   noteChange();
   adjustToCurrentStyle();
