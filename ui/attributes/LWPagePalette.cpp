@@ -788,12 +788,15 @@ LWPagePalette::~LWPagePalette() {
 
 void LWPagePalette::registerFrontClient(LWPageAttributesUIClient* client) {
   if (client == frontClient_) return;
+  displacedClient_ = frontClient_;
   frontClient_ = client;
   setTargetEditor(client);
   adjust();
 }
 
 void LWPagePalette::resignFrontClient(LWPageAttributesUIClient* client) {
+  // A client behind the front one that goes is forgotten, so that nothing hands the palette back to it.
+  if (client && client == displacedClient_) displacedClient_ = nullptr;
   if (!client || client != frontClient_) return;
   frontClient_ = nullptr;
   setTargetEditor(nullptr);

@@ -265,6 +265,8 @@ class LWPagePalette final : public LWPageAttributesUIController, public LWPageAt
   void adjustForClient(LWPageAttributesUIClient* client) override;
 
   LWPageAttributesUIClient* frontClient() const { return frontClient_; }
+  // The client that was in front before the front one registered (null once it resigned).
+  LWPageAttributesUIClient* displacedClient() const { return displacedClient_; }
   QWidget* palette_surface();
   void loadNib();
   void awakeFromNib() override;
@@ -273,6 +275,7 @@ class LWPagePalette final : public LWPageAttributesUIController, public LWPageAt
 
  private:
   LWPageAttributesUIClient* frontClient_ = nullptr;
+  LWPageAttributesUIClient* displacedClient_ = nullptr;
   QPointer<QWidget> surface_;
   int paletteSwitch_ = 0;
 };

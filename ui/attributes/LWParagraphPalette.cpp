@@ -26,12 +26,15 @@ LWParagraphPalette::~LWParagraphPalette() {
 
 void LWParagraphPalette::registerFrontClient(LWParagraphAttributesUIClient* client) {
   if (client == frontClient_) return;
+  displacedClient_ = frontClient_;
   frontClient_ = client;
   setTargetEditor(client);
   adjustCounted();
 }
 
 void LWParagraphPalette::resignFrontClient(LWParagraphAttributesUIClient* client) {
+  // A client behind the front one that goes is forgotten, so that nothing hands the palette back to it.
+  if (client && client == displacedClient_) displacedClient_ = nullptr;
   if (!client || client != frontClient_) return;
   frontClient_ = nullptr;
   setTargetEditor(nullptr);

@@ -25,6 +25,8 @@ class LWParagraphPalette final : public LWParagraphAttributesUIController, publi
   void adjustForClient(LWParagraphAttributesUIClient* client) override;
 
   LWParagraphAttributesUIClient* frontClient() const { return frontClient_; }
+  // The client that was in front before the front one registered (null once it resigned).
+  LWParagraphAttributesUIClient* displacedClient() const { return displacedClient_; }
   // The surface, made on first use ("Pal_Paragraph").
   QWidget* palette_surface();
   void loadNib();
@@ -38,6 +40,7 @@ class LWParagraphPalette final : public LWParagraphAttributesUIController, publi
   void adjustCounted();
 
   LWParagraphAttributesUIClient* frontClient_ = nullptr;
+  LWParagraphAttributesUIClient* displacedClient_ = nullptr;
   QPointer<QWidget> surface_;
   uint64_t adjustCount_ = 0;
   int paletteSwitch_ = 0;

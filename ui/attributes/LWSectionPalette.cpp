@@ -411,12 +411,15 @@ LWSectionPalette::~LWSectionPalette() {
 
 void LWSectionPalette::registerFrontClient(LWSectionAttributesUIClient* client) {
   if (client == frontClient_) return;
+  displacedClient_ = frontClient_;
   frontClient_ = client;
   setTargetEditor(client);
   adjust();
 }
 
 void LWSectionPalette::resignFrontClient(LWSectionAttributesUIClient* client) {
+  // A client behind the front one that goes is forgotten, so that nothing hands the palette back to it.
+  if (client && client == displacedClient_) displacedClient_ = nullptr;
   if (!client || client != frontClient_) return;
   frontClient_ = nullptr;
   setTargetEditor(nullptr);

@@ -138,6 +138,8 @@ class LWSectionPalette final : public LWSectionAttributesUIController, public LW
   void adjustForClient(LWSectionAttributesUIClient* client) override;
 
   LWSectionAttributesUIClient* frontClient() const { return frontClient_; }
+  // The client that was in front before the front one registered (null once it resigned).
+  LWSectionAttributesUIClient* displacedClient() const { return displacedClient_; }
   QWidget* palette_surface();
   void loadNib();
   void awakeFromNib() override;
@@ -146,6 +148,7 @@ class LWSectionPalette final : public LWSectionAttributesUIController, public LW
 
  private:
   LWSectionAttributesUIClient* frontClient_ = nullptr;
+  LWSectionAttributesUIClient* displacedClient_ = nullptr;
   QPointer<QWidget> surface_;
   int paletteSwitch_ = 0;
 };

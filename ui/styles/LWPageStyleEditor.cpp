@@ -175,7 +175,6 @@ void LWPageStyleEditor::beginSession(bool creating) {
   finishedOK_ = false;
   if (LWPageAttributesUI* palette = LWCurrentPageAttributesUI()) {
     // The window behind is modal-blocked for the session: its page editor gets the palette back afterwards.
-    if (auto* shared = dynamic_cast<LWPagePalette*>(palette)) previousClientBorrowed_ = shared->frontClient();
     palette->registerFrontClient(this);
   }
   saveButton->setText(localized(creating ? "Create" : "Save"));
@@ -199,9 +198,10 @@ void LWPageStyleEditor::endSession(bool saved) {
   finishedOK_ = saved;
   inSession_ = false;
   if (LWPageAttributesUI* palette = LWCurrentPageAttributesUI()) {
+    auto* shared = dynamic_cast<LWPagePalette*>(palette);
+    LWPageAttributesUIClient* previous = shared && shared->frontClient() == this ? shared->displacedClient() : nullptr;
     palette->resignFrontClient(this);
-    if (previousClientBorrowed_ && previousClientBorrowed_ != this) palette->registerFrontClient(previousClientBorrowed_);
-    previousClientBorrowed_ = nullptr;
+    if (previous && previous != this) palette->registerFrontClient(previous);
   }
   if (saved) accept();
   else reject();

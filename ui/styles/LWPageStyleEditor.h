@@ -101,8 +101,6 @@ class LWPageStyleEditor final : public QDialog, public LWPageWidgetOwner, public
   bool inSession_ = false;
   bool adjusting_ = false;
   int32_t selectedPageType_ = 1;
-  // The palette's client before the session (the document's page editor), borrowed for the modal session.
-  LWPageAttributesUIClient* previousClientBorrowed_ = nullptr;
 };
 
 // Edits a page style of the document in the editor; on Save the document takes the result (one undo step) and

@@ -220,8 +220,6 @@ LWCharacterStyle* LWParagraphStyleEditor::associatedCharacterStyle() {
 void LWParagraphStyleEditor::registerWithPalettes() {
   if (LWParagraphAttributesUI* palette = LWCurrentParagraphAttributesUI()) {
     // The window behind is modal-blocked for the session: its editor gets the palette back afterwards.
-    if (auto* shared = dynamic_cast<LWParagraphPalette*>(palette)) previousClientBorrowed_ = shared->frontClient();
-    if (previousClientBorrowed_ == this) previousClientBorrowed_ = nullptr;
     palette->registerFrontClient(this);
   }
 }
@@ -230,10 +228,10 @@ void LWParagraphStyleEditor::resignFromPalettes() {
   if (LWParagraphAttributesUI* palette = LWCurrentParagraphAttributesUI()) {
     auto* shared = dynamic_cast<LWParagraphPalette*>(palette);
     if (shared && shared->frontClient() != this) return;
+    LWParagraphAttributesUIClient* previous = shared ? shared->displacedClient() : nullptr;
     palette->resignFrontClient(this);
-    if (previousClientBorrowed_) palette->registerFrontClient(previousClientBorrowed_);
+    if (previous && previous != this) palette->registerFrontClient(previous);
   }
-  previousClientBorrowed_ = nullptr;
 }
 
 void LWParagraphStyleEditor::storeDefaults() {

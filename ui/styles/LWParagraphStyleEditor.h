@@ -87,8 +87,6 @@ class LWParagraphStyleEditor final : public LWStyleEditorWindow, public LWParagr
   std::vector<pf::String> dictionaryNames_;
   uint32_t selectedTab_ = 0;
   pf::NotificationCenter::Token measureObserver_{};
-  // The palette's client before the session (the document's editor), borrowed for the modal session.
-  LWParagraphAttributesUIClient* previousClientBorrowed_ = nullptr;
 };
 
 // Edits a paragraph style of the document; on Save the document takes the result (one undo step) and the answer

@@ -28,8 +28,6 @@ QString LWSectionStyleEditor::titleFormat() const { return localized("Section st
 void LWSectionStyleEditor::registerWithPalettes() {
   if (LWSectionAttributesUI* palette = LWCurrentSectionAttributesUI()) {
     // The window behind is modal-blocked for the session: its editor gets the palette back afterwards.
-    if (auto* shared = dynamic_cast<LWSectionPalette*>(palette)) previousClientBorrowed_ = shared->frontClient();
-    if (previousClientBorrowed_ == this) previousClientBorrowed_ = nullptr;
     palette->registerFrontClient(this);
     registered_ = true;
   }
@@ -39,10 +37,11 @@ void LWSectionStyleEditor::resignFromPalettes() {
   if (!registered_) return;
   registered_ = false;
   if (LWSectionAttributesUI* palette = LWCurrentSectionAttributesUI()) {
+    auto* shared = dynamic_cast<LWSectionPalette*>(palette);
+    LWSectionAttributesUIClient* previous = shared && shared->frontClient() == this ? shared->displacedClient() : nullptr;
     palette->resignFrontClient(this);
-    if (previousClientBorrowed_) palette->registerFrontClient(previousClientBorrowed_);
+    if (previous && previous != this) palette->registerFrontClient(previous);
   }
-  previousClientBorrowed_ = nullptr;
 }
 
 LWColumnOrder* LWSectionStyleEditor::defaultColumnOrder() { return LWColumnOrder::leftToRight(); }

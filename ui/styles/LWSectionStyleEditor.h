@@ -40,8 +40,6 @@ class LWSectionStyleEditor final : public LWStyleEditorWindow, public LWSectionA
 
  private:
   pf::Ref<LWSectionAttributesUIController> attributeWidgets_;
-  // The palette's client before the session (the document's editor), borrowed for the modal session.
-  LWSectionAttributesUIClient* previousClientBorrowed_ = nullptr;
   bool registered_ = false;
 };
 

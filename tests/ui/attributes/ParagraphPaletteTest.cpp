@@ -129,6 +129,23 @@ class ParagraphPaletteTest : public QObject {
     QCOMPARE(p.margin_start->floatValue(), 0.0f);
   }
 
+  // A client in front of another (a style editor over a document's editor) knows the one it displaced until that
+  // one goes: a client freed behind the front one is never handed the palette back.
+  void theDisplacedClientIsForgottenWhenItGoes() {
+    LWParagraphPalette& p = palette();
+    FakeClient editor;
+    {
+      FakeClient document;
+      p.registerFrontClient(&document);
+      p.registerFrontClient(&editor);
+      QCOMPARE(p.displacedClient(), &document);
+    }
+    QCOMPARE(p.frontClient(), &editor);
+    QVERIFY(!p.displacedClient());
+    p.resignFrontClient(&editor);
+    QVERIFY(!p.frontClient());
+  }
+
   void alignmentIsShownAndSentAsPhysicalSides() {
     LWParagraphPalette& p = palette();
     FakeClient client;
