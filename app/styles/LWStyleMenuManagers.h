@@ -211,6 +211,8 @@ class LWSectionStyleManager final : public LWStyleMenuManager, public LWSectionS
   void resignFrontClient(LWSectionStyleUIClient* client) override;
   void privateStylesChanged(LWSectionStyleUIClient* client) override;
   void selectedStylesChanged(LWSectionStyleUIClient* client) override;
+  bool canEditStyle(const LWStyle* style) override { return canEditInFrontDocument(style); }
+  void editStyle(LWStyle* style) override { editInFrontDocument(style); }
 
  private:
   bool frontAnswers(LWStyleMenuAnswers& answers, bool forRebuild) override;

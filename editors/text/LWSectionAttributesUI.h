@@ -12,6 +12,7 @@
 class LWColumnOrder;
 class LWEffectiveSectionAttributes;
 class LWSectionStyle;
+class LWStyle;
 class LWStyleSet;
 
 class LWSectionAttributesUIClient {
@@ -64,6 +65,9 @@ class LWSectionStyleUI {
   virtual void privateStylesChanged(LWSectionStyleUIClient* client) = 0;
   virtual void selectedStylesChanged(LWSectionStyleUIClient* client) = 0;
   virtual LWSectionStyleUIClient* frontClient() const = 0;
+  // Whether the style opens in its editor for the front document, and opening it (none without an editor).
+  virtual bool canEditStyle(const LWStyle* style) { (void)style; return false; }
+  virtual void editStyle(LWStyle* style) { (void)style; }
 };
 
 // The palettes of the application, asked of the global editing delegate on every use (null without one).

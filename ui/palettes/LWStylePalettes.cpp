@@ -868,6 +868,13 @@ void LWSectionStylePalette::clientApply(const pf::Ref<pf::Object>& style, bool) 
 }
 pf::Ref<pf::Object> LWSectionStylePalette::clientCreate() { return client()->createNewSectionStyle(); }
 void LWSectionStylePalette::clientSave() { client()->saveSectionStyleChanges(); }
+bool LWSectionStylePalette::managerCanEdit(const LWStyle* style) {
+  LWSectionStyleUI* manager = LWCurrentSectionStyleUI();
+  return style && manager && manager->canEditStyle(style);
+}
+void LWSectionStylePalette::managerEdit(LWStyle* style) {
+  if (LWSectionStyleUI* manager = LWCurrentSectionStyleUI()) manager->editStyle(style);
+}
 
 // ---- The page style palette ---------------------------------------------------------------------------------------
 

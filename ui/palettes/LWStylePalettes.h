@@ -287,6 +287,8 @@ class LWSectionStylePalette final : public LWStylePalette {
   void clientApply(const pf::Ref<pf::Object>& style, bool smart) override;
   pf::Ref<pf::Object> clientCreate() override;
   void clientSave() override;
+  bool managerCanEdit(const LWStyle* style) override;
+  void managerEdit(LWStyle* style) override;
 
  private:
   LWSectionStyleUIClient* client() const;
