@@ -653,8 +653,11 @@ bool holdsPartialGlyphs(const GGGlyphBuffer* buffer, uint32_t from, uint32_t to)
 
 }  // namespace
 
-int32_t LWGSUB_ApplyLookup(const LWGSUB& gsub, uint16_t lookupIndex, GGGlyphBuffer* buffer, uint32_t from,
-                           uint32_t to, uint32_t windowStart, uint32_t windowEnd) {
+namespace {
+
+// LWGSUB_ApplyLookup; applied is set when a subtable acted on a glyph of the range (nothing changed otherwise).
+int32_t applyLookup(const LWGSUB& gsub, uint16_t lookupIndex, GGGlyphBuffer* buffer, uint32_t from, uint32_t to,
+                    uint32_t windowStart, uint32_t windowEnd, bool& applied) {
   const LWOTLayoutTable* t = gsub.table;
   if (!t || lookupIndex >= t->lookupCount()) return 0;
   Nested::startBudget(buffer->count);
@@ -669,16 +672,21 @@ int32_t LWGSUB_ApplyLookup(const LWGSUB& gsub, uint16_t lookupIndex, GGGlyphBuff
       if (!t->lookupMayApply(lookupIndex, gid(c, uint32_t(pos))) || skipped(c, uint32_t(pos))) continue;
       for (uint16_t j = 0; j < subtables; ++j)
         if (t->subtableMayApply(lookupIndex, j, gid(c, uint32_t(pos))) &&
-            applyGSUBSubtable(gsub, c, 8, t->subtable(lookupIndex, j), uint32_t(pos), windowStart, windowEnd).applied)
+            applyGSUBSubtable(gsub, c, 8, t->subtable(lookupIndex, j), uint32_t(pos), windowStart, windowEnd).applied) {
+          applied = true;
           break;
+        }
     }
     return 0;
   }
   if (type < 1 || type > 6) return 0;
   // A lookup over a whole range (no context outside it) that merges or splits glyphs writes into a second buffer.
   if ((type == 2 || type == 4) && windowStart == from && windowEnd == to && to - std::min(from, to) >= 2 &&
-      !holdsPartialGlyphs(buffer, from, to))
+      !holdsPartialGlyphs(buffer, from, to)) {
+    // Conservatively: the second buffer replaces the range whenever one of its subtables acted.
+    applied = true;
     return applyIntoSecondBuffer(c, t, lookupIndex, type, from, to);
+  }
   int32_t change = 0;
   for (uint32_t pos = from; int64_t(pos) < int64_t(to) + change && pos < buffer->count; ++pos) {
     if (!t->lookupMayApply(lookupIndex, gid(c, pos)) || skipped(c, pos)) continue;
@@ -687,6 +695,7 @@ int32_t LWGSUB_ApplyLookup(const LWGSUB& gsub, uint16_t lookupIndex, GGGlyphBuff
       Applied a = applyGSUBSubtable(gsub, c, type, t->subtable(lookupIndex, j), pos,
                                     windowStart, uint32_t(std::max<int64_t>(0, int64_t(windowEnd) + change)));
       if (a.applied) {
+        applied = true;
         change += a.change;
         pos += a.advance - 1;
         break;
@@ -694,6 +703,14 @@ int32_t LWGSUB_ApplyLookup(const LWGSUB& gsub, uint16_t lookupIndex, GGGlyphBuff
     }
   }
   return change;
+}
+
+}  // namespace
+
+int32_t LWGSUB_ApplyLookup(const LWGSUB& gsub, uint16_t lookupIndex, GGGlyphBuffer* buffer, uint32_t from,
+                           uint32_t to, uint32_t windowStart, uint32_t windowEnd) {
+  bool applied = false;
+  return applyLookup(gsub, lookupIndex, buffer, from, to, windowStart, windowEnd, applied);
 }
 
 int32_t LWGSUB_ApplyFeatureWithRange(const LWGSUB& gsub, uint32_t feature, uint32_t script, uint32_t language,
@@ -707,8 +724,10 @@ int32_t LWGSUB_ApplyFeatureWithRange(const LWGSUB& gsub, uint32_t feature, uint3
   for (uint16_t lookup : *lookups) {
     if (!digest.mayMeet(gsub.table, lookup)) continue;
     uint32_t end = uint32_t(int64_t(to) + change);
-    change += LWGSUB_ApplyLookup(gsub, lookup, buffer, from, end, from, end);
-    digest = RangeDigest(buffer, from, uint32_t(int64_t(to) + change));
+    bool applied = false;
+    change += applyLookup(gsub, lookup, buffer, from, end, from, end, applied);
+    // Glyphs change only where a subtable acted.
+    if (applied) digest = RangeDigest(buffer, from, uint32_t(int64_t(to) + change));
   }
   return change;
 }

@@ -1,5 +1,6 @@
 #include "layout/opentype/LWShapedRunCache.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "layout/fonts/LWFont.h"
@@ -44,10 +45,13 @@ void writeGlyph(uint32_t* w, const GGGlyph& g, uint32_t base) {
 
 }  // namespace
 
-size_t LWShapedRunCache::KeyHash::operator()(const std::string& key) const {
-  uint64_t h = 0x243F6A8885A308D3ull ^ key.size();
-  const char* p = key.data();
-  size_t n = key.size();
+namespace {
+
+// Keys are whole words of glyph fields: mixed eight bytes at a time.
+uint64_t hashOf(const uint32_t* words, size_t count) {
+  const char* p = reinterpret_cast<const char*>(words);
+  size_t n = count * sizeof(uint32_t);
+  uint64_t h = 0x243F6A8885A308D3ull ^ n;
   for (; n >= 8; p += 8, n -= 8) {
     uint64_t w;
     std::memcpy(&w, p, 8);
@@ -60,8 +64,10 @@ size_t LWShapedRunCache::KeyHash::operator()(const std::string& key) const {
     h = (h ^ w) * 0x9E3779B97F4A7C15ull;
   }
   h ^= h >> 32;
-  return size_t(h);
+  return h;
 }
+
+}  // namespace
 
 LWShapedRunCache& LWShapedRunCache::current() {
   thread_local LWShapedRunCache cache;
@@ -70,7 +76,19 @@ LWShapedRunCache& LWShapedRunCache::current() {
 
 void LWShapedRunCache::clear() {
   entries_.clear();
-  glyphs_ = 0;
+  keys_.clear();
+  glyphs_.clear();
+  std::fill(slots_.begin(), slots_.end(), 0u);
+  fonts_.clear();
+  ++generation_;
+}
+
+void LWShapedRunCache::release() {
+  clear();
+  std::vector<Entry>().swap(entries_);
+  std::vector<uint32_t>().swap(keys_);
+  std::vector<GGGlyph>().swap(glyphs_);
+  std::vector<uint32_t>().swap(slots_);
 }
 
 uint32_t LWShapedRunCache::runCount(const GGGlyphBuffer* b) { return b->runTable->count; }
@@ -83,10 +101,15 @@ bool LWShapedRunCache::keyFor(const GGGlyphBuffer* b, uint32_t start, uint32_t e
   for (uint32_t k = start; k < end; ++k)
     if (g[k].fGlyphRunIndex != runIndex || g[k].fGlyphIsMarker || g[k].fGlyphGlypher != g[start].fGlyphGlypher)
       return false;
+  // Keys of runs that were never kept (a run shaped inside another when the stores emptied, a run not kept) are
+  // left behind until the stores empty: their words are bounded too.
+  if (keys_.size() > 2 * kMaxGlyphs * kGlyphWords) clear();
   // The font, the run's language and features, then the records.
   constexpr size_t kHeadWords = 5;
-  key_.resize((kHeadWords + size_t(end - start) * kGlyphWords) * sizeof(uint32_t));
-  uint32_t* w = reinterpret_cast<uint32_t*>(key_.data());
+  const size_t length = kHeadWords + size_t(end - start) * kGlyphWords;
+  const size_t at = keys_.size();
+  keys_.resize(at + length);
+  uint32_t* w = keys_.data() + at;
   const uintptr_t address = reinterpret_cast<uintptr_t>(font);
   const GRARunAttributes* run = b->runTable && runIndex < b->runTable->count ? &b->runTable->records[runIndex] : nullptr;
   w[0] = uint32_t(address);
@@ -98,19 +121,32 @@ bool LWShapedRunCache::keyFor(const GGGlyphBuffer* b, uint32_t start, uint32_t e
   keyRunIndex_ = runIndex;
   w += kHeadWords;
   for (uint32_t k = start; k < end; ++k, w += kGlyphWords) writeGlyph(w, g[k], keyBase_);
+  pendingKey_ = Key{hashOf(keys_.data() + at, length), uint32_t(at), uint32_t(length)};
   return true;
 }
 
 const LWShapedRunCache::Entry* LWShapedRunCache::find() {
-  auto found = entries_.find(key_);
-  return found == entries_.end() ? nullptr : &found->second;
+  const Key& key = pendingKey_;
+  if (!slots_.empty()) {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = size_t(key.hash) & mask; slots_[i]; i = (i + 1) & mask) {
+      const Entry& e = entries_[slots_[i] - 1];
+      if (e.key.hash == key.hash && e.key.length == key.length &&
+          std::memcmp(keys_.data() + e.key.start, keys_.data() + key.start, key.length * sizeof(uint32_t)) == 0) {
+        keys_.resize(key.start);  // the key found needs no second copy
+        return &e;
+      }
+    }
+  }
+  return nullptr;
 }
 
 int32_t LWShapedRunCache::apply(const Entry& entry, GGGlyphBuffer* b, uint32_t start, uint32_t end) {
   ++hits_;
-  const uint32_t n = uint32_t(entry.glyphs.size());
-  GG_ReplaceGlyphs(b, start, end, entry.glyphs.data(), n);
-  LWGlypher* font = static_cast<LWFont*>(entry.fontOwner.get());
+  const uint32_t n = entry.glyphCount;
+  GG_ReplaceGlyphs(b, start, end, glyphs_.data() + entry.glyphStart, n);
+  LWGlypher* font = reinterpret_cast<LWFont*>(uintptr_t(keys_[entry.key.start]) |
+                                              uintptr_t(uint64_t(keys_[entry.key.start + 1]) << 32));
   for (uint32_t k = start; k < start + n; ++k) {
     GGGlyph& g = b->glyphs[k];
     g.fGlyphOffset += keyBase_;
@@ -128,19 +164,49 @@ int32_t LWShapedRunCache::apply(const Entry& entry, GGGlyphBuffer* b, uint32_t s
   return int32_t(int64_t(n) - int64_t(end - start));
 }
 
-void LWShapedRunCache::store(Pending pending, const GGGlyphBuffer* b, uint32_t start, uint32_t end, LWFont* font) {
-  if (end < start || end > b->count) return;
+void LWShapedRunCache::insertSlot(uint32_t entryIndex) {
+  const size_t mask = slots_.size() - 1;
+  size_t i = size_t(entries_[entryIndex].key.hash) & mask;
+  while (slots_[i]) i = (i + 1) & mask;
+  slots_[i] = entryIndex + 1;
+}
+
+void LWShapedRunCache::store(const Pending& pending, const GGGlyphBuffer* b, uint32_t start, uint32_t end,
+                             LWFont* font) {
+  if (pending.generation != generation_ || end < start || end > b->count) return;
   // The shaped run must still be one run of the font, so that putting it back restores every field.
   for (uint32_t k = start; k < end; ++k)
     if (b->glyphs[k].fGlyphRunIndex != pending.runIndex || b->glyphs[k].fGlyphGlypher != font) return;
   if (b->positionStart < start || b->positionEnd < b->positionStart || b->lastAdjusted < start) return;
-  if (glyphs_ + (end - start) > kMaxGlyphs) clear();
+  if (glyphs_.size() + (end - start) > kMaxGlyphs) {
+    // The pending key goes with the rest; the run is kept alone under a copy of it.
+    std::vector<uint32_t> key(keys_.begin() + pending.key.start,
+                              keys_.begin() + pending.key.start + pending.key.length);
+    clear();
+    keys_ = std::move(key);
+    Pending moved = pending;
+    moved.key.start = 0;
+    moved.generation = generation_;
+    store(moved, b, start, end, font);
+    return;
+  }
+  if (fonts_.empty() || fonts_.back().get() != font) {
+    bool known = false;
+    for (const pf::Ref<pf::Object>& f : fonts_) known = known || f.get() == font;
+    if (!known) fonts_.push_back(pf::Ref<pf::Object>(font));
+  }
+  if (glyphs_.capacity() == 0) {
+    glyphs_.reserve(kMaxGlyphs);
+    keys_.reserve(std::max(keys_.size(), kMaxGlyphs * kGlyphWords));
+  }
   Entry entry;
-  entry.fontOwner = pf::Ref<pf::Object>(font);
-  entry.glyphs.assign(b->glyphs + start, b->glyphs + end);
-  for (GGGlyph& g : entry.glyphs) {
-    g.fGlyphOffset -= pending.base;
-    g.fGlyphGlypher = nullptr;
+  entry.key = pending.key;
+  entry.glyphStart = uint32_t(glyphs_.size());
+  entry.glyphCount = end - start;
+  glyphs_.insert(glyphs_.end(), b->glyphs + start, b->glyphs + end);
+  for (GGGlyph* g = glyphs_.data() + entry.glyphStart; g != glyphs_.data() + glyphs_.size(); ++g) {
+    g->fGlyphOffset -= pending.base;
+    g->fGlyphGlypher = nullptr;
   }
   entry.penX = b->penX;
   entry.penY = b->penY;
@@ -150,6 +216,11 @@ void LWShapedRunCache::store(Pending pending, const GGGlyphBuffer* b, uint32_t s
   entry.positionEnd = b->positionEnd - start;
   entry.lastAdjusted = b->lastAdjusted - start;
   entry.positionRTL = b->positionRTL;
-  glyphs_ += entry.glyphs.size();
-  entries_.emplace(std::move(pending.key), std::move(entry));
+  entries_.push_back(entry);
+  if (2 * entries_.size() > slots_.size()) {
+    slots_.assign(std::max<size_t>(1024, 2 * slots_.size()), 0u);
+    for (uint32_t k = 0; k < entries_.size(); ++k) insertSlot(k);
+  } else {
+    insertSlot(uint32_t(entries_.size() - 1));
+  }
 }

@@ -10,12 +10,10 @@
 // and never kept, as are runs shaped after the lookups' work budget ran out; no lookup reads glyphs outside the run it
 // shapes.
 //
-// One cache a thread, used while a layout runs (inside a Scope): emptied when the outermost scope ends, so a finished
-// layout holds none of it, and whenever it holds more than kMaxGlyphs glyph records.
+// One cache a thread, used while a layout runs (inside a Scope): emptied and its stores freed when the outermost scope
+// ends, so a finished layout holds none of it, and emptied whenever it would hold more than kMaxGlyphs glyph records.
 
 #include <cstdint>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "layout/glyphs/GGGlyph.h"
@@ -40,7 +38,7 @@ class LWShapedRunCache {
     Scope() { ++current().depth_; }
     ~Scope() {
       LWShapedRunCache& cache = current();
-      if (--cache.depth_ == 0) cache.clear();
+      if (--cache.depth_ == 0) cache.release();
     }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
@@ -52,7 +50,8 @@ class LWShapedRunCache {
   int32_t shapeRun(GGGlyphBuffer* b, uint32_t start, uint32_t end, LWFont* font, Shape shape) {
     if (!enabled_ || depth_ == 0 || !keyFor(b, start, end, font)) return shape();
     if (const Entry* entry = find()) return apply(*entry, b, start, end);
-    Pending pending{std::move(key_), keyBase_, keyRunIndex_};
+    // The key stays at the end of the key store while the run is shaped (a run shaped inside it puts its own after).
+    const Pending pending{pendingKey_, keyBase_, keyRunIndex_, generation_};
     const size_t retained = b->retainedObjects ? b->retainedObjects->size() : 0;
     const uint32_t runs = b->runTable ? runCount(b) : 0;
     const uint64_t refusals = LWOT_NestingBudgetRefusals();
@@ -61,12 +60,12 @@ class LWShapedRunCache {
     // refused is not kept.
     if ((b->retainedObjects ? b->retainedObjects->size() : 0) == retained && (b->runTable ? runCount(b) : 0) == runs &&
         LWOT_NestingBudgetRefusals() == refusals)
-      store(std::move(pending), b, start, uint32_t(int64_t(end) + added), font);
+      store(pending, b, start, uint32_t(int64_t(end) + added), font);
     return added;
   }
 
   size_t entryCount() const { return entries_.size(); }
-  size_t glyphCount() const { return glyphs_; }
+  size_t glyphCount() const { return glyphs_.size(); }
   uint64_t hits() const { return hits_; }
   void clear();
   // Off: every run is shaped (for comparing the two).
@@ -76,37 +75,49 @@ class LWShapedRunCache {
   }
 
  private:
+  // A key's place in the key store and its hash.
+  struct Key {
+    uint64_t hash = 0;
+    uint32_t start = 0, length = 0;  // in words
+  };
+  // Entries, their keys and their glyphs live in three flat stores, found through an open-addressing table of entry
+  // numbers: keeping and finding a run allocates nothing once the stores have grown, and emptying frees nothing.
   struct Entry {
-    pf::Ref<pf::Object> fontOwner;  // keeps the font, whose address is part of the key, alive
-    std::vector<GGGlyph> glyphs;    // offsets relative to the run's first glyph
+    Key key;
+    uint32_t glyphStart, glyphCount;  // in glyphs_, offsets relative to the run's first glyph
     int32_t penX, penY, pendingX, pendingY;
     uint32_t positionStart, positionEnd, lastAdjusted;  // relative to the run's start
     uint8_t positionRTL;
   };
 
-  // The key of a run being shaped, with the offset and attribute run its records were taken from.
+  // The key of a run being shaped, with the offset and attribute run its records were taken from; generation tells
+  // whether the stores were emptied meanwhile (the key is then gone and the run is not kept).
   struct Pending {
-    std::string key;
+    Key key;
     uint32_t base;
     uint32_t runIndex;
+    uint64_t generation;
   };
 
-  // Fills key_ for the run; false when the run may not be kept.
+  // Writes the run's key at the end of the key store (pendingKey_); false when the run may not be kept.
   bool keyFor(const GGGlyphBuffer* b, uint32_t start, uint32_t end, LWFont* font);
   const Entry* find();
   int32_t apply(const Entry& entry, GGGlyphBuffer* b, uint32_t start, uint32_t end);
-  void store(Pending pending, const GGGlyphBuffer* b, uint32_t start, uint32_t end, LWFont* font);
+  void store(const Pending& pending, const GGGlyphBuffer* b, uint32_t start, uint32_t end, LWFont* font);
+  void insertSlot(uint32_t entryIndex);
   static uint32_t runCount(const GGGlyphBuffer* b);
+  void release();
 
-  // Keys are whole words of glyph fields: mixed eight bytes at a time.
-  struct KeyHash {
-    size_t operator()(const std::string& key) const;
-  };
-  std::unordered_map<std::string, Entry, KeyHash> entries_;
-  std::string key_;
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> keys_;   // every kept key, and the keys of runs being shaped, word after word
+  std::vector<GGGlyph> glyphs_;  // every kept run's records
+  std::vector<uint32_t> slots_;  // entry number + 1, 0 for none; a power of two, at most half full
+  // The fonts of the kept runs, whose addresses are part of the keys, kept alive until the stores empty.
+  std::vector<pf::Ref<pf::Object>> fonts_;
+  Key pendingKey_;
   uint32_t keyBase_ = 0;
   uint32_t keyRunIndex_ = 0;
-  size_t glyphs_ = 0;
+  uint64_t generation_ = 0;
   uint64_t hits_ = 0;
   uint32_t depth_ = 0;
   bool enabled_ = true;

@@ -660,4 +660,43 @@ TEST_F(ParagraphGlyphs, KeptShapedRunsGiveWhatShapingGives) {
   EXPECT_EQ(cache.glyphCount(), 0u);
 }
 
+// More distinct words than the cache holds: it empties as it fills (the run being kept when it fills is kept on its
+// own), the words after the last emptying come back from it, and every paragraph is what shaping gives.
+TEST_F(ParagraphGlyphs, ACacheThatFillsEmptiesAndStillGivesWhatShapingGives) {
+  std::vector<uint32_t> starts;
+  for (uint32_t paragraph = 0, word = 0; paragraph < 60; ++paragraph) {
+    starts.push_back(text->length());
+    std::u16string words;
+    for (int k = 0; k < 100; ++k, ++word) {
+      for (uint32_t n = word + 456976; n; n /= 26) words.push_back(char16_t(u'a' + n % 26));
+      words.push_back(u' ');
+    }
+    words.back() = u'\r';
+    add(words.c_str(), plain());
+  }
+  auto effective = bodyParagraph(0);
+  auto shapeAll = [&] {
+    std::vector<std::pair<uint16_t, float>> all;
+    for (uint32_t start : starts) {
+      LWParagraphGlyphs p = LWShapeParagraph(*text, start, *effective);
+      for (uint32_t k = 0; p.glyphs && k < p.glyphs->count; ++k)
+        all.emplace_back(p.glyphs->glyphs[k].fGlyphGID, p.glyphs->glyphs[k].fGlyphX.fFloat);
+    }
+    return all;
+  };
+  LWShapedRunCache& cache = LWShapedRunCache::current();
+  LWShapedRunCache::Scope layoutRun;
+  cache.setEnabled(false);
+  const auto shaped = shapeAll();
+  ASSERT_GT(shaped.size(), LWShapedRunCache::kMaxGlyphs);
+  cache.setEnabled(true);
+  EXPECT_EQ(shapeAll(), shaped);
+  EXPECT_LE(cache.glyphCount(), LWShapedRunCache::kMaxGlyphs);
+  EXPECT_EQ(shapeAll(), shaped);
+  // The last paragraph's words were kept after the last emptying.
+  const uint64_t hitsBefore = cache.hits();
+  LWShapeParagraph(*text, starts.back(), *effective);
+  EXPECT_GE(cache.hits() - hitsBefore, 100u);
+}
+
 }  // namespace
