@@ -655,7 +655,8 @@ bool holdsPartialGlyphs(const GGGlyphBuffer* buffer, uint32_t from, uint32_t to)
 
 namespace {
 
-// LWGSUB_ApplyLookup; applied is set when a subtable acted on a glyph of the range (nothing changed otherwise).
+// LWGSUB_ApplyLookup; applied is set whenever the glyphs of the range may have changed (a subtable acted on one, or
+// the lookup wrote the range through a second buffer); left alone, no glyph changed.
 int32_t applyLookup(const LWGSUB& gsub, uint16_t lookupIndex, GGGlyphBuffer* buffer, uint32_t from, uint32_t to,
                     uint32_t windowStart, uint32_t windowEnd, bool& applied) {
   const LWOTLayoutTable* t = gsub.table;
@@ -683,7 +684,6 @@ int32_t applyLookup(const LWGSUB& gsub, uint16_t lookupIndex, GGGlyphBuffer* buf
   // A lookup over a whole range (no context outside it) that merges or splits glyphs writes into a second buffer.
   if ((type == 2 || type == 4) && windowStart == from && windowEnd == to && to - std::min(from, to) >= 2 &&
       !holdsPartialGlyphs(buffer, from, to)) {
-    // Conservatively: the second buffer replaces the range whenever one of its subtables acted.
     applied = true;
     return applyIntoSecondBuffer(c, t, lookupIndex, type, from, to);
   }
