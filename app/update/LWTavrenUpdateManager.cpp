@@ -52,6 +52,10 @@ LWTavrenUpdateManager::LWTavrenUpdateManager() {
   defaults->setBool(false, pf::String(kFirstLaunchAfterUpdateKey));
 }
 
+LWTavrenUpdateManager::~LWTavrenUpdateManager() {
+  if (downloader_) downloader_->cancel();
+}
+
 LWTavrenUpdateManager* LWTavrenUpdateManager::sharedManager() {
   static QPointer<LWTavrenUpdateManager> shared;
   if (!shared) shared = new LWTavrenUpdateManager;  // lives until the program ends

@@ -42,6 +42,8 @@ class LWTavrenUpdateManager final : public QObject {
   };
 
   LWTavrenUpdateManager();
+  // A download under way stops (its worker removes what it fetched).
+  ~LWTavrenUpdateManager() override;
   static LWTavrenUpdateManager* sharedManager();
 
   static constexpr const char* kBaseAddressKey = "LWTavrenUpdateBaseURL";

@@ -25,11 +25,15 @@ namespace {
 
 constexpr const char* kWorkFolderPrefix = "tavren_update.";
 
+// The temporary folder as an absolute path without a trailing separator, so that the folders made in it compare
+// with it as written.
 std::string temporaryFolderOr(const std::string& given) {
-  if (!given.empty()) return given;
   std::error_code error;
-  const fs::path system = fs::temp_directory_path(error);
-  return error ? std::string("/tmp") : system.string();
+  fs::path folder = given.empty() ? fs::temp_directory_path(error) : fs::path(given);
+  if (error || folder.empty()) folder = "/tmp";
+  folder = fs::absolute(folder, error).lexically_normal();
+  if (!folder.has_filename() && folder.has_parent_path() && folder != folder.root_path()) folder = folder.parent_path();
+  return folder.string();
 }
 
 struct FileDescriptor {

@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "AppTestSupport.h"
+#include "app/LWTavrenDocumentController.h"
 #include "app/update/LWTavrenUpdateManager.h"
 #include "app/update/LWUpdateDownloadPanel.h"
 #include "platform/foundation/Collections.h"
@@ -361,7 +362,7 @@ class SoftwareUpdateTest : public QObject {
     options.fetch.timeoutSeconds = 10;
     options.publicKey = keys.publicKey;
     options.ownVersion = "1.0.0.0";
-    options.temporaryFolder = temporary.string();
+    options.temporaryFolder = temporary.string() + "/";  // written with a separator, still our folder
     options.randomOrder = false;
 
     // The first mirror answers 404: the next one is tried, and its archive is verified and unpacked.
@@ -539,12 +540,19 @@ class SoftwareUpdateTest : public QObject {
     auto* installButton = manager.announcement()->findChild<QPushButton*>("downloadButton");
     QVERIFY(installButton);
     QCOMPARE(installButton->text(), QString("Install Update"));
+    // An open document stays open until the download is verified.
+    auto* documents = LWTavrenDocumentController::sharedDocumentController();
+    auto document = pf::make<apptest::FakeDocument>(scratch.path().toStdString() + "/open.tvr");
+    documents->addDocument(document.get());
     installButton->click();
     QVERIFY(manager.isInstalling());
     QVERIFY(manager.downloadPanel() && manager.downloadPanel()->isVisible());
+    QVERIFY(!document->closed);
     QTRY_VERIFY_WITH_TIMEOUT(manager.installAlert() && manager.installAlert()->isVisible(), 20000);
     QCOMPARE(manager.installAlert()->text(), QString("Ready to Install Update"));
     QVERIFY(!manager.downloadPanel());
+    QVERIFY(document->closed);
+    documents->removeDocument(document.get());
     QVERIFY(launched.empty());  // the person is told first
     manager.installAlert()->button(QMessageBox::Ok)->click();
     QCOMPARE(launched.size(), size_t(3));
@@ -576,8 +584,10 @@ class SoftwareUpdateTest : public QObject {
     QCOMPARE(defaults->stringArrayForKey(LWUpdateDownloader::kPathsForDeletionKey)->count(), 0u);
     QVERIFY(!LWTavrenUpdateManager().firstLaunchAfterUpdate());
 
-    // A failed download says why, and nothing is launched.
+    // A failed download says why, nothing is launched, and the documents stay open.
     launched.clear();
+    auto kept = pf::make<apptest::FakeDocument>(scratch.path().toStdString() + "/kept.tvr");
+    documents->addDocument(kept.get());
     server.put("latest_update.xml", descriptionWithMirrors("9.0.0.0", {{"Gone", server.address("gone.tar.gz")}}));
     manager.checkForUpdates();
     QTRY_VERIFY_WITH_TIMEOUT(manager.announcement() && manager.announcement()->isVisible(), 20000);
@@ -588,6 +598,8 @@ class SoftwareUpdateTest : public QObject {
              qPrintable(manager.installAlert()->informativeText()));
     manager.installAlert()->close();
     QVERIFY(launched.empty());
+    QVERIFY(!kept->closed);
+    documents->removeDocument(kept.get());
     QCOMPARE(contentsOf(temporary), QStringList{"tavren_update.link00"});
   }
 };
