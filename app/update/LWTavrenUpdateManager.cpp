@@ -306,17 +306,20 @@ QMessageBox* LWTavrenUpdateManager::showInstallAlert(QMessageBox::Icon icon, con
   return box;
 }
 
+void LWTavrenUpdateManager::showDownloadFailed(const pf::String& why) {
+  showInstallAlert(QMessageBox::Warning, localized("Update download failed"),
+                   toQString(pf::String::format(pf::localizedString("Update download failed because of the following "
+                                                                    "error: %@. Please try again later."),
+                                                why)));
+}
+
 void LWTavrenUpdateManager::downloadFinished(bool ready) {
   std::shared_ptr<LWUpdateDownloader> downloader = downloader_;
   if (panel_) panel_->hide();
   panel_.reset();
   if (!ready) {
     downloader_.reset();
-    if (!downloader->wasCanceled())
-      showInstallAlert(QMessageBox::Warning, localized("Update download failed"),
-                       toQString(pf::String::format(pf::localizedString("Update download failed because of the "
-                                                                        "following error: %@. Please try again later."),
-                                                    pf::String::fromUTF8(downloader->lastError()))));
+    if (!downloader->wasCanceled()) showDownloadFailed(pf::String::fromUTF8(downloader->lastError()));
     return;
   }
   if (!closeDocumentsForUpdate()) {
@@ -366,10 +369,7 @@ void LWTavrenUpdateManager::installPrepared() {
   const Launcher launch = launcher_ ? launcher_ : Launcher(&LWTavrenUpdateManager::launchUpdater);
   if (!launch(downloader->updaterApplicationPath(), downloader->pathOfNewTavrenApplication(), installFolder())) {
     downloader->removeWorkFolder();
-    showInstallAlert(QMessageBox::Warning, localized("Update download failed"),
-                     toQString(pf::String::format(pf::localizedString("Update download failed because of the "
-                                                                      "following error: %@. Please try again later."),
-                                                  pf::localizedString("the updater could not be started"))));
+    showDownloadFailed(pf::localizedString("the updater could not be started"));
     return;
   }
   downloader->markPathsForDelete();

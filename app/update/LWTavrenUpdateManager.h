@@ -115,6 +115,7 @@ class LWTavrenUpdateManager final : public QObject {
   bool closeDocumentsForUpdate();
   void installPrepared();
   QMessageBox* showInstallAlert(QMessageBox::Icon icon, const QString& title, const QString& text);
+  void showDownloadFailed(const pf::String& why);
 
   bool checking_ = false;
   // Set when the application quits, so a check under way ends at once and the thread pool's wait is short.

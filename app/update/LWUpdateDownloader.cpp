@@ -108,6 +108,12 @@ void LWUpdateDownloader::fail(const std::string& why) {
   lastError_ = why;
 }
 
+bool LWUpdateDownloader::refuse(const std::string& why) {
+  setStatus(Status::failed);
+  fail(why);
+  return false;
+}
+
 void LWUpdateDownloader::removeWorkFolder() {
   std::string folder;
   {
@@ -165,9 +171,7 @@ bool LWUpdateDownloader::downloadFromURL(const LWUpdateURL& mirror, const LWTavr
   }
   std::string pattern = options_.temporaryFolder + "/" + kWorkFolderPrefix + "XXXXXX";
   if (!::mkdtemp(pattern.data())) {
-    setStatus(Status::failed);
-    fail(pf::localizedString("Couldn't clear the temporary folder").utf8());
-    return false;
+    return refuse(pf::localizedString("Couldn't clear the temporary folder").utf8());
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -181,37 +185,27 @@ bool LWUpdateDownloader::downloadFromURL(const LWUpdateURL& mirror, const LWTavr
   fetch.maximumBytes = kLWMaximumManifestBytes;
   const LWFetchResult manifestAnswer = LWFetchOverHTTPS(mirror.url + ".manifest", fetch);
   if (!manifestAnswer.ok) {
-    setStatus(Status::failed);
-    fail("the manifest could not be fetched: " + manifestAnswer.error);
-    return false;
+    return refuse("the manifest could not be fetched: " + manifestAnswer.error);
   }
   std::string why;
   const std::optional<LWUpdateManifest> manifest = LWReadUpdateManifest(manifestAnswer.body, options_.publicKey, &why);
   if (!manifest) {
-    setStatus(Status::failed);
-    fail(why);
-    return false;
+    return refuse(why);
   }
   const auto offered = LWTavrenUpdateInfo::parseVersion(pf::String::fromUTF8(manifest->version));
   const auto described = LWTavrenUpdateInfo::parseVersion(info.fullVersion());
   const auto own = LWTavrenUpdateInfo::parseVersion(options_.ownVersion);
   if (!offered || !described || *offered != *described) {
-    setStatus(Status::failed);
-    fail("the manifest is for another version than the one offered");
-    return false;
+    return refuse("the manifest is for another version than the one offered");
   }
   if (!own || !(*own < *offered)) {
-    setStatus(Status::failed);
-    fail("the update is not newer than the running version");
-    return false;
+    return refuse("the update is not newer than the running version");
   }
 
   FileDescriptor file;
   file.fd = ::open(downloadFilePath().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (file.fd < 0) {
-    setStatus(Status::failed);
-    fail(pf::localizedString("Couldn't init download").utf8());
-    return false;
+    return refuse(pf::localizedString("Couldn't init download").utf8());
   }
   LWSHA256 digest;
   uint64_t written = 0;
@@ -243,20 +237,14 @@ bool LWUpdateDownloader::downloadFromURL(const LWUpdateURL& mirror, const LWTavr
   const bool closed = ::close(file.fd) == 0;
   file.fd = -1;
   if (!archiveAnswer.ok || !closed) {
-    setStatus(Status::failed);
-    fail(archiveAnswer.ok ? std::string("the archive could not be stored") : archiveAnswer.error);
-    return false;
+    return refuse(archiveAnswer.ok ? std::string("the archive could not be stored") : archiveAnswer.error);
   }
   if (written != manifest->size) {
-    setStatus(Status::failed);
-    fail("the archive's size is not the one signed");
-    return false;
+    return refuse("the archive's size is not the one signed");
   }
   const std::array<uint8_t, 32> got = digest.final();
   if (sodium_memcmp(got.data(), manifest->sha256.data(), got.size()) != 0) {
-    setStatus(Status::failed);
-    fail("the archive's digest is not the one signed");
-    return false;
+    return refuse("the archive's digest is not the one signed");
   }
   manifestSize_ = manifest->size;
   setStatus(Status::downloaded);

@@ -79,6 +79,8 @@ class LWUpdateDownloader {
   bool downloadFromURL(const LWUpdateURL& mirror, const LWTavrenUpdateInfo& info);
   bool unpackAndVerify();
   void fail(const std::string& why);
+  // A mirror failed: the status says so and the error why; answers false.
+  bool refuse(const std::string& why);
   void setStatus(Status status) { status_.store(status); }
 
   Options options_;
