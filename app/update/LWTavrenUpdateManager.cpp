@@ -4,11 +4,20 @@
 #include <QDateTime>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QThreadPool>
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <exception>
+#include <filesystem>
 
+#include "app/LWAppDocument.h"
+#include "app/LWTavrenDocumentController.h"
+#include "app/update/LWUpdateDownloadPanel.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SequentialArchiver.h"
@@ -33,8 +42,18 @@ LWTavrenUpdateManager::LWTavrenUpdateManager() {
   timer_.setInterval(kTickSeconds * 1000);
   connect(&timer_, &QTimer::timeout, this, [this] { checkIfWeNeedToCheckForUpdates(); });
   if (qApp) {
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [quitting = quitting_] { quitting->store(true); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this, quitting = quitting_] {
+      quitting->store(true);
+      if (downloader_) downloader_->cancel();
+    });
   }
+  pf::UserDefaults* defaults = pf::UserDefaults::standardUserDefaults();
+  firstLaunchAfterUpdate_ = defaults->boolForKey(pf::String(kFirstLaunchAfterUpdateKey));
+  defaults->setBool(false, pf::String(kFirstLaunchAfterUpdateKey));
+}
+
+LWTavrenUpdateManager::~LWTavrenUpdateManager() {
+  if (downloader_) downloader_->cancel();
 }
 
 LWTavrenUpdateManager* LWTavrenUpdateManager::sharedManager() {
@@ -67,7 +86,21 @@ pf::Ref<LWTavrenUpdateInfo> LWTavrenUpdateManager::latestUpdate(const std::strin
   return nullptr;
 }
 
-void LWTavrenUpdateManager::applicationDidFinishLaunching() { timer_.start(); }
+void LWTavrenUpdateManager::applicationDidFinishLaunching() {
+  LWUpdateDownloader::deleteMarkedPaths(downloaderOptions_.temporaryFolder);
+  if (firstLaunchAfterUpdate_) {
+    // After an update the new version comes to the front, ahead of the program that ran the updater.
+    QTimer::singleShot(0, this, [] {
+      for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->isWindow()) {
+          window->raise();
+          window->activateWindow();
+        }
+      }
+    });
+  }
+  timer_.start();
+}
 
 int LWTavrenUpdateManager::automaticCheckForUpdatesRule() const {
   return int(pf::UserDefaults::standardUserDefaults()->integerForKey(pf::String(kCheckRuleKey)));
@@ -170,13 +203,23 @@ void LWTavrenUpdateManager::announce(const Result& result, bool manual) {
       return sameBasic ? LWTavrenUpdateInfo::localizedFullVersionString(v)
                        : LWTavrenUpdateInfo::localizedBasicVersionString(v);
     };
+    const bool selfManaged = !installFolder().empty();
     box->setIcon(QMessageBox::Information);
     box->setWindowTitle(localized("Software Update"));
     box->setText(toQString(pf::String::format(pf::localizedString("Tavren %@ is available!"), shown(offered))));
     box->setInformativeText(
         toQString(pf::String::format(pf::localizedString("You're currently using Tavren %@."), shown(own))) + "\n" +
-        localized("Install it with your system's software manager.") + "\n" +
+        (selfManaged ? QString() : localized("Install it with your system's software manager.") + "\n") +
         QString::fromStdString(result.info->infoURL()));
+    if (selfManaged) {
+      QPushButton* install = box->addButton(localized("Install Update"), QMessageBox::AcceptRole);
+      install->setObjectName("downloadButton");
+      install->setEnabled(!isInstalling());
+      box->addButton(localized("Cancel"), QMessageBox::RejectRole)->setObjectName("cancelButton");
+      box->setDefaultButton(install);
+      pf::Ref<LWTavrenUpdateInfo> info = result.info;
+      connect(install, &QPushButton::clicked, this, [this, info] { downloadUpdate(info); });
+    }
   } else if (result.outcome == Outcome::upToDate) {
     static const char* const ruleMessages[] = {
         "Tavren will not check for updates automatically. You can set it to check for updates automatically in the "
@@ -199,8 +242,149 @@ void LWTavrenUpdateManager::announce(const Result& result, bool manual) {
     box->setInformativeText(localized(
         "Check for updates failed because a server connection couldn't be established. Please try again later."));
   }
-  box->setStandardButtons(QMessageBox::Ok);
+  if (box->buttons().isEmpty()) box->setStandardButtons(QMessageBox::Ok);
   box->setAccessibleName(box->windowTitle());
   announcement_ = box;
   box->open();
+}
+
+std::string LWTavrenUpdateManager::selfManagedInstallFolder(const std::string& programFolder) {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::canonical(std::filesystem::path(programFolder) / "..", error);
+  if (error) return std::string();
+  struct stat info {};
+  const std::string marker = (folder / kSelfManagedMarker).string();
+  if (::lstat(marker.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::string();
+  if (::stat(folder.c_str(), &info) != 0 || info.st_uid != ::getuid() || ::access(folder.c_str(), W_OK) != 0)
+    return std::string();
+  return folder.string();
+}
+
+std::string LWTavrenUpdateManager::installFolder() const {
+  if (installFolderSet_) return installFolder_;
+  return selfManagedInstallFolder(QCoreApplication::applicationDirPath().toStdString());
+}
+
+QDialog* LWTavrenUpdateManager::downloadPanel() const { return panel_.get(); }
+
+void LWTavrenUpdateManager::downloadUpdate(pf::Ref<LWTavrenUpdateInfo> info) {
+  if (downloader_ || !info || installFolder().empty()) return;
+  if (announcement_) announcement_->close();
+  downloader_ = std::make_shared<LWUpdateDownloader>(downloaderOptions_);
+  auto panel = std::make_unique<LWUpdateDownloadPanel>(downloader_);
+  panel->showPanel();
+  panel_ = std::move(panel);
+  QPointer<LWTavrenUpdateManager> self(this);
+  std::shared_ptr<LWUpdateDownloader> downloader = downloader_;
+  // The documents stay open while the download runs: they are closed only once the new version is verified.
+  QThreadPool::globalInstance()->start([self, downloader, info] {
+    bool ready = false;
+    try {
+      ready = downloader->downloadUpdateWithInfo(*info);
+    } catch (const std::exception&) {
+      downloader->removeWorkFolder();
+      ready = false;
+    }
+    if (!qApp) return;
+    QMetaObject::invokeMethod(qApp, [self, downloader, ready] {
+      if (self && self->downloader_ == downloader) self->downloadFinished(ready);
+      else downloader->removeWorkFolder();
+    });
+  });
+}
+
+QMessageBox* LWTavrenUpdateManager::showInstallAlert(QMessageBox::Icon icon, const QString& title,
+                                                     const QString& text) {
+  if (installAlert_) installAlert_->close();
+  auto* box = new QMessageBox(icon, title, title, QMessageBox::Ok, QApplication::activeWindow());
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setTextFormat(Qt::PlainText);
+  box->setInformativeText(text);
+  box->setAccessibleName(title);
+  installAlert_ = box;
+  box->open();
+  return box;
+}
+
+void LWTavrenUpdateManager::showDownloadFailed(const pf::String& why) {
+  showInstallAlert(QMessageBox::Warning, localized("Update download failed"),
+                   toQString(pf::String::format(pf::localizedString("Update download failed because of the following "
+                                                                    "error: %@. Please try again later."),
+                                                why)));
+}
+
+void LWTavrenUpdateManager::downloadFinished(bool ready) {
+  std::shared_ptr<LWUpdateDownloader> downloader = downloader_;
+  if (panel_) panel_->hide();
+  panel_.reset();
+  if (!ready) {
+    downloader_.reset();
+    if (!downloader->wasCanceled()) showDownloadFailed(pf::String::fromUTF8(downloader->lastError()));
+    return;
+  }
+  if (!closeDocumentsForUpdate()) {
+    downloader->removeWorkFolder();
+    downloader_.reset();
+    return;
+  }
+  QMessageBox* box = showInstallAlert(QMessageBox::Information, localized("Ready to Install Update"),
+                                      localized("Tavren will now run an updater application and then will restart "
+                                                "itself."));
+  connect(box, &QMessageBox::finished, this, [this] { installPrepared(); });
+}
+
+bool LWTavrenUpdateManager::closeDocumentsForUpdate() {
+  auto* controller = LWTavrenDocumentController::sharedDocumentController();
+  const std::vector<pf::Ref<LWAppDocument>> documents = controller->documents();
+  int unsaved = 0;
+  for (const auto& document : documents) unsaved += document->isDocumentEdited() ? 1 : 0;
+  if (unsaved > 0) {
+    QMessageBox box(QMessageBox::Warning, localized("Software Update"),
+                    toQString(pf::String::format(pf::localizedString("You have %d Tavren documents with unsaved "
+                                                                     "changes. Do you want to review these changes "
+                                                                     "before updating?"),
+                                                 unsaved)),
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    box.setObjectName("LWUpdateUnsavedDocumentsAlert");
+    box.setInformativeText(localized("If you don't review your documents, all your changes will be lost."));
+    QPushButton* review = box.addButton(localized("Review Changes..."), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(localized("Discard Changes"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(localized("Cancel"), QMessageBox::RejectRole);
+    review->setObjectName("review");
+    discard->setObjectName("discard");
+    cancel->setObjectName("cancel");
+    box.setDefaultButton(review);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == review) return controller->closeAllDocumentsForQuitting();
+    if (box.clickedButton() != discard) return false;
+  }
+  for (const auto& document : documents) document->close();
+  return true;
+}
+
+void LWTavrenUpdateManager::installPrepared() {
+  std::shared_ptr<LWUpdateDownloader> downloader = std::move(downloader_);
+  if (!downloader) return;
+  const Launcher launch = launcher_ ? launcher_ : Launcher(&LWTavrenUpdateManager::launchUpdater);
+  if (!launch(downloader->updaterApplicationPath(), downloader->pathOfNewTavrenApplication(), installFolder())) {
+    downloader->removeWorkFolder();
+    showDownloadFailed(pf::localizedString("the updater could not be started"));
+    return;
+  }
+  downloader->markPathsForDelete();
+  pf::UserDefaults::standardUserDefaults()->setBool(true, pf::String(kFirstLaunchAfterUpdateKey));
+  QApplication::closeAllWindows();
+  QApplication::quit();
+}
+
+bool LWTavrenUpdateManager::launchUpdater(const std::string& updater, const std::string& newVersion,
+                                          const std::string& installFolder) {
+  // An argument vector, never a shell: the updater waits for this process to end, puts the new version in the
+  // install folder's place and starts it.
+  const std::string pid = std::to_string(::getpid());
+  std::vector<char*> arguments = {const_cast<char*>(updater.c_str()), const_cast<char*>(newVersion.c_str()),
+                                  const_cast<char*>(installFolder.c_str()), const_cast<char*>(pid.c_str()), nullptr};
+  pid_t child = 0;
+  return ::posix_spawn(&child, updater.c_str(), nullptr, nullptr, arguments.data(), environ) == 0;
 }

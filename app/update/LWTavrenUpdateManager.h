@@ -6,9 +6,17 @@
 // only of a newer version. The descriptions are sought in order: the one for this basic version
 // ("update_for_version_1.0.0.xml"), then "latest_update.xml", in the folder of the update server (an HTTPS address;
 // the user default "LWTavrenUpdateBaseURL" may name another). A source that cannot be reached, answers other than
-// 200, or sends no complete description is passed over. Nothing is downloaded or run: installing a new version is
-// left to the system's package manager.
+// 200, or sends no complete description is passed over.
+//
+// A packaged install stops there: the announcement points to the system's package manager. A self-managed install
+// (the program's folder lies in an install folder the person owns and may write, holding the marker file
+// "tavren-self-managed") offers Install Update: the downloader (LWUpdateDownloader.h) fetches, verifies and
+// unpacks the new version off the main thread behind its progress panel; only once that succeeded are the open
+// documents closed (their unsaved changes asked about), and then the updater it brought is started with the new
+// version's folder, the install folder and this process's id, and the application quits. The next launch removes
+// what the update left in the temporary folder.
 
+#include <QDialog>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -21,6 +29,7 @@
 #include <vector>
 
 #include "app/update/LWTavrenUpdateInfo.h"
+#include "app/update/LWUpdateDownloader.h"
 #include "app/update/LWUpdateFetcher.h"
 #include "platform/foundation/Values.h"
 
@@ -33,6 +42,8 @@ class LWTavrenUpdateManager final : public QObject {
   };
 
   LWTavrenUpdateManager();
+  // A download under way stops (its worker removes what it fetched).
+  ~LWTavrenUpdateManager() override;
   static LWTavrenUpdateManager* sharedManager();
 
   static constexpr const char* kBaseAddressKey = "LWTavrenUpdateBaseURL";
@@ -41,9 +52,14 @@ class LWTavrenUpdateManager final : public QObject {
   // The date of the last check that obtained a description (a sequential archive of a date).
   static constexpr const char* kLastCheckDateKey = "LWLastCheckForUpdatesDateKey";
   static constexpr int kTickSeconds = 300;
+  // Set just before the application quits to install an update; read and cleared at the next start.
+  static constexpr const char* kFirstLaunchAfterUpdateKey = "LWFirstLaunchAfterAutoupdateKey";
+  static constexpr const char* kSelfManagedMarker = "tavren-self-managed";
 
-  // Starts the timer whose ticks look whether an automatic check is due (the first tick five minutes on).
+  // Removes what an earlier update left in the temporary folder, comes to the front after an update, and starts
+  // the timer whose ticks look whether an automatic check is due (the first tick five minutes on).
   void applicationDidFinishLaunching();
+  bool firstLaunchAfterUpdate() const { return firstLaunchAfterUpdate_; }
   int automaticCheckForUpdatesRule() const;
   void setAutomaticCheckForUpdatesRule(int rule);
   // The stored date; when none is stored, 1 January 1970 is stored and answered, so the first due tick checks.
@@ -70,8 +86,36 @@ class LWTavrenUpdateManager final : public QObject {
   // The announcement last shown (null once closed).
   QMessageBox* announcement() const { return announcement_.data(); }
 
+  // The install folder of a self-managed install (empty for a packaged one): the folder above the program's,
+  // holding the marker file, owned by this user and writable.
+  static std::string selfManagedInstallFolder(const std::string& programFolder);
+  // This program's install folder (tests name one).
+  std::string installFolder() const;
+  void setInstallFolder(std::string folder) { installFolder_ = std::move(folder), installFolderSet_ = true; }
+  // The downloader's options (tests name their certificate authority, key and temporary folder).
+  void setDownloaderOptions(LWUpdateDownloader::Options options) { downloaderOptions_ = std::move(options); }
+
+  // The person accepted the update: it is downloaded and prepared behind the progress panel, then the documents
+  // are closed and the updater started. Nothing happens while an installation runs or without an install folder.
+  void downloadUpdate(pf::Ref<LWTavrenUpdateInfo> info);
+  bool isInstalling() const { return downloader_ != nullptr; }
+  // The progress panel of the installation under way, and the alert it ended with (null once closed).
+  QDialog* downloadPanel() const;
+  QMessageBox* installAlert() const { return installAlert_.data(); }
+  // Starts the updater and quits; the default spawns the program. Tests record the call instead.
+  using Launcher = std::function<bool(const std::string& updater, const std::string& newVersion,
+                                      const std::string& installFolder)>;
+  void setLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
+  static bool launchUpdater(const std::string& updater, const std::string& newVersion, const std::string& installFolder);
+
  private:
   void announce(const Result& result, bool manual);
+  void downloadFinished(bool ready);
+  // Asks about unsaved changes and closes every document; false when the person kept one open.
+  bool closeDocumentsForUpdate();
+  void installPrepared();
+  QMessageBox* showInstallAlert(QMessageBox::Icon icon, const QString& title, const QString& text);
+  void showDownloadFailed(const pf::String& why);
 
   bool checking_ = false;
   // Set when the application quits, so a check under way ends at once and the thread pool's wait is short.
@@ -80,4 +124,12 @@ class LWTavrenUpdateManager final : public QObject {
   std::string base_;
   QPointer<QMessageBox> announcement_;
   QTimer timer_;
+  bool firstLaunchAfterUpdate_ = false;
+  std::string installFolder_;
+  bool installFolderSet_ = false;
+  LWUpdateDownloader::Options downloaderOptions_;
+  std::shared_ptr<LWUpdateDownloader> downloader_;
+  std::unique_ptr<QDialog> panel_;
+  QPointer<QMessageBox> installAlert_;
+  Launcher launcher_;
 };

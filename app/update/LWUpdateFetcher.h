@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 struct LWFetchOptions {
@@ -13,6 +15,12 @@ struct LWFetchOptions {
   size_t maximumBytes = 1 << 20;
   // When set and true, a transfer under way stops at its next progress report (the application quits).
   const std::atomic<bool>* cancelled = nullptr;
+  // When set, the body goes to it piece by piece instead of into the result (false stops the transfer).
+  std::function<bool(const char*, size_t)> write;
+  // When set, told the bytes received so far and those announced (0 while unknown).
+  std::function<void(uint64_t received, uint64_t expected)> progress;
+  // A transfer slower than one byte a second for this long fails (0: only the time-out applies).
+  long stallSeconds = 0;
 };
 
 struct LWFetchResult {
