@@ -131,7 +131,7 @@ import re, sys
 xml = sys.stdin.read()
 tops = [float(v) for v in re.findall(r"<top-margin value=.([0-9.]+).", xml)]
 assert tops and max(tops) > 100, tops
- || fail "main.xml does not hold the larger top margin"
+' || fail "main.xml does not hold the larger top margin"
 main_xml | python3 -c '
 import re, sys
 xml = sys.stdin.read()
