@@ -1,7 +1,9 @@
 #include "ui/attributes/LWHooterView.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -24,6 +26,8 @@
 #include "model/values/LWParagraphDirection.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/GraphicsContext.h"
+#include "editors/text/LWTextEditorClipboard.h"
+#include "platform/ui/LWMimeDataPasteboard.h"
 #include "ui/attributes/LWKeyBindings.h"
 
 namespace {
@@ -71,6 +75,7 @@ LWHooterView::LWHooterView(LWHooterViewOwner* ownerBorrowed, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   setCursor(Qt::IBeamCursor);
+  setAcceptDrops(true);
   undoManager_ = pf::make<LWUndoManager>(this, true);
   auto empty = pf::make<pf::MutableAttributedString>(pf::String(u""));
   text_ = LWString::wrapping(empty, false);
@@ -265,6 +270,13 @@ void LWHooterView::drawInContext(pf::GraphicsContext& context) {
   options.onScreen = true;
   strikeBox_->drawInRect(bounds(), context, options);
   strikeBox_->setBackgroundDrawer(nullptr);
+  if (dropSpot_ && dropSpotRect_.size.height > 0) {
+    context.saveGState();
+    context.setShouldAntialias(false);
+    context.setFillColor(0, 0, 0, 1);
+    context.fillRect(dropSpotRect_);
+    context.restoreGState();
+  }
 }
 
 void LWHooterView::setNeedsDisplayInRect(const pf::Rect& rect) {
@@ -473,4 +485,98 @@ void LWHooterView::focusOutEvent(QFocusEvent* event) {
   // Leaving after a change tells the host once more.
   if (textChanged_ && ownerBorrowed_) ownerBorrowed_->hooterViewAction(this);
   update();
+}
+
+// ---- Drops ---------------------------------------------------------------------------------------------------------
+
+const std::vector<pf::String>& LWHooterView::draggingTypes() {
+  static const std::vector<pf::String> types = [] {
+    std::vector<pf::String> list = pf::Pasteboard::imagePasteboardTypes();
+    for (const char* type : {LWTavrenAttributedStringPasteboardType, pf::PasteboardTypeRTF, pf::PasteboardTypeString})
+      list.emplace_back(type);
+    return list;
+  }();
+  return types;
+}
+
+pf::Rect LWHooterView::adjustIndicatorRect(pf::Rect rect) {
+  // The whole part, one more when the rest exceeds a half.
+  auto whole = [](float v) {
+    const float kept = std::trunc(v);
+    return v - kept > 0.5f ? kept + 1 : kept;
+  };
+  return pf::Rect{whole(rect.origin.x), whole(rect.origin.y), rect.size.width, whole(rect.size.height)};
+}
+
+std::optional<LWTextLocationEdge> LWHooterView::dropEdgeAt(pf::Point point) const {
+  if (!strikeBox_) return std::nullopt;
+  LWTableHitTestResult table{};
+  LWStrikeBox* deepest = nullptr;
+  const LWTextLocationEdge hit = strikeBox_->deepHitTestContainer(point, &table, &deepest);
+  const int32_t type = hit.location.inlineLocationType;
+  if (hit.location.inTable || type == kLWInlineLocationInlineElement || type == kLWInlineLocationWrappableInline)
+    return std::nullopt;
+  return LWTextLocationEdge{LWTextLocationMakePlain(hit.location.rootOffset), hit.leadingEdge};
+}
+
+void LWHooterView::setDropSpot(std::optional<LWTextLocationEdge> edge) {
+  if (dropSpot_) update();
+  dropSpot_ = edge;
+  dropSpotRect_ = pf::Rect{};
+  if (!edge || !strikeBox_) return;
+  const std::vector<pf::Rect> rects =
+      strikeBox_->getSelectionRectsForRange(pf::Range{edge->location.rootOffset, 0}, edge->leadingEdge, true);
+  if (rects.empty()) return;
+  pf::Rect caret = rects.front();
+  caret.origin.x += strikeBox_->box().origin.x;
+  caret.origin.y += strikeBox_->box().origin.y;
+  dropSpotRect_ = adjustIndicatorRect(caret);
+  if (dropSpotRect_.size.width <= 0) dropSpotRect_.size.width = 1;
+  update();
+}
+
+void LWHooterView::dragEnterEvent(QDragEnterEvent* event) {
+  setDropSpot(std::nullopt);
+  const std::vector<pf::String> offered = LWMimeDataPasteboard::typesOfMimeData(*event->mimeData());
+  const auto& wanted = draggingTypes();
+  dragContainsGoodStuff_ = std::any_of(offered.begin(), offered.end(), [&](const pf::String& type) {
+    return std::find(wanted.begin(), wanted.end(), type) != wanted.end();
+  });
+  if (!dragContainsGoodStuff_ || !enabled_) return event->ignore();
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void LWHooterView::dragMoveEvent(QDragMoveEvent* event) {
+  std::optional<LWTextLocationEdge> edge =
+      dragContainsGoodStuff_ && enabled_ ? dropEdgeAt(pointFromQt(event->position())) : std::nullopt;
+  setDropSpot(edge);
+  if (!edge) return event->ignore();
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void LWHooterView::dragLeaveEvent(QDragLeaveEvent*) {
+  setDropSpot(std::nullopt);
+  dragContainsGoodStuff_ = false;
+}
+
+void LWHooterView::dropEvent(QDropEvent* event) {
+  const std::optional<LWTextLocationEdge> edge = dropSpot_;
+  const bool good = dragContainsGoodStuff_;
+  setDropSpot(std::nullopt);
+  dragContainsGoodStuff_ = false;
+  if (!good || !edge || !enabled_ || !event->mimeData()) return event->ignore();
+  pf::Ref<LWMimeDataPasteboard> pasteboard = pf::make<LWMimeDataPasteboard>(event->mimeData());
+  bool dropped = false;
+  {
+    const TriggersDisabled triggers(*this);
+    editor_->switchToMainFlow();
+    dropped = editor_->mainFlowEditor()->userDroppedPasteboard(pasteboard.get(), LWTextLocationEdgeGetCharacterEdge(*edge),
+                                                               false, 0);
+  }
+  if (!dropped) return event->ignore();
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  setFocus(Qt::OtherFocusReason);
 }

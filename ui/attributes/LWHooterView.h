@@ -12,6 +12,8 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "editing/LWString.h"
 #include "editors/multipart/LWTextAreaEditor.h"
@@ -117,6 +119,13 @@ class LWHooterView final : public LWGraphicsWidget,
 
   QSize sizeHint() const override;
 
+  // The pasteboard types a drop may bring (images, the system's rich text, RTF, plain text).
+  static const std::vector<pf::String>& draggingTypes();
+  // The drop caret: origin and height rounded to whole points, the width kept.
+  static pf::Rect adjustIndicatorRect(pf::Rect rect);
+  // Where a drop would land now (y up); empty without one.
+  pf::Rect dropSpotRect() const { return dropSpotRect_; }
+
  protected:
   void drawInContext(pf::GraphicsContext& context) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -128,6 +137,11 @@ class LWHooterView final : public LWGraphicsWidget,
   void focusOutEvent(QFocusEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool focusNextPrevChild(bool next) override;
+  // Drops of text, rich text and images from elsewhere: a caret shows where they land; they are copied in there.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  public:
   // ---- LWTextAreaEditorOwner ----
@@ -184,6 +198,9 @@ class LWHooterView final : public LWGraphicsWidget,
   LWAutotitleSetup* autotitleSetup();
   LWTextEditor* responder() const { return editor_ ? editor_->currentEventResponderEditor() : nullptr; }
   void click(QMouseEvent* event, int clickCount);
+  // The main text's edge under a point (y up), when a drop may land there (not in a cell or on an element).
+  std::optional<LWTextLocationEdge> dropEdgeAt(pf::Point point) const;
+  void setDropSpot(std::optional<LWTextLocationEdge> edge);
 
   LWHooterViewOwner* ownerBorrowed_;
   pf::Ref<LWUndoManager> undoManager_;
@@ -201,6 +218,9 @@ class LWHooterView final : public LWGraphicsWidget,
   bool usesFixedFrame_ = false;
   bool clearsBackground_ = true;
   bool mouseDown_ = false;
+  bool dragContainsGoodStuff_ = false;
+  std::optional<LWTextLocationEdge> dropSpot_;
+  pf::Rect dropSpotRect_{};
   float horizontalMargin_ = 3, verticalMargin_ = 2;
   int laidOutWidth_ = -1;
 };

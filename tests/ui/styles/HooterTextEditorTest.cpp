@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <QApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -119,6 +120,38 @@ class HooterTextEditorTest : public QObject {
     QCOMPARE(textOf(*field).at(6).unicode(), char16_t(0xF6FD));
     // A flow the setup does not have inserts nothing.
     QVERIFY(!field->insertMentionOfFlow(100000));
+  }
+
+  void dropsFromElsewhereLandAtTheCaretShown() {
+    // The drop caret's origin and height are rounded to whole points, its width kept.
+    QCOMPARE(LWHooterView::adjustIndicatorRect({10.5f, 20.7f, 1, 12.3f}), (pf::Rect{10, 21, 1, 12}));
+    QWidget window;
+    auto* field = new LWHooterView(nullptr, &window);
+    field->setEnabled(true);
+    field->resize(300, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    field->setText(pf::AttributedString(pf::String(u"ab")));
+    QMimeData text;
+    text.setText(QStringLiteral("xy"));
+    const QPoint left(1, field->height() / 2);
+    QDragEnterEvent enter(left, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(left, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &move);
+    QVERIFY(move.isAccepted());
+    QVERIFY(field->dropSpotRect().size.height > 0);
+    QDropEvent drop(QPointF(left), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &drop);
+    QCOMPARE(textOf(*field), QString::fromStdU16String(u"xyab\u0003"));
+    QCOMPARE(field->dropSpotRect().size.height, 0.0f);
+    // Data of no accepted kind is refused on entry.
+    QMimeData other;
+    other.setData(QStringLiteral("application/x-unknown"), QByteArray("z"));
+    QDragEnterEvent refused(left, Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &refused);
+    QVERIFY(!refused.isAccepted());
   }
 
   void anA4HeaderAreaAndItsGrowth() {
