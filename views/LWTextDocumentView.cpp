@@ -49,7 +49,7 @@
 #include "editors/text/LWCharacterAttributesUI.h"
 #include "editors/text/LWTextEditorClipboard.h"
 #include "views/LWHyperlinkOpener.h"
-#include "views/LWKeyBindings.h"
+#include "ui/attributes/LWKeyBindings.h"
 #include "views/LWMainTextContainers.h"
 #include "views/LWPageView.h"
 

@@ -11,7 +11,7 @@
 #include "layout/render/LWRenderedPage.h"
 #include "layout/render/LWRenderedTable.h"
 #include "views/LWDocumentViewOwner.h"
-#include "views/LWKeyBindings.h"
+#include "ui/attributes/LWKeyBindings.h"
 #include "views/LWPageView.h"
 #include "views/LWTextDocumentView.h"
 

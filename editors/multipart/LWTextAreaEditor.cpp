@@ -46,6 +46,21 @@ LWTextAreaEditor::LWTextAreaEditor(LWString* mainFlowString, LWTextAreaEditorOwn
   current_ = SubEditor::kMainFlow;
 }
 
+void LWTextAreaEditor::setMainFlowPermissions(bool characterAttributes, bool paragraphAttributes, bool normalInlines,
+                                              bool customInlines, bool paragraphs) {
+  LWTextEditor* editor = mainFlowEditor_.get();
+  editor->setAttributeEditor(characterAttributes ? pf::Ref<LWAttributesEditor>(LWCharacterEditorImp::editorWithOwner(editor))
+                                                 : pf::Ref<LWAttributesEditor>(LWCharacterEditorImp::blockerEditor()),
+                             pf::String(LWCharacterAttributesEditorKey));
+  editor->setAttributeEditor(paragraphAttributes ? pf::Ref<LWAttributesEditor>(LWParagraphEditorImp::editorWithOwner(editor))
+                                                 : pf::Ref<LWAttributesEditor>(LWParagraphEditorImp::blockerEditor()),
+                             pf::String(LWParagraphAttributesEditorKey));
+  editor->setAttributeEditor(paragraphAttributes ? pf::Ref<LWAttributesEditor>(LWListEditorImp::editorWithOwner(editor))
+                                                 : pf::Ref<LWAttributesEditor>(LWListEditorImp::blockerEditor()),
+                             pf::String(LWListAttributesEditorKey));
+  editor->setStringModelProvider(mainFlowModel_.get(), true, normalInlines, customInlines, paragraphs, false, false);
+}
+
 LWTextAreaEditor::~LWTextAreaEditor() {
   cellEditor_->setTableOwner(nullptr, nullptr, false);
   cellEditor_->setStringModelProvider(nullptr);

@@ -69,6 +69,10 @@ class LWTextAreaEditor final : public pf::Object, public LWTableEditorOwner, pub
   LWStrikeContainerProvider* getContainerProviderForEditor(const LWTextEditor* editor) const;
   // The field replaced its text.
   void adaptToNewString() { mainFlowEditor_->adaptToNewString(); }
+  // What the field lets its main text hold: character and paragraph (with list) attributes edited through working
+  // attribute editors, or refused by blockers; ordinary and custom inline elements; more than one paragraph.
+  void setMainFlowPermissions(bool characterAttributes, bool paragraphAttributes, bool normalInlines,
+                              bool customInlines, bool paragraphs);
 
   // ---- Permissions ----
   bool canInsertImage() const;

@@ -4,6 +4,8 @@
 // (styles, shaping, bidi, breaking), the lines are stacked by the single-frame engine, and the result is one strike
 // whose top left is the frame's.
 
+#include <vector>
+
 #include "layout/layout/LWLayoutProtocols.h"
 #include "layout/strikes/LWStrike.h"
 #include "platform/foundation/AttributedString.h"
@@ -22,3 +24,14 @@ struct LWFrameTextLayout {
 LWFrameTextLayout LWLayOutTextInFrame(const pf::AttributedString& text, float width,
                                       LWGlyphGenerationResolver* variables, LWPageInfoProvider* pageInfo,
                                       LWAutotitleSetup* setup, LWStyleSet* styleSet);
+
+// The same text as lines an editable field shows in its own strike box: each line placed for its runs, top to
+// bottom, with the images the text wraps around as the frame placed them (flipped frames from the frame's top).
+struct LWFrameTextLines {
+  std::vector<pf::Ref<LWLayoutLine>> lines;
+  LWWrapableInlineList wrappedImages;
+  float frameHeight = 0;
+};
+LWFrameTextLines LWLayOutTextLinesInFrame(const pf::AttributedString& text, float width,
+                                          LWGlyphGenerationResolver* variables, LWPageInfoProvider* pageInfo,
+                                          LWAutotitleSetup* setup, LWStyleSet* styleSet);

@@ -8,7 +8,7 @@
 
 #include "layout/render/LWRenderedPage.h"
 #include "views/LWDocumentViewOwner.h"
-#include "views/LWKeyBindings.h"
+#include "ui/attributes/LWKeyBindings.h"
 #include "views/LWTextDocumentView.h"
 
 namespace {

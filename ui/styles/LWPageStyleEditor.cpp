@@ -24,6 +24,7 @@
 #include "platform/ui/LWQtStrings.h"
 #include "ui/attributes/LWPagePalette.h"
 #include "ui/attributes/LWTextControls.h"
+#include "ui/styles/LWHooterTextEditorDialog.h"
 #include "ui/styles/LWLockedStyleAlert.h"
 #include "ui/styles/LWPageWidgetView.h"
 #include "ui/styles/LWStyleEditors.h"
@@ -386,36 +387,26 @@ void LWPageStyleEditor::adjustToCurrentStyle() {
 // ---- Header and footer text ---------------------------------------------------------------------------------------
 
 bool LWPageStyleEditor::editHooter(bool isHeader, pf::Ref<pf::AttributedString>& text, float& height, bool& autoHeight) {
-  QDialog dialog(this);
   LWPageWidgetView* front = widgetForPageType(selectedPageType_);
-  const QString word = front ? toQString(front->pageWidget().pageTypeString()) : QString();
-  dialog.setWindowTitle(localized(isHeader ? "Header (%1)" : "Footer (%1)").arg(word));
-  auto* form = new QFormLayout(&dialog);
-  auto* editor = named(new QPlainTextEdit(&dialog), "Text:");
-  editor->setPlainText(text ? toQString(text->string()) : QString());
-  auto* heightField = named(new LWNumberField(&dialog, pf::make<LWMeasureUnitFormatter>()), "Height:");
-  heightField->setFloatValue(height);
-  auto* automatic = named(new QCheckBox(localized("Height follows the text"), &dialog), "Height follows the text");
-  automatic->setChecked(autoHeight);
-  form->addRow(localized("Text:"), editor);
-  form->addRow(localized("Height:"), heightField);
-  form->addRow(QString(), automatic);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, &dialog);
-  form->addRow(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-    if (heightField->commitText()) dialog.accept();
-  });
-  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  // The new text keeps the attributes of the old one's start, or takes the set's default styles.
-  pf::Ref<pf::Dictionary> attributes;
-  if (text && text->length()) attributes = text->attributesAtIndex(0);
-  if (!attributes && styleSet_)
-    attributes = tavrenStringAttributesWithStyleSet(*styleSet_, LWParagraphDirection::leftToRight(), nullptr, false);
-  if (!attributes) attributes = pf::make<pf::Dictionary>();
-  text = pf::make<pf::AttributedString>(fromQString(editor->toPlainText()), attributes);
-  height = heightField->floatValue();
-  autoHeight = automatic->isChecked();
+  const pf::String word = front ? front->pageWidget().pageTypeString() : pf::String();
+  LWHooterTextEditorDialog dialog(styleSet_.get(), editedStyle_->styleName(), word, isHeader, this);
+  if (front) {
+    const LWPageWidget& page = front->pageWidget();
+    dialog.setPage(page.shownPageSize(), page.margins(), page.innerSideOnLeft());
+  }
+  // An empty header takes the set's default styles.
+  pf::Ref<pf::AttributedString> shown = text;
+  if (!shown || shown->length() == 0) {
+    pf::Ref<pf::Dictionary> attributes;
+    if (styleSet_)
+      attributes = tavrenStringAttributesWithStyleSet(*styleSet_, LWParagraphDirection::leftToRight(), nullptr, false);
+    shown = pf::make<pf::AttributedString>(pf::String(u""), attributes ? attributes : pf::make<pf::Dictionary>());
+  }
+  dialog.setHooterText(*shown, height, autoHeight);
+  if (!dialog.run()) return false;
+  text = dialog.hooterText();
+  height = dialog.hooterHeight();
+  autoHeight = dialog.autoHeight();
   return true;
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The page style editor under Xvfb, driven with xdotool as a person would: in a new document a line is typed and
 # saved; Format > Page Style... opens the editor, whose page miniature's top margin border is dragged down by its
-# handle; Save closes the editor and the page shows the text lower; saved, main.xml holds the larger top margin;
+# handle; a click on its header area opens the header and footer editor, where a running head is typed and the page
+# number inserted from "Insert element"; Save closes both and the page shows the text lower; saved, main.xml holds
+# the larger top margin and the running head with its page number;
 # Control-Z in the document window puts the text back where it was. Screenshots of each step (the editor's among
 # them) are kept in OUT.
 #   page_style_scenario.sh TAVREN OUT
@@ -89,6 +91,32 @@ xdotool mouseup 1
 moved() { read -r _ y2 < <(top_handle "$1" "$ex" "$ey" "$ew" "$eh"); [ -n "${y2:-}" ] && [ "$y2" -gt $((hy + 20)) ]; }
 ppm=$(shot_until dragged 10 moved) || fail "the dragged border did not move on the miniature"
 
+# 3b. A click on the miniature's header area (just below the text area's top border, where a header would stand)
+# opens the header and footer editor with the field focused: a running head is typed, "Insert element" > "Page
+# number" puts the page number after it (shown as "#"), and its Save closes it.
+read -r _ ty < <(top_handle "$ppm" "$ex" "$ey" "$ew" "$eh")
+xdotool mousemove "$hx" $((ty + 12)) click 1
+hooter=$(find_window ': Header$' 20) || fail "a click on the header area opened no header editor"
+read -r dx dy dw dh < <(window_rect "$hooter")
+ppm=$(screenshot header-editor)
+not_blank "$ppm" "$hooter"
+# ink PPM: the dark pixels of the editor's page strip (below its pull-downs, above its buttons).
+ink() { probe dark "$1" "$dx" $((dy + 50)) "$dw" $((dh - 100)); }
+empty_ink=$(ink "$ppm")
+xdotool type --delay 60 "Running head "
+typed() { [ "$(ink "$1")" -gt $((empty_ink + 40)) ]; }
+ppm=$(shot_until header-typed 10 typed) || fail "the typed running head does not show in the header editor"
+typed_ink=$(ink "$ppm")
+xdotool mousemove $((dx + 55)) $((dy + 23)) click 1
+sleep 0.5
+xdotool key Down Return
+numbered() { [ "$(ink "$1")" -gt $((typed_ink + 5)) ]; }
+ppm=$(shot_until header-numbered 10 numbered) || fail "the page number does not show in the header editor"
+xdotool mousemove $((dx + dw - 52)) $((dy + dh - 24)) click 1
+for _ in $(seq 50); do xdotool search --onlyvisible --name ': Header$' >/dev/null 2>&1 || break; sleep 0.1; done
+xdotool search --onlyvisible --name ': Header$' >/dev/null 2>&1 && fail "Save left the header editor open"
+ppm=$(screenshot header-saved)
+
 # 4. Save (the window's bottom right button): the editor closes and the page shows the text lower.
 xdotool mousemove $((ex + ew - 52)) $((ey + eh - 24)) click 1
 for _ in $(seq 50); do xdotool search --onlyvisible --name '^Page style:' >/dev/null 2>&1 || break; sleep 0.1; done
@@ -104,6 +132,13 @@ xml = sys.stdin.read()
 tops = [float(v) for v in re.findall(r"<top-margin value=.([0-9.]+).", xml)]
 assert tops and max(tops) > 100, tops
 ' || fail "main.xml does not hold the larger top margin"
+main_xml | python3 -c '
+import re, sys
+xml = sys.stdin.read()
+heads = re.findall(r"<header-text>(.*?)</header-text>", xml, re.S)
+assert any("Running head" in h and "<page-number/>" in h for h in heads), heads
+assert re.search(r"<header-visible value=.yes./>", xml)
+' || fail "main.xml does not hold the running head with its page number"
 
 # 5. Control-Z: the text back where it was.
 xdotool key --clearmodifiers ctrl+z

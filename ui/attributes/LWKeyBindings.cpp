@@ -1,4 +1,4 @@
-#include "views/LWKeyBindings.h"
+#include "ui/attributes/LWKeyBindings.h"
 
 #include <unordered_map>
 

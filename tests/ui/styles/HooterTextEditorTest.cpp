@@ -1,0 +1,228 @@
+// The rich-text field and the header and footer editor offscreen: keys typed into the field reach its own string
+// and undo, Return follows the paragraph flag, a click places the caret, the page number drawn as its placeholder;
+// the editor's page geometry for an A4 header, the height growing with the text, the border's snap, and the page
+// style editor's header area opening it and taking the saved text. A picture of the dialog is written when
+// TAVREN_SCREENSHOT_DIR is set.
+#include <QtTest>
+#include <QApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+#include "editing/LWString.h"
+#include "layout/LWTavrenLayoutStartup.h"
+#include "platform/foundation/UserDefaults.h"
+#include "ui/attributes/LWHooterView.h"
+#include "ui/styles/LWHooterTextEditorDialog.h"
+
+namespace {
+
+QString textOf(const LWHooterView& field) { return QString::fromStdU16String(std::u16string(field.getText()->string().view())); }
+
+// Dark pixels of a picture (text and caret).
+int inkIn(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) ++count;
+  return count;
+}
+
+void screenshot(QWidget& widget, const char* name) {
+  const QByteArray dir = qgetenv("TAVREN_SCREENSHOT_DIR");
+  if (!dir.isEmpty()) widget.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+}
+
+}  // namespace
+
+class HooterTextEditorTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir account_;
+
+ private slots:
+  void initTestCase() {
+    setenv("XDG_DATA_HOME", (account_.path() + "/data").toUtf8().constData(), 1);
+    setenv("XDG_CONFIG_HOME", (account_.path() + "/config").toUtf8().constData(), 1);
+    pf::UserDefaults::resetStandardUserDefaults();
+    LWTavrenLayoutStartup();
+  }
+
+  void keysReachTheFieldsOwnTextAndUndo() {
+    QWidget window;
+    auto* field = new LWHooterView(nullptr, &window);
+    field->setEnabled(true);
+    field->resize(300, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    field->setText(pf::AttributedString(pf::String(u"Head")));
+    QCOMPARE(textOf(*field), QString::fromStdU16String(u"Head\u0003"));
+    QVERIFY(!field->textChanged());
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(field, "er");
+    QCOMPARE(textOf(*field), QString::fromStdU16String(u"Header\u0003"));
+    QVERIFY(field->textChanged());
+    const float oneLine = field->textHeight();
+    QVERIFY(oneLine > 0);
+    QVERIFY(inkIn(field->renderPicture()) > 0);
+    // Return starts a paragraph while the flag allows it, and the field grows with it.
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClicks(field, "x");
+    QCOMPARE(textOf(*field), QString::fromStdU16String(u"Header\rx\u0003"));
+    QVERIFY(field->textHeight() > oneLine);
+    QVERIFY(field->height() >= int(field->textHeight()));
+    // The run of typing since the text was set is one undo step of the field's own manager; redo brings it back.
+    field->getUndoManager()->closeAllOpenGroups();
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(textOf(*field), QString::fromStdU16String(u"Head\u0003"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(textOf(*field), QString::fromStdU16String(u"Header\rx\u0003"));
+    // One paragraph: Return is left to the window.
+    LWHooterView::Flags single;
+    single.allowMultipleParagraphs = false;
+    field->setFlags(single);
+    field->setText(pf::AttributedString(pf::String(u"One")));
+    QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(textOf(*field), QString::fromStdU16String(u"One\u0003"));
+    // A click at the left edge puts the caret before the first character; Backspace there changes nothing.
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(1, field->height() / 2));
+    QCOMPARE(field->editor()->mainFlowEditor()->selectedRange(), (pf::Range{0, 0}));
+    QTest::keyClick(field, Qt::Key_Delete);
+    QCOMPARE(textOf(*field), QString::fromStdU16String(u"ne\u0003"));
+    // A disabled field takes no keys.
+    field->setEnabled(false);
+    QTest::keyClicks(field, "zz");
+    QCOMPARE(textOf(*field), QString::fromStdU16String(u"ne\u0003"));
+  }
+
+  void pageNumbersAndMentionsGoInAtTheCaret() {
+    QWidget window;
+    auto* field = new LWHooterView(nullptr, &window);
+    field->setEnabled(true);
+    field->resize(300, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    field->setText(pf::AttributedString(pf::String(u"Page ")));
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+    const int before = inkIn(field->renderPicture());
+    field->insertSpecialCharacter(pf::String(u"\uF800"));
+    QCOMPARE(textOf(*field), QString::fromStdU16String(u"Page \uF800\u0003"));
+    // The number shows as its placeholder: more ink than before.
+    QVERIFY(inkIn(field->renderPicture()) > before);
+    QVERIFY(field->insertMentionOfFlow(0));
+    QVERIFY(textOf(*field).size() > 8);
+    QCOMPARE(textOf(*field).at(6).unicode(), char16_t(0xF6FD));
+    // A flow the setup does not have inserts nothing.
+    QVERIFY(!field->insertMentionOfFlow(100000));
+  }
+
+  void dropsFromElsewhereLandAtTheCaretShown() {
+    // The drop caret's origin and height are rounded to whole points, its width kept.
+    QCOMPARE(LWHooterView::adjustIndicatorRect({10.5f, 20.7f, 1, 12.3f}), (pf::Rect{10, 21, 1, 12}));
+    QWidget window;
+    auto* field = new LWHooterView(nullptr, &window);
+    field->setEnabled(true);
+    field->resize(300, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    field->setText(pf::AttributedString(pf::String(u"ab")));
+    QMimeData text;
+    text.setText(QStringLiteral("xy"));
+    const QPoint left(1, field->height() / 2);
+    QDragEnterEvent enter(left, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(left, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &move);
+    QVERIFY(move.isAccepted());
+    QVERIFY(field->dropSpotRect().size.height > 0);
+    QDropEvent drop(QPointF(left), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &drop);
+    QCOMPARE(textOf(*field), QString::fromStdU16String(u"xyab\u0003"));
+    QCOMPARE(field->dropSpotRect().size.height, 0.0f);
+    // Data of no accepted kind is refused on entry.
+    QMimeData other;
+    other.setData(QStringLiteral("application/x-unknown"), QByteArray("z"));
+    QDragEnterEvent refused(left, Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &refused);
+    QVERIFY(!refused.isAccepted());
+  }
+
+  void anA4HeaderAreaAndItsGrowth() {
+    LWHooterTextEditorDialog dialog(nullptr, pf::String(u"Default"), pf::String(u"All Pages"), true);
+    QCOMPARE(dialog.windowTitle(), QString("Default: All Pages: Header"));
+    dialog.setPage({595, 842}, LWPageMargins{false, 72, 72, 72, 72}, true);
+    dialog.setHooterText(pf::AttributedString(pf::String(u"Running head")), 300, false);
+    LWHooterTextEditorView& view = *dialog.editorView();
+    const LWHooterTextEditorGeometry& g = view.geometry();
+    QCOMPARE(g.maxHooterHeight(), 233.0f);
+    QCOMPARE(g.pageRect(), (pf::Rect{40, 9, 595, 325}));
+    QCOMPARE(g.effectiveHooterHeight(), 233.0f);
+    QCOMPARE(g.hooterRect(), (pf::Rect{112, 334 - 305, 451, 233}));
+    QCOMPARE(view.field()->height(), 233);
+    QCOMPARE(view.field()->width(), 451);
+    // A footer hangs above the bottom margin.
+    LWHooterTextEditorGeometry footer = g;
+    footer.isHeader = false;
+    QCOMPARE(footer.hooterRect().origin.y, 9.0f + 72);
+    QCOMPARE(footer.heightForBorderY(footer.hooterRect().maxY() + 0.5f + 40), 273.0f);
+
+    // A height set by hand to 10 grows to the text's once a second line comes, with auto height on.
+    dialog.setHooterText(pf::AttributedString(pf::String(u"Running head")), 10, false);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    view.activate();
+    QTRY_VERIFY(view.field()->hasFocus());
+    const float oneLine = view.fittingHeight();
+    QVERIFY(oneLine > 10);
+    QTest::keyClick(view.field(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(view.field(), Qt::Key_Return);
+    QTest::keyClicks(view.field(), "two");
+    QVERIFY(view.autoHeight());
+    QCOMPARE(view.hooterHeight(), view.fittingHeight());
+    QVERIFY(view.hooterHeight() > oneLine);
+    QCOMPARE(view.field()->height(), int(view.hooterHeight()));
+    screenshot(dialog, "hooter-text-editor");
+
+    // The border snaps within 3 points of the fitting height, not with Shift, and never below 0.
+    const float fitting = view.fittingHeight();
+    view.setHeightFromBorder(fitting + 2.9f, true);
+    QCOMPARE(view.hooterHeight(), fitting);
+    QVERIFY(view.autoHeight());
+    view.setHeightFromBorder(fitting + 2, false);
+    QCOMPARE(view.hooterHeight(), fitting + 2);
+    QVERIFY(!view.autoHeight());
+    view.setHeightFromBorder(-5, true);
+    QCOMPARE(view.hooterHeight(), 0.0f);
+
+    // What the dialog hands back has no end-of-text character.
+    QCOMPARE(dialog.hooterText()->string(), pf::String(u"Running head\rtwo"));
+  }
+
+  void theElementMenuInsertsIntoTheField() {
+    LWHooterTextEditorDialog dialog(nullptr, pf::String(u"Default"), pf::String(u"All Pages"), false);
+    dialog.setHooterText(pf::AttributedString(pf::String(u"p. ")), 20, true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.editorView()->activate();
+    QTest::keyClick(dialog.editorView()->field(), Qt::Key_End, Qt::ControlModifier);
+    QMenu* menu = dialog.insertElementPopup()->menu();
+    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(menu->actions()[0]->text(), QString("Page number"));
+    menu->actions()[0]->trigger();
+    menu->actions()[1]->trigger();
+    QCOMPARE(dialog.hooterText()->string(), pf::String(u"p. \uF800\uF6FF"));
+    QVERIFY(!dialog.insertMentionPopup()->menu()->actions().isEmpty());
+    dialog.insertMentionPopup()->menu()->actions()[0]->trigger();
+    QCOMPARE(dialog.hooterText()->string().characterAtIndex(5), char16_t(0xF6FD));
+  }
+};
+
+QTEST_MAIN(HooterTextEditorTest)
+#include "HooterTextEditorTest.moc"

@@ -1,0 +1,226 @@
+#pragma once
+// A self-contained rich-text field: its own editable string, its own undo manager and its own text-area editor
+// (the text editor of the string, the cell editor of its tables, the element editors of its images), the text laid
+// out by the single-frame engine into one strike box the field draws. It edits header and footer texts in the header
+// and footer editor and the short rich texts of panels. Six flags say how much of the text model the field takes;
+// the host answers LWHooterViewOwner. Geometry is y up (the box hangs from the top, inside the margins).
+//
+// Edits run inside the field's trigger bracket: the text is flowed again once, when the outermost bracket closes,
+// before the editors' own deferred work (carets, scrolling) reads the new lines; then the host hears of the new
+// status and, when the text changed, of the change.
+
+#include <QPointer>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "editing/LWString.h"
+#include "editors/multipart/LWTextAreaEditor.h"
+#include "editors/text/LWStrikeContainerProvider.h"
+#include "editors/text/LWTextEditorOwner.h"
+#include "foundation/runtime/LWBracket.h"
+#include "foundation/runtime/LWUndoManager.h"
+#include "layout/layout/LWLayoutProtocols.h"
+#include "layout/render/LWViewContainedStrikeBox.h"
+#include "ui/attributes/LWGraphicsWidget.h"
+
+class LWAutotitleSetup;
+class LWHooterView;
+class LWStyleEnvironment;
+class LWStyleSet;
+
+class LWHooterViewOwner {
+ public:
+  virtual ~LWHooterViewOwner() = default;
+  // The selection or its attributes changed: the host refreshes its controls.
+  virtual void hooterViewAdjustUI(LWHooterView*) {}
+  // The text changed (or the field lost the focus after a change).
+  virtual void hooterViewAction(LWHooterView*) {}
+  virtual LWStyleEnvironment* styleEnvironment() { return nullptr; }
+  virtual LWStyleSet* styleSet() { return nullptr; }
+  // The numbering the text's mentions belong to; null: the field's own.
+  virtual LWAutotitleSetup* autotitleSetup() { return nullptr; }
+  virtual void hooterGotFocus(LWHooterView*) {}
+  virtual LWTrackChangesInfoProvider* trackChangesInfoProvider() { return nullptr; }
+};
+
+class LWHooterView final : public LWGraphicsWidget,
+                           public LWTextAreaEditorOwner,
+                           public LWTextEditorOwner,
+                           public LWUndoManagerOwner,
+                           public LWStrikeContainerProvider,
+                           public LWTextEditorView,
+                           public LWPageInfoProvider,
+                           private LWStringClient {
+  Q_OBJECT
+
+ public:
+  struct Flags {
+    bool allowEditingCharacterAttributes = true;
+    bool allowEditingParagraphAttributes = true;
+    bool allowNormalInlines = true;
+    bool allowCustomInlines = false;
+    bool allowMultipleParagraphs = true;
+    bool tabMovesToNextField = false;
+  };
+
+  // ownerBorrowed: the host, which outlives the field (may be null).
+  explicit LWHooterView(LWHooterViewOwner* ownerBorrowed, QWidget* parent = nullptr);
+  ~LWHooterView() override;
+
+  // ---- Flags ----
+  void setFlags(const Flags& flags);
+  const Flags& flags() const { return flags_; }
+
+  // ---- Text ----
+  // The text replaced (given the end-of-text character when it lacks one); its undo starts afresh.
+  void setText(const pf::AttributedString& text);
+  void clearText();
+  // The text as it stands (ending with the end-of-text character).
+  pf::Ref<pf::AttributedString> getText() const;
+  bool textChanged() const { return textChanged_; }
+  void unchangeText() { textChanged_ = false; }
+  LWString* string() const { return text_.get(); }
+  LWTextAreaEditor* editor() const { return editor_.get(); }
+  LWUndoManager* getUndoManager() const { return undoManager_.get(); }
+
+  // ---- Enabling and geometry ----
+  // Disabled, the field takes no mouse, focus or edits (the state after creation).
+  void setEnabled(bool enabled);
+  bool isEnabled() const { return enabled_; }
+  // The host fixes the frame; else the field's height follows its text.
+  void setUsesFixedFrame(bool fixed) { usesFixedFrame_ = fixed; }
+  void setClearsBackground(bool clears) { clearsBackground_ = clears; }
+  void setHorizontalMargin(float horizontal, float vertical);
+  // The height of the laid-out text; 0 before the first flow.
+  float textHeight() const { return strikeBox_ ? strikeBox_->box().size.height : 0; }
+  const LWViewContainedStrikeBox* strikeBox() const { return strikeBox_.get(); }
+
+  // ---- Deferred updates ----
+  void disableTriggers();
+  void enableTriggers();
+  using TriggersDisabled = LWBracket<LWHooterView, &LWHooterView::disableTriggers, &LWHooterView::enableTriggers>;
+  void triggerTextFlow();
+  void triggerStatusAdjust();
+  void triggerSendAction() { sendActionPending_ = true; }
+
+  // ---- Commands (the key bindings' names and the Edit menu's) ----
+  // Performs a command on the current editor; false when the field does not know it.
+  bool performCommand(const char* command);
+  // Types the text at the selection as a key press does (one run of typing is one undo step).
+  void typeString(const pf::String& text);
+  // Inserts a special character (page number U+F800, page total U+F6FF) or any other string.
+  void insertSpecialCharacter(const pf::String& character);
+  // Inserts a mention of a numbering flow at the selection (the flow's index in the setup's flows).
+  bool insertMentionOfFlow(int32_t flowIndex);
+  bool canUndo() const;
+  bool canRedo() const;
+
+  QSize sizeHint() const override;
+
+  // The pasteboard types a drop may bring (images, the system's rich text, RTF, plain text).
+  static const std::vector<pf::String>& draggingTypes();
+  // The drop caret: origin and height rounded to whole points, the width kept.
+  static pf::Rect adjustIndicatorRect(pf::Rect rect);
+  // Where a drop would land now (y up); empty without one.
+  pf::Rect dropSpotRect() const { return dropSpotRect_; }
+
+ protected:
+  void drawInContext(pf::GraphicsContext& context) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  // Drops of text, rich text and images from elsewhere: a caret shows where they land; they are copied in there.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ public:
+  // ---- LWTextAreaEditorOwner ----
+  LWTextEditorOwner* textEditorOwnerForTextAreaEditor(LWTextAreaEditor*) override { return this; }
+  LWUndoManager* undoManagerForTextAreaEditor(LWTextAreaEditor*) override { return undoManager_.get(); }
+  LWStrikeContainerProvider* mainFlowContainerProviderForTextAreaEditor(LWTextAreaEditor*) override { return this; }
+  LWStyleEnvironment* styleEnvironmentForTextAreaEditor(LWTextAreaEditor*) override;
+  LWTrackChangesInfoProvider* trackChangesInfoProviderForTextAreaEditor(LWTextAreaEditor*) override;
+  void refreshTextMarkingsForTextAreaEditor(LWTextAreaEditor*) override { update(); }
+  void adjustStatusForTextAreaEditor(LWTextAreaEditor*) override { triggerStatusAdjust(); }
+  LWAutotitleSetup* autotitleSetupForTextAreaEditor(LWTextAreaEditor*) override { return autotitleSetup(); }
+  void editorChangedForTextAreaEditor(LWTextAreaEditor*) override { triggerStatusAdjust(); }
+
+  // ---- LWTextEditorOwner ----
+  LWStyleEnvironment* styleEnvironmentForTextEditor(LWTextEditor*) override;
+  LWStrikeContainerProvider* strikeContainerProviderForTextEditor(LWTextEditor* editor) override {
+    return editor_ ? editor_->getContainerProviderForEditor(editor) : nullptr;
+  }
+  LWAutotitleSetup* autotitleSetupForTextEditor(LWTextEditor*) override { return autotitleSetup(); }
+  LWTrackChangesInfoProvider* trackChangesInfoProviderForTextEditor(LWTextEditor*) override;
+  LWUndoManager* undoManagerForTextEditor(LWTextEditor*) override { return undoManager_.get(); }
+  void adjustStatusForTextEditor(LWTextEditor*) override { triggerStatusAdjust(); }
+  void refreshTextMarkingsForTextEditor(LWTextEditor*) override { update(); }
+  bool linesAreCurrentForTextEditor(LWTextEditor*) override { return !textFlowPending_; }
+  bool editingEnabledForTextEditor(LWTextEditor*) override { return enabled_; }
+  bool stepOutOfTextEditor(LWTextEditor* editor, int32_t direction, bool extend, bool selectAll) override {
+    return editor_ && editor_->stepOutOfTextEditor(editor, direction, extend, selectAll);
+  }
+
+  // ---- LWUndoManagerOwner ----
+  void snapshotEditingState(pf::UndoManager* manager) override {
+    if (editor_) editor_->takeSnapshot(manager);
+  }
+
+  // ---- LWStrikeContainerProvider ----
+  const LWStrikeBox* strikeContainerProviderGetContainerForOffset(uint32_t offset) override;
+  const LWStrikeBox* strikeContainerProviderGetContainerForWrappableInline(uint32_t offset) override;
+  bool isRelevantContainer(const LWStrikeBox& container) override { return &container == strikeBox_.get(); }
+  LWTextEditorView* viewForContainer(const LWStrikeBox& container, pf::Point& translation) override;
+
+  // ---- LWTextEditorView (y up) ----
+  void setNeedsDisplayInRect(const pf::Rect& rect) override;
+
+  // ---- LWPageInfoProvider: a field has no pages; page numbers show as a placeholder ----
+  pf::String getPageNumberString() override;
+  pf::String getTotalPageNumberString() override { return getPageNumberString(); }
+
+ private:
+  void lwStringClientStringChanged(LWString* string, const LWDemageRecord& demage) override;
+  void adjustToFlags();
+  void flowText();
+  void positionStrikeBox();
+  void adjustFrame();
+  LWAutotitleSetup* autotitleSetup();
+  LWTextEditor* responder() const { return editor_ ? editor_->currentEventResponderEditor() : nullptr; }
+  void click(QMouseEvent* event, int clickCount);
+  // The main text's edge under a point (y up), when a drop may land there (not in a cell or on an element).
+  std::optional<LWTextLocationEdge> dropEdgeAt(pf::Point point) const;
+  void setDropSpot(std::optional<LWTextLocationEdge> edge);
+
+  LWHooterViewOwner* ownerBorrowed_;
+  pf::Ref<LWUndoManager> undoManager_;
+  pf::Ref<LWString> text_;
+  pf::Ref<LWTextAreaEditor> editor_;
+  pf::Ref<LWViewContainedStrikeBox> strikeBox_;
+  pf::Ref<LWAutotitleSetup> ownSetup_;
+  Flags flags_;
+  bool enabled_ = false;
+  bool textChanged_ = false;
+  int32_t triggerNestingLevel_ = 0;
+  bool textFlowPending_ = false;
+  bool statusAdjustPending_ = false;
+  bool sendActionPending_ = false;
+  bool usesFixedFrame_ = false;
+  bool clearsBackground_ = true;
+  bool mouseDown_ = false;
+  bool dragContainsGoodStuff_ = false;
+  std::optional<LWTextLocationEdge> dropSpot_;
+  pf::Rect dropSpotRect_{};
+  float horizontalMargin_ = 3, verticalMargin_ = 2;
+  int laidOutWidth_ = -1;
+};
