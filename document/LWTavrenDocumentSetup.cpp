@@ -28,10 +28,11 @@ void LWTavrenDocument::setPrintInfoWithUndo(pf::Ref<LWXMLPrintInfo> info) {
   // The pages carry their own orientation: the print info stays in portrait.
   setPrintInfo(info->printInfoBySettingPage(info->paperSize(), info->margins(), LWXMLPrintInfo::PortraitOrientation));
   // A new paper lays the text out afresh.
-  disableTriggers();
-  if (textModel()) textModel()->adaptToNewPageSize();
-  triggerTextFlow();
-  enableTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    if (textModel()) textModel()->adaptToNewPageSize();
+    triggerTextFlow();
+  }
   tell(&LWTavrenDocumentClient::documentSetupChanged);
 }
 
@@ -45,10 +46,11 @@ void LWTavrenDocument::setDocumentSetupWithUndo(pf::Ref<LWTavrenDocumentSetup> s
   LWParagraphDirection* binding = setup->bindingDirection();
   pageMap_->setRTLBinding(pageBinding() == 1);
   autotitleSheetRTL = binding && binding->value() == 1;
-  disableTriggers();
-  if (textModel()) textModel()->adaptToNewPageSize();
-  triggerTextFlow();
-  enableTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    if (textModel()) textModel()->adaptToNewPageSize();
+    triggerTextFlow();
+  }
   tell(&LWTavrenDocumentClient::documentSetupChanged);
 }
 
@@ -77,11 +79,12 @@ bool LWTavrenDocument::applyDocumentSetupSheet(pf::Ref<LWTavrenDocumentSetup> se
   }
   if (LWTextEditor* editor = currentEventResponderEditor()) editor->clearTypingSequance();
   lwUndoManager()->closeAllOpenGroups();
-  disableTriggers();
-  setDocumentSetupWithUndo(std::move(setup));
-  setDocumentInfoWithUndo(std::move(info));
-  setMarkerNamesWithUndo(std::move(markerNames));
-  enableTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    setDocumentSetupWithUndo(std::move(setup));
+    setDocumentInfoWithUndo(std::move(info));
+    setMarkerNamesWithUndo(std::move(markerNames));
+  }
   lwUndoManager()->closeAllOpenGroups();
   return true;
 }
@@ -134,10 +137,11 @@ bool LWTavrenDocument::replaceStyles(LWAttributeReplaceItemArray* characterItems
   if (LWTextEditor* editor = currentEventResponderEditor()) editor->clearTypingSequance();
   lwUndoManager()->closeAllOpenGroups();
   if (progress) progress->operationDidStart(pf::localizedString("Replace styles"));
-  disableTriggers();
-  LWStringReplaceStyles(*model->textWrapper(), characters ? characterItems : nullptr,
-                        paragraphs ? paragraphItems : nullptr, progress, changeAuthor());
-  enableTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    LWStringReplaceStyles(*model->textWrapper(), characters ? characterItems : nullptr,
+                          paragraphs ? paragraphItems : nullptr, progress, changeAuthor());
+  }
   if (progress) progress->operationDidFinish();
   lwUndoManager()->closeAllOpenGroups();
   return true;

@@ -101,9 +101,10 @@ bool LWTavrenDocument::correctSpelling(const pf::String& word) {
     if (part && part->isEqualToDocumentPart(lastMisspelledWordPart_.get()) &&
         LWTextLocationRangesEqual(selection, lastMisspelledWordRange_)) {
       editor->clearTypingSequance();
-      disableTriggers();
-      editor->replaceSelectionWithString(word);
-      enableTriggers();
+      {
+        const TriggersDisabled triggers(*this);
+        editor->replaceSelectionWithString(word);
+      }
       lwUndoManager()->closeAllOpenGroups();
       tellSelectionChanged(true);
       return true;
@@ -140,9 +141,10 @@ void LWTavrenDocument::checkSpellingInDocument() {
   if (_spellAsYouTypeState == 0) setSpellAsYouTypeMode(1);
   if (!textModel()) return;
   // The marks come with the layout run of the texts they damage.
-  disableTriggers();
-  textModel()->checkSpellingInEntireDocument(spellDocumentTag);
-  enableTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    textModel()->checkSpellingInEntireDocument(spellDocumentTag);
+  }
 }
 
 void LWTavrenDocument::enterBatchMode() {

@@ -85,18 +85,20 @@ void LWTavrenDocument::trackChangesButton() {
       return;
     }
     lwUndoManager()->closeAllOpenGroups();
-    disableTriggers();
-    setTrackChangesDisplayMode(nullptr);
-    setTrackChangesMode(0);
-    enableTriggers();
+    {
+      const TriggersDisabled triggers(*this);
+      setTrackChangesDisplayMode(nullptr);
+      setTrackChangesMode(0);
+    }
     lwUndoManager()->closeAllOpenGroups();
     return;
   }
   lwUndoManager()->closeAllOpenGroups();
-  disableTriggers();
-  setTrackChangesDisplayMode(LWTrackChangesDisplayMode::trackChangesDisplayModeWithValue(1));
-  setTrackChangesMode(1);
-  enableTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    setTrackChangesDisplayMode(LWTrackChangesDisplayMode::trackChangesDisplayModeWithValue(1));
+    setTrackChangesMode(1);
+  }
   lwUndoManager()->closeAllOpenGroups();
 }
 
@@ -106,19 +108,21 @@ void LWTavrenDocument::exitTrackChangesAlertEnded(int32_t returnCode) {
     LWEditableTextModel* model = textModel();
     // The resolved text, the display mode and the tracking mode are one undo step.
     lwUndoManager()->closeAllOpenGroups();
-    disableTriggers();
-    replaceMainTextKeepingSelection([&](const pf::AttributedString& text, LWElementLengthChangeNotificationClient* follower) {
-      const auto base = pf::make<LWDocumentTextRange>(LWDocumentPart::mainColumnPart(),
-                                                      LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0));
-      return attributedStringByAcceptingOrRejectingAllRevisions(text, accept, kPossibleBreakCharacters, base.get(),
-                                                                follower, model->styleSet(), model->autotitleSetup(),
-                                                                true, true);
-    });
-    // Every page may have changed: the pages shown come at once, the rest in idle time.
-    freshLayoutAroundShownPage_ = true;
-    setTrackChangesDisplayMode(nullptr);
-    setTrackChangesMode(0);
-    enableTriggers();
+    {
+      const TriggersDisabled triggers(*this);
+      replaceMainTextKeepingSelection([&](const pf::AttributedString& text,
+                                          LWElementLengthChangeNotificationClient* follower) {
+        const auto base = pf::make<LWDocumentTextRange>(LWDocumentPart::mainColumnPart(),
+                                                        LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0));
+        return attributedStringByAcceptingOrRejectingAllRevisions(text, accept, kPossibleBreakCharacters, base.get(),
+                                                                  follower, model->styleSet(), model->autotitleSetup(),
+                                                                  true, true);
+      });
+      // Every page may have changed: the pages shown come at once, the rest in idle time.
+      freshLayoutAroundShownPage_ = true;
+      setTrackChangesDisplayMode(nullptr);
+      setTrackChangesMode(0);
+    }
     lwUndoManager()->closeAllOpenGroups();
   }
   triggerTrackChangesAdjustment();
@@ -137,10 +141,11 @@ void LWTavrenDocument::replaceMainTextKeepingSelection(
   RangeFollower follower(proxy.empty() ? nullptr : proxy.front());
   pf::Ref<pf::AttributedString> result = build(*model->text(), &follower);
   if (!result || result.get() == model->text()) return;
-  disableTriggers();
-  model->textWrapper()->setStringWithUndo(*result);
-  editor->applyLengthChangeProxy(proxy);
-  enableTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    model->textWrapper()->setStringWithUndo(*result);
+    editor->applyLengthChangeProxy(proxy);
+  }
 }
 
 // --- Display and highlighting modes ---------------------------------------------------------------------------------
@@ -168,23 +173,25 @@ void LWTavrenDocument::setTrackChangesDisplayMode(LWTrackChangesDisplayMode* mod
     return;
   }
   flushHooterEditing();
-  disableTriggers();
-  ensureSelectionForNewTrackChangesMode(value);
-  if (!mode || !current || (mode->shouldHideDeletions() == current->shouldHideDeletions() &&
-                            mode->shouldHideInsertions() == current->shouldHideInsertions())) {
-    _setTrackChangesDisplayMode(value);
-  } else {
-    // The text itself is rebuilt for what the new mode hides.
-    LWEditableTextModel* model = textModel();
-    _setTrackChangesDisplayMode(value);
-    replaceMainTextKeepingSelection([&](const pf::AttributedString& text, LWElementLengthChangeNotificationClient* follower) {
-      return attributedStringByAdjustingToTrackChangesDisplayMode(
-          text, value, follower, LWTextLocationMakePlain(0), kPossibleBreakCharacters,
-          LWDocumentPart::mainColumnPart().get(), model->autotitleSetup(), true, true);
-    });
+  {
+    const TriggersDisabled triggers(*this);
+    ensureSelectionForNewTrackChangesMode(value);
+    if (!mode || !current || (mode->shouldHideDeletions() == current->shouldHideDeletions() &&
+                              mode->shouldHideInsertions() == current->shouldHideInsertions())) {
+      _setTrackChangesDisplayMode(value);
+    } else {
+      // The text itself is rebuilt for what the new mode hides.
+      LWEditableTextModel* model = textModel();
+      _setTrackChangesDisplayMode(value);
+      replaceMainTextKeepingSelection([&](const pf::AttributedString& text,
+                                          LWElementLengthChangeNotificationClient* follower) {
+        return attributedStringByAdjustingToTrackChangesDisplayMode(
+            text, value, follower, LWTextLocationMakePlain(0), kPossibleBreakCharacters,
+            LWDocumentPart::mainColumnPart().get(), model->autotitleSetup(), true, true);
+      });
+    }
+    installTrackChangesMarkup();
   }
-  installTrackChangesMarkup();
-  enableTriggers();
 }
 
 void LWTavrenDocument::ensureSelectionForNewTrackChangesMode(int32_t value) {
@@ -530,16 +537,17 @@ void LWTavrenDocument::acceptOrRejectAnnotationLocation(const LWAnnotationLocati
   LWTextEditor* current = currentEventResponderEditor();
   if (current) current->clearTypingSequance();
   lwUndoManager()->closeAllOpenGroups();
-  disableTriggers();
-  // Text that goes away (an accepted deletion, a rejected insertion) takes no selection with it.
-  const bool removes = (accept && location.type() == 1) || (!accept && location.type() == 0);
-  if (range->range().length > 0 && removes) ensureSelectionForRemovalOfRange(*range);
-  if (range->range().length == 0)
-    range = pf::make<LWDocumentTextRange>(pf::Ref<LWDocumentPart>(range->documentPart()),
-                                          LWTextLocationRangeMake(range->range().location, 1));
-  if (LWString* text = editor->textWrapperForDocumentPart(*range->documentPart(), true))
-    LWStringAcceptOrRejectRevision(*text, *range, location.type(), accept, editor, model->styleSet());
-  enableTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    // Text that goes away (an accepted deletion, a rejected insertion) takes no selection with it.
+    const bool removes = (accept && location.type() == 1) || (!accept && location.type() == 0);
+    if (range->range().length > 0 && removes) ensureSelectionForRemovalOfRange(*range);
+    if (range->range().length == 0)
+      range = pf::make<LWDocumentTextRange>(pf::Ref<LWDocumentPart>(range->documentPart()),
+                                            LWTextLocationRangeMake(range->range().location, 1));
+    if (LWString* text = editor->textWrapperForDocumentPart(*range->documentPart(), true))
+      LWStringAcceptOrRejectRevision(*text, *range, location.type(), accept, editor, model->styleSet());
+  }
   lwUndoManager()->closeAllOpenGroups();
   tellSelectionChanged(false);
 }

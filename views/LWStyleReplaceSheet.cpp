@@ -1,11 +1,11 @@
 #include "views/LWStyleReplaceSheet.h"
 
-#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -15,31 +15,11 @@
 #include "model/values/LWCharacterStyleVariation.h"
 #include "model/values/LWParagraphDirection.h"
 #include "platform/ui/LWQtStrings.h"
+#include "ui/attributes/LWCharacterStylePopups.h"
+#include "ui/attributes/LWParagraphAttributesUIController.h"
+#include "ui/attributes/LWParagraphStylePopup.h"
 
 namespace {
-
-// The styles of a kind as popup items after the none item "Don't Replace"; each item's data is its place in the set.
-void fillStylePopup(QComboBox* popup, LWStyleSet* set, LWStyleKind kind) {
-  popup->clear();
-  popup->addItem(localized("Don't Replace"), -1);
-  pf::MutableArray* styles = set ? set->styles(kind) : nullptr;
-  for (uint32_t i = 0; styles && i < styles->count(); i++)
-    if (auto* style = dynamic_cast<LWStyle*>(styles->objectAtIndex(i))) popup->addItem(toQString(style->styleName()), int(i));
-}
-
-LWStyle* styleOfPopup(QComboBox* popup, LWStyleSet* set, LWStyleKind kind) {
-  const int at = popup->currentData().isValid() ? popup->currentData().toInt() : -1;
-  pf::MutableArray* styles = set ? set->styles(kind) : nullptr;
-  if (at < 0 || !styles || uint32_t(at) >= styles->count()) return nullptr;
-  return dynamic_cast<LWStyle*>(styles->objectAtIndex(uint32_t(at)));
-}
-
-void selectStyle(QComboBox* popup, LWStyleSet* set, LWStyleKind kind, const LWStyle* style) {
-  pf::MutableArray* styles = set ? set->styles(kind) : nullptr;
-  for (uint32_t i = 0; style && styles && i < styles->count(); i++)
-    if (styles->objectAtIndex(i) == style) return popup->setCurrentIndex(popup->findData(int(i)));
-  popup->setCurrentIndex(0);
-}
 
 std::vector<LWAttributeReplaceItem*> selectedItems(QListWidget* list, LWAttributeReplaceItemArray* items) {
   std::vector<LWAttributeReplaceItem*> out;
@@ -65,19 +45,31 @@ LWStyleReplaceSheet::LWStyleReplaceSheet(QWidget* parent) : QDialog(parent) {
   setWindowTitle(localized("Replace Styles"));
   auto* column = new QVBoxLayout(this);
   auto* sides = new QHBoxLayout();
-  auto side = [this](const QString& title, QListWidget*& list, QLabel*& itemTitle, QLabel*& description,
-                     QLabel*& styleDescription, QComboBox*& stylePopup, QComboBox*& secondPopup, const QString& second) {
+  characterStyle_ = new LWCharacterStylePopup(this);
+  characterVariation_ = new LWCharacterStyleVariationPopup(this);
+  paragraphStyle_ = new LWParagraphStylePopup(this);
+  paragraphDirection_ = new LWParagraphDirectionPopup(this);
+  // Both style popups begin with the item that takes a replacement back.
+  characterStyle_->setShowsNoneItem(true, localized("Don't Replace"));
+  paragraphStyle_->setShowsNoneItem(true, localized("Don't Replace"));
+  // The descriptions are read-only text of a few lines, scrolled when longer.
+  auto descriptionView = [](QWidget* parent) {
+    auto* view = new QPlainTextEdit(parent);
+    view->setReadOnly(true);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setFixedHeight(view->fontMetrics().lineSpacing() * 4 + 8);
+    return view;
+  };
+  auto side = [this, descriptionView](const QString& title, QListWidget*& list, QLabel*& itemTitle,
+                                      QPlainTextEdit*& description, QPlainTextEdit*& styleDescription,
+                                      QWidget* stylePopup, QWidget* secondPopup, const QString& second) {
     auto* box = new QGroupBox(title, this);
     auto* boxColumn = new QVBoxLayout(box);
     list = new QListWidget(box);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     itemTitle = new QLabel(box);
-    description = new QLabel(box);
-    description->setWordWrap(true);
-    styleDescription = new QLabel(box);
-    styleDescription->setWordWrap(true);
-    stylePopup = new QComboBox(box);
-    secondPopup = new QComboBox(box);
+    description = descriptionView(box);
+    styleDescription = descriptionView(box);
     auto* form = new QFormLayout();
     form->addRow(localized("Replace with:"), stylePopup);
     form->addRow(second, secondPopup);
@@ -98,13 +90,6 @@ LWStyleReplaceSheet::LWStyleReplaceSheet(QWidget* parent) : QDialog(parent) {
   paragraphStyle_->setObjectName("LWParagraphStylePopup");
   characterVariation_->setObjectName("LWCharacterStyleVariationPopup");
   paragraphDirection_->setObjectName("LWParagraphDirectionPopup");
-  uint32_t count = 0;
-  const LWEnumInstances* rows = LWCharacterStyleVariation::getInstances(&count);
-  for (uint32_t i = 0; i < count; i++)
-    if (auto* variation = static_cast<LWCharacterStyleVariation*>(rows[i].instance))
-      characterVariation_->addItem(toQString(variation->variationName()), rows[i].value);
-  paragraphDirection_->addItem(localized("Left to Right"), 0);
-  paragraphDirection_->addItem(localized("Right to Left"), 1);
   column->addLayout(sides, 1);
   auto* buttons = new QHBoxLayout();
   cancel_ = new QPushButton(localized("Cancel"), this);
@@ -120,9 +105,9 @@ LWStyleReplaceSheet::LWStyleReplaceSheet(QWidget* parent) : QDialog(parent) {
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(characterList_, &QListWidget::itemSelectionChanged, this, [this] { adjustForCharacterAttributes(); });
   connect(paragraphList_, &QListWidget::itemSelectionChanged, this, [this] { adjustForParagraphAttributes(); });
-  connect(characterStyle_, &QComboBox::activated, this, [this] { characterStylePopupChanged(); });
-  connect(characterVariation_, &QComboBox::activated, this, [this] { characterStylePopupChanged(); });
-  connect(paragraphStyle_, &QComboBox::activated, this, [this] { paragraphStylePopupChanged(); });
+  connect(characterStyle_, &LWValuePopup::chosen, this, [this] { characterStylePopupChanged(); });
+  connect(characterVariation_, &LWValuePopup::chosen, this, [this] { characterStylePopupChanged(); });
+  connect(paragraphStyle_, &LWValuePopup::chosen, this, [this] { paragraphStylePopupChanged(); });
   connect(paragraphDirection_, &QComboBox::activated, this, [this] { paragraphStylePopupChanged(); });
 }
 
@@ -132,8 +117,8 @@ void LWStyleReplaceSheet::setCombinations(pf::Ref<LWAttributeReplaceItemArray> c
   characterItems_ = std::move(characterItems);
   paragraphItems_ = std::move(paragraphItems);
   styleSet_ = std::move(styleSet);
-  fillStylePopup(characterStyle_, styleSet_.get(), LWStyleKind::character);
-  fillStylePopup(paragraphStyle_, styleSet_.get(), LWStyleKind::paragraph);
+  characterStyle_->setStyleSet(styleSet_.get());
+  paragraphStyle_->setStyleSet(styleSet_.get());
   reloadList(characterList_, characterItems_.get());
   reloadList(paragraphList_, paragraphItems_.get());
   adjustForCharacterAttributes();
@@ -173,19 +158,23 @@ void LWStyleReplaceSheet::adjustForCharacterAttributes() {
   characterStyleDescription_->clear();
   if (selected.empty() || !item) {
     characterTitle_->setText(localized("nothing selected"));
-    characterStyle_->setCurrentIndex(0);
-    characterVariation_->setCurrentIndex(characterVariation_->findData(0));
+    characterStyle_->setCharacterStyle(nullptr);
+    characterVariation_->setCharacterStyleVariation(LWCharacterStyleVariation::characterStyleVariationWithValue(0));
     characterStyle_->setEnabled(false);
     characterVariation_->setEnabled(false);
     return;
   }
   if (selected.size() == 1) {
     characterTitle_->setText(toQString(item->title()));
-    characterDescription_->setText(toQString(item->stringDescription()));
+    characterDescription_->setPlainText(toQString(item->stringDescription()));
     pf::Dictionary* source = item->sourceAttributes();
     auto* style = source ? source->objectForKeyOfClass<LWCharacterStyle>(kCharacterStyleKey) : nullptr;
-    auto* variation = source ? source->objectForKeyOfClass<LWCharacterStyleVariation>(kCharacterStyleVariationKey) : nullptr;
-    if (style) characterStyleDescription_->setText(toQString(style->summeryForVariation(variation ? variation->value() : 0)));
+    auto* variation =
+        source ? source->objectForKeyOfClass<LWCharacterStyleVariation>(kCharacterStyleVariationKey) : nullptr;
+    if (style) {
+      const int32_t value = variation ? variation->value() : 0;
+      characterStyleDescription_->setPlainText(toQString(style->summeryForVariation(value)));
+    }
   } else {
     characterTitle_->setText(localized("%1 items selected").arg(selected.size()));
   }
@@ -194,12 +183,13 @@ void LWStyleReplaceSheet::adjustForCharacterAttributes() {
   auto* style = replacement ? replacement->objectForKeyOfClass<LWCharacterStyle>(kCharacterStyleKey) : nullptr;
   if (style) {
     characterVariation_->setEnabled(true);
-    selectStyle(characterStyle_, styleSet_.get(), LWStyleKind::character, style);
+    characterStyle_->setCharacterStyle(style);
     auto* variation = replacement->objectForKeyOfClass<LWCharacterStyleVariation>(kCharacterStyleVariationKey);
-    characterVariation_->setCurrentIndex(characterVariation_->findData(variation ? variation->value() : 0));
+    characterVariation_->setCharacterStyleVariation(
+        LWCharacterStyleVariation::characterStyleVariationWithValue(variation ? variation->value() : 0));
   } else {
-    characterStyle_->setCurrentIndex(0);
-    characterVariation_->setCurrentIndex(characterVariation_->findData(0));
+    characterStyle_->setCharacterStyle(nullptr);
+    characterVariation_->setCharacterStyleVariation(LWCharacterStyleVariation::characterStyleVariationWithValue(0));
     characterVariation_->setEnabled(false);
   }
 }
@@ -213,18 +203,18 @@ void LWStyleReplaceSheet::adjustForParagraphAttributes() {
   paragraphStyleDescription_->clear();
   if (selected.empty() || !item) {
     paragraphTitle_->setText(localized("nothing selected"));
-    paragraphStyle_->setCurrentIndex(0);
-    paragraphDirection_->setCurrentIndex(0);
+    paragraphStyle_->setParagraphStyle(nullptr);
+    paragraphDirection_->setDirection(LWParagraphDirection::leftToRight());
     paragraphStyle_->setEnabled(false);
     paragraphDirection_->setEnabled(false);
     return;
   }
   if (selected.size() == 1) {
     paragraphTitle_->setText(toQString(item->title()));
-    paragraphDescription_->setText(toQString(item->stringDescription()));
+    paragraphDescription_->setPlainText(toQString(item->stringDescription()));
     pf::Dictionary* source = item->sourceAttributes();
     if (auto* style = source ? source->objectForKeyOfClass<LWParagraphStyle>(kParagraphStyleKey) : nullptr)
-      paragraphStyleDescription_->setText(toQString(style->summery()));
+      paragraphStyleDescription_->setPlainText(toQString(style->summery()));
   } else {
     paragraphTitle_->setText(localized("%1 items selected").arg(selected.size()));
   }
@@ -233,28 +223,29 @@ void LWStyleReplaceSheet::adjustForParagraphAttributes() {
   auto* style = replacement ? replacement->objectForKeyOfClass<LWParagraphStyle>(kParagraphStyleKey) : nullptr;
   if (style) {
     paragraphDirection_->setEnabled(true);
-    selectStyle(paragraphStyle_, styleSet_.get(), LWStyleKind::paragraph, style);
+    paragraphStyle_->setParagraphStyle(style);
     auto* direction = replacement->objectForKeyOfClass<LWParagraphDirection>(kParagraphDirectionKey);
-    paragraphDirection_->setCurrentIndex(direction && direction->value() == 1 ? 1 : 0);
+    paragraphDirection_->setDirection(direction && direction->value() == 1 ? LWParagraphDirection::rightToLeft()
+                                                                           : LWParagraphDirection::leftToRight());
   } else {
-    paragraphStyle_->setCurrentIndex(0);
-    paragraphDirection_->setCurrentIndex(0);
+    paragraphStyle_->setParagraphStyle(nullptr);
+    paragraphDirection_->setDirection(LWParagraphDirection::leftToRight());
     paragraphDirection_->setEnabled(false);
   }
 }
 
 void LWStyleReplaceSheet::characterStylePopupChanged() {
-  LWStyle* style = styleOfPopup(characterStyle_, styleSet_.get(), LWStyleKind::character);
+  LWCharacterStyle* style = characterStyle_->characterStyle();
   for (LWAttributeReplaceItem* item : selectedItems(characterList_, characterItems_.get())) {
     if (!style) {
       item->clearReplacementAttributes();
       continue;
     }
-    const int value = characterVariation_->currentData().isValid() ? characterVariation_->currentData().toInt() : 0;
+    auto* variation = dynamic_cast<LWCharacterStyleVariation*>(characterVariation_->characterStyleVariation());
     item->setReplacementAttributes(pf::Dictionary{
         {kCharacterStyleKey, pf::Ref<pf::Object>(style)},
         {kCharacterStyleVariationKey,
-         pf::Ref<pf::Object>(LWCharacterStyleVariation::characterStyleVariationWithValue(value))}});
+         pf::Ref<pf::Object>(variation ? variation : LWCharacterStyleVariation::characterStyleVariationWithValue(0))}});
   }
   reloadList(characterList_, characterItems_.get());
   adjustForCharacterAttributes();
@@ -262,7 +253,7 @@ void LWStyleReplaceSheet::characterStylePopupChanged() {
 }
 
 void LWStyleReplaceSheet::paragraphStylePopupChanged() {
-  LWStyle* style = styleOfPopup(paragraphStyle_, styleSet_.get(), LWStyleKind::paragraph);
+  LWParagraphStyle* style = paragraphStyle_->paragraphStyle();
   for (LWAttributeReplaceItem* item : selectedItems(paragraphList_, paragraphItems_.get())) {
     if (!style) {
       item->clearReplacementAttributes();
@@ -270,8 +261,7 @@ void LWStyleReplaceSheet::paragraphStylePopupChanged() {
     }
     item->setReplacementAttributes(
         pf::Dictionary{{kParagraphStyleKey, pf::Ref<pf::Object>(style)},
-                       {kParagraphDirectionKey, pf::Ref<pf::Object>(LWParagraphDirection::paragraphDirectionWithIsRTL(
-                                                    paragraphDirection_->currentIndex() == 1))}});
+                       {kParagraphDirectionKey, pf::Ref<pf::Object>(paragraphDirection_->direction())}});
   }
   reloadList(paragraphList_, paragraphItems_.get());
   adjustForParagraphAttributes();

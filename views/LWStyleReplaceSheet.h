@@ -9,9 +9,13 @@
 #include "editing/styles/LWAttributeReplaceItem.h"
 #include "model/styles/LWStyleSet.h"
 
-class QComboBox;
+class LWCharacterStylePopup;
+class LWCharacterStyleVariationPopup;
+class LWParagraphDirectionPopup;
+class LWParagraphStylePopup;
 class QLabel;
 class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 
 class LWStyleReplaceSheet final : public QDialog {
@@ -27,12 +31,13 @@ class LWStyleReplaceSheet final : public QDialog {
 
   QListWidget* characterCombinationsList() const { return characterList_; }
   QListWidget* paragraphCombinationsList() const { return paragraphList_; }
-  QComboBox* characterStylePopup() const { return characterStyle_; }
-  QComboBox* characterStyleVariationPopup() const { return characterVariation_; }
-  QComboBox* paragraphStylePopup() const { return paragraphStyle_; }
-  QComboBox* paragraphDirectionPopup() const { return paragraphDirection_; }
+  LWCharacterStylePopup* characterStylePopup() const { return characterStyle_; }
+  LWCharacterStyleVariationPopup* characterStyleVariationPopup() const { return characterVariation_; }
+  LWParagraphStylePopup* paragraphStylePopup() const { return paragraphStyle_; }
+  LWParagraphDirectionPopup* paragraphDirectionPopup() const { return paragraphDirection_; }
   QPushButton* okButton() const { return ok_; }
   QLabel* characterCombinationTitle() const { return characterTitle_; }
+  QLabel* paragraphCombinationTitle() const { return paragraphTitle_; }
 
   void adjustForCharacterAttributes();
   void adjustForParagraphAttributes();
@@ -48,16 +53,16 @@ class LWStyleReplaceSheet final : public QDialog {
   pf::Ref<LWStyleSet> styleSet_;
   QListWidget* characterList_;
   QLabel* characterTitle_;
-  QLabel* characterDescription_;
-  QLabel* characterStyleDescription_;
-  QComboBox* characterStyle_;
-  QComboBox* characterVariation_;
+  QPlainTextEdit* characterDescription_;
+  QPlainTextEdit* characterStyleDescription_;
+  LWCharacterStylePopup* characterStyle_;
+  LWCharacterStyleVariationPopup* characterVariation_;
   QListWidget* paragraphList_;
   QLabel* paragraphTitle_;
-  QLabel* paragraphDescription_;
-  QLabel* paragraphStyleDescription_;
-  QComboBox* paragraphStyle_;
-  QComboBox* paragraphDirection_;
+  QPlainTextEdit* paragraphDescription_;
+  QPlainTextEdit* paragraphStyleDescription_;
+  LWParagraphStylePopup* paragraphStyle_;
+  LWParagraphDirectionPopup* paragraphDirection_;
   QPushButton* ok_;
   QPushButton* cancel_;
   bool adjusting_ = false;

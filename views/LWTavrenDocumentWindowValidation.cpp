@@ -252,7 +252,14 @@ std::optional<bool> LWTavrenDocumentWindowController::validateMenuItem(const QSt
   }
   // The review items read as the document's state has them ("Turn Off Track Changes").
   if (isReviewAction(action)) {
-    if (state) state->title = titleForAction(action);
+    if (state) {
+      state->title = titleForAction(action);
+      // The debug menu's Fake User shows whether changes go to the test author.
+      if (a == "fakeUser:") {
+        state->checkable = true;
+        state->state = document_->fakeUserOn() ? 1 : 0;
+      }
+    }
     return reviewActionEnabled(action);
   }
   if (!answersOwnAction(action)) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -61,6 +62,10 @@ LWStyleMenuManager::~LWStyleMenuManager() { pf::NotificationCenter::defaultCente
 void LWStyleMenuManager::setMenu(QMenu* menu) {
   menu_ = menu;
   needToRebuildMenu_ = true;
+}
+
+bool LWStyleMenuManager::smartApplicationWith(Qt::KeyboardModifiers modifiers) {
+  return !(modifiers & Qt::AltModifier) || (modifiers & Qt::ControlModifier);
 }
 
 QString LWStyleMenuManager::plainEditTitle() const { return localized(texts_.plainEditTitle); }
@@ -323,7 +328,7 @@ bool LWNewCharacterStyleManager::frontAnswers(LWStyleMenuAnswers& answers, bool 
 void LWNewCharacterStyleManager::applyStyleToFrontClient(const pf::Ref<pf::Object>& style) {
   LWCharacterStyleUIClient* client = frontClient();
   if (!client || client->isBlocker() || !client->editingEnabled()) return;
-  client->setCurrentCharacterStyle(style, true);
+  client->setCurrentCharacterStyle(style, smartApplicationWith(QGuiApplication::keyboardModifiers()));
   if (LWTavrenAppController* controller = LWTavrenAppController::sharedController()) controller->validateMenus();
 }
 
@@ -400,7 +405,7 @@ bool LWNewParagraphStyleManager::frontAnswers(LWStyleMenuAnswers& answers, bool 
 
 void LWNewParagraphStyleManager::applyStyleToFrontClient(const pf::Ref<pf::Object>& style) {
   if (!frontClient_ || !frontClient_->editingEnabled()) return;
-  frontClient_->setCurrentParagraphStyle(style, true);
+  frontClient_->setCurrentParagraphStyle(style, smartApplicationWith(QGuiApplication::keyboardModifiers()));
   if (LWTavrenAppController* controller = LWTavrenAppController::sharedController()) controller->validateMenus();
 }
 

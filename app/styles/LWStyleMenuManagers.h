@@ -72,6 +72,9 @@ class LWStyleMenuManager : public pf::Object, public LWNotifyingMenuClient, publ
   QAction* itemForStyle(const LWStyle* style) const;
   // Fills another menu (a contextual menu) for the front client, marked; the flags are left alone.
   void buildMenuForFrontClient(QMenu* menu) override;
+  // Whether a character or paragraph style chosen with these keys held is applied smartly: plainly only with Alt
+  // held without Ctrl.
+  static bool smartApplicationWith(Qt::KeyboardModifiers modifiers);
 
  protected:
   // The front document's editor of the style's kind: whether it can open the style, and opening it (a Save is

@@ -1,5 +1,6 @@
 // Reviewing the large mixed Hebrew/Arabic/English document (4,000 paragraphs, a footnote in every third, about 500
 // A4 pages) read from a zipped package and laid out, through the document:
+//   - statistics of the whole document just opened (nothing counted yet): target under 100 ms;
 //   - statistics: the whole document's counts (words, characters, paragraphs, lines of the pages) as the statistics
 //     palette asks for them after a keystroke: only the stretches of text the edit touched are counted again;
 //     target under 5 ms;
@@ -42,6 +43,30 @@ void caretAt(LWTavrenDocument& document, uint32_t offset) {
   document.selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(offset), 0),
                                    *LWDocumentPart::mainColumnPart(), 0);
 }
+
+void BM_StatisticsOfTheWholeDocument(benchmark::State& state) {
+  pf::ManualRunLoop loop;
+  pf::ScopedCurrentRunLoop current(&loop);
+  LWTextStatistics record;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // A document just opened: nothing of it counted yet.
+    pf::Ref<LWTavrenDocument> document =
+        LWTavrenDocument::documentWithContentsOfFile(documentFile(), pf::String(), nullptr);
+    if (!document) return state.SkipWithError("the document cannot be read");
+    document->ensureLaidOut();
+    record = LWTextStatistics();
+    state.ResumeTiming();
+    document->collectDocumentStatistics(record, 0);
+    benchmark::DoNotOptimize(record.documentWordCount);
+    state.PauseTiming();
+    document = nullptr;
+    state.ResumeTiming();
+  }
+  state.counters["words"] = double(record.documentWordCount);
+  state.counters["lines"] = double(record.documentLineCount);
+}
+BENCHMARK(BM_StatisticsOfTheWholeDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_StatisticsAfterAnEdit(benchmark::State& state) {
   pf::ManualRunLoop loop;

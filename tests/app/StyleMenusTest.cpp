@@ -1,6 +1,7 @@
 // The style menus and the style-set items of the Styles menu, driven by fake front clients: the items a style set
 // and its private styles make, separators, key equivalents, check and mixed marks, "+" for overrides, the command
-// items' titles, disabling without a client or with a blocker, lazy rebuilding (counted) and applying a style.
+// items' titles, disabling without a client or with a blocker, lazy rebuilding (counted) and applying a style
+// (smartly unless Alt is held without Ctrl).
 #include <QAction>
 #include <QMenu>
 #include <QtTest>
@@ -36,7 +37,10 @@ class FakeCharacterClient final : public LWCharacterStyleUIClient {
   bool canHaveNullCharacterStyle() override { return !nullName.isEmpty(); }
   bool nullStyleMeansNoVariation() override { return false; }
   pf::String nullCharacterStyleName() override { return nullName; }
-  void setCurrentCharacterStyle(const pf::Ref<pf::Object>& style, bool) override { applied.push_back(style); }
+  void setCurrentCharacterStyle(const pf::Ref<pf::Object>& style, bool smart) override {
+    applied.push_back(style);
+    smartFlags.push_back(smart);
+  }
   void setCurrentCharacterStyleVariation(const pf::Ref<pf::Object>&) override {}
   bool isBlocker() override { return blocker; }
   bool editingEnabled() override { return enabled; }
@@ -50,6 +54,26 @@ class FakeCharacterClient final : public LWCharacterStyleUIClient {
   bool canEdit = true, blocker = false, enabled = true;
   int selectedCalls = 0;
   std::vector<pf::Ref<pf::Object>> applied;
+  std::vector<bool> smartFlags;
+};
+
+class FakeParagraphClient final : public LWParagraphStyleUIClient {
+ public:
+  bool canHaveNullParagraphStyle() override { return false; }
+  pf::String nullParagraphStyleName() override { return pf::String(); }
+  pf::Ref<pf::Array> getSelectedParagraphStyles(pf::Ref<pf::Array>*) override { return nullptr; }
+  pf::String getSaveParagraphStyleChangesStyleName() override { return pf::String(); }
+  pf::Ref<pf::Array> getPrivateParagraphStyles() override { return nullptr; }
+  void saveParagraphStyleChanges() override {}
+  pf::Ref<LWParagraphStyle> createNewParagraphStyle() override { return nullptr; }
+  LWStyleSet* styleSet() override { return set.get(); }
+  bool canEditParagraphStyles() override { return true; }
+  void setCurrentParagraphStyle(const pf::Ref<pf::Object>&, bool smart) override { smartFlags.push_back(smart); }
+  bool editingEnabled() override { return true; }
+  bool isUsingIgnoredStyle() override { return false; }
+
+  pf::Ref<LWStyleSet> set;
+  std::vector<bool> smartFlags;
 };
 
 class FakeSectionClient final : public LWSectionStyleUIClient {
@@ -185,6 +209,48 @@ class StyleMenusTest : public QObject {
     manager.notifyingMenuClientUpdate();
     QCOMPARE(manager.rebuildCount(), 2u);
     QVERIFY(!itemTitled(menu, QString::fromUtf8("\u25C6 Loose")));
+  }
+
+  // A style chosen from the menu is applied smartly unless Alt is held without Ctrl.
+  void theModifiersHeldDecideSmartApplication() {
+    FakeCharacterClient characters;
+    characters.set = LWStyleSet::styleSetWithName("Set");
+    auto emphasis = LWCharacterStyle::styleWithCharacterStyleName("Emphasis");
+    characters.set->addStyle(emphasis.get());
+    FakeParagraphClient paragraphs;
+    paragraphs.set = LWStyleSet::styleSetWithName("Set");
+    auto heading = LWParagraphStyle::styleWithParagraphStyleName("Heading");
+    paragraphs.set->addStyle(heading.get());
+    LWNewCharacterStyleManager characterManager;
+    LWNewParagraphStyleManager paragraphManager;
+    QMenu characterMenu, paragraphMenu;
+    characterManager.setMenu(&characterMenu);
+    paragraphManager.setMenu(&paragraphMenu);
+    characterManager.registerFrontClient(&characters);
+    paragraphManager.registerFrontClient(&paragraphs);
+    // The keys come from the events the application handled, as when a person holds them over the menu.
+    QWidget keyboard;
+    keyboard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&keyboard));
+    const struct {
+      Qt::KeyboardModifiers held;
+      bool smart;
+    } rows[] = {{Qt::NoModifier, true},
+                {Qt::AltModifier, false},
+                {Qt::AltModifier | Qt::ControlModifier, true},
+                {Qt::AltModifier | Qt::ShiftModifier, false},
+                {Qt::ControlModifier, true}};
+    for (const auto& row : rows) {
+      QTest::keyPress(&keyboard, Qt::Key_A, row.held);
+      QCOMPARE(QGuiApplication::keyboardModifiers(), row.held);
+      characterManager.itemForStyle(emphasis.get())->trigger();
+      paragraphManager.itemForStyle(heading.get())->trigger();
+      QTest::keyRelease(&keyboard, Qt::Key_A, row.held);
+      QCOMPARE(characters.smartFlags.back(), row.smart);
+      QCOMPARE(paragraphs.smartFlags.back(), row.smart);
+    }
+    QCOMPARE(characters.smartFlags.size(), std::size(rows));
+    QCOMPARE(paragraphs.smartFlags.size(), std::size(rows));
   }
 
   void clientStackBlockersAndNoClient() {

@@ -29,6 +29,8 @@
 #include "platform/ui/RunLoopQt.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
 #include "tests/views/DocumentWindowTestSupport.h"
+#include "ui/attributes/LWParagraphAttributesUIController.h"
+#include "ui/attributes/LWParagraphStylePopup.h"
 #include "views/LWDocumentBlockingSheet.h"
 #include "views/LWDocumentPanels.h"
 #include "views/LWDocumentSetupSheet.h"
@@ -202,10 +204,18 @@ class ReviewTests : public QObject {
   void theStripsAuthorFilterWalksOnlyThatAuthorsChanges() {
     controller_->performAction("activateTrackChanges:");
     typeAt(0, "One ");
-    document_->fakeUser();
+    // The debug menu's Fake User is checked while changes go to the test reviewer.
+    auto fakeUserChecked = [&] {
+      LWTavrenDocumentWindowController::MenuItemState state;
+      return controller_->validateMenuItem("fakeUser:", &state).value_or(false) && state.checkable && state.state == 1;
+    };
+    QVERIFY(!fakeUserChecked());
+    controller_->performAction("fakeUser:");
+    QVERIFY(fakeUserChecked());
     typeAt(12, "two ");
     typeAt(40, "three ");
-    document_->fakeUser();
+    controller_->performAction("fakeUser:");
+    QVERIFY(!fakeUserChecked());
     document_->ensureLaidOut();
     strip()->adjust();
     QTRY_COMPARE(strip()->authorPopup()->count(), 4);  // All, a separator, two authors
@@ -271,30 +281,62 @@ class ReviewTests : public QObject {
     LWStyleSet* set = document_->textModel()->styleSet();
     auto heading = LWParagraphStyle::styleWithParagraphStyleName(pf::String("Heading"));
     set->addStyle(heading.get());
+    auto styleAtStart = [&] {
+      return document_->textModel()->text()->attributesAtIndex(0)->objectForKey(kParagraphStyleKey);
+    };
+    auto directionAtStart = [&] {
+      return document_->textModel()->text()->attributesAtIndex(0)->objectForKey(kParagraphDirectionKey);
+    };
+    pf::Ref<pf::Object> before(styleAtStart());
+    // The person picks in the popups: each choice comes as the popup's activation.
+    auto choose = [](QComboBox* popup, int index) {
+      popup->setCurrentIndex(index);
+      emit popup->activated(index);
+    };
     controller_->performAction("tavrenShowStyleReplaceSheet:");
     LWStyleReplaceSheet* sheet = controller_->styleReplaceSheet();
     QTRY_VERIFY(sheet && sheet->isVisible());
     QVERIFY(!sheet->okButton()->isEnabled());
     QVERIFY(sheet->paragraphCombinationsList()->count() >= 1);
+    QCOMPARE(sheet->paragraphCombinationTitle()->text(), QString("nothing selected"));
+    QVERIFY(!sheet->paragraphStylePopup()->isEnabled());
     sheet->paragraphCombinationsList()->setCurrentRow(0);
-    QComboBox* popup = sheet->paragraphStylePopup();
+    // Without a replacement: "Don't Replace", and left to right in the disabled direction popup; the row is bold.
+    LWParagraphStylePopup* popup = sheet->paragraphStylePopup();
+    QVERIFY(popup->isEnabled());
+    QCOMPARE(popup->currentText(), QString("Don't Replace"));
+    QVERIFY(!sheet->paragraphDirectionPopup()->isEnabled());
+    QCOMPARE(sheet->paragraphDirectionPopup()->direction(),
+             static_cast<pf::Object*>(LWParagraphDirection::leftToRight()));
+    QVERIFY(sheet->paragraphCombinationsList()->item(0)->font().bold());
     const int index = popup->findText("Heading");
     QVERIFY(index > 0);
-    popup->setCurrentIndex(index);
-    sheet->paragraphStylePopupChanged();
+    choose(popup, index);
     QVERIFY(sheet->okButton()->isEnabled());
+    QVERIFY(!sheet->paragraphCombinationsList()->item(0)->font().bold());
+    QVERIFY(sheet->paragraphDirectionPopup()->isEnabled());
     // "Don't Replace" takes it back.
-    popup->setCurrentIndex(0);
-    sheet->paragraphStylePopupChanged();
+    choose(popup, 0);
     QVERIFY(!sheet->okButton()->isEnabled());
-    popup->setCurrentIndex(index);
-    sheet->paragraphStylePopupChanged();
+    // A direction chosen after the style goes with it.
+    choose(popup, index);
+    choose(sheet->paragraphDirectionPopup(), 1);
+    QCOMPARE(popup->paragraphStyle(), heading.get());
     sheet->okButton()->click();
-    QTRY_COMPARE(document_->textModel()->text()->attributesAtIndex(0)->objectForKey(kParagraphStyleKey),
-                 static_cast<pf::Object*>(heading.get()));
+    QTRY_COMPARE(styleAtStart(), static_cast<pf::Object*>(heading.get()));
+    QCOMPARE(directionAtStart(), static_cast<pf::Object*>(LWParagraphDirection::rightToLeft()));
     QVERIFY(!sheet->characterCombinations());
     document_->undo();
-    QVERIFY(document_->textModel()->text()->attributesAtIndex(0)->objectForKey(kParagraphStyleKey) != heading.get());
+    QCOMPARE(styleAtStart(), before.get());
+
+    // Cancel leaves the text as it was and empties the sheet.
+    controller_->performAction("tavrenShowStyleReplaceSheet:");
+    QTRY_VERIFY(sheet->isVisible());
+    sheet->paragraphCombinationsList()->setCurrentRow(0);
+    choose(popup, popup->findText("Heading"));
+    sheet->reject();
+    QTRY_VERIFY(!sheet->paragraphCombinations());
+    QCOMPARE(styleAtStart(), before.get());
   }
 
   void theBlockingSheetNestsAndItsCancelKeepsTheCountAtZero() {

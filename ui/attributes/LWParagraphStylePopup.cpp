@@ -24,6 +24,10 @@ LWParagraphStylePopup::~LWParagraphStylePopup() {
 void LWParagraphStylePopup::buildMenu(const LWParagraphStyle* extra) {
   const QSignalBlocker block(this);
   removeAllItems();
+  if (showNoneItem_) {
+    addEmptyItem(noneItemString_);
+    addSeparatorItem();
+  }
   if (styleSet_) {
     if (pf::MutableArray* styles = styleSet_->styles(LWStyleKind::paragraph))
       for (const pf::Ref<pf::Object>& object : *styles) {
@@ -54,6 +58,13 @@ void LWParagraphStylePopup::setParagraphStyle(const LWParagraphStyle* style) {
     return setCurrentIndex(first < itemCount() ? first : -1);
   }
   selectObject(style);
+}
+
+void LWParagraphStylePopup::setShowsNoneItem(bool show, const QString& title) {
+  pf::Ref<LWParagraphStyle> shown(paragraphStyle());
+  showNoneItem_ = show;
+  noneItemString_ = title;
+  setParagraphStyle(shown.get());
 }
 
 void LWParagraphStylePopup::setStyleSet(LWStyleSet* styleSet) {

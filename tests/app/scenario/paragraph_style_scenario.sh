@@ -3,7 +3,9 @@
 # of one style are typed and saved; Format > Paragraph Style... opens the editor of the style at the caret; the
 # name field is clicked and Tab moves to the space-before field, where 18 is typed; Save closes the editor and the
 # page shows each paragraph after the first lower by the space; saved, main.xml holds the space; Control-Z in the
-# document window puts the lines back. Screenshots of each step (the editor's among them) are kept in OUT.
+# document window puts the lines back. Format > Replace Styles... then gives the paragraphs' style a replacement
+# with the direction right to left: the lines move to the right and main.xml holds the direction. Screenshots of
+# each step (the editor's and the sheet's among them) are kept in OUT.
 #   paragraph_style_scenario.sh TAVREN OUT
 set -euo pipefail
 tavren=$1 out=$2
@@ -99,4 +101,42 @@ back() {
   [ -n "${g2:-}" ] && [ "$g1" -le $((gap1 + 2)) ] && [ "$g2" -le $((gap2 + 2)) ]
 }
 shot_until undone 10 back >/dev/null || fail "undo did not put the lines back"
-echo "paragraph style scenario: the space before moved every paragraph of the style; undo moved them back"
+
+# 6. Format > Replace Styles... (the third item from the menu's end): the sheet lists the paragraphs' style; its
+# row is clicked, the last style of the set chosen as its replacement with the direction right to left, and OK
+# replaces it in every paragraph: the lines move to the page's right side, and main.xml holds the direction.
+# lines_in PPM X Y W H: whether the rectangle holds a line of text.
+lines_in() { [ -n "$(line_tops "$@")" ]; }
+activate "$win"
+xdotool key --clearmodifiers alt+o
+sleep 0.5
+# (Up from no item wraps to the last.)
+xdotool key Up Up Up Return
+sheet=$(find_window '^Replace Styles' 20) || fail "Format > Replace Styles... opened no sheet"
+read -r sx sy sw sh < <(window_rect "$sheet")
+ppm=$(screenshot replace-sheet)
+not_blank "$ppm" "$sheet"
+# The paragraph list's first row, then the style popup (End, Return: its last style) and the direction popup.
+xdotool mousemove $((sx + sw * 6 / 10)) $((sy + 52)) click 1
+sleep 0.3
+xdotool mousemove $((sx + sw * 79 / 100)) $((sy + sh - 98)) click 1
+sleep 0.5
+xdotool key End Return
+sleep 0.3
+xdotool mousemove $((sx + sw * 79 / 100)) $((sy + sh - 67)) click 1
+sleep 0.5
+xdotool key Down Return
+screenshot replacement-chosen >/dev/null
+xdotool mousemove $((sx + sw - 48)) $((sy + sh - 24)) click 1
+for _ in $(seq 50); do xdotool search --onlyvisible --name '^Replace Styles' >/dev/null 2>&1 || break; sleep 0.1; done
+xdotool search --onlyvisible --name '^Replace Styles' >/dev/null 2>&1 && fail "OK left the sheet open"
+right_aligned() {
+  lines_in "$1" $((px + pw * 2 / 3)) "$py" $((pw / 3)) $((ph / 3)) && ! lines_in "$1" "$px" "$py" $((pw / 3)) $((ph / 3))
+}
+activate "$win"
+shot_until replaced 10 right_aligned >/dev/null || fail "the replaced paragraphs are not set from the right"
+xdotool key --clearmodifiers ctrl+s
+for _ in $(seq 50); do [ "$(main_xml | grep -o "dir='rtl'" | wc -l)" -ge 3 ] && break; sleep 0.1; done
+[ "$(main_xml | grep -o "dir='rtl'" | wc -l)" -ge 3 ] || fail "main.xml does not hold the replaced direction"
+echo "paragraph style scenario: the space before moved every paragraph of the style; undo moved them back; the"\
+  "style replacement set them from the right"
