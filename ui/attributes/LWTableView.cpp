@@ -41,6 +41,8 @@ LWTableView* LWTableView::inScrollArea(QWidget* parent, QScrollArea** area) {
   scroll->setPalette(palette);
   scroll->setBackgroundRole(QPalette::Window);
   scroll->setAutoFillBackground(true);
+  // The keyboard goes to the list, not to the area around it.
+  scroll->setFocusPolicy(Qt::NoFocus);
   auto* view = new LWTableView(nullptr);
   scroll->setWidget(view);
   // The view follows the viewport's width.
