@@ -1,7 +1,6 @@
 #include "ui/find/LWFindSetWindow.h"
 
 #include <QApplication>
-#include <memory>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -17,6 +16,8 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <memory>
 
 #include "document/LWTavrenDocument.h"
 #include "find/actions/LWFindActionManager.h"

@@ -74,6 +74,8 @@ class StyleSurface final : public QWidget {
 LWStylePalette::LWStylePalette(LWStyleKind kind, const char* className) : kind_(kind), className_(className) {}
 
 LWStylePalette::~LWStylePalette() {
+  // A list that outlives the palette (its surface kept by a palette window) reads no more rows from it.
+  if (list_) list_->setDataSource(nullptr);
   if (surface_ && !surface_->parent()) delete surface_.data();
 }
 
