@@ -801,6 +801,7 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   void editorChangedForMultipartEditor(LWMultipartEditor*) override { tellSelectionChanged(false); }
   LWRenderedPage* pageRenderingForFloatingElementID(const pf::String& identification, uint32_t pageRangeStart,
                                                     LWMultipartEditor*) override;
+  bool verifyHooterExistsForDocumentPart(const LWDocumentPart& part, LWMultipartEditor*) override;
   void convertFloatingElementToInline(LWFloatingElement* element, LWMultipartEditor*) override;
   LWRenderedPage* pageRenderingForPageIndex(int32_t pageIndex, LWMultipartEditor*) override;
 

@@ -16,6 +16,7 @@
 #include "editing/LWDocumentStyleEnvironment.h"
 #include "editing/LWStringEditing.h"
 #include "editors/multipart/LWHooterAdaptor.h"
+#include "layout/layout/LWLayoutStyleSettings.h"
 #include "layout/layout/LWPageMap.h"
 #include "layout/render/LWRenderedPage.h"
 #include "model/parts/LWDocumentTextRange.h"
@@ -523,6 +524,32 @@ int32_t LWTavrenDocument::pageIndexOfFloatingElement(uint32_t pageRangeStart, co
 LWRenderedPage* LWTavrenDocument::pageRenderingForFloatingElementID(const pf::String& identification,
                                                                     uint32_t pageRangeStart, LWMultipartEditor* editor) {
   return pageRenderingForPageIndex(pageIndexOfFloatingElement(pageRangeStart, identification), editor);
+}
+
+bool LWTavrenDocument::verifyHooterExistsForDocumentPart(const LWDocumentPart& part, LWMultipartEditor*) {
+  if (!part.isHooterType()) return true;
+  LWEditableTextModel* model = textModel();
+  const pf::AttributedString* text = model ? model->text() : nullptr;
+  if (!pageMap_ || !text || part.pageIndex() < 0 || part.pageRangeStart() >= text->length()) return false;
+  const uint32_t index = uint32_t(part.pageIndex());
+  const LWNewPageModel* page = pageMap_->pageModelForPageIndex(index);
+  if (!page || pageMap_->pageRangeStartForPageIndex(index) != part.pageRangeStart()) return false;
+  // The page's kind and its header and footer as the text holds them now: a change of the page attributes is read
+  // before it is laid out. The page's place in its range and its number are the last layout's.
+  const LWPageSettings settings =
+      LWPageSettingsFromTextAttributes(text->attributesAtIndex(part.pageRangeStart()).get(), paperSize());
+  int32_t pageType = 1;
+  if (page->isFirstPageInRange() && settings.differentFirstPage)
+    pageType = 0;
+  else if (!page->isOddPage() && settings.differentOddAndEven)
+    pageType = 2;
+  if (pageType != part.pageType()) return false;
+  const bool header = part.type() == LWDocumentPart::kDPHeader;
+  switch (pageType) {
+    case 0: return header ? settings.first.hasHeader : settings.first.hasFooter;
+    case 2: return header ? settings.even.hasHeader : settings.even.hasFooter;
+    default: return header ? settings.hasHeader : settings.hasFooter;
+  }
 }
 
 LWRenderedPage* LWTavrenDocument::pageRenderingForPageIndex(int32_t pageIndex, LWMultipartEditor*) {

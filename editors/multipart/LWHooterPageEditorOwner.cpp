@@ -48,6 +48,10 @@ void LWHooterPageEditorOwner::setHooterHeightOverrideValue(float height, bool au
   adjustStatusForAttributeEditor(editor);
 }
 
+void LWHooterPageEditorOwner::checkAndAbortDangelingHooterEditor(LWAttributesEditor*) {
+  if (editedHooter()) multipart_.leaveHooterIfItVanished();
+}
+
 // ---- The rest as the header and footer editor answers ----
 
 void LWHooterPageEditorOwner::adjustStatusForAttributeEditor(LWAttributesEditor* editor) {

@@ -2,8 +2,9 @@
 // What the header and footer editor's page attribute editor works on: page attributes live in the main text, so
 // while a header or footer is edited the page palette acts on the page-style range of the edited page (a caret at
 // the part's page range start in the main text), pending header or footer edits are written back before a page
-// attribute changes, and the edited header's or footer's height is the one the copy being edited holds. Everything
-// else is the header and footer editor's answer; with no header or footer edited there is no selection.
+// attribute changes, the edited header's or footer's height is the one the copy being edited holds, and a change
+// that takes the edited header or footer off its page ends its editing. Everything else is the header and footer
+// editor's answer; with no header or footer edited there is no selection.
 
 #include "editors/text/LWAttributesEditor.h"
 #include "platform/foundation/String.h"
@@ -35,6 +36,7 @@ class LWHooterPageEditorOwner final : public LWAttributesEditorOwner {
   float hooterHeightOverrideValueForEditor(LWAttributesEditor* editor) override;
   pf::Object* hooterHeightKeyForEditor(LWAttributesEditor* editor) override;
   void setHooterHeightOverrideValue(float height, bool autoHeight, LWAttributesEditor* editor) override;
+  void checkAndAbortDangelingHooterEditor(LWAttributesEditor* editor) override;
   void showFirstPageOfType(int32_t pageType, LWAttributesEditor* editor) override;
   int32_t selectedPageTypeForAttributesEditor(LWAttributesEditor* editor) override;
   bool editingEnabledForAttributesEditor(LWAttributesEditor* editor) override;

@@ -948,6 +948,13 @@ pf::AttributedString* LWMultipartEditor::getOverridingHooter(int32_t* pageIndex,
 
 bool LWMultipartEditor::flushHooterEditing() { return hooterAdaptor_ && writeBackHooter(*hooterAdaptor_); }
 
+void LWMultipartEditor::leaveHooterIfItVanished() {
+  if (!hooterAdaptor_ || !currentDocumentPart_->isHooterType()) return;
+  if (owner_->verifyHooterExistsForDocumentPart(*currentDocumentPart_, this)) return;
+  // Leaving writes the copy back while the header or footer is still current, so nothing typed is lost.
+  switchToDocumentPart(LWDocumentPart::mainColumnPart());
+}
+
 bool LWMultipartEditor::flushHooterEditingWithoutUndo() {
   if (!hooterAdaptor_) return false;
   pf::Ref<LWHooterAdaptor> adaptor = hooterAdaptor_;

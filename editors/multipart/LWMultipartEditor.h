@@ -268,6 +268,9 @@ class LWMultipartEditor final : public pf::Object,
   // The same for a write made by itself (autosave, backups): nothing is recorded for undo, so what undo and redo
   // offer stays as it was; the copy is then clean and the page attributes hold its text.
   bool flushHooterEditingWithoutUndo();
+  // After a change of the pages: a header or footer being edited that its page no longer shows (the owner's
+  // verifyHooterExistsForDocumentPart) is written back and editing returns to the main text.
+  void leaveHooterIfItVanished();
 
   // ---- Commands of the document to the current editor ----
   // The caret goes to the start of the note's text.

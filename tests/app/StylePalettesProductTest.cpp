@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -47,9 +46,9 @@ QString styleNameAt(LWTavrenDocument& document, uint32_t offset, const pf::Strin
   return style ? QString::fromStdString(style->styleName().utf8()) : QString();
 }
 
-int rowTitled(QListWidget* list, const QString& title) {
-  for (int i = 0; i < list->count(); ++i)
-    if (list->item(i)->text() == title) return i;
+int rowTitled(LWTableView* list, const QString& title) {
+  for (int i = 0; i < list->numberOfRows(); ++i)
+    if (list->dataSource()->stringForRow(i, *list) == title) return i;
   return -1;
 }
 
@@ -137,12 +136,12 @@ class StylePalettesProductTest : public QObject {
     surface->resize(240, 360);
     surface->show();
     paragraphs.setActivated(true);
-    QListWidget* list = paragraphs.styleList();
+    LWTableView* list = paragraphs.styleList();
     editor->setSelectedRange({2, 0});
     beat();
     const int heading = rowTitled(list, "Heading 1");
     QVERIFY(heading >= 0);
-    QVERIFY(list->isEnabled());
+    QVERIFY(list->isListEnabled());
     // The caret's paragraph style is checked; being private, it cannot be deleted.
     const int normal = rowTitled(list, privateNormal);
     QVERIFY(normal >= 0);
@@ -151,11 +150,11 @@ class StylePalettesProductTest : public QObject {
     QVERIFY(paragraphs.applyStyleButtonView()->isEnabled() && !paragraphs.deleteStyleButtonView()->isEnabled());
 
     QVERIFY(QTest::qWaitForWindowExposed(surface));
-    QTRY_VERIFY(list->visualItemRect(list->item(heading)).isValid());
-    const QPoint at = list->visualItemRect(list->item(heading)).center();
-    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(list->itemRectForRowIndex(heading).isValid());
+    const QPoint at = list->itemRectForRowIndex(heading).center();
+    QTest::mousePress(list, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list, Qt::LeftButton, {}, at);
     beat();
     QCOMPARE(styleNameAt(*tavren, 2, kParagraphStyleKey), QString("Heading 1"));
     QTRY_COMPARE(paragraphs.cellStateForRow(rowTitled(list, "Heading 1")), 1);
@@ -284,16 +283,16 @@ class StylePalettesProductTest : public QObject {
     surface->resize(240, 360);
     surface->show();
     sections.setActivated(true);
-    QListWidget* list = sections.styleList();
+    LWTableView* list = sections.styleList();
     QVERIFY(QTest::qWaitForWindowExposed(surface));
     const int row = rowTitled(list, "Two Columns");
     QVERIFY(row >= 0);
-    QVERIFY(list->isEnabled());
-    QTRY_VERIFY(list->visualItemRect(list->item(row)).isValid());
-    const QPoint at = list->visualItemRect(list->item(row)).center();
-    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(list->isListEnabled());
+    QTRY_VERIFY(list->itemRectForRowIndex(row).isValid());
+    const QPoint at = list->itemRectForRowIndex(row).center();
+    QTest::mousePress(list, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list, Qt::LeftButton, {}, at);
     beat();
     QCOMPARE(styleNameAt(*tavren, 3, kSectionStyleKey), QString("Two Columns"));
     QTRY_COMPARE(sections.cellStateForRow(rowTitled(list, "Two Columns")), 1);

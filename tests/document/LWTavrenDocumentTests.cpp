@@ -16,10 +16,12 @@
 #include "editing/LWStringEditing.h"
 #include "editing/styles/LWOperationProgressNotifier.h"
 #include "editors/elements/LWFloatingElementEditor.h"
+#include "editors/text/LWPageAttributesUI.h"
 #include "editing/LWString.h"
 #include "layout/document/LWTextModelLayout.h"
 #include "layout/hyphenation/LWParagraphStyleHyphenation.h"
 #include "layout/render/LWCitationMap.h"
+#include "layout/text/LWEffectivePageAttributes.h"
 #include "layout/render/LWXRefMap.h"
 #include "model/citations/LWExternalCitation.h"
 #include "model/notes/LWNote.h"
@@ -1198,12 +1200,17 @@ int32_t currentPartType(LWTavrenDocument& document, LWTextLocationRange* range =
   return document.getCurrentEditorDocumentPart(range)->type();
 }
 
-// The odd pages' header shown (every page's: odd and even pages are alike in the sample), with no undo step.
-void showOddHeaders(LWTavrenDocument& document) {
+// The odd pages' header (and footer) shown (every page's: odd and even pages are alike in the sample), with no undo
+// step.
+void showOddHeaders(LWTavrenDocument& document, bool footersToo = false) {
   LWString& main = *document.textModel()->textWrapper();
   main.startModification();
-  LWStringApplyPageAttribute(main, hooterVisibilityOverrideKeyForPageType(1, true), pf::Ref<pf::Object>(LWBool::yes()),
-                             pf::Range{0, document.textModel()->text()->length()}, nullptr);
+  for (const bool header : {true, false}) {
+    if (!header && !footersToo) continue;
+    LWStringApplyPageAttribute(main, hooterVisibilityOverrideKeyForPageType(1, header),
+                               pf::Ref<pf::Object>(LWBool::yes()),
+                               pf::Range{0, document.textModel()->text()->length()}, nullptr);
+  }
   main.endModification();
   document.lwUndoManager()->reset();
   document.ensureLaidOut();
@@ -1415,6 +1422,55 @@ TEST_F(Document, AHeaderEditIsWrittenBackAsPageAttributesWhenTheMainTextIsSelect
   EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPHeader);
   document->selectTextLocationRange(caretAt(2), *LWDocumentPart::mainColumnPart(), 0);
   EXPECT_EQ(resolved(), before);
+}
+
+// A page change that takes the header being edited off its page ends its editing: what was typed is written back,
+// editing returns to the main text, and the typing is saved; a change that leaves the header on its page keeps it
+// edited. (Page 2 of the sample is an even page, the second of its range.)
+TEST_F(Document, APageChangeThatTakesAwayTheHeaderBeingEditedReturnsToTheMainTextWithItsTyping) {
+  struct Case {
+    const char* name;
+    pf::String key;
+    bool value;  // for the "different first page" row: the opposite of the sample's
+    bool headerStays;
+  } cases[] = {
+      {"header switched off", hooterVisibilityOverrideKeyForPageType(1, true), false, false},
+      {"odd and even pages apart", kDifferentOddAndEvenPagesOverride, true, false},
+      {"a first page apart", kDifferentFirstPageOverride, false, true},
+  };
+  int saved = 0;
+  for (const Case& c : cases) {
+    pf::Ref<LWTavrenDocument> document = sampleDocument();
+    ASSERT_TRUE(document);
+    showOddHeaders(*document);
+    pf::Ref<LWDocumentPart> header = LWDocumentPart::documentPartWithHeader(1, 1, 0);
+    const std::u16string before = resolvedHooter(*document, *header);
+    ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *header, 0)) << c.name;
+    document->typeStringAtSelection(pf::String(u"Kept "));
+    auto* page = dynamic_cast<LWPageAttributesUIClient*>(document->multipartEditor()->pageEditor());
+    ASSERT_NE(page, nullptr) << c.name;
+    bool value = c.value;
+    if (c.key == kDifferentFirstPageOverride) value = !page->getCurrentPageAttributes()->differentFirstPage();
+    page->setCurrentPageAttribute(c.key, pf::Ref<pf::Object>(value ? LWBool::yes() : LWBool::no()));
+    EXPECT_EQ(resolvedHooter(*document, *header), u"Kept " + before) << c.name;
+    if (c.headerStays) {
+      EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPHeader) << c.name;
+      EXPECT_EQ(document->currentEventResponderEditor(), document->multipartEditor()->hooterEditor()) << c.name;
+      continue;
+    }
+    EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPMainColumn) << c.name;
+    EXPECT_EQ(document->multipartEditor()->editableHooter(), nullptr) << c.name;
+    EXPECT_EQ(document->currentEventResponderEditor(), document->multipartEditor()->mainFlowEditor()) << c.name;
+    // Typing goes on in the main text.
+    const std::u16string main = chars(*document);
+    document->typeStringAtSelection(pf::String(u"m"));
+    EXPECT_EQ(chars(*document).size(), main.size() + 1) << c.name;
+    const std::filesystem::path path = dir / ("vanished-" + std::to_string(saved++) + ".tavren");
+    ASSERT_TRUE(document->saveDocumentAs(path, nullptr)) << c.name;
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+    ASSERT_TRUE(reopened) << c.name;
+    EXPECT_EQ(resolvedHooter(*reopened, *header), u"Kept " + before) << c.name;
+  }
 }
 
 TEST_F(Document, SavingWritesAHeaderBeingEditedBackFirst) {
@@ -1748,6 +1804,8 @@ TEST_F(Document, AnEditorsAlertReachesTheDocumentsClients) {
 TEST_F(Document, AnEditedHeaderAndFooterAreKeptThroughSavingAndOpening) {
   pf::Ref<LWTavrenDocument> document = sampleDocument();
   ASSERT_TRUE(document);
+  // Only a header or footer its page shows is edited.
+  showOddHeaders(*document, true);
   pf::Ref<LWDocumentPart> header = LWDocumentPart::documentPartWithHeader(1, 1, 0);
   pf::Ref<LWDocumentPart> footer = LWDocumentPart::documentPartWithFooter(1, 1, 0);
   auto resolved = [](LWTavrenDocument& d, const LWDocumentPart& part) {

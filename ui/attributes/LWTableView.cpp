@@ -29,6 +29,7 @@ LWTableView::LWTableView(QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::TabFocus);
   setMouseTracking(false);
+  installAccessibility();
 }
 
 LWTableView* LWTableView::inScrollArea(QWidget* parent, QScrollArea** area) {
@@ -40,6 +41,8 @@ LWTableView* LWTableView::inScrollArea(QWidget* parent, QScrollArea** area) {
   scroll->setPalette(palette);
   scroll->setBackgroundRole(QPalette::Window);
   scroll->setAutoFillBackground(true);
+  // The keyboard goes to the list, not to the area around it.
+  scroll->setFocusPolicy(Qt::NoFocus);
   auto* view = new LWTableView(nullptr);
   scroll->setWidget(view);
   // The view follows the viewport's width.
@@ -74,6 +77,7 @@ void LWTableView::reloadData() {
   if (selectedRow_ >= numberOfRows_) setSelectedRow(-1);
   adjustSize();
   update();
+  tellAccessibility(QAccessible::ObjectReorder, -1);
 }
 
 bool LWTableView::setSelectedRow(int row) {
@@ -83,6 +87,8 @@ bool LWTableView::setSelectedRow(int row) {
   if (row >= 0) update(itemRectForRowIndex(row));
   selectedRow_ = row;
   if (dataSource_) dataSource_->selectedRowIndex(*this, selectedRow_);
+  tellAccessibility(QAccessible::Selection, selectedRow_);
+  if (selectedRow_ >= 0 && hasFocus()) tellAccessibility(QAccessible::Focus, selectedRow_);
   return true;
 }
 

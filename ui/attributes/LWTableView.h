@@ -6,7 +6,9 @@
 //
 // The view sits in a scroll area (inScrollArea makes both) whose viewport it spans; it reads the row count only in
 // reloadData, which the data source calls whenever its rows change. A selection outside the new count is dropped.
+// Assistive technology reads the list as a list of its rows (LWTableViewAccessibility.cpp).
 
+#include <QAccessible>
 #include <QImage>
 #include <QPoint>
 #include <QPointer>
@@ -96,6 +98,9 @@ class LWTableView final : public LWGraphicsWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Installs the list's accessible interface once; tells assistive technology of a change (of a row, or -1).
+  static void installAccessibility();
+  void tellAccessibility(QAccessible::Event kind, int row);
   // One row drawn in a y-up context whose origin is the bottom left of the row.
   void drawItem(pf::GraphicsContext& context, float width, int row, bool selected);
   void press(QMouseEvent* event, int clicks);

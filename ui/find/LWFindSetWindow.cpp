@@ -8,12 +8,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QScrollArea>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <memory>
 
 #include "document/LWTavrenDocument.h"
 #include "find/actions/LWFindActionManager.h"
@@ -30,24 +34,6 @@ const QString AddMime = QString::fromLatin1(LWFindSetWindow::kAddDragType);
 const QString MoveMime = QString::fromLatin1(LWFindSetWindow::kMoveDragType);
 // A status after a run: the check mark and the number of replacements.
 const QString CheckMark = QString(QChar(0x2713));
-
-// The list of saved actions: an item dragged out carries the action's name.
-class AvailableList final : public QListWidget {
- public:
-  explicit AvailableList(LWFindSetWindow* window) : QListWidget(window), window_(window) {
-    setDragEnabled(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-  }
-
- protected:
-  QStringList mimeTypes() const override { return {AddMime}; }
-  QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override {
-    return items.size() == 1 ? window_->mimeDataForAvailableAction(row(items.front())) : nullptr;
-  }
-
- private:
-  LWFindSetWindow* window_;
-};
 
 // The set being composed: single rows are dragged within it, actions dropped onto it land above a row.
 class SetTable final : public QTableWidget {
@@ -102,6 +88,30 @@ class SetTable final : public QTableWidget {
 };
 
 }  // namespace
+
+// The list of saved actions: a row dragged out carries the action's name; a double click opens it in the find panel.
+class LWFindSetWindow::AvailableActions final : public LWTableViewDataSource {
+ public:
+  explicit AvailableActions(LWFindSetWindow& window) : window_(window) {}
+  int numberOfRowsForTableView(LWTableView&) override { return int(window_.availableFindActions_.size()); }
+  QString stringForRow(int row, LWTableView&) override {
+    return row >= 0 && size_t(row) < window_.availableFindActions_.size()
+               ? toQString(window_.availableFindActions_[size_t(row)])
+               : QString();
+  }
+  void selectedRowIndex(LWTableView&, int) override { window_.adjustButtons(); }
+  void doubleClickInRowIndex(LWTableView&, int row, const QMouseEvent&) override {
+    window_.availableActionsDoubleAction(row);
+  }
+  bool canDragItems(LWTableView&) override { return true; }
+  void writeToDragPasteboard(LWTableView&, QMimeData& data, int row) override {
+    const std::unique_ptr<QMimeData> made(window_.mimeDataForAvailableAction(row));
+    if (made) data.setData(AddMime, made->data(AddMime));
+  }
+
+ private:
+  LWFindSetWindow& window_;
+};
 
 // --- The name-list dialog ------------------------------------------------------------------------------------------
 
@@ -183,10 +193,13 @@ LWFindSetWindow::LWFindSetWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
   auto* lists = new QHBoxLayout;
   auto* left = new QVBoxLayout;
   left->addWidget(new QLabel(localized("Find Actions"), this));
-  availableActionsList_ = new AvailableList(this);
+  QScrollArea* availableArea = nullptr;
+  availableActionsList_ = LWTableView::inScrollArea(this, &availableArea);
   availableActionsList_->setObjectName("availableActionsList");
   availableActionsList_->setAccessibleName("availableActionsList");
-  left->addWidget(availableActionsList_);
+  availableActions_ = std::make_unique<AvailableActions>(*this);
+  availableActionsList_->setDataSource(availableActions_.get());
+  left->addWidget(availableArea);
   lists->addLayout(left, 1);
 
   auto* middle = new QVBoxLayout;
@@ -236,9 +249,6 @@ LWFindSetWindow::LWFindSetWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
   commands->addWidget(runFindSetButton_);
   layout->addLayout(commands);
 
-  connect(availableActionsList_, &QListWidget::currentRowChanged, this, [this] { adjustButtons(); });
-  connect(availableActionsList_, &QListWidget::itemDoubleClicked, this,
-          [this](QListWidgetItem* item) { availableActionsDoubleAction(availableActionsList_->row(item)); });
   connect(findSetContentsTable_, &QTableWidget::itemSelectionChanged, this, [this] { adjustButtons(); });
   connect(findSetContentsTable_, &QTableWidget::cellDoubleClicked, this,
           [this](int row, int) { findSetContentsDoubleAction(row); });
@@ -255,7 +265,11 @@ LWFindSetWindow::LWFindSetWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
   resize(620, 420);
 }
 
-LWFindSetWindow::~LWFindSetWindow() { pf::NotificationCenter::defaultCenter().removeObserverToken(observer_); }
+LWFindSetWindow::~LWFindSetWindow() {
+  pf::NotificationCenter::defaultCenter().removeObserverToken(observer_);
+  // The list goes with the window's children, after its data source.
+  availableActionsList_->setDataSource(nullptr);
+}
 
 void LWFindSetWindow::showWindow() {
   updateAvilableActionsList();
@@ -266,9 +280,8 @@ void LWFindSetWindow::showWindow() {
 
 void LWFindSetWindow::updateAvilableActionsList() {
   availableFindActions_ = LWFindActionManager::findActions().nameList();
-  const QSignalBlocker block(availableActionsList_);
-  availableActionsList_->clear();
-  for (const pf::String& name : availableFindActions_) availableActionsList_->addItem(toQString(name));
+  availableActionsList_->reloadData();
+  availableActionsList_->update();
   adjustButtons();
 }
 
@@ -282,7 +295,7 @@ void LWFindSetWindow::adjustButtons() {
   saveFindSet_->setEnabled(hasEntries);
   runFindSetButton_->setEnabled(hasEntries);
   deleteAction_->setEnabled(hasEntries && selectedSetRow() >= 0);
-  addAction_->setEnabled(availableActionsList_->currentRow() >= 0);
+  addAction_->setEnabled(availableActionsList_->selectedRow() >= 0);
 }
 
 void LWFindSetWindow::reloadSet() {
@@ -325,7 +338,7 @@ void LWFindSetWindow::setFindSet(const LWFindSet& set) {
 // --- Editing the set -------------------------------------------------------------------------------------------------
 
 void LWFindSetWindow::addAction() {
-  const int available = availableActionsList_->currentRow();
+  const int available = availableActionsList_->selectedRow();
   if (available < 0 || size_t(available) >= availableFindActions_.size()) return;
   const int selected = selectedSetRow();
   const size_t at = selected >= 0 ? size_t(selected) + 1 : findSetContents_.size();

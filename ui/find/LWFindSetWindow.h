@@ -12,10 +12,12 @@
 #include <QProgressBar>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "editing/styles/LWOperationProgressNotifier.h"
 #include "find/actions/LWFindAction.h"
+#include "ui/attributes/LWTableView.h"
 #include "ui/find/LWNameQuestions.h"
 
 class LWTavrenDocument;
@@ -100,7 +102,7 @@ class LWFindSetWindow final : public QWidget, public LWOperationProgressNotifier
   bool acceptDrop(const QMimeData& data, int row);
 
   // --- What the window shows.
-  QListWidget* availableActionsList() const { return availableActionsList_; }
+  LWTableView* availableActionsList() const { return availableActionsList_; }
   QTableWidget* findSetContentsTable() const { return findSetContentsTable_; }
   QString statusOfRow(int row) const;
   QString operationTitle() const;
@@ -125,7 +127,10 @@ class LWFindSetWindow final : public QWidget, public LWOperationProgressNotifier
 
   std::function<LWTavrenDocument*()> frontDocument_;
   std::function<LWNewFindPanel*()> findPanel_;
-  QListWidget* availableActionsList_ = nullptr;
+  LWTableView* availableActionsList_ = nullptr;
+  // The saved actions' list reads its rows here.
+  class AvailableActions;
+  std::unique_ptr<AvailableActions> availableActions_;
   QTableWidget* findSetContentsTable_ = nullptr;
   QPushButton* deleteAction_ = nullptr;
   QPushButton* addAction_ = nullptr;

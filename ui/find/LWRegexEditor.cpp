@@ -1,5 +1,7 @@
 #include "ui/find/LWRegexEditor.h"
 
+#include "find/regex/LWRegexPixelFont.h"
+
 #include "layout/fonts/LWFontManager.h"
 #include "model/styles/LWAppliedCharacterAttributes.h"
 #include "ui/attributes/LWCharacterPalette.h"
@@ -17,6 +19,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "editing/LWDocumentStyleEnvironment.h"
 #include "find/actions/LWFindActionManager.h"
@@ -106,6 +112,41 @@ QString repetition(uint32_t min, uint32_t max, bool greedy) {
   else r = QString("{%1,%2}").arg(min).arg(max ? QString::number(max) : QString());
   if (!greedy) r += "?";
   return r;
+}
+
+// What an element's badge shows in the field's font: its sign (a special character with its code).
+QString signLabel(const LWRegexInlineGlyph& glyph) {
+  QString label = QString::fromUtf8(signOf(glyph.type()));
+  if (glyph.type() == LWRegexInlineGlyph::kSpecialCharacter)
+    label += QString::number(glyph.indexExtra(), 16).toUpper().rightJustified(4, '0');
+  return label;
+}
+
+// The marks after the sign, drawn with the pixel font: the group's or the backreference's number, the repeat badge,
+// the greedy mark, and the negation mark in red.
+struct PixelMark {
+  std::string text;
+  QColor colour;
+};
+constexpr qreal kMarkGap = 2;
+std::vector<PixelMark> pixelMarks(const LWRegexInlineGlyph& glyph, bool rightToLeft) {
+  const QColor ink(0x1B, 0x2E, 0x66);
+  std::vector<PixelMark> marks;
+  if (glyph.type() == LWRegexInlineGlyph::kGroupStart && glyph.capturingIndex() > 0)
+    marks.push_back({std::to_string(glyph.capturingIndex()), ink});
+  if (glyph.type() == LWRegexInlineGlyph::kBackreference) marks.push_back({std::to_string(glyph.indexExtra()), ink});
+  std::string badge = LWRegexPixelFont::repeatBadge(glyph.minRepeats(), glyph.maxRepeats(), rightToLeft);
+  if (!badge.empty()) marks.push_back({std::move(badge), ink});
+  if (glyph.greedy()) marks.push_back({"g", ink});
+  if (glyph.negated() || glyph.type() == LWRegexInlineGlyph::kNegatedWordBoundary ||
+      glyph.type() == LWRegexInlineGlyph::kNegatedParagraphBoundary)
+    marks.push_back({"!", QColor(204, 0, 0)});
+  return marks;
+}
+qreal marksWidth(const std::vector<PixelMark>& marks) {
+  qreal width = 0;
+  for (const PixelMark& mark : marks) width += kMarkGap + LWRegexPixelFont::widthOfString(mark.text);
+  return width;
 }
 
 QFont badgeFont(const QFont& base) {
@@ -839,7 +880,8 @@ void LWRegexEditor::layoutBoxes() const {
     qreal width;
     if (string.characterAtIndex(i) == kLWRegexGlyphCharacter) {
       auto* glyph = pf::cast<LWRegexInlineGlyph>(representation_->borrowedAttributeAtIndex(kLWRegexCustomInlineKey, i));
-      width = (glyph ? badge.horizontalAdvance(badgeLabel(*glyph)) : 8) + 2 * kBadgePadding + 2;
+      width = (glyph ? badge.horizontalAdvance(signLabel(*glyph)) + marksWidth(pixelMarks(*glyph, rightToLeft_)) : 8) +
+              2 * kBadgePadding + 2;
       box.badge = true;
     } else {
       width = text.horizontalAdvance(QChar(string.characterAtIndex(i)));
@@ -885,7 +927,30 @@ void LWRegexEditor::paintEvent(QPaintEvent*) {
       painter.drawPath(path);
       painter.setFont(badge);
       painter.setPen(QColor(0x1B, 0x2E, 0x66));
-      painter.drawText(pill, Qt::AlignCenter, glyph ? badgeLabel(*glyph) : QString("?"));
+      if (!glyph) {
+        painter.drawText(pill, Qt::AlignCenter, QString("?"));
+      } else {
+        // The sign, then its marks on the reading side (to its left in a right-to-left field).
+        const std::vector<PixelMark> marks = pixelMarks(*glyph, rightToLeft_);
+        const qreal marksW = marksWidth(marks);
+        const QRectF inner = pill.adjusted(kBadgePadding - 1, 0, -(kBadgePadding - 1), 0);
+        const QRectF signRect = rightToLeft_ ? inner.adjusted(marksW, 0, 0, 0) : inner.adjusted(0, 0, -marksW, 0);
+        painter.drawText(signRect, Qt::AlignCenter, signLabel(*glyph));
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        const qreal top = std::round(pill.center().y() - LWRegexPixelFont::kRows / 2.0);
+        qreal x = rightToLeft_ ? std::round(signRect.left()) : std::round(signRect.right());
+        for (const PixelMark& mark : marks) {
+          const int w = LWRegexPixelFont::widthOfString(mark.text);
+          x += rightToLeft_ ? -(kMarkGap + w) : kMarkGap;
+          for (const LWPixelFontCell& cell : LWRegexPixelFont::cellsOfString(mark.text)) {
+            QColor colour = mark.colour;
+            colour.setAlphaF(cell.alpha);
+            painter.fillRect(QRectF(x + cell.x, top + cell.row, 1, 1), colour);
+          }
+          if (!rightToLeft_) x += w;
+        }
+        painter.setRenderHint(QPainter::Antialiasing, true);
+      }
       painter.setFont(font());
     } else {
       painter.setPen(selected ? palette().highlightedText().color() : palette().text().color());

@@ -7,7 +7,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QMouseEvent>
+#include <QScrollArea>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
@@ -57,27 +58,6 @@ pf::Ref<pf::Array> copyOf(const pf::Array* array) {
   return array ? pf::make<pf::Array>(array->items()) : pf::make<pf::Array>();
 }
 
-const QIcon& markIcon(int state) {
-  auto make = [](bool mixed) {
-    QPixmap pixmap(12, 12);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(30, 30, 30), 1.8));
-    if (mixed)
-      painter.drawLine(QPointF(2.5, 6), QPointF(9.5, 6));
-    else
-      painter.drawPolyline(QPolygonF({QPointF(2, 6.5), QPointF(5, 9.5), QPointF(10, 2.5)}));
-    return QIcon(pixmap);
-  };
-  static const QIcon check = make(false), mixed = make(true), none = [] {
-    QPixmap pixmap(12, 12);
-    pixmap.fill(Qt::transparent);
-    return QIcon(pixmap);
-  }();
-  return state > 0 ? check : state < 0 ? mixed : none;
-}
-
 // The surface: when it goes (its window closed with the palette system), its controls send nothing more to the
 // palette while they are taken apart.
 class StyleSurface final : public QWidget {
@@ -94,6 +74,8 @@ class StyleSurface final : public QWidget {
 LWStylePalette::LWStylePalette(LWStyleKind kind, const char* className) : kind_(kind), className_(className) {}
 
 LWStylePalette::~LWStylePalette() {
+  // A list that outlives the palette (its surface kept by a palette window) reads no more rows from it.
+  if (list_) list_->setDataSource(nullptr);
   if (surface_ && !surface_->parent()) delete surface_.data();
 }
 
@@ -108,11 +90,13 @@ void LWStylePalette::loadNib() {
   auto* column = new QVBoxLayout(surface);
   column->setContentsMargins(6, 6, 6, 6);
   column->setSpacing(4);
-  list_ = new QListWidget(surface);
+  QScrollArea* area = nullptr;
+  list_ = LWTableView::inScrollArea(surface, &area);
+  list_->setObjectName("style_list");
   list_->setAccessibleName(localized("Styles"));
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setIconSize(QSize(12, 12));
-  column->addWidget(list_, 1);
+  list_->setDrawsCheckmarks(true);
+  list_->setDataSource(this);
+  column->addWidget(area, 1);
   addExtraControls(surface);
   auto* buttons = new QGridLayout;
   buttons->setSpacing(4);
@@ -135,10 +119,6 @@ void LWStylePalette::loadNib() {
   connect(save_, &QPushButton::clicked, this, [this] { saveChangesToStyleButton(); });
   connect(edit_, &QPushButton::clicked, this, [this] { editStyleButton(); });
   edit_->setEnabled(false);
-  connect(list_, &QListWidget::itemSelectionChanged, this, [this] { adjustButtons(clientFlag()); });
-  connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    doubleClickRow(list_->row(item), QGuiApplication::keyboardModifiers() & Qt::AltModifier);
-  });
   surface_ = surface;
   adjust();
 }
@@ -150,7 +130,7 @@ void LWStylePalette::setActivated(bool activated) {
   adjust();
   // A hidden palette lists nothing, so that it holds no styles.
   if (!activated && list_) {
-    list_->clear();
+    list_->reloadData();
     ++reloads_;
   }
 }
@@ -357,21 +337,22 @@ bool LWStylePalette::canSelectRow(int row) {
   return style && style->styleName() != pf::String("-");
 }
 
-int LWStylePalette::selectedRow() const {
-  if (!list_) return -1;
-  const QList<QListWidgetItem*> items = list_->selectedItems();
-  return items.isEmpty() ? -1 : list_->row(items.front());
-}
+int LWStylePalette::selectedRow() const { return list_ ? list_->selectedRow() : -1; }
 
 void LWStylePalette::selectRow(int row) {
   if (!list_) return;
-  if (row < 0 || row >= list_->count()) {
-    list_->clearSelection();
-    list_->setCurrentRow(-1, QItemSelectionModel::Clear);
-  } else {
-    list_->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
-  }
+  list_->setSelectedRow(row < 0 || row >= list_->numberOfRows() ? -1 : row);
   adjustButtons(clientFlag());
+}
+
+int LWStylePalette::numberOfRowsForTableView(LWTableView&) { return paletteActivated_ ? rowCount() : 0; }
+
+void LWStylePalette::selectedRowIndex(LWTableView&, int) {
+  if (!reloading_) adjustButtons(clientFlag());
+}
+
+void LWStylePalette::doubleClickInRowIndex(LWTableView&, int row, const QMouseEvent& event) {
+  doubleClickRow(row, event.modifiers() & Qt::AltModifier);
 }
 
 // ---- Refresh --------------------------------------------------------------------------------------------------------
@@ -379,19 +360,19 @@ void LWStylePalette::selectRow(int row) {
 void LWStylePalette::reloadData() {
   if (!list_) return;
   ++reloads_;
-  const int keep = selectedRow();
-  const QSignalBlocker blocker(list_);
-  list_->clear();
-  const int n = paletteActivated_ ? rowCount() : 0;
   // The selection is read with the rows (also when there are none), so that the next selection change is compared
   // with it instead of reloading the list.
   if (paletteActivated_) selectedStyleList();
-  for (int row = 0; row < n; ++row) {
-    auto* item = new QListWidgetItem(markIcon(cellStateForRow(row)), stringForRow(row));
-    if (!canSelectRow(row)) item->setFlags(Qt::NoItemFlags);
-    list_->addItem(item);
+  // The list keeps its selected row while the new count holds it; the buttons follow in adjust.
+  reloading_ = true;
+  list_->reloadData();
+  reloading_ = false;
+  // A row that can no longer be selected (a separator now) is not kept.
+  if (list_->selectedRow() >= 0 && !canSelectRow(list_->selectedRow())) {
+    reloading_ = true;
+    list_->setSelectedRow(-1);
+    reloading_ = false;
   }
-  if (keep >= 0 && keep < n) list_->setCurrentRow(keep, QItemSelectionModel::ClearAndSelect);
 }
 
 bool LWStylePalette::clientFlag() { return hasFrontClient() && clientAcceptsCommands(); }
@@ -400,7 +381,7 @@ void LWStylePalette::adjust() {
   if (!paletteActivated_ || !surface_) return;
   const bool client = clientFlag();
   reloadData();
-  list_->setEnabled(paletteEnabled_ && client);
+  list_->setListEnabled(paletteEnabled_ && client);
   adjustButtons(client);
   adjustExtraControls(client);
 }
@@ -468,7 +449,7 @@ void LWStylePalette::createNewStyleButton() {
   const int row = rowForStyle(style.get());
   if (row >= 0) {
     selectRow(row);
-    if (QListWidgetItem* item = list_->item(row)) list_->scrollToItem(item);
+    list_->scrollToShowSelection();
   }
 }
 

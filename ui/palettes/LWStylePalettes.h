@@ -26,6 +26,7 @@
 #include "model/styles/LWStyle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "ui/attributes/LWCharacterStylePopups.h"
+#include "ui/attributes/LWTableView.h"
 #include "ui/attributes/LWTextLanuagePopup.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
@@ -36,12 +37,11 @@ class LWPageStyleUIClient;
 class LWParagraphStyleUIClient;
 class LWSectionStyleUIClient;
 class LWStyleSet;
-#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
 
-class LWStylePalette : public QObject {
+class LWStylePalette : public QObject, public LWTableViewDataSource {
   Q_OBJECT
  public:
   ~LWStylePalette() override;
@@ -89,7 +89,15 @@ class LWStylePalette : public QObject {
   // Applies the row's style; with the alternate key it opens the style in its editor instead.
   void doubleClickRow(int row, bool alternate);
 
-  QListWidget* styleList() const { return list_; }
+  // ---- The list's data source ----
+  int numberOfRowsForTableView(LWTableView& tableView) override;
+  QString stringForRow(int row, LWTableView&) override { return stringForRow(row); }
+  int cellStateForRow(int row, LWTableView&) override { return cellStateForRow(row); }
+  bool canSelectRow(LWTableView&, int row) override { return canSelectRow(row); }
+  void selectedRowIndex(LWTableView& tableView, int row) override;
+  void doubleClickInRowIndex(LWTableView& tableView, int row, const QMouseEvent& event) override;
+
+  LWTableView* styleList() const { return list_; }
   QPushButton* editStyleButtonView() const { return edit_; }
   QPushButton* applyStyleButtonView() const { return apply_; }
   QPushButton* deleteStyleButtonView() const { return delete_; }
@@ -163,9 +171,11 @@ class LWStylePalette : public QObject {
   pf::Ref<LWStyleSet> cache_styleSet_;
   uint64_t selectionFetches_ = 0;
   uint64_t reloads_ = 0;
+  // While the list reads its rows again: its selection notices are not acted on.
+  bool reloading_ = false;
 
   QPointer<QWidget> surface_;
-  QPointer<QListWidget> list_;
+  QPointer<LWTableView> list_;
   QPointer<QPushButton> edit_, apply_, delete_, new_, save_;
 };
 

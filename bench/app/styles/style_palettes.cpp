@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QListWidget>
 
 #include <array>
 #include <filesystem>
@@ -100,7 +99,7 @@ void BM_StylePalettesCaretMove(benchmark::State& state) {
   editor->setSelectedRange({first + 2, 0});
   QApplication::processEvents();
   LWParagraphStylePalette& paragraphs = LWParagraphStylePalette::sharedPalette();
-  if (!LWNewParagraphStyleManager::sharedManager()->frontClient() || paragraphs.styleList()->count() == 0)
+  if (!LWNewParagraphStyleManager::sharedManager()->frontClient() || paragraphs.styleList()->numberOfRows() == 0)
     return state.SkipWithError("the paragraph style palette shows no styles of the document");
   auto total = [](uint64_t (LWStylePalette::*count)() const) {
     uint64_t sum = 0;

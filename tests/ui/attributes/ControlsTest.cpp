@@ -1,5 +1,6 @@
 // The shared controls: the tab views (geometry, hiding and showing, clicks that choose or not), the small controls
 // and menu utilities, the text controls, ruler ticks and paths, and the mouse waits of click-or-drag controls.
+#include <QAccessible>
 #include <QtTest>
 #include <QListWidget>
 #include <QMenu>
@@ -150,6 +151,53 @@ class ControlsTest : public QObject {
 
   // The palettes' list: selection by clicks (a refused row, below the last row, a double click on the selected
   // row), reloading with fewer rows, the columns left to right and mirrored, and a disabled list.
+  // A screen reader reads the list as a list of its rows: each row's text, which is selected and checked, the row
+  // under a point; pressing a row selects it unless the data source refuses; the rows follow reloadData.
+  void tableViewIsReadByAScreenReader() {
+    QWidget window;
+    QScrollArea* area = nullptr;
+    LWTableView* list = LWTableView::inScrollArea(&window, &area);
+    area->setGeometry(0, 0, 200, 120);
+    Rows rows;
+    rows.refused = 2;
+    list->setDataSource(&rows);
+    list->setDrawsCheckmarks(true);
+    list->reloadData();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(list);
+    QVERIFY(reader);
+    QCOMPARE(reader->role(), QAccessible::List);
+    QCOMPARE(reader->childCount(), 5);
+    QAccessibleInterface* row1 = reader->child(1);
+    QVERIFY(row1 && row1->isValid());
+    QCOMPARE(row1, reader->child(1));  // one interface per row
+    QCOMPARE(row1->role(), QAccessible::ListItem);
+    QCOMPARE(row1->text(QAccessible::Name), QString("r1"));
+    QCOMPARE(row1->parent(), reader);
+    QCOMPARE(reader->indexOfChild(row1), 1);
+    QVERIFY(reader->child(0)->state().checked);
+    QVERIFY(row1->state().checkStateMixed && !row1->state().checked);
+    QCOMPARE(reader->childAt(row1->rect().center().x(), row1->rect().center().y()), row1);
+
+    QVERIFY(!row1->state().selected);
+    row1->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(list->selectedRow(), 1);
+    QVERIFY(row1->state().selected);
+    reader->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());  // refused
+    QCOMPARE(list->selectedRow(), 1);
+    QCOMPARE(rows.selections, std::vector<int>{1});
+
+    rows.count = 1;
+    list->reloadData();
+    QCOMPARE(reader->childCount(), 1);
+    QVERIFY(!row1->isValid());
+    QCOMPARE(row1->text(QAccessible::Name), QString());
+    list->setListEnabled(false);
+    QVERIFY(reader->child(0)->state().disabled);
+    QVERIFY(reader->child(0)->actionInterface()->actionNames().isEmpty());
+  }
+
   void tableViewSelectsDrawsAndMirrors() {
     QWidget window;
     QScrollArea* area = nullptr;

@@ -150,8 +150,19 @@ class ElementInspectorTests : public QObject {
     QTest::mouseDClick(&field, Qt::LeftButton, {}, field.rect().center() - QPoint(field.width() / 2 - 30, 0));
     QCOMPARE(opened, 2);
     QCOMPARE(QString::fromStdString(field.plainTextRepresentation().utf8()), QString("ab\\D??"));  // the digit was not greedy
+    // The badge's marks are drawn with the pixel font after its sign: the repeat badge, and the negation box in red
+    // (its twenty cells at full strength).
+    auto redCells = [&] {
+      const QImage shot = field.grab().toImage();
+      int n = 0;
+      for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) n += shot.pixelColor(x, y) == QColor(204, 0, 0);
+      return n;
+    };
+    QCOMPARE(redCells(), 20);
     field.undo();
     QCOMPARE(QString::fromStdString(field.plainTextRepresentation().utf8()), before);
+    QCOMPARE(redCells(), 0);
     // Literal text has no panel: the double click only selects.
     field.setSelectedRange(pf::Range{0, 1});
     field.editElementAtSelection();

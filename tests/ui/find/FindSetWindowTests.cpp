@@ -57,10 +57,14 @@ class FindSetWindowTests : public QObject {
 
   // Adds the saved action of that name to the end of the set, as the Add button does.
   void add(const char* name) {
-    QListWidget* list = window_->availableActionsList();
-    const QList<QListWidgetItem*> items = list->findItems(name, Qt::MatchExactly);
-    QVERIFY(items.size() == 1);
-    list->setCurrentItem(items.front());
+    LWTableView* list = window_->availableActionsList();
+    int row = -1;
+    for (int i = 0; i < list->numberOfRows(); ++i)
+      if (list->dataSource()->stringForRow(i, *list) == QString(name)) row = i;
+    QVERIFY(row >= 0);
+    // Clicked, as a person picks it.
+    QTest::mouseClick(list, Qt::LeftButton, {}, list->itemRectForRowIndex(row).center());
+    QCOMPARE(list->selectedRow(), row);
     window_->findSetContentsTable()->clearSelection();
     QTest::mouseClick(window_->findChild<QPushButton*>("addAction"), Qt::LeftButton);
   }
@@ -92,7 +96,7 @@ class FindSetWindowTests : public QObject {
     QVERIFY(document);
     document->ensureLaidOut();
     window_->setFrontDocumentProvider([&] { return document.get(); });
-    QCOMPARE(window_->availableActionsList()->count(), 3);
+    QCOMPARE(window_->availableActionsList()->numberOfRows(), 3);
     // Buttons follow the set and the selections.
     auto* run = window_->findChild<QPushButton*>("runFindSetButton");
     QVERIFY(!run->isEnabled() && !window_->findChild<QPushButton*>("saveFindSet")->isEnabled());

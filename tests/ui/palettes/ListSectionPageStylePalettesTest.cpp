@@ -3,7 +3,6 @@
 // that differ by kind (the list palette's New needs a selected row and passes its style as the model; only the page
 // palette edits), apply by double click, the list-level buttons by direction and the start-at field.
 
-#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -146,8 +145,8 @@ class Delegate final : public LWEditGlobalDelegate {
 
 QStringList rowsOf(LWStylePalette& palette) {
   QStringList out;
-  QListWidget* list = palette.styleList();
-  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+  LWTableView* list = palette.styleList();
+  for (int i = 0; i < list->numberOfRows(); ++i) out << list->dataSource()->stringForRow(i, *list);
   return out;
 }
 
@@ -218,7 +217,7 @@ class ListSectionPageStylePalettesTest : public QObject {
     // No front client: everything disabled.
     delegate_.sections->client = nullptr;
     palette.rebuildStyleList();
-    QVERIFY(!palette.styleList()->isEnabled());
+    QVERIFY(!palette.styleList()->isListEnabled());
     QVERIFY(!palette.createNewStyleButtonView()->isEnabled());
   }
 
@@ -314,7 +313,7 @@ class ListSectionPageStylePalettesTest : public QObject {
     delegate_.lists->client = &client;
     LWListStylePalette& palette = LWListStylePalette::sharedPalette();
     show(palette);
-    QCOMPARE(palette.styleList()->count(), 0);
+    QCOMPARE(palette.styleList()->numberOfRows(), 0);
     const uint64_t fetches = palette.selectionFetchCount(), reloads = palette.reloadCount();
     for (int i = 0; i < 3; ++i) palette.adjustStyleList(false);
     QCOMPARE(palette.selectionFetchCount() - fetches, uint64_t(3));

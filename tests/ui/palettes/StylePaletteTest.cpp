@@ -3,7 +3,6 @@
 // shown changed), apply by double click, create, and delete (asked first, never on a locked set, never the last
 // style of its kind, the selection walking up past a blank row).
 
-#include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
 
@@ -163,8 +162,8 @@ class StylePaletteTest : public QObject {
   LWCharacterStylePalette& palette() { return LWCharacterStylePalette::sharedPalette(); }
   QStringList rows() {
     QStringList out;
-    QListWidget* list = palette().styleList();
-    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    LWTableView* list = palette().styleList();
+    for (int i = 0; i < list->numberOfRows(); ++i) out << list->dataSource()->stringForRow(i, *list);
     return out;
   }
   // The client's state changed: the manager's rebuild, as it sends it.
@@ -265,11 +264,11 @@ class StylePaletteTest : public QObject {
 
     // Palettes disabled (a modal panel): everything off; a blocking client: an empty, disabled list.
     palette().setPaletteEnabled(false);
-    QVERIFY(!apply->isEnabled() && !create->isEnabled() && !palette().styleList()->isEnabled());
+    QVERIFY(!apply->isEnabled() && !create->isEnabled() && !palette().styleList()->isListEnabled());
     palette().setPaletteEnabled(true);
     client_.blocker = true;
     rebuild();
-    QVERIFY(!create->isEnabled() && !palette().styleList()->isEnabled());
+    QVERIFY(!create->isEnabled() && !palette().styleList()->isListEnabled());
   }
 
   void selectionChangeCostsOneCallAndNoReload() {
@@ -289,22 +288,22 @@ class StylePaletteTest : public QObject {
     palette().adjustStyleList(false);
     palette().adjustStyleList(true);
     QCOMPARE(client_.selectionCalls, before);
-    QCOMPARE(palette().styleList()->count(), 0);
+    QCOMPARE(palette().styleList()->numberOfRows(), 0);
   }
 
   void applyCreate() {
-    QListWidget* list = palette().styleList();
+    LWTableView* list = palette().styleList();
     QWidget* surface = palette().palette_surface();
     surface->resize(240, 360);
     surface->show();
     QVERIFY(QTest::qWaitForWindowExposed(surface));
-    QTRY_VERIFY(list->visualItemRect(list->item(3)).isValid());
-    const QRect strong = list->visualItemRect(list->item(3));
+    QTRY_VERIFY(list->itemRectForRowIndex(3).isValid());
+    const QRect strong = list->itemRectForRowIndex(3);
     // A double click as the window system delivers it: a press, then the double-click press.
     auto doubleClick = [&](const QPoint& at, Qt::KeyboardModifiers modifiers) {
-      QTest::mousePress(list->viewport(), Qt::LeftButton, modifiers, at);
-      QTest::mouseRelease(list->viewport(), Qt::LeftButton, modifiers, at);
-      QTest::mouseDClick(list->viewport(), Qt::LeftButton, modifiers, at);
+      QTest::mousePress(list, Qt::LeftButton, modifiers, at);
+      QTest::mouseRelease(list, Qt::LeftButton, modifiers, at);
+      QTest::mouseDClick(list, Qt::LeftButton, modifiers, at);
     };
     doubleClick(strong.center(), {});
     QCOMPARE(client_.applied.size(), size_t(1));
@@ -314,7 +313,7 @@ class StylePaletteTest : public QObject {
     doubleClick(strong.center(), Qt::AltModifier);
     QCOMPARE(client_.applied.size(), size_t(1));
     // A double click on a blank row applies nothing.
-    doubleClick(list->visualItemRect(list->item(2)).center(), {});
+    doubleClick(list->itemRectForRowIndex(2).center(), {});
     QCOMPARE(client_.applied.size(), size_t(1));
     surface->hide();
 
@@ -428,14 +427,14 @@ class StylePaletteTest : public QObject {
     QVERIFY(paragraphs.palette_surface());
     paragraphs.setActivated(true);
     paragraphs.rebuildStyleList();
-    QCOMPARE(paragraphs.styleList()->count(), 1);
-    QCOMPARE(paragraphs.styleList()->item(0)->text(), QString("Heading 1"));
+    QCOMPARE(paragraphs.styleList()->numberOfRows(), 1);
+    QCOMPARE(paragraphs.stringForRow(0), QString("Heading 1"));
     paragraphs.doubleClickRow(0, false);
     QCOMPARE(client.applied, (std::vector<pf::Object*>{heading.get()}));
     // No front client: nothing to act on, the list disabled.
     delegate_.paragraphs->client = nullptr;
     paragraphs.rebuildStyleList();
-    QVERIFY(!paragraphs.styleList()->isEnabled());
+    QVERIFY(!paragraphs.styleList()->isListEnabled());
     QVERIFY(!paragraphs.createNewStyleButtonView()->isEnabled());
     paragraphs.setActivated(false);
   }
