@@ -5,7 +5,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 
+#include "editors/text/LWParagraphAttributesUI.h"
 #include "platform/ui/LWQtStrings.h"
+#include "ui/attributes/LWParagraphPalette.h"
 #include "ui/styles/LWLockedStyleAlert.h"
 
 LWStyleEditorWindow::LWStyleEditorWindow(LWStyle* style, pf::Ref<LWStyle> working, LWStyleSet* styleSet,
@@ -130,4 +132,18 @@ void LWStyleEditorWindow::adjustNameAndSaveButton() {
     styleNameField->setCursorPosition(cursor);
   }
   saveButton->setEnabled(madeChanges_ && !styleBelongsToLockedSet());
+}
+
+void LWStyleEditorWindow::lendParagraphPalette(LWParagraphAttributesUIClient* client) {
+  if (LWParagraphAttributesUI* palette = LWCurrentParagraphAttributesUI()) palette->registerFrontClient(client);
+}
+
+void LWStyleEditorWindow::returnParagraphPalette(LWParagraphAttributesUIClient* client) {
+  LWParagraphAttributesUI* palette = LWCurrentParagraphAttributesUI();
+  if (!palette) return;
+  auto* shared = dynamic_cast<LWParagraphPalette*>(palette);
+  if (shared && shared->frontClient() != client) return;
+  LWParagraphAttributesUIClient* previous = shared ? shared->displacedClient() : nullptr;
+  palette->resignFrontClient(client);
+  if (previous && previous != client) palette->registerFrontClient(previous);
 }

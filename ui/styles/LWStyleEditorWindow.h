@@ -19,6 +19,8 @@
 #include "model/styles/LWStyle.h"
 #include "model/styles/LWStyleSet.h"
 
+class LWParagraphAttributesUIClient;
+
 class LWStyleEditorWindow : public QDialog {
   Q_OBJECT
  public:
@@ -61,6 +63,10 @@ class LWStyleEditorWindow : public QDialog {
   virtual void resignFromPalettes() {}
   // What Save keeps for the next session (the preview's text and the like).
   virtual void storeDefaults() {}
+  // The shared paragraph palette targets the client for the session; given back, it returns to the client the
+  // session displaced (the window behind, modal-blocked meanwhile).
+  static void lendParagraphPalette(LWParagraphAttributesUIClient* client);
+  static void returnParagraphPalette(LWParagraphAttributesUIClient* client);
 
   // Shows the name, the title and Save's state; editors call it from their refresh.
   void adjustNameAndSaveButton();
