@@ -347,6 +347,7 @@ LWNewParagraphStyleManager* LWNewParagraphStyleManager::sharedManager() {
 
 void LWNewParagraphStyleManager::registerFrontClient(LWParagraphStyleUIClient* client) {
   if (client == frontClient_) return;
+  displacedClient_ = frontClient_;
   frontClient_ = client;
   needToRebuildMenu_ = true;
   notifyingMenuClientUpdate();
@@ -354,6 +355,8 @@ void LWNewParagraphStyleManager::registerFrontClient(LWParagraphStyleUIClient* c
 }
 
 void LWNewParagraphStyleManager::resignFrontClient(LWParagraphStyleUIClient* client) {
+  // A client behind the front one that goes is forgotten, so that nothing hands the manager back to it.
+  if (client && client == displacedClient_) displacedClient_ = nullptr;
   if (!client || client != frontClient_) return;
   frontClient_ = nullptr;
   needToRebuildMenu_ = true;

@@ -158,6 +158,7 @@ class LWNewParagraphStyleManager final : public LWStyleMenuManager, public LWPar
   static LWNewParagraphStyleManager* sharedManager();
 
   LWParagraphStyleUIClient* frontClient() const override { return frontClient_; }
+  LWParagraphStyleUIClient* displacedClient() const override { return displacedClient_; }
 
   void registerFrontClient(LWParagraphStyleUIClient* client) override;
   void resignFrontClient(LWParagraphStyleUIClient* client) override;
@@ -173,6 +174,7 @@ class LWNewParagraphStyleManager final : public LWStyleMenuManager, public LWPar
   void frontClientMoved();
 
   LWParagraphStyleUIClient* frontClient_ = nullptr;
+  LWParagraphStyleUIClient* displacedClient_ = nullptr;
 };
 
 // The page and section managers: one front client each; while the menu is active a new client is shown from the

@@ -79,6 +79,8 @@ void LWStyleEditorWindow::endSession(bool saved) {
 
 void LWStyleEditorWindow::saveAction() {
   if (!saveButton->isEnabled()) return;
+  // A value being typed is taken first.
+  if (QWidget* focus = focusWidget()) focus->clearFocus();
   renameAction();
   endSession(true);
 }
