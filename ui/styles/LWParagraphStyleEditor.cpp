@@ -9,6 +9,7 @@
 #include "document/LWTavrenDocument.h"
 #include "foundation/geometry/LWGeometry.h"
 #include "layout/hyphenation/LWHyphenationDictionary.h"
+#include "layout/hyphenation/LWHyphenationSettings.h"
 #include "layout/fonts/LWFont.h"
 #include "layout/text/LWEffectiveCharacterAttributes.h"
 #include "layout/text/LWEffectiveParagraphAttributes.h"
@@ -52,17 +53,11 @@ void showInteger(QLineEdit* field, int32_t value) {
 LWParagraphStyleEditor::LWParagraphStyleEditor(LWParagraphStyle* style, LWStyleSet* styleSet, QWidget* parent)
     : LWStyleEditorWindow(style, style->copyStyle(false), styleSet, parent),
       attributeWidgets_(pf::make<LWParagraphAttributesUIController>()) {
+  dictionaryNames_ = LWHyphenationDictionaryNames();
   buildWindow();
-  // The zone is a length shown in the person's unit: a change of unit shows it again.
-  measureObserver_ = pf::NotificationCenter::defaultCenter().addObserver(
-      this, pf::String("lwmeasureUnitsChanged"), nullptr, [this](const pf::Notification&) {
-        if (hyphenZone) hyphenZone->setFloatValue(55555);
-        adjustToCurrentStyle();
-      });
 }
 
 LWParagraphStyleEditor::~LWParagraphStyleEditor() {
-  pf::NotificationCenter::defaultCenter().removeObserverToken(measureObserver_);
   resignFromPalettes();
   attributeWidgets_->setTargetEditor(nullptr);
 }

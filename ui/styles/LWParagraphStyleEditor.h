@@ -47,7 +47,8 @@ class LWParagraphStyleEditor final : public LWStyleEditorWindow, public LWParagr
   QPointer<LWTavrenPreviewView> previewView;
   LWParagraphAttributesUIController& attributeWidgets() { return *attributeWidgets_; }
 
-  // The dictionaries the popup offers; the first is the one hyphenation takes when none is chosen.
+  // The dictionaries the popup offers (from the start, those installed); the first is the one hyphenation takes when
+  // none is chosen.
   void setHyphenationDictionaryNames(std::vector<pf::String> names);
 
   // ---- LWParagraphAttributesUIClient ----
@@ -89,7 +90,6 @@ class LWParagraphStyleEditor final : public LWStyleEditorWindow, public LWParagr
   pf::Ref<LWCharacterStyle> associatedCharacterStyleForNone_;
   std::vector<pf::String> dictionaryNames_;
   uint32_t selectedTab_ = 0;
-  pf::NotificationCenter::Token measureObserver_{};
 };
 
 // Edits a paragraph style of the document; on Save the document takes the result (one undo step) and the answer

@@ -26,9 +26,16 @@ LWStyleEditorWindow::LWStyleEditorWindow(LWStyle* style, pf::Ref<LWStyle> workin
   connect(styleNameField, &QLineEdit::editingFinished, this, [this] {
     if (styleNameField->text().isEmpty()) adjustToCurrentStyle();
   });
+  measureObserver_ = pf::NotificationCenter::defaultCenter().addObserver(
+      this, pf::String("lwmeasureUnitsChanged"), nullptr, [this](const pf::Notification&) {
+        if (QWidget* focus = focusWidget()) focus->clearFocus();
+        adjustToCurrentStyle();
+      });
 }
 
-LWStyleEditorWindow::~LWStyleEditorWindow() = default;
+LWStyleEditorWindow::~LWStyleEditorWindow() {
+  pf::NotificationCenter::defaultCenter().removeObserverToken(measureObserver_);
+}
 
 void LWStyleEditorWindow::finishWindow() {
   auto* buttons = new QHBoxLayout();

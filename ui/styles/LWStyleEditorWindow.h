@@ -6,7 +6,8 @@
 // a document as one undo step, the style sets window to its own working set) and Cancel drops it. Save is enabled
 // once something changed (from the start when creating) and never for a style of a locked set, whose every change
 // shows the alert "Locked style set" and changes nothing. An emptied name field keeps the name; Return in the
-// name field ends the typing and presses no button; Escape cancels.
+// name field ends the typing and presses no button; Escape cancels. A change of the person's measure unit ends the
+// typing and shows every length again in the new unit.
 
 #include <QDialog>
 #include <QLineEdit>
@@ -15,9 +16,10 @@
 #include <QString>
 #include <QVBoxLayout>
 
-#include "ui/styles/LWLockedStyleAlert.h"
 #include "model/styles/LWStyle.h"
 #include "model/styles/LWStyleSet.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "ui/styles/LWLockedStyleAlert.h"
 
 class LWParagraphAttributesUIClient;
 
@@ -89,4 +91,5 @@ class LWStyleEditorWindow : public QDialog {
   bool madeChanges_ = false;
   bool finishedOK_ = false;
   bool inSession_ = false;
+  pf::NotificationCenter::Token measureObserver_{};
 };

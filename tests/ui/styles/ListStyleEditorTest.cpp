@@ -203,7 +203,16 @@ class ListStyleEditorTest : public QObject {
     choose(editor.symbolType, editor.symbolType->indexOfObject(LWNumericNotationType::numericNotationTypeWithValue(2)));
     QCOMPARE(editor.editedListStyle()->listLevelAttributesForLevel(3)->symbolType(), 2);
     QCOMPARE(editor.editedListStyle()->listLevelAttributesForLevel(3)->indentPosition(), 2 * 28.346457f);
+    // A change of unit while a centimetre is being typed: the typing is taken, every length shown in points.
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    editor.marginPosition->setFocus();
+    editor.marginPosition->selectAll();
+    QTest::keyClicks(editor.marginPosition, "1 cm");
     LWMeasureUnit::measureUnitWithValue(0)->makeDefault();
+    QCOMPARE(editor.editedListStyle()->listLevelAttributesForLevel(3)->marginPosition(), 28.346457f);
+    for (LWNumberField* field : {editor.marginPosition.data(), editor.indentPosition.data()})
+      QVERIFY2(field->text().endsWith("pt"), qPrintable(field->text()));
     editor.saveButton->click();
     QVERIFY(editor.finishedOK());
   }
