@@ -3,7 +3,9 @@
 # of one style are typed and saved; Format > Paragraph Style... opens the editor of the style at the caret; the
 # name field is clicked and Tab moves to the space-before field, where 18 is typed; Save closes the editor and the
 # page shows each paragraph after the first lower by the space; saved, main.xml holds the space; Control-Z in the
-# document window puts the lines back. Screenshots of each step (the editor's among them) are kept in OUT.
+# document window puts the lines back. Then the character, section and list style editors open from the Format menu
+# as a person would: the character style editor's sample shows its sentence, and text typed into it shows there too;
+# Escape closes each editor without a change. Screenshots of each step (the editors' among them) are kept in OUT.
 #   paragraph_style_scenario.sh TAVREN OUT
 set -euo pipefail
 tavren=$1 out=$2
@@ -99,4 +101,53 @@ back() {
   [ -n "${g2:-}" ] && [ "$g1" -le $((gap1 + 2)) ] && [ "$g2" -le $((gap2 + 2)) ]
 }
 shot_until undone 10 back >/dev/null || fail "undo did not put the lines back"
-echo "paragraph style scenario: the space before moved every paragraph of the style; undo moved them back"
+
+# open_format_item DOWNS TITLE: the Format menu's item after DOWNS presses of Down opens the window titled TITLE.
+visible_windows() { xdotool search --onlyvisible --class tavren 2>/dev/null | wc -l; }
+open_format_item() {
+  local before
+  activate "$win"
+  before=$(visible_windows)
+  xdotool key --clearmodifiers alt+o
+  # The menu is a window of its own: the keys go to it once it shows.
+  for _ in $(seq 50); do [ "$(visible_windows)" -gt "$before" ] && break; sleep 0.1; done
+  for _ in $(seq "$1"); do xdotool key Down; done
+  xdotool key Return
+  find_window "$2" 20
+}
+# closed_by_escape WINDOW TITLE: Escape cancels the editor.
+closed_by_escape() {
+  activate "$1"
+  xdotool key Escape
+  for _ in $(seq 50); do xdotool search --onlyvisible --name "$2" >/dev/null 2>&1 || return 0; sleep 0.1; done
+  return 1
+}
+
+# 6. Format > Character Style...: the sample under the controls shows the sentence; typed text joins it.
+editor=$(open_format_item 6 '^Character style:') || fail "Format > Character Style... opened no editor"
+read -r ex ey ew eh < <(window_rect "$editor")
+sample() { probe dark "$1" $((ex + 20)) $((ey + eh - 100)) $((ew - 40)) 50; }
+ppm=$(screenshot character-editor)
+not_blank "$ppm" "$editor"
+ink=$(sample "$ppm")
+[ "$ink" -gt 30 ] || fail "the character style editor's sample shows no text ($ink)"
+xdotool mousemove $((ex + ew - 40)) $((ey + eh - 90)) click 1
+xdotool type --delay 60 " Zebra"
+more_ink() { [ "$(sample "$1")" -gt $((ink + 20)) ]; }
+shot_until typed-sample 10 more_ink >/dev/null || fail "the text typed into the sample is not shown"
+closed_by_escape "$editor" '^Character style:' || fail "Escape left the character style editor open"
+
+# 7. Format > Section Style... and 8. Format > List Style...: each editor opens and Escape closes it.
+editor=$(open_format_item 7 '^Section style:') || fail "Format > Section Style... opened no editor"
+ppm=$(screenshot section-editor)
+not_blank "$ppm" "$editor"
+closed_by_escape "$editor" '^Section style:' || fail "Escape left the section style editor open"
+editor=$(open_format_item 8 '^List style:') || fail "Format > List Style... opened no editor"
+read -r ex ey ew eh < <(window_rect "$editor")
+ppm=$(screenshot list-editor)
+not_blank "$ppm" "$editor"
+levels=$(probe dark "$ppm" $((ex + 20)) $((ey + 40)) $((ew - 40)) 200)
+[ "$levels" -gt 100 ] || fail "the list style editor shows no level samples ($levels)"
+closed_by_escape "$editor" '^List style:' || fail "Escape left the list style editor open"
+echo "paragraph style scenario: the space before moved every paragraph of the style; undo moved them back;" \
+  "the character, section and list style editors opened from the Format menu"
