@@ -42,9 +42,7 @@ print(" ".join(sorted(set(names.get(u, u) for u in uses))))
 # open_page_style_menu: Styles (Alt+S, its first item chosen) > Page Style, the third item, opened with its first
 # item chosen.
 open_page_style_menu() {
-  activate "$win"
-  xdotool key --clearmodifiers alt+s
-  sleep 0.5
+  open_menu alt+s
   xdotool key Down Down Right
   sleep 0.5
 }
@@ -96,11 +94,7 @@ not_blank "$ppm" "$win"
 xdotool key Escape Escape
 
 # 5. Renamed in its editor: Format > Page Style... (the Format menu's fifth item), the name field typed over, Save.
-activate "$win"
-before=$(xdotool search --onlyvisible --class tavren 2>/dev/null | wc -l)
-xdotool key --clearmodifiers alt+o
-wait_for 5 bash -c "[ \$(xdotool search --onlyvisible --class tavren 2>/dev/null | wc -l) -gt $before ]" ||
-  fail "the Format menu did not open"
+open_menu alt+o
 xdotool key Down Down Down Down Return
 editor=$(find_window '^Page style: Wide' 20) || fail "Format > Page Style... opened no editor of Wide"
 read -r ex ey ew eh < <(window_rect "$editor")

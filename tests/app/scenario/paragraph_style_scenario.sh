@@ -61,9 +61,7 @@ read -r gap1 gap2 < <(gaps "$ppm") || fail "three lines are not on the page"
 [ -n "${gap2:-}" ] || fail "three lines are not on the page"
 
 # 2. Format > Paragraph Style... (the Format menu's sixth item) opens the editor.
-activate "$win"
-xdotool key --clearmodifiers alt+o
-sleep 0.5
+open_menu alt+o
 xdotool key Down Down Down Down Down Return
 editor=$(find_window '^Paragraph style:' 20) || fail "Format > Paragraph Style... opened no editor"
 ppm=$(screenshot editor)
@@ -103,14 +101,8 @@ back() {
 shot_until undone 10 back >/dev/null || fail "undo did not put the lines back"
 
 # open_format_item DOWNS TITLE: the Format menu's item after DOWNS presses of Down opens the window titled TITLE.
-visible_windows() { xdotool search --onlyvisible --class tavren 2>/dev/null | wc -l; }
 open_format_item() {
-  local before
-  activate "$win"
-  before=$(visible_windows)
-  xdotool key --clearmodifiers alt+o
-  # The menu is a window of its own: the keys go to it once it shows.
-  for _ in $(seq 50); do [ "$(visible_windows)" -gt "$before" ] && break; sleep 0.1; done
+  open_menu alt+o
   for _ in $(seq "$1"); do xdotool key Down; done
   xdotool key Return
   find_window "$2" 20
