@@ -41,9 +41,11 @@ LWHyphenationManager::LWHyphenationManager(std::vector<fs::path> shippedFolders)
   if (!folder.isNull()) folder_ = pf::pathFromString(folder);
   fillDictionaryFolder();
   // Paragraph styles find their dictionaries here; the dictionaries consult the user's exceptions.
-  LWSetHyphenationDictionaryProvider([this](const pf::String& name) -> pf::Ref<LWHyphenationDictionary> {
-    return pf::Ref<LWHyphenationDictionary>(hyphenationDictionaryWithName(name));
-  });
+  LWSetHyphenationDictionaryProvider(
+      [this](const pf::String& name) -> pf::Ref<LWHyphenationDictionary> {
+        return pf::Ref<LWHyphenationDictionary>(hyphenationDictionaryWithName(name));
+      },
+      [this] { return hyphenatationDictionaries(); });
   LWHyphenationDictionary::setSharedUserDictionary(userDictionary());
 }
 

@@ -15,9 +15,7 @@
 #include "ui/styles/LWStyleEditors.h"
 #include "editing/LWEditableTextModel.h"
 #include "model/styles/LWStyleSet.h"
-#include "ui/styles/LWListStyleEditor.h"
 #include "ui/styles/LWNoteStreamWindow.h"
-#include "ui/styles/LWNoteStyleEditor.h"
 #include "document/LWDocumentExportRun.h"
 #include "editing/styles/LWAttributeReplaceItem.h"
 #include "layout/document/LWTextModelLayout.h"
@@ -80,7 +78,8 @@ const char* const ReviewActions[] = {"activateTrackChanges:", "trackChangesButto
 
 // The style at the selection opened in its editor: the command's kind.
 bool editStyleKind(const QString& action, LWStyleKind& kind) {
-  for (LWStyleKind k : {LWStyleKind::page, LWStyleKind::paragraph, LWStyleKind::character, LWStyleKind::section})
+  for (LWStyleKind k : {LWStyleKind::page, LWStyleKind::paragraph, LWStyleKind::character, LWStyleKind::section,
+                        LWStyleKind::list, LWStyleKind::note})
     if (*LWEditStyleAction(k) && action == QLatin1String(LWEditStyleAction(k))) {
       kind = k;
       return true;
@@ -276,13 +275,7 @@ bool LWTavrenDocumentWindowController::reviewActionEnabled(const QString& action
   if (action == "fakeUser:" || action == "tavrenShowDocumentSetup:") return true;
   if (action == "tavrenShowStyleReplaceSheet:") return editing;
   if (LWStyleKind kind; editStyleKind(action, kind)) return LWCanEditDocumentStyle(*document_, kind, nullptr);
-  if (action == "tavrenEditNoteStyle:") return editing && LWNoteStyleToEdit(*document_);
   if (action == "editNoteStreams:") return editing && document_->textModel();
-  if (action == "tavrenEditListStyle:") {
-    LWEditableTextModel* model = document_->textModel();
-    pf::MutableArray* lists = model && model->styleSet() ? model->styleSet()->styles(LWStyleKind::list) : nullptr;
-    return editing && lists && lists->count() > 0;
-  }
   return false;
 }
 
@@ -306,14 +299,6 @@ void LWTavrenDocumentWindowController::performReviewAction(const QString& action
   if (action == "tavrenShowStyleReplaceSheet:") return runStyleReplaceSheet();
   if (LWStyleKind kind; editStyleKind(action, kind)) {
     LWEditDocumentStyle(*document_, kind, nullptr, window_);
-    return;
-  }
-  if (action == "tavrenEditListStyle:") {
-    LWEditListStyle(*document_, nullptr, window_);
-    return;
-  }
-  if (action == "tavrenEditNoteStyle:") {
-    LWEditNoteStyle(*document_, nullptr, window_);
     return;
   }
   if (action == "editNoteStreams:") {

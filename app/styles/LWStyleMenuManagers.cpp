@@ -352,6 +352,7 @@ LWNewParagraphStyleManager* LWNewParagraphStyleManager::sharedManager() {
 
 void LWNewParagraphStyleManager::registerFrontClient(LWParagraphStyleUIClient* client) {
   if (client == frontClient_) return;
+  displacedClient_ = frontClient_;
   frontClient_ = client;
   needToRebuildMenu_ = true;
   notifyingMenuClientUpdate();
@@ -359,6 +360,8 @@ void LWNewParagraphStyleManager::registerFrontClient(LWParagraphStyleUIClient* c
 }
 
 void LWNewParagraphStyleManager::resignFrontClient(LWParagraphStyleUIClient* client) {
+  // A client behind the front one that goes is forgotten, so that nothing hands the manager back to it.
+  if (client && client == displacedClient_) displacedClient_ = nullptr;
   if (!client || client != frontClient_) return;
   frontClient_ = nullptr;
   needToRebuildMenu_ = true;
@@ -409,10 +412,61 @@ void LWNewParagraphStyleManager::applyStyleToFrontClient(const pf::Ref<pf::Objec
   if (LWTavrenAppController* controller = LWTavrenAppController::sharedController()) controller->validateMenus();
 }
 
+// --- Managers of one front client.
+
+template <class Client, class UI, class Palette>
+void LWSingleClientStyleMenuManager<Client, UI, Palette>::registerFrontClient(Client* client) {
+  if (client == frontClient_) return;
+  frontClient_ = client;
+  needToRebuildMenu_ = true;
+  // While the menu is active the rebuild waits for the next menu update.
+  if (!menuActive_) notifyingMenuClientUpdate();
+  frontClientMoved();
+}
+
+template <class Client, class UI, class Palette>
+void LWSingleClientStyleMenuManager<Client, UI, Palette>::resignFrontClient(Client* client) {
+  if (!client || client != frontClient_) return;
+  frontClient_ = nullptr;
+  needToRebuildMenu_ = true;
+  frontClientMoved();
+}
+
+template <class Client, class UI, class Palette>
+void LWSingleClientStyleMenuManager<Client, UI, Palette>::frontClientMoved() {
+  // Without a front client the palette shows itself disabled.
+  Palette& palette = Palette::sharedPalette();
+  palette.rebuildStyleList();
+  palette.frontClientChanged();
+}
+
+template <class Client, class UI, class Palette>
+void LWSingleClientStyleMenuManager<Client, UI, Palette>::styleSetChanged() {
+  LWStyleMenuManager::styleSetChanged();
+  frontClientMoved();
+}
+
+template <class Client, class UI, class Palette>
+void LWSingleClientStyleMenuManager<Client, UI, Palette>::privateStylesChanged(Client* client) {
+  if (!client || client != frontClient_) return;
+  needToRebuildMenu_ = true;
+  Palette::sharedPalette().adjustStyleList(true);
+}
+
+template <class Client, class UI, class Palette>
+void LWSingleClientStyleMenuManager<Client, UI, Palette>::selectedStylesChanged(Client* client) {
+  if (!client || client != frontClient_) return;
+  needToAdjustMenu_ = true;
+  Palette::sharedPalette().adjustStyleList(false);
+}
+
+template class LWSingleClientStyleMenuManager<LWPageStyleUIClient, LWPageStyleUI, LWPageStylePalette>;
+template class LWSingleClientStyleMenuManager<LWSectionStyleUIClient, LWSectionStyleUI, LWSectionStylePalette>;
+
 // --- Page styles.
 
 LWNewPageStyleManager::LWNewPageStyleManager()
-    : LWStyleMenuManager({LWStyleKind::page, "page", "setTavrenPageStyle:", "savePageStyleChanges:",
+    : LWSingleClientStyleMenuManager({LWStyleKind::page, "page", "setTavrenPageStyle:", "savePageStyleChanges:",
                           "createNewPageStyle:", "editPageStyle:", "Ctrl+Meta+Shift+A", "Ctrl+Alt+Shift+A",
                           Qt::NoModifier, "Save changes to Style", "Edit page style...",
                           "Create new page style..."},
@@ -425,48 +479,6 @@ LWNewPageStyleManager* LWNewPageStyleManager::sharedManager() {
     return made;
   }();
   return manager;
-}
-
-void LWNewPageStyleManager::registerFrontClient(LWPageStyleUIClient* client) {
-  if (client == frontClient_) return;
-  frontClient_ = client;
-  needToRebuildMenu_ = true;
-  // While the menu is active the rebuild waits for the next menu update.
-  if (!menuActive_) notifyingMenuClientUpdate();
-  frontClientMoved();
-}
-
-void LWNewPageStyleManager::resignFrontClient(LWPageStyleUIClient* client) {
-  if (!client || client != frontClient_) return;
-  frontClient_ = nullptr;
-  needToRebuildMenu_ = true;
-  frontClientMoved();
-}
-
-void LWNewPageStyleManager::frontClientMoved() {
-  // Without a front client the palette shows itself disabled.
-  LWPageStylePalette& palette = LWPageStylePalette::sharedPalette();
-  palette.rebuildStyleList();
-  palette.frontClientChanged();
-}
-
-void LWNewPageStyleManager::styleSetChanged() {
-  LWStyleMenuManager::styleSetChanged();
-  LWPageStylePalette& palette = LWPageStylePalette::sharedPalette();
-  palette.rebuildStyleList();
-  palette.frontClientChanged();
-}
-
-void LWNewPageStyleManager::privateStylesChanged(LWPageStyleUIClient* client) {
-  if (!client || client != frontClient_) return;
-  needToRebuildMenu_ = true;
-  LWPageStylePalette::sharedPalette().adjustStyleList(true);
-}
-
-void LWNewPageStyleManager::selectedStylesChanged(LWPageStyleUIClient* client) {
-  if (!client || client != frontClient_) return;
-  needToAdjustMenu_ = true;
-  LWPageStylePalette::sharedPalette().adjustStyleList(false);
 }
 
 bool LWNewPageStyleManager::frontAnswers(LWStyleMenuAnswers& answers, bool forRebuild) {
@@ -498,7 +510,7 @@ bool LWNewPageStyleManager::editPageStyle(LWPageStyle* style) {
 // --- Section styles.
 
 LWSectionStyleManager::LWSectionStyleManager()
-    : LWStyleMenuManager({LWStyleKind::section, "section", "setTavrenSectionStyle:", "saveSectionStyleChanges:",
+    : LWSingleClientStyleMenuManager({LWStyleKind::section, "section", "setTavrenSectionStyle:", "saveSectionStyleChanges:",
                           "createNewSectionStyle:", "editSectionStyle:", "Ctrl+Meta+Shift+U", "Ctrl+Alt+Shift+U",
                           Qt::NoModifier, "Save changes to Style", "Edit section style...",
                           "Create new section style..."},
@@ -511,48 +523,6 @@ LWSectionStyleManager* LWSectionStyleManager::sharedManager() {
     return made;
   }();
   return manager;
-}
-
-void LWSectionStyleManager::registerFrontClient(LWSectionStyleUIClient* client) {
-  if (client == frontClient_) return;
-  frontClient_ = client;
-  needToRebuildMenu_ = true;
-  // While the menu is active the rebuild waits for the next menu update.
-  if (!menuActive_) notifyingMenuClientUpdate();
-  frontClientMoved();
-}
-
-void LWSectionStyleManager::resignFrontClient(LWSectionStyleUIClient* client) {
-  if (!client || client != frontClient_) return;
-  frontClient_ = nullptr;
-  needToRebuildMenu_ = true;
-  frontClientMoved();
-}
-
-void LWSectionStyleManager::frontClientMoved() {
-  // Without a front client the palette shows itself disabled.
-  LWSectionStylePalette& palette = LWSectionStylePalette::sharedPalette();
-  palette.rebuildStyleList();
-  palette.frontClientChanged();
-}
-
-void LWSectionStyleManager::styleSetChanged() {
-  LWStyleMenuManager::styleSetChanged();
-  LWSectionStylePalette& palette = LWSectionStylePalette::sharedPalette();
-  palette.rebuildStyleList();
-  palette.frontClientChanged();
-}
-
-void LWSectionStyleManager::privateStylesChanged(LWSectionStyleUIClient* client) {
-  if (!client || client != frontClient_) return;
-  needToRebuildMenu_ = true;
-  LWSectionStylePalette::sharedPalette().adjustStyleList(true);
-}
-
-void LWSectionStyleManager::selectedStylesChanged(LWSectionStyleUIClient* client) {
-  if (!client || client != frontClient_) return;
-  needToAdjustMenu_ = true;
-  LWSectionStylePalette::sharedPalette().adjustStyleList(false);
 }
 
 bool LWSectionStyleManager::frontAnswers(LWStyleMenuAnswers& answers, bool forRebuild) {

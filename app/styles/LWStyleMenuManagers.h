@@ -161,6 +161,7 @@ class LWNewParagraphStyleManager final : public LWStyleMenuManager, public LWPar
   static LWNewParagraphStyleManager* sharedManager();
 
   LWParagraphStyleUIClient* frontClient() const override { return frontClient_; }
+  LWParagraphStyleUIClient* displacedClient() const override { return displacedClient_; }
 
   void registerFrontClient(LWParagraphStyleUIClient* client) override;
   void resignFrontClient(LWParagraphStyleUIClient* client) override;
@@ -176,54 +177,58 @@ class LWNewParagraphStyleManager final : public LWStyleMenuManager, public LWPar
   void frontClientMoved();
 
   LWParagraphStyleUIClient* frontClient_ = nullptr;
+  LWParagraphStyleUIClient* displacedClient_ = nullptr;
 };
 
 // The page and section managers: one front client each; while the menu is active a new client is shown from the
 // next menu update on.
-class LWNewPageStyleManager final : public LWStyleMenuManager, public LWPageStyleUI {
+// A style menu with one front client at a time that keeps the kind's style palette in step with it: a new front
+// client rebuilds the menu (after the menu closes while it is open) and the palette, none leaves the palette
+// disabled.
+template <class Client, class UI, class Palette>
+class LWSingleClientStyleMenuManager : public LWStyleMenuManager, public UI {
+ public:
+  Client* frontClient() const override { return frontClient_; }
+  void registerFrontClient(Client* client) override;
+  void resignFrontClient(Client* client) override;
+  void privateStylesChanged(Client* client) override;
+  void selectedStylesChanged(Client* client) override;
+
+ protected:
+  using LWStyleMenuManager::LWStyleMenuManager;
+  void styleSetChanged() override;
+  void frontClientMoved();
+
+  Client* frontClient_ = nullptr;
+};
+
+class LWPageStylePalette;
+class LWSectionStylePalette;
+
+class LWNewPageStyleManager final
+    : public LWSingleClientStyleMenuManager<LWPageStyleUIClient, LWPageStyleUI, LWPageStylePalette> {
  public:
   LWNewPageStyleManager();
   static LWNewPageStyleManager* sharedManager();
-
-  LWPageStyleUIClient* frontClient() const override { return frontClient_; }
-
-  void registerFrontClient(LWPageStyleUIClient* client) override;
-  void resignFrontClient(LWPageStyleUIClient* client) override;
-  void privateStylesChanged(LWPageStyleUIClient* client) override;
-  void selectedStylesChanged(LWPageStyleUIClient* client) override;
   // Runs the page style editor of the front document over the style.
   bool editPageStyle(LWPageStyle* style) override;
 
  private:
   bool frontAnswers(LWStyleMenuAnswers& answers, bool forRebuild) override;
   void applyStyleToFrontClient(const pf::Ref<pf::Object>& style) override;
-  void styleSetChanged() override;
-  void frontClientMoved();
-
-  LWPageStyleUIClient* frontClient_ = nullptr;
 };
 
-class LWSectionStyleManager final : public LWStyleMenuManager, public LWSectionStyleUI {
+class LWSectionStyleManager final
+    : public LWSingleClientStyleMenuManager<LWSectionStyleUIClient, LWSectionStyleUI, LWSectionStylePalette> {
  public:
   LWSectionStyleManager();
   static LWSectionStyleManager* sharedManager();
-
-  LWSectionStyleUIClient* frontClient() const override { return frontClient_; }
-
-  void registerFrontClient(LWSectionStyleUIClient* client) override;
-  void resignFrontClient(LWSectionStyleUIClient* client) override;
-  void privateStylesChanged(LWSectionStyleUIClient* client) override;
-  void selectedStylesChanged(LWSectionStyleUIClient* client) override;
   bool canEditStyle(const LWStyle* style) override { return canEditInFrontDocument(style); }
   void editStyle(LWStyle* style) override { editInFrontDocument(style); }
 
  private:
   bool frontAnswers(LWStyleMenuAnswers& answers, bool forRebuild) override;
   void applyStyleToFrontClient(const pf::Ref<pf::Object>& style) override;
-  void styleSetChanged() override;
-  void frontClientMoved();
-
-  LWSectionStyleUIClient* frontClient_ = nullptr;
 };
 
 // The list style manager has no menu: it keeps the list style palette in step with its one front client.

@@ -53,6 +53,9 @@ class LWListAttributesUI {
   virtual void resignFrontClient(LWListAttributesUIClient* client) = 0;
   // Only the front client's adjust is acted on.
   virtual void adjustForClient(LWListAttributesUIClient* client) = 0;
+  virtual LWListAttributesUIClient* frontClient() const { return nullptr; }
+  // The client the front one displaced, while it has not resigned (a modal window hands the palette back to it).
+  virtual LWListAttributesUIClient* displacedClient() const { return nullptr; }
 };
 
 // ---- List styles ----------------------------------------------------------------------------------------------------

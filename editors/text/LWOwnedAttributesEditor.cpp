@@ -1,5 +1,6 @@
 #include "editors/text/LWOwnedAttributesEditor.h"
 
+#include "editors/text/LWCharacterEditorImp.h"
 #include "editors/text/LWTextEditorClipboard.h"
 #include "foundation/xml/LWXMLArchiver.h"
 #include "foundation/xml/LWXMLDictionaryBuilder.h"
@@ -10,7 +11,10 @@
 #include "model/styles/LWCharacterStyle.h"
 #include "model/text/LWAttributesAdditions.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "foundation/runtime/LWBracket.h"
+#include "model/styles/LWStyleSet.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Pasteboard.h"
 
 void LWOwnedAttributesEditor::writeAttributesToPasteboard(pf::Pasteboard& pasteboard, const pf::Dictionary& attributes,
@@ -63,4 +67,38 @@ bool LWOwnedAttributesEditor::readAttributesFromPasteboard(pf::Pasteboard& paste
   }
   *attributes = paragraph;
   return true;
+}
+
+void LWOwnedAttributesEditor::saveStyleChanges(LWStyle* style, LWStyleSet* set,
+                                               const std::function<void()>& saveOverrides) {
+  if (set && set->isLocked() && set->containsStyle(style)) return owner_->showLockedStyleSetAlertForAttributesEditor(this);
+  saveOverrides();
+  pf::NotificationCenter::defaultCenter().postNotification(pf::String(LWStylesHasBeenModifiedNotification), this);
+  adjustStatus();
+  clearTypingSequance();
+}
+
+pf::Ref<LWStyle> LWOwnedAttributesEditor::createNewStyle(
+    LWStyleSet* set, const char* missingMessage,
+    const std::function<pf::Ref<LWStyle>(const pf::Dictionary&)>& copyAtSelection,
+    const std::function<void(LWStyle*)>& applyToSelection) {
+  if (isBlocker_ || !mayChange()) return nullptr;
+  if (set && set->isLocked()) {
+    owner_->showLockedStyleSetAlertForAttributesEditor(this);
+    return nullptr;
+  }
+  const pf::Ref<pf::Dictionary> attributes = attributesAtSelectionLocation();
+  const pf::Ref<LWStyle> style = attributes && set ? copyAtSelection(*attributes) : nullptr;
+  if (!style) {
+    pf::log(pf::String(missingMessage));
+    pf::beep();
+    return nullptr;
+  }
+  if (!owner_->editStyle(style.get(), set, this)) return nullptr;
+  {
+    LWBracket<LWStyleSet, &LWStyleSet::startModification, &LWStyleSet::endModification> modification(*set);
+    set->addStyle(style.get());
+  }
+  applyToSelection(style.get());
+  return style;
 }

@@ -6,6 +6,7 @@
 // for its cells too.
 
 #include <algorithm>
+#include <functional>
 
 #include "editing/LWEditGlobalDelegate.h"
 #include "editing/model/LWStringModel.h"
@@ -92,6 +93,16 @@ class LWOwnedAttributesEditor : public LWAttributesEditor {
   void clearTypingSequance() {
     if (owner_) owner_->clearTypingSequanceForAttributesEditor(this);
   }
+  // The selection's overrides saved into its style by saveOverrides, unless the style belongs to a locked set (its
+  // alert instead); then the styles-modified notification, the status and the end of the typing sequence.
+  void saveStyleChanges(LWStyle* style, LWStyleSet* set, const std::function<void()>& saveOverrides);
+  // A new style of the set: copyAtSelection makes it from the attributes at the selection (its base's copy named
+  // with LWStyleCopyName, with the selection's overrides; null when no style is there, which logs missingMessage and
+  // beeps); it is edited by the person, added to the set in one modification and applied by applyToSelection. Null
+  // for a blocker, a locked set (its alert), no style at the selection, or an edit the person cancels.
+  pf::Ref<LWStyle> createNewStyle(LWStyleSet* set, const char* missingMessage,
+                                  const std::function<pf::Ref<LWStyle>(const pf::Dictionary&)>& copyAtSelection,
+                                  const std::function<void(LWStyle*)>& applyToSelection);
   void adjustStatus() {
     if (owner_) owner_->adjustStatusForAttributeEditor(this);
   }

@@ -164,39 +164,22 @@ void LWPageEditorImp::savePageStyleChanges() {
   if (!attributes) return pf::beep();
   pf::Ref<LWPageStyle> style(getPageStyle(*attributes));
   if (!style) return pf::log("savePageStyleChanges: no page style in text!");
-  LWStyleSet* set = styleSet();
-  if (set && set->isLocked() && set->containsStyle(style.get()))
-    return owner_->showLockedStyleSetAlertForAttributesEditor(this);
-  style->applyPageOverridesFromDictionary(attributes.get(), true);
-  pf::NotificationCenter::defaultCenter().postNotification(pf::String(LWStylesHasBeenModifiedNotification), this);
-  adjustStatus();
-  clearTypingSequance();
+  saveStyleChanges(style.get(), styleSet(), [&] { style->applyPageOverridesFromDictionary(attributes.get(), true); });
 }
 
 pf::Ref<LWPageStyle> LWPageEditorImp::createNewPageStyle() {
-  if (isBlocker_ || !mayChange()) return nullptr;
-  LWStyleSet* set = styleSet();
-  if (set && set->isLocked()) {
-    owner_->showLockedStyleSetAlertForAttributesEditor(this);
-    return nullptr;
-  }
-  pf::Ref<pf::Dictionary> attributes = attributesAtSelectionLocation();
-  LWPageStyle* base = attributes ? getPageStyle(*attributes) : nullptr;
-  if (!base || !set) {
-    pf::log("createNewPageStyle: no page style in text!");
-    pf::beep();
-    return nullptr;
-  }
-  pf::Ref<LWPageStyle> style = LWPageStyle::styleWithPageStyle(base, true);
-  style->setName(LWStyleCopyName(base->styleName()));
-  if (hasPageStyleOverrides(*attributes)) style->applyPageOverridesFromDictionary(attributes.get(), true);
-  if (!owner_->editStyle(style.get(), set, this)) return nullptr;
-  {
-    LWBracket<LWStyleSet, &LWStyleSet::startModification, &LWStyleSet::endModification> modification(*set);
-    set->addStyle(style.get());
-  }
-  setCurrentPageStyle(style.get());
-  return style;
+  const pf::Ref<LWStyle> made = createNewStyle(
+      styleSet(), "createNewPageStyle: no page style in text!",
+      [this](const pf::Dictionary& attributes) -> pf::Ref<LWStyle> {
+        LWPageStyle* base = getPageStyle(attributes);
+        if (!base) return nullptr;
+        pf::Ref<LWPageStyle> style = LWPageStyle::styleWithPageStyle(base, true);
+        style->setName(LWStyleCopyName(base->styleName()));
+        if (hasPageStyleOverrides(attributes)) style->applyPageOverridesFromDictionary(&attributes, true);
+        return style;
+      },
+      [this](LWStyle* style) { setCurrentPageStyle(static_cast<LWPageStyle*>(style)); });
+  return pf::Ref<LWPageStyle>(static_cast<LWPageStyle*>(made.get()));
 }
 
 // ---- Palette traffic ------------------------------------------------------------------------------------------------

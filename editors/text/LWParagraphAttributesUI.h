@@ -83,6 +83,8 @@ class LWParagraphStyleUI {
   virtual void selectedStylesChanged(LWParagraphStyleUIClient* client) = 0;
   // The client style commands go to; null without one.
   virtual LWParagraphStyleUIClient* frontClient() const = 0;
+  // The client the front one displaced, while it has not resigned (a modal window hands the manager back to it).
+  virtual LWParagraphStyleUIClient* displacedClient() const { return nullptr; }
   // Whether the style can be opened in its editor for the front client's document, and opening it there.
   virtual bool canEditStyle(const LWStyle* style) { (void)style; return false; }
   virtual void editStyle(LWStyle* style) { (void)style; }

@@ -128,39 +128,22 @@ void LWSectionEditorImp::saveSectionStyleChanges() {
   if (!attributes) return pf::beep();
   pf::Ref<LWSectionStyle> style(getSectionStyle(*attributes));
   if (!style) return pf::log("saveSectionStyleChanges: no section style in text!");
-  LWStyleSet* set = styleSet();
-  if (set && set->isLocked() && set->containsStyle(style.get()))
-    return owner_->showLockedStyleSetAlertForAttributesEditor(this);
-  style->applyOverridesFromDictionary(attributes.get(), true);
-  pf::NotificationCenter::defaultCenter().postNotification(pf::String(LWStylesHasBeenModifiedNotification), this);
-  adjustStatus();
-  clearTypingSequance();
+  saveStyleChanges(style.get(), styleSet(), [&] { style->applyOverridesFromDictionary(attributes.get(), true); });
 }
 
 pf::Ref<LWSectionStyle> LWSectionEditorImp::createNewSectionStyle() {
-  if (isBlocker_ || !mayChange()) return nullptr;
-  LWStyleSet* set = styleSet();
-  if (set && set->isLocked()) {
-    owner_->showLockedStyleSetAlertForAttributesEditor(this);
-    return nullptr;
-  }
-  pf::Ref<pf::Dictionary> attributes = attributesAtSelectionLocation();
-  LWSectionStyle* base = attributes ? getSectionStyle(*attributes) : nullptr;
-  if (!base || !set) {
-    pf::log("createNewSectionStyle: no section style in text!");
-    pf::beep();
-    return nullptr;
-  }
-  pf::Ref<LWSectionStyle> style = LWSectionStyle::styleWithSectionStyle(base, true);
-  style->setName(LWStyleCopyName(base->styleName()));
-  if (hasSectionStyleOverrides(*attributes)) style->applyOverridesFromDictionary(attributes.get(), true);
-  if (!owner_->editStyle(style.get(), set, this)) return nullptr;
-  {
-    LWBracket<LWStyleSet, &LWStyleSet::startModification, &LWStyleSet::endModification> modification(*set);
-    set->addStyle(style.get());
-  }
-  setCurrentSectionStyle(style.get());
-  return style;
+  const pf::Ref<LWStyle> made = createNewStyle(
+      styleSet(), "createNewSectionStyle: no section style in text!",
+      [this](const pf::Dictionary& attributes) -> pf::Ref<LWStyle> {
+        LWSectionStyle* base = getSectionStyle(attributes);
+        if (!base) return nullptr;
+        pf::Ref<LWSectionStyle> style = LWSectionStyle::styleWithSectionStyle(base, true);
+        style->setName(LWStyleCopyName(base->styleName()));
+        if (hasSectionStyleOverrides(attributes)) style->applyOverridesFromDictionary(&attributes, true);
+        return style;
+      },
+      [this](LWStyle* style) { setCurrentSectionStyle(static_cast<LWSectionStyle*>(style)); });
+  return pf::Ref<LWSectionStyle>(static_cast<LWSectionStyle*>(made.get()));
 }
 
 // ---- Palette traffic ------------------------------------------------------------------------------------------------

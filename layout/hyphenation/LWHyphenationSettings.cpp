@@ -13,9 +13,27 @@ LWHyphenationDictionaryProvider& provider() {
   return p;
 }
 
+LWHyphenationDictionaryList& providedList() {
+  static LWHyphenationDictionaryList l;
+  return l;
+}
+
 }  // namespace
 
-void LWSetHyphenationDictionaryProvider(LWHyphenationDictionaryProvider p) { provider() = std::move(p); }
+void LWSetHyphenationDictionaryProvider(LWHyphenationDictionaryProvider p, LWHyphenationDictionaryList list) {
+  provider() = std::move(p);
+  providedList() = std::move(list);
+}
+
+std::vector<pf::String> LWHyphenationDictionaryNames() {
+  const std::vector<pf::Ref<LWHyphenationDictionary>> dictionaries =
+      providedList() ? providedList()() : LWBundledHyphenationDictionaries();
+  std::vector<pf::String> names;
+  for (const auto& d : dictionaries)
+    if (d && !d->name().isEmpty() && std::find(names.begin(), names.end(), d->name()) == names.end())
+      names.push_back(d->name());
+  return names;
+}
 
 pf::Ref<LWHyphenationDictionary> LWHyphenationDictionaryNamed(const pf::String& name) {
   if (name.isNull()) return nullptr;

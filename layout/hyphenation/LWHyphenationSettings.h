@@ -26,12 +26,15 @@ struct LWHyphenationSettings {
 };
 
 using LWHyphenationDictionaryProvider = std::function<pf::Ref<LWHyphenationDictionary>(const pf::String& name)>;
+using LWHyphenationDictionaryList = std::function<std::vector<pf::Ref<LWHyphenationDictionary>>()>;
 
-// Installs the provider (an empty function removes it). Without one, dictionaries are looked up among the bundled
-// ones (LWBundledHyphenationDictionaries).
-void LWSetHyphenationDictionaryProvider(LWHyphenationDictionaryProvider provider);
+// Installs the provider and the list of the dictionaries it holds (empty functions remove them). Without them,
+// dictionaries are looked up among the bundled ones (LWBundledHyphenationDictionaries).
+void LWSetHyphenationDictionaryProvider(LWHyphenationDictionaryProvider provider, LWHyphenationDictionaryList list = {});
 // The dictionary with that name, or null.
 pf::Ref<LWHyphenationDictionary> LWHyphenationDictionaryNamed(const pf::String& name);
+// The names of the dictionaries a paragraph style can choose, in the provider's order, each once.
+std::vector<pf::String> LWHyphenationDictionaryNames();
 
 // The hyphenator for the settings: null when hyphenation is off or the dictionary is unknown. Paragraph-end minimums
 // always come from the dictionary.

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "AppTestSupport.h"
+#include "app/LWHyphenationManager.h"
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenApplicationDelegate.h"
 #include "app/LWTavrenDocumentController.h"
@@ -125,6 +126,15 @@ class ParagraphStyleEditingTest : public QObject {
       auto* styleEditor = qobject_cast<LWParagraphStyleEditor*>(QApplication::activeModalWidget());
       if (!styleEditor) return;
       QCOMPARE(styleEditor->originalStyle(), static_cast<LWStyle*>(style));
+      // The hyphenation popup offers the installed dictionaries.
+      QStringList installed, offered;
+      for (const auto& d : LWHyphenationManager::sharedManager()->hyphenatationDictionaries())
+        if (!installed.contains(QString::fromStdString(d->name().utf8())))
+          installed << QString::fromStdString(d->name().utf8());
+      for (int i = 0; i < styleEditor->hyphenDictionary->count(); ++i)
+        offered << styleEditor->hyphenDictionary->itemText(i);
+      QVERIFY(!installed.isEmpty());
+      for (const QString& name : installed) QVERIFY(offered.contains(name));
       LWNumberField* above = styleEditor->attributeWidgets().space_aboveNumber;
       above->setFocus();
       above->selectAll();

@@ -326,12 +326,31 @@ class StylePalettesProductTest : public QObject {
     QAction* wideItem = LWNewPageStyleManager::sharedManager()->itemForStyle(wide);
     QVERIFY(wideItem && wideItem->isChecked());
 
+    // A new section style the same way: a copy of the caret's, named in the panel, added and applied.
+    sections.setActivated(true);
+    answered = false;
+    QTimer::singleShot(0, this, [&] {
+      auto* panel = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!panel || panel->objectName() != "StyleNamePanel") return;
+      panel->findChild<QLineEdit*>()->setText("Narrow");
+      panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+      answered = true;
+    });
+    QVERIFY(sections.createNewStyleButtonView()->isEnabled());
+    sections.createNewStyleButtonView()->click();
+    QVERIFY(answered);
+    beat();
+    QCOMPARE(styleNameAt(*tavren, 3, kSectionStyleKey), QString("Narrow"));
+    auto* narrow = static_cast<LWSectionStyle*>(set->matchStyleWithName(LWStyleKind::section, "Narrow"));
+    QVERIFY(narrow && narrow->columnCount() && two->columnCount() &&
+            narrow->columnCount()->intValue() == two->columnCount()->intValue());
+
     const fs::path file = account->root() / "Sections.tavren";
     pf::Ref<pf::Error> error;
     QVERIFY(tavren->saveDocumentAs(file, &error));
     pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
     QVERIFY(reopened);
-    QCOMPARE(styleNameAt(*reopened, 3, kSectionStyleKey), QString("Two Columns"));
+    QCOMPARE(styleNameAt(*reopened, 3, kSectionStyleKey), QString("Narrow"));
     QCOMPARE(styleNameAt(*reopened, 3, kPageStyleKey), QString("Wide"));
   }
 };

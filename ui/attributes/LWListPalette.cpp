@@ -66,11 +66,14 @@ LWListPalette::~LWListPalette() {
 
 void LWListPalette::registerFrontClient(LWListAttributesUIClient* client) {
   if (client == frontClient_) return;
+  displacedClient_ = frontClient_;
   frontClient_ = client;
   adjust(client);
 }
 
 void LWListPalette::resignFrontClient(LWListAttributesUIClient* client) {
+  // A client behind the front one that goes is forgotten, so that nothing hands the palette back to it.
+  if (client && client == displacedClient_) displacedClient_ = nullptr;
   if (!client || client != frontClient_) return;
   frontClient_ = nullptr;
   adjust(nullptr);

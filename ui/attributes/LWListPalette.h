@@ -38,7 +38,8 @@ class LWListPalette final : public pf::Object, public LWListAttributesUI {
   void resignFrontClient(LWListAttributesUIClient* client) override;
   void adjustForClient(LWListAttributesUIClient* client) override;
 
-  LWListAttributesUIClient* frontClient() const { return frontClient_; }
+  LWListAttributesUIClient* frontClient() const override { return frontClient_; }
+  LWListAttributesUIClient* displacedClient() const override { return displacedClient_; }
   // The surface, made on first use ("Pal_List").
   QWidget* palette_surface();
   void loadNib();
@@ -80,6 +81,7 @@ class LWListPalette final : public pf::Object, public LWListAttributesUI {
   void enableAttributeControls(bool enabled, bool startEnabled);
 
   LWListAttributesUIClient* frontClient_ = nullptr;
+  LWListAttributesUIClient* displacedClient_ = nullptr;
   QPointer<QWidget> surface_;
   bool paletteEnabled_ = true;
   bool isRTL_ = false;

@@ -12,7 +12,15 @@
 #include "platform/ui/LWQtStrings.h"
 #include "ui/attributes/LWCharacterAttributesUIController.h"
 #include "ui/attributes/LWTextLanuagePopup.h"
+#include "platform/foundation/UserDefaults.h"
 #include "ui/styles/LWStyleEditors.h"
+#include "ui/styles/LWTavrenPreviewView.h"
+
+namespace {
+constexpr const char* kSampleTextDefault = "CharacterStylePreviewSampleText";
+constexpr const char* kAlignmentDefault = "CharacterStylePreviewAlignment";
+constexpr const char* kDirectionDefault = "CharacterStylePreviewDirection";
+}  // namespace
 
 LWCharacterStyleEditor::LWCharacterStyleEditor(LWCharacterStyle* style, LWStyleSet* styleSet, QWidget* parent)
     : LWStyleEditorWindow(style, style->copyStyle(false), styleSet, parent),
@@ -61,6 +69,13 @@ void LWCharacterStyleEditor::buildWindow() {
   right->addWidget(missingFontWarning);
   row->addLayout(right, 1);
   body()->addLayout(row, 1);
+  preview = new LWTavrenPreviewView(this);
+  preview->setMinimumHeight(64);
+  pf::UserDefaults* defaults = pf::UserDefaults::standardUserDefaults();
+  preview->setText(LWTavrenPreviewView::sampleTextDefault(kSampleTextDefault));
+  preview->setAlignment(int32_t(defaults->integerForKey(kAlignmentDefault)));
+  preview->setDirection(int32_t(defaults->integerForKey(kDirectionDefault)));
+  body()->addWidget(preview);
   finishWindow();
 
   connect(variationTable, &QListWidget::itemSelectionChanged, this, [this] {
@@ -82,12 +97,23 @@ void LWCharacterStyleEditor::registerWithPalettes() {
     palette->registerFrontClient(this);
     registered_ = true;
   }
+  // The paragraph palette sets the sample's alignment and direction, never the style.
+  lendParagraphPalette(preview);
+  registered_ = true;
 }
 
 void LWCharacterStyleEditor::resignFromPalettes() {
   if (!registered_) return;
   registered_ = false;
   if (LWCharacterAttributesUI* palette = LWCurrentCharacterAttributesUI()) palette->resignFrontClient(this);
+  returnParagraphPalette(preview);
+}
+
+void LWCharacterStyleEditor::storeDefaults() {
+  pf::UserDefaults* defaults = pf::UserDefaults::standardUserDefaults();
+  defaults->setString(preview->getText(), kSampleTextDefault);
+  defaults->setInteger(preview->alignment(), kAlignmentDefault);
+  defaults->setInteger(preview->direction(), kDirectionDefault);
 }
 
 // ---- The attributes of the current variation ---------------------------------------------------------------------
@@ -193,6 +219,7 @@ void LWCharacterStyleEditor::adjustToCurrentStyle() {
   resetOneVariation->setEnabled(style.hasVariations() && style.hasVariation(currentVariation_));
   attributeWidgets_->adjustToAppliedAttributes(getCurrentCharacterAttributes().get());
   textLanguagePopup->setTextLanguage(style.textLanguageInVariation(currentVariation_));
+  preview->setCharacterStyle(&style, currentVariation_);
   if (registered_)
     if (LWCharacterAttributesUI* palette = LWCurrentCharacterAttributesUI()) palette->adjustForClient(this);
   adjusting_ = false;

@@ -16,6 +16,7 @@
 
 class LWCharacterAttributesUIController;
 class LWTavrenDocument;
+class LWTavrenPreviewView;
 class LWTextLanuagePopup;
 
 class LWCharacterStyleEditor final : public LWStyleEditorWindow, public LWCharacterAttributesUIClient {
@@ -32,6 +33,8 @@ class LWCharacterStyleEditor final : public LWStyleEditorWindow, public LWCharac
   QPointer<QPushButton> resetVariations, resetOneVariation;
   QPointer<LWTextLanuagePopup> textLanguagePopup;
   QPointer<QLabel> missingFontWarning;
+  // The sample text in the current variation; the paragraph palette changes only its alignment and direction.
+  QPointer<LWTavrenPreviewView> preview;
   LWCharacterAttributesUIController& attributeWidgets() { return *attributeWidgets_; }
 
   // ---- Actions ----
@@ -60,6 +63,7 @@ class LWCharacterStyleEditor final : public LWStyleEditorWindow, public LWCharac
   void renameWorkingCopy(const pf::String& name) override { editedCharacterStyle()->setName(name); }
   void registerWithPalettes() override;
   void resignFromPalettes() override;
+  void storeDefaults() override;
 
  private:
   void buildWindow();

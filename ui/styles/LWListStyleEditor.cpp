@@ -1,9 +1,7 @@
 #include "ui/styles/LWListStyleEditor.h"
 
-#include <QCloseEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -12,6 +10,9 @@
 #include "editors/multipart/LWMultipartEditor.h"
 #include "editors/text/LWTextEditor.h"
 #include "model/styles/LWCharacterStyle.h"
+#include "model/styles/LWListLevelAttributes.h"
+#include "model/styles/LWParagraphStyle.h"
+#include "platform/foundation/Beep.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWCharacterStyleVariation.h"
 #include "model/values/LWListSymbolFormatType.h"
@@ -23,7 +24,7 @@
 #include "ui/attributes/LWCharacterStylePopups.h"
 #include "ui/attributes/LWSmallValuePopups.h"
 #include "ui/attributes/LWTextControls.h"
-#include "ui/styles/LWLockedStyleAlert.h"
+#include "ui/styles/LWStyleEditors.h"
 
 namespace {
 
@@ -43,17 +44,9 @@ W* named(W* widget, const char* label) {
 }  // namespace
 
 LWListStyleEditor::LWListStyleEditor(LWListStyle* style, LWStyleSet* styleSet, QWidget* parent)
-    : QDialog(parent),
-      originalStyle_(style),
-      editedStyle_(LWListStyle::styleWithListStyle(style, false)),
-      styleSet_(styleSet) {
-  setModal(true);
+    : LWStyleEditorWindow(style, LWListStyle::styleWithListStyle(style, false), styleSet, parent) {
   isRTL_ = pf::UserDefaults::standardUserDefaults()->boolForKey(kDirectionDefault);
-  auto* layout = new QVBoxLayout(this);
-  auto* top = new QFormLayout();
-  styleNameField = named(new QLineEdit(this), "Name:");
-  top->addRow(localized("Name:"), styleNameField);
-  layout->addLayout(top);
+  QVBoxLayout* layout = body();
 
   attributesEditor = new LWListAttributesEditorView(this);
   auto* scroll = new QScrollArea(this);
@@ -89,20 +82,9 @@ LWListStyleEditor::LWListStyleEditor(LWListStyle* style, LWStyleSet* styleSet, Q
   fields->addRow(localized("Character style:"), symbolCharacterStyle);
   fields->addRow(localized("Variation:"), symbolCharacterVariation);
   layout->addLayout(fields);
-
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch(1);
-  cancelButton = named(new QPushButton(localized("Cancel"), this), "Cancel");
-  saveButton = named(new QPushButton(localized("Save"), this), "Save");
-  buttons->addWidget(cancelButton);
-  buttons->addWidget(saveButton);
-  layout->addLayout(buttons);
+  finishWindow();
   for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
-  connect(styleNameField, &QLineEdit::textEdited, this, [this] { renameAction(); });
-  connect(styleNameField, &QLineEdit::editingFinished, this, [this] {
-    if (styleNameField->text().isEmpty()) adjustToCurrentStyle();
-  });
   connect(marginPosition, &LWNumberField::committed, this, [this] { setLevelAttribute(LWListLevelAttributes::kMarginPosition); });
   connect(indentPosition, &LWNumberField::committed, this, [this] { setLevelAttribute(LWListLevelAttributes::kIndentPosition); });
   connect(symbolPosition, &LWNumberField::committed, this, [this] { setLevelAttribute(LWListLevelAttributes::kSymbolPosition); });
@@ -114,18 +96,13 @@ LWListStyleEditor::LWListStyleEditor(LWListStyle* style, LWStyleSet* styleSet, Q
           [this] { setLevelAttribute(LWListLevelAttributes::kSymbolCharacterStyleVariation); });
   connect(replicateToAll, &QPushButton::clicked, this, [this] { replicateToAllAction(); });
   connect(directionButton, &QPushButton::clicked, this, [this] { directionAction(); });
-  connect(saveButton, &QPushButton::clicked, this, [this] { saveAction(); });
-  connect(cancelButton, &QPushButton::clicked, this, [this] { cancelAction(); });
   attributesEditor->setOwner(this);
   resize(560, 640);
 }
 
 LWListStyleEditor::~LWListStyleEditor() {
+  resignFromPalettes();
   if (attributesEditor) attributesEditor->setOwner(nullptr);
-}
-
-bool LWListStyleEditor::styleBelongsToLockedSet() const {
-  return styleSet_ && styleSet_->isLocked() && styleSet_->containsStyle(originalStyle_.get());
 }
 
 int32_t LWListStyleEditor::selectedListLevel() const { return attributesEditor->selectedLevel() + 1; }
@@ -134,76 +111,120 @@ LWParagraphDirection* LWListStyleEditor::paragraphDirection() {
   return isRTL_ ? LWParagraphDirection::rightToLeft() : LWParagraphDirection::leftToRight();
 }
 
-// ---- Session ------------------------------------------------------------------------------------------------------
+QString LWListStyleEditor::titleFormat() const { return localized("List style: %1"); }
 
-void LWListStyleEditor::beginSession(bool creating) {
-  inSession_ = true;
-  finishedOK_ = false;
-  madeChanges_ = creating;
-  saveButton->setText(localized(creating ? "Create" : "Save"));
-  saveButton->setAccessibleName(saveButton->text());
-  if (creating) styleNameField->setFocus();
+void LWListStyleEditor::storeDefaults() {
+  pf::UserDefaults::standardUserDefaults()->setBool(isRTL_, kDirectionDefault);
+}
+
+// ---- The palettes and menus during the session -------------------------------------------------------------------
+
+void LWListStyleEditor::registerWithPalettes() {
+  registered_ = true;
+  if (LWListAttributesUI* palette = LWCurrentListAttributesUI()) palette->registerFrontClient(this);
+  if (LWCharacterStyleUI* styles = LWCurrentCharacterStyleUI()) styles->registerFrontClient(this);
+  if (LWParagraphStyleUI* styles = LWCurrentParagraphStyleUI()) styles->registerFrontClient(this);
+}
+
+void LWListStyleEditor::resignFromPalettes() {
+  if (!registered_) return;
+  registered_ = false;
+  if (LWListAttributesUI* palette = LWCurrentListAttributesUI(); palette && palette->frontClient() == this) {
+    LWListAttributesUIClient* previous = palette->displacedClient();
+    palette->resignFrontClient(this);
+    if (previous && previous != this) palette->registerFrontClient(previous);
+  }
+  // The character style manager keeps its clients in order: the one behind comes back by itself.
+  if (LWCharacterStyleUI* styles = LWCurrentCharacterStyleUI()) styles->resignFrontClient(this);
+  if (LWParagraphStyleUI* styles = LWCurrentParagraphStyleUI()) {
+    LWParagraphStyleUIClient* previous = styles->frontClient() == this ? styles->displacedClient() : nullptr;
+    styles->resignFrontClient(this);
+    if (previous && previous != this) styles->registerFrontClient(previous);
+  }
+}
+
+pf::Ref<LWListLevelAttributes> LWListStyleEditor::getCurrentListLevelAttributesAndStartAtIndex(int32_t* startAt,
+                                                                                             bool* isRTL) {
+  if (startAt) *startAt = 0;
+  if (isRTL) *isRTL = isRTL_;
+  return pf::Ref<LWListLevelAttributes>(
+      const_cast<LWListLevelAttributes*>(editedListStyle()->listLevelAttributesForLevel(selectedListLevel())));
+}
+
+void LWListStyleEditor::setCurrentListLevelOverride(LWListLevelAttributesOverride* override) {
+  if (!override || adjusting_) return;
+  if (refusedAsLocked()) return adjustToCurrentStyle();
+  const int32_t level = selectedListLevel();
+  const pf::Ref<LWListLevelAttributes> resolved =
+      override->resolveListLevelAttributesWithStyle(editedListStyle(), level);
+  if (!resolved) return;
+  editedListStyle()->setListLevelAttributes(resolved.get(), level);
+  noteChange();
   adjustToCurrentStyle();
-  show();
-  raise();
-  activateWindow();
 }
 
-bool LWListStyleEditor::runEditingSession(bool creating) {
-  beginSession(creating);
-  exec();
-  return finishedOK_;
-}
+pf::Ref<pf::Array> LWListStyleEditor::getPrivateCharacterStyles() { return pf::make<pf::Array>(); }
+pf::Ref<pf::Array> LWListStyleEditor::getPrivateParagraphStyles() { return pf::make<pf::Array>(); }
 
-void LWListStyleEditor::endSession(bool saved) {
-  finishedOK_ = saved;
-  inSession_ = false;
-  if (saved) {
-    pf::UserDefaults::standardUserDefaults()->setBool(isRTL_, kDirectionDefault);
-    accept();
-  } else {
-    reject();
+pf::Ref<pf::Array> LWListStyleEditor::getSelectedCharacterStyles(pf::Ref<pf::Array>* overridden,
+                                                                 pf::Ref<pf::Array>* variations) {
+  if (overridden) *overridden = pf::make<pf::Array>();
+  if (variations) {
+    auto base = pf::make<pf::MutableArray>();
+    base->addObject(pf::Ref<pf::Object>(LWCharacterStyleVariation::characterStyleVariationWithValue(0)));
+    *variations = base;
   }
+  auto styles = pf::make<pf::MutableArray>();
+  if (LWCharacterStyle* style = attributesEditor->characterStyle()) styles->addObject(pf::Ref<pf::Object>(style));
+  return styles;
 }
 
-void LWListStyleEditor::saveAction() {
-  if (!saveButton->isEnabled()) return;
-  // A value being typed is taken first.
-  if (QWidget* focus = focusWidget()) focus->clearFocus();
-  renameAction();
-  endSession(true);
+pf::Ref<pf::Array> LWListStyleEditor::getSelectedParagraphStyles(pf::Ref<pf::Array>* overridden) {
+  if (overridden) *overridden = pf::make<pf::Array>();
+  auto styles = pf::make<pf::MutableArray>();
+  if (LWParagraphStyle* style = attributesEditor->paragraphStyle()) styles->addObject(pf::Ref<pf::Object>(style));
+  return styles;
 }
 
-void LWListStyleEditor::cancelAction() { endSession(false); }
+// The style commands of the menus have nothing to save or create here.
+void LWListStyleEditor::saveCharacterStyleChanges() { pf::beep(); }
+void LWListStyleEditor::saveParagraphStyleChanges() { pf::beep(); }
 
-void LWListStyleEditor::closeEvent(QCloseEvent* event) {
-  if (inSession_) endSession(false);
-  QDialog::closeEvent(event);
+pf::Ref<LWCharacterStyle> LWListStyleEditor::createNewCharacterStyle() {
+  pf::beep();
+  return nullptr;
 }
 
-void LWListStyleEditor::keyPressEvent(QKeyEvent* event) {
-  // Return ends the typing in a field and presses no button; Escape cancels.
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    setFocus();
-    return;
+pf::Ref<LWParagraphStyle> LWListStyleEditor::createNewParagraphStyle() {
+  pf::beep();
+  return nullptr;
+}
+
+void LWListStyleEditor::setCurrentCharacterStyle(const pf::Ref<pf::Object>& style, bool) {
+  auto* character = dynamic_cast<LWCharacterStyle*>(style.get());
+  if (!character) return;
+  attributesEditor->setCharacterStyle(character);
+  if (LWCharacterStyleUI* styles = LWCurrentCharacterStyleUI()) styles->selectedStylesChanged(this);
+}
+
+void LWListStyleEditor::setCurrentParagraphStyle(const pf::Ref<pf::Object>& style, bool) {
+  auto* paragraph = dynamic_cast<LWParagraphStyle*>(style.get());
+  if (!paragraph) return;
+  attributesEditor->setParagraphStyle(paragraph);
+  if (LWCharacterStyle* character = paragraph->characterStyle()) {
+    attributesEditor->setCharacterStyle(character);
+    if (LWCharacterStyleUI* styles = LWCurrentCharacterStyleUI()) styles->selectedStylesChanged(this);
   }
-  if (event->key() == Qt::Key_Escape) {
-    cancelAction();
-    return;
-  }
-  QDialog::keyPressEvent(event);
+  if (LWParagraphStyleUI* styles = LWCurrentParagraphStyleUI()) styles->selectedStylesChanged(this);
 }
 
 // ---- Changes ------------------------------------------------------------------------------------------------------
 
 void LWListStyleEditor::setLevelAttribute(uint32_t attribute) {
   if (adjusting_) return;
-  if (styleBelongsToLockedSet()) {
-    LWShowLockedStyleAlert();
-    return adjustToCurrentStyle();
-  }
+  if (refusedAsLocked()) return adjustToCurrentStyle();
   const int32_t level = selectedListLevel();
-  const LWListLevelAttributes* l = editedStyle_->listLevelAttributesForLevel(level);
+  const LWListLevelAttributes* l = editedListStyle()->listLevelAttributesForLevel(level);
   if (!l) return;
   float margin = l->marginPosition(), indent = l->indentPosition(), symbol = l->symbolPosition();
   int32_t type = l->symbolType(), format = l->symbolFormat(), variation = l->symbolCharacterStyleVariation();
@@ -220,34 +241,32 @@ void LWListStyleEditor::setLevelAttribute(uint32_t attribute) {
       break;
     default: return;
   }
-  editedStyle_->setListLevelAttributes(
+  editedListStyle()->setListLevelAttributes(
       pf::make<LWListLevelAttributes>(margin, indent, symbol, type, format, style, variation).get(), level);
-  madeChanges_ = true;
+  noteChange();
   adjustToCurrentStyle();
 }
 
 void LWListStyleEditor::replicateToAllAction() {
   if (QWidget* focus = focusWidget()) focus->clearFocus();
-  if (styleBelongsToLockedSet()) {
-    LWShowLockedStyleAlert();
-    return adjustToCurrentStyle();
-  }
+  if (refusedAsLocked()) return adjustToCurrentStyle();
+  LWListStyle* edited = editedListStyle();
   const int32_t selected = selectedListLevel();
-  const LWListLevelAttributes* s = editedStyle_->listLevelAttributesForLevel(selected);
+  const LWListLevelAttributes* s = edited->listLevelAttributesForLevel(selected);
   if (!s) return;
   // Each level keeps its own numbering and format and takes the selected level's positions and symbol style.
   const pf::Ref<LWListLevelAttributes> source(const_cast<LWListLevelAttributes*>(s));
   for (int32_t level = 1; level <= LWListStyle::kLevelCount; ++level) {
     if (level == selected) continue;
-    const LWListLevelAttributes* n = editedStyle_->listLevelAttributesForLevel(level);
-    editedStyle_->setListLevelAttributes(
+    const LWListLevelAttributes* n = edited->listLevelAttributesForLevel(level);
+    edited->setListLevelAttributes(
         pf::make<LWListLevelAttributes>(source->marginPosition(), source->indentPosition(), source->symbolPosition(),
                                         n->symbolType(), n->symbolFormat(), source->symbolCharacterStyle(),
                                         source->symbolCharacterStyleVariation())
             .get(),
         level);
   }
-  madeChanges_ = true;
+  noteChange();
   adjustToCurrentStyle();
 }
 
@@ -256,39 +275,21 @@ void LWListStyleEditor::directionAction() {
   adjustToCurrentStyle();
 }
 
-void LWListStyleEditor::renameAction() {
-  const pf::String name = fromQString(styleNameField->text());
-  if (!name.isEmpty() && name != editedStyle_->styleName()) {
-    if (styleBelongsToLockedSet()) {
-      LWShowLockedStyleAlert();
-    } else {
-      editedStyle_->setName(name);
-      madeChanges_ = true;
-    }
-  }
-  // An emptied field keeps the style's name; the field shows it again when the person leaves it.
-  if (!name.isEmpty()) adjustToCurrentStyle();
-}
-
 // ---- Showing the copy ---------------------------------------------------------------------------------------------
 
 void LWListStyleEditor::adjustToCurrentStyle() {
-  const QString name = toQString(editedStyle_->styleName());
-  setWindowTitle(localized("List style: %1").arg(name));
-  if (!styleNameField->text().isEmpty() && styleNameField->text() != name) styleNameField->setText(name);
-  if (styleNameField->text().isEmpty() && !styleNameField->hasFocus()) styleNameField->setText(name);
+  adjustNameAndSaveButton();
   attributesEditor->refresh();
   adjustToCurrentLevel();
   directionButton->setText(localized(isRTL_ ? "Right to Left" : "Left to Right"));
   directionButton->setAccessibleName(directionButton->text());
-  saveButton->setEnabled(madeChanges_ && !styleBelongsToLockedSet());
 }
 
 void LWListStyleEditor::adjustToCurrentLevel() {
   adjusting_ = true;
   const int level = attributesEditor->selectedLevel();
   levelLabel->setText(localized("Selected: %1").arg(LWListAttributesEditorView::levelNames()[size_t(level)]));
-  if (const LWListLevelAttributes* l = editedStyle_->listLevelAttributesForLevel(level + 1)) {
+  if (const LWListLevelAttributes* l = editedListStyle()->listLevelAttributesForLevel(level + 1)) {
     marginPosition->setFloatValue(l->marginPosition());
     indentPosition->setFloatValue(l->indentPosition());
     symbolPosition->setFloatValue(l->symbolPosition());
@@ -298,27 +299,29 @@ void LWListStyleEditor::adjustToCurrentLevel() {
     symbolCharacterVariation->setCharacterStyleVariation(
         LWCharacterStyleVariation::characterStyleVariationWithValue(l->symbolCharacterStyleVariation()));
   }
+  if (registered_)
+    if (LWListAttributesUI* palette = LWCurrentListAttributesUI()) palette->adjustForClient(this);
   adjusting_ = false;
 }
 
 // ---- The entry point of a document --------------------------------------------------------------------------------
 
-bool LWEditListStyle(LWTavrenDocument& document, LWListStyle* style, QWidget* parent) {
+LWListStyle* LWListStyleToEdit(LWTavrenDocument& document) {
   LWEditableTextModel* model = document.textModel();
-  if (!model || !model->styleSet()) return false;
-  if (!style && document.multipartEditor()) {
+  if (!model || !model->styleSet()) return nullptr;
+  if (document.multipartEditor()) {
     if (LWTextEditor* main = document.multipartEditor()->mainFlowEditor(); main && model->text()->length()) {
       const uint32_t at = std::min(main->selectedRange().location, model->text()->length() - 1);
-      style = dynamic_cast<LWListStyle*>(model->text()->attributesAtIndex(at)->objectForKey(kListStyleKey));
+      if (auto* style = dynamic_cast<LWListStyle*>(model->text()->attributesAtIndex(at)->objectForKey(kListStyleKey)))
+        return style;
     }
   }
-  if (!style)
-    if (pf::MutableArray* styles = model->styleSet()->styles(LWStyleKind::list))
-      for (const pf::Ref<pf::Object>& object : *styles)
-        if ((style = dynamic_cast<LWListStyle*>(object.get()))) break;
-  if (!style) return false;
-  LWListStyleEditor editor(style, model->styleSet(), parent);
-  if (!editor.runEditingSession(false)) return false;
-  document.applyEditedStyle(style, editor.editedStyle());
-  return true;
+  if (pf::MutableArray* styles = model->styleSet()->styles(LWStyleKind::list))
+    for (const pf::Ref<pf::Object>& object : *styles)
+      if (auto* style = dynamic_cast<LWListStyle*>(object.get())) return style;
+  return nullptr;
+}
+
+bool LWEditListStyle(LWTavrenDocument& document, LWListStyle* style, QWidget* parent) {
+  return LWEditDocumentStyle(document, LWStyleKind::list, style, parent);
 }

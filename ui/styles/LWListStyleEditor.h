@@ -6,18 +6,20 @@
 // to a private working copy; Save hands it back, Cancel drops it. A style of a locked set shows the locked-set alert
 // at every change and is not changed.
 //
-// The one entry point for a document is LWEditListStyle: it runs the editor over a list style of the document and
-// gives the document the result as one undo step.
+// A document opens it through LWEditDocumentStyle (LWEditListStyle is its list form), which gives the document the
+// result as one undo step.
 
-#include <QDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
+#include "editors/text/LWCharacterAttributesUI.h"
+#include "editors/text/LWListAttributesUI.h"
+#include "editors/text/LWParagraphAttributesUI.h"
 #include "model/styles/LWListStyle.h"
 #include "model/styles/LWStyleSet.h"
 #include "ui/styles/LWListAttributesEditorView.h"
+#include "ui/styles/LWStyleEditorWindow.h"
 
 class LWCharacterStylePopup;
 class LWCharacterStyleVariationPopup;
@@ -26,27 +28,26 @@ class LWNumberField;
 class LWNumericNotationTypePopup;
 class LWTavrenDocument;
 
-class LWListStyleEditor final : public QDialog, public LWListAttributesEditorViewOwner {
+// While the session runs the editor is the front client of the list palette (which edits the selected level, with
+// no start number) and of the character and paragraph style menus and palettes (which choose the samples' styles
+// and offer nothing else); each goes back to the client it displaced afterwards.
+class LWListStyleEditor final : public LWStyleEditorWindow,
+                                public LWListAttributesEditorViewOwner,
+                                public LWListAttributesUIClient,
+                                public LWCharacterStyleUIClient,
+                                public LWParagraphStyleUIClient {
   Q_OBJECT
  public:
   LWListStyleEditor(LWListStyle* style, LWStyleSet* styleSet, QWidget* parent = nullptr);
   ~LWListStyleEditor() override;
 
-  // Runs the modal session; true when it ended with Save. Creating: the button reads "Create" and is enabled.
-  bool runEditingSession(bool creating);
-  void beginSession(bool creating);
-  bool finishedOK() const { return finishedOK_; }
-  bool madeChanges() const { return madeChanges_; }
   bool isRTL() const { return isRTL_; }
-  LWListStyle* originalStyle() const { return originalStyle_.get(); }
-  LWListStyle* editedStyle() const { return editedStyle_.get(); }
-  bool styleBelongsToLockedSet() const;
+  LWListStyle* editedListStyle() const { return static_cast<LWListStyle*>(editedStyle()); }
   // The level being edited, 1 to 9.
   int32_t selectedListLevel() const;
 
   // ---- Controls ----
-  QPointer<QLineEdit> styleNameField;
-  QPointer<QPushButton> saveButton, cancelButton, directionButton, replicateToAll;
+  QPointer<QPushButton> directionButton, replicateToAll;
   QPointer<LWListAttributesEditorView> attributesEditor;
   QPointer<QLabel> levelLabel;
   QPointer<LWNumberField> marginPosition, indentPosition, symbolPosition;
@@ -60,35 +61,69 @@ class LWListStyleEditor final : public QDialog, public LWListAttributesEditorVie
   void setLevelAttribute(uint32_t attribute);
   void replicateToAllAction();
   void directionAction();
-  void renameAction();
-  void saveAction();
-  void cancelAction();
-  void adjustToCurrentStyle();
+  void adjustToCurrentStyle() override;
   void adjustToCurrentLevel();
 
   // ---- LWListAttributesEditorViewOwner ----
-  LWListStyle* listStyle() override { return editedStyle_.get(); }
+  LWListStyle* listStyle() override { return editedListStyle(); }
   LWParagraphDirection* paragraphDirection() override;
   void selectedLevelChanged() override { adjustToCurrentLevel(); }
-  LWStyleSet* styleSet() override { return styleSet_.get(); }
+  LWStyleSet* styleSet() override { return LWStyleEditorWindow::styleSet(); }
+
+  // ---- LWListAttributesUIClient: the selected level ----
+  void startContinuesChanges() override {}
+  void finishContinuesChanges() override {}
+  void incrementListLevel() override { attributesEditor->incrementListLevel(); }
+  void decrementListLevel() override { attributesEditor->decrementListLevel(); }
+  void resetListLevelToLevelZero() override {}
+  pf::Ref<LWListLevelAttributes> getCurrentListLevelAttributesAndStartAtIndex(int32_t* startAt, bool* isRTL) override;
+  // Each attribute the override carries replaces the selected level's; a locked set changes nothing.
+  void setCurrentListLevelOverride(LWListLevelAttributesOverride* override) override;
+  void setCurrentListStartAtIndex(int32_t) override {}
+  bool isStyleEditorWindow() override { return true; }
+
+  // ---- LWCharacterStyleUIClient, LWParagraphStyleUIClient: the samples' styles ----
+  pf::Ref<pf::Array> getPrivateCharacterStyles() override;
+  pf::Ref<pf::Array> getSelectedCharacterStyles(pf::Ref<pf::Array>* overridden, pf::Ref<pf::Array>* variations) override;
+  pf::String getSaveCharacterStyleChangesStyleName() override { return pf::String(); }
+  void saveCharacterStyleChanges() override;
+  pf::Ref<LWCharacterStyle> createNewCharacterStyle() override;
+  bool canEditCharacterStyles() override { return false; }
+  bool canHaveNullCharacterStyle() override { return false; }
+  bool nullStyleMeansNoVariation() override { return false; }
+  pf::String nullCharacterStyleName() override { return pf::String(); }
+  void setCurrentCharacterStyle(const pf::Ref<pf::Object>& style, bool smart) override;
+  void setCurrentCharacterStyleVariation(const pf::Ref<pf::Object>&) override {}
+  bool isBlocker() override { return false; }
+  bool editingEnabled() override { return true; }
+  bool canEditTextLanguage() override { return false; }
+  void setCurrentTextLanguage(LWTextLanguage*) override {}
+  LWTextLanguage* currentTextLanugage() override { return nullptr; }
+  bool canHaveNullParagraphStyle() override { return false; }
+  pf::String nullParagraphStyleName() override { return pf::String(); }
+  pf::Ref<pf::Array> getSelectedParagraphStyles(pf::Ref<pf::Array>* overridden) override;
+  pf::String getSaveParagraphStyleChangesStyleName() override { return pf::String(); }
+  pf::Ref<pf::Array> getPrivateParagraphStyles() override;
+  void saveParagraphStyleChanges() override;
+  pf::Ref<LWParagraphStyle> createNewParagraphStyle() override;
+  bool canEditParagraphStyles() override { return false; }
+  void setCurrentParagraphStyle(const pf::Ref<pf::Object>& style, bool smartCharacterStyleApplication) override;
+  bool isUsingIgnoredStyle() override { return false; }
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  QString titleFormat() const override;
+  void renameWorkingCopy(const pf::String& name) override { editedListStyle()->setName(name); }
+  void storeDefaults() override;
+  void registerWithPalettes() override;
+  void resignFromPalettes() override;
 
  private:
-  void endSession(bool saved);
-
-  pf::Ref<LWListStyle> originalStyle_;
-  pf::Ref<LWListStyle> editedStyle_;
-  pf::Ref<LWStyleSet> styleSet_;
-  bool madeChanges_ = false;
-  bool finishedOK_ = false;
-  bool inSession_ = false;
   bool isRTL_ = false;
-  bool adjusting_ = false;
+  bool registered_ = false;
 };
 
 // Edits a list style of the document; on Save the document takes the result (one undo step) and the answer is
 // true. style null: the list style of the paragraph at the selection, else the set's first list style.
 bool LWEditListStyle(LWTavrenDocument& document, LWListStyle* style, QWidget* parent);
+// The list style LWEditListStyle edits when given none; null when the set has no list style.
+LWListStyle* LWListStyleToEdit(LWTavrenDocument& document);

@@ -4,61 +4,38 @@
 // the note text's styles); Save hands the copy back, Cancel drops it. A style of a locked set is shown but not
 // changed: every change shows the locked-set alert and Save stays disabled.
 //
-// The one entry point for a document is LWEditNoteStyle: it runs the editor over a note style of the document and
-// gives the document the result as one undo step.
+// A document opens it through LWEditDocumentStyle (LWEditNoteStyle is its note form), which gives the document the
+// result as one undo step.
 
-#include <QDialog>
-#include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 
 #include <vector>
 
 #include "model/styles/LWNoteStyle.h"
 #include "model/styles/LWStyleSet.h"
 #include "ui/styles/LWNoteAttributesForm.h"
+#include "ui/styles/LWStyleEditorWindow.h"
 
 class LWTavrenDocument;
 
-class LWNoteStyleEditor final : public QDialog {
+class LWNoteStyleEditor final : public LWStyleEditorWindow {
   Q_OBJECT
  public:
   LWNoteStyleEditor(LWNoteStyle* style, LWStyleSet* styleSet, QWidget* parent = nullptr);
   ~LWNoteStyleEditor() override;
 
-  // Runs the modal session; true when it ended with Save.
-  bool runEditingSession();
-  // Starts the session without waiting (tests and scenarios drive the window, then press a button).
-  void beginSession();
-  bool finishedOK() const { return finishedOK_; }
-  bool madeChanges() const { return madeChanges_; }
-  LWNoteStyle* originalStyle() const { return originalStyle_.get(); }
-  LWNoteStyle* editedStyle() const { return editedStyle_.get(); }
-  bool styleBelongsToLockedSet() const;
+  LWNoteStyle* editedNoteStyle() const { return static_cast<LWNoteStyle*>(editedStyle()); }
 
-  QPointer<QLineEdit> styleNameField;
-  QPointer<QPushButton> saveButton, cancelButton;
   QPointer<LWNoteAttributesForm> form;
 
-  void renameAction();
-  void saveAction();
-  void cancelAction();
-  void adjustToCurrentStyle();
+  void adjustToCurrentStyle() override;
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  QString titleFormat() const override;
+  void renameWorkingCopy(const pf::String& name) override { editedNoteStyle()->setName(name); }
 
  private:
   void applyChanges(const std::vector<LWNoteAttributesForm::Change>& changes);
-  void endSession(bool saved);
-
-  pf::Ref<LWNoteStyle> originalStyle_;
-  pf::Ref<LWNoteStyle> editedStyle_;
-  pf::Ref<LWStyleSet> styleSet_;
-  bool madeChanges_ = false;
-  bool finishedOK_ = false;
-  bool inSession_ = false;
 };
 
 // Edits a note style of the document; on Save the document takes the result (one undo step) and the answer is

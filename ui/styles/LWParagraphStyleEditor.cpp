@@ -9,6 +9,7 @@
 #include "document/LWTavrenDocument.h"
 #include "foundation/geometry/LWGeometry.h"
 #include "layout/hyphenation/LWHyphenationDictionary.h"
+#include "layout/hyphenation/LWHyphenationSettings.h"
 #include "layout/fonts/LWFont.h"
 #include "layout/text/LWEffectiveCharacterAttributes.h"
 #include "layout/text/LWEffectiveParagraphAttributes.h"
@@ -27,10 +28,12 @@
 #include "ui/attributes/LWParagraphPalette.h"
 #include "ui/attributes/LWTextControls.h"
 #include "ui/styles/LWStyleEditors.h"
+#include "ui/styles/LWTavrenPreviewView.h"
 
 namespace {
 
 constexpr const char* kDirectionDefault = "ParagraphStylePreviewDirection";
+constexpr const char* kSampleTextDefault = "ParagraphStylePreviewSampleText";
 
 bool flag(const LWBool* b) { return b && b->boolValue(); }
 
@@ -50,20 +53,11 @@ void showInteger(QLineEdit* field, int32_t value) {
 LWParagraphStyleEditor::LWParagraphStyleEditor(LWParagraphStyle* style, LWStyleSet* styleSet, QWidget* parent)
     : LWStyleEditorWindow(style, style->copyStyle(false), styleSet, parent),
       attributeWidgets_(pf::make<LWParagraphAttributesUIController>()) {
-  const int32_t direction = pf::UserDefaults::standardUserDefaults()->integerForKey(kDirectionDefault);
-  previewDirection_ = pf::Ref<pf::Object>(direction == 1 ? LWParagraphDirection::rightToLeft()
-                                                         : LWParagraphDirection::leftToRight());
+  dictionaryNames_ = LWHyphenationDictionaryNames();
   buildWindow();
-  // The zone is a length shown in the person's unit: a change of unit shows it again.
-  measureObserver_ = pf::NotificationCenter::defaultCenter().addObserver(
-      this, pf::String("lwmeasureUnitsChanged"), nullptr, [this](const pf::Notification&) {
-        if (hyphenZone) hyphenZone->setFloatValue(55555);
-        adjustToCurrentStyle();
-      });
 }
 
 LWParagraphStyleEditor::~LWParagraphStyleEditor() {
-  pf::NotificationCenter::defaultCenter().removeObserverToken(measureObserver_);
   resignFromPalettes();
   attributeWidgets_->setTargetEditor(nullptr);
 }
@@ -74,6 +68,14 @@ void LWParagraphStyleEditor::buildWindow() {
   attributeWidgets_->setTargetEditor(this);
   QWidget* surface = LWBuildParagraphAttributesSurface(*attributeWidgets_, this);
   body()->addWidget(surface);
+  previewView = new LWTavrenPreviewView(this);
+  previewView->setMinimumHeight(64);
+  // Tab types a tab, so that the sample shows the style's tab stops.
+  previewView->setShouldTabToNextField(false);
+  previewView->setText(LWTavrenPreviewView::sampleTextDefault(kSampleTextDefault));
+  previewView->setDirection(int32_t(pf::UserDefaults::standardUserDefaults()->integerForKey(kDirectionDefault)));
+  previewView->setParagraphStyle(editedParagraphStyle());
+  body()->addWidget(previewView);
 
   auto* form = new QFormLayout();
   associatedCharacterStylePopup = named(new LWCharacterStylePopup(this), "Character style:");
@@ -217,32 +219,24 @@ LWCharacterStyle* LWParagraphStyleEditor::associatedCharacterStyle() {
 
 // ---- Palette and attribute controls --------------------------------------------------------------------------------
 
-void LWParagraphStyleEditor::registerWithPalettes() {
-  if (LWParagraphAttributesUI* palette = LWCurrentParagraphAttributesUI()) {
-    // The window behind is modal-blocked for the session: its editor gets the palette back afterwards.
-    palette->registerFrontClient(this);
-  }
-}
+void LWParagraphStyleEditor::registerWithPalettes() { lendParagraphPalette(this); }
 
-void LWParagraphStyleEditor::resignFromPalettes() {
-  if (LWParagraphAttributesUI* palette = LWCurrentParagraphAttributesUI()) {
-    auto* shared = dynamic_cast<LWParagraphPalette*>(palette);
-    if (shared && shared->frontClient() != this) return;
-    LWParagraphAttributesUIClient* previous = shared ? shared->displacedClient() : nullptr;
-    palette->resignFrontClient(this);
-    if (previous && previous != this) palette->registerFrontClient(previous);
-  }
-}
+void LWParagraphStyleEditor::resignFromPalettes() { returnParagraphPalette(this); }
 
 void LWParagraphStyleEditor::storeDefaults() {
-  pf::UserDefaults::standardUserDefaults()->setInteger(
-      previewDirection_.get() == LWParagraphDirection::rightToLeft() ? 1 : 0, kDirectionDefault);
+  pf::UserDefaults* defaults = pf::UserDefaults::standardUserDefaults();
+  defaults->setString(previewView->getText(), kSampleTextDefault);
+  defaults->setInteger(previewView->direction(), kDirectionDefault);
+}
+
+pf::Object* LWParagraphStyleEditor::previewDirection() const {
+  return LWParagraphDirection::paragraphDirectionWithValue(previewView->direction());
 }
 
 pf::Ref<LWEffectiveParagraphAttributes> LWParagraphStyleEditor::getCurrentParagraphAttributes() {
   auto attributes = pf::make<pf::MutableDictionary>();
   attributes->setObject(pf::Ref<pf::Object>(editedStyle()), kParagraphStyleKey);
-  attributes->setObject(previewDirection_, kParagraphDirectionKey);
+  attributes->setObject(pf::Ref<pf::Object>(previewDirection()), kParagraphDirectionKey);
   return pf::make<LWEffectiveParagraphAttributes>(attributes.get());
 }
 
@@ -250,7 +244,7 @@ void LWParagraphStyleEditor::setCurrentParagraphAttribute(const pf::String& key,
   if (adjusting_) return;
   if (key == kParagraphDirectionKey) {
     // The direction is the sample's, never the style's: it is no change of the style.
-    if (value) previewDirection_ = value;
+    previewView->setCurrentParagraphAttribute(key, value);
   } else if (!refusedAsLocked() && value) {
     editedParagraphStyle()->applyOverride(value.get(), key);
     noteChange();
@@ -316,6 +310,8 @@ void LWParagraphStyleEditor::adjustToCurrentStyle() {
     if (found > 0) next = found;
   }
   nextParagraphStyle->setCurrentIndex(next);
+  previewView->setParagraphStyle(&style);
+  previewView->setCharacterStyle(associatedCharacterStyle(), 0);
   adjustToKeepOptions();
   adjustToHyphenationOptions();
   saveButton->setEnabled(madeChanges() && !styleBelongsToLockedSet());

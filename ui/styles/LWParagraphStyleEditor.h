@@ -21,6 +21,7 @@ class LWCharacterStylePopup;
 class LWNumberField;
 class LWParagraphAttributesUIController;
 class LWTavrenDocument;
+class LWTavrenPreviewView;
 
 class LWParagraphStyleEditor final : public LWStyleEditorWindow, public LWParagraphAttributesUIClient {
   Q_OBJECT
@@ -42,9 +43,12 @@ class LWParagraphStyleEditor final : public LWStyleEditorWindow, public LWParagr
   QPointer<QComboBox> hyphenDictionary;
   QPointer<QLineEdit> hyphenMinWordLength, hyphenMinBeforeHyphen, hyphenMinAfterHyphen, hyphenLimit;
   QPointer<LWNumberField> hyphenZone;
+  // The sample text, set in the working copy with its associated character style.
+  QPointer<LWTavrenPreviewView> previewView;
   LWParagraphAttributesUIController& attributeWidgets() { return *attributeWidgets_; }
 
-  // The dictionaries the popup offers; the first is the one hyphenation takes when none is chosen.
+  // The dictionaries the popup offers (from the start, those installed); the first is the one hyphenation takes when
+  // none is chosen.
   void setHyphenationDictionaryNames(std::vector<pf::String> names);
 
   // ---- LWParagraphAttributesUIClient ----
@@ -58,8 +62,9 @@ class LWParagraphStyleEditor final : public LWStyleEditorWindow, public LWParagr
   uint32_t getSelectedTab() override { return selectedTab_; }
   void setSelectedTab(uint32_t identification) override;
 
-  // The direction the attributes are shown in (the palette's direction button changes it, not the style).
-  pf::Object* previewDirection() const { return previewDirection_.get(); }
+  // The direction the sample and the attributes are shown in (the palette's direction button changes it, not the
+  // style).
+  pf::Object* previewDirection() const;
 
   void adjustToCurrentStyle() override;
 
@@ -83,10 +88,8 @@ class LWParagraphStyleEditor final : public LWStyleEditorWindow, public LWParagr
 
   pf::Ref<LWParagraphAttributesUIController> attributeWidgets_;
   pf::Ref<LWCharacterStyle> associatedCharacterStyleForNone_;
-  pf::Ref<pf::Object> previewDirection_;
   std::vector<pf::String> dictionaryNames_;
   uint32_t selectedTab_ = 0;
-  pf::NotificationCenter::Token measureObserver_{};
 };
 
 // Edits a paragraph style of the document; on Save the document takes the result (one undo step) and the answer

@@ -5,7 +5,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 
+#include "editors/text/LWParagraphAttributesUI.h"
 #include "platform/ui/LWQtStrings.h"
+#include "ui/attributes/LWParagraphPalette.h"
 #include "ui/styles/LWLockedStyleAlert.h"
 
 LWStyleEditorWindow::LWStyleEditorWindow(LWStyle* style, pf::Ref<LWStyle> working, LWStyleSet* styleSet,
@@ -24,9 +26,16 @@ LWStyleEditorWindow::LWStyleEditorWindow(LWStyle* style, pf::Ref<LWStyle> workin
   connect(styleNameField, &QLineEdit::editingFinished, this, [this] {
     if (styleNameField->text().isEmpty()) adjustToCurrentStyle();
   });
+  measureObserver_ = pf::NotificationCenter::defaultCenter().addObserver(
+      this, pf::String("lwmeasureUnitsChanged"), nullptr, [this](const pf::Notification&) {
+        if (QWidget* focus = focusWidget()) focus->clearFocus();
+        adjustToCurrentStyle();
+      });
 }
 
-LWStyleEditorWindow::~LWStyleEditorWindow() = default;
+LWStyleEditorWindow::~LWStyleEditorWindow() {
+  pf::NotificationCenter::defaultCenter().removeObserverToken(measureObserver_);
+}
 
 void LWStyleEditorWindow::finishWindow() {
   auto* buttons = new QHBoxLayout();
@@ -77,6 +86,8 @@ void LWStyleEditorWindow::endSession(bool saved) {
 
 void LWStyleEditorWindow::saveAction() {
   if (!saveButton->isEnabled()) return;
+  // A value being typed is taken first.
+  if (QWidget* focus = focusWidget()) focus->clearFocus();
   renameAction();
   endSession(true);
 }
@@ -130,4 +141,18 @@ void LWStyleEditorWindow::adjustNameAndSaveButton() {
     styleNameField->setCursorPosition(cursor);
   }
   saveButton->setEnabled(madeChanges_ && !styleBelongsToLockedSet());
+}
+
+void LWStyleEditorWindow::lendParagraphPalette(LWParagraphAttributesUIClient* client) {
+  if (LWParagraphAttributesUI* palette = LWCurrentParagraphAttributesUI()) palette->registerFrontClient(client);
+}
+
+void LWStyleEditorWindow::returnParagraphPalette(LWParagraphAttributesUIClient* client) {
+  LWParagraphAttributesUI* palette = LWCurrentParagraphAttributesUI();
+  if (!palette) return;
+  auto* shared = dynamic_cast<LWParagraphPalette*>(palette);
+  if (shared && shared->frontClient() != client) return;
+  LWParagraphAttributesUIClient* previous = shared ? shared->displacedClient() : nullptr;
+  palette->resignFrontClient(client);
+  if (previous && previous != client) palette->registerFrontClient(previous);
 }

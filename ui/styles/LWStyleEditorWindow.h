@@ -6,7 +6,8 @@
 // a document as one undo step, the style sets window to its own working set) and Cancel drops it. Save is enabled
 // once something changed (from the start when creating) and never for a style of a locked set, whose every change
 // shows the alert "Locked style set" and changes nothing. An emptied name field keeps the name; Return in the
-// name field ends the typing and presses no button; Escape cancels.
+// name field ends the typing and presses no button; Escape cancels. A change of the person's measure unit ends the
+// typing and shows every length again in the new unit.
 
 #include <QDialog>
 #include <QLineEdit>
@@ -15,9 +16,12 @@
 #include <QString>
 #include <QVBoxLayout>
 
-#include "ui/styles/LWLockedStyleAlert.h"
 #include "model/styles/LWStyle.h"
 #include "model/styles/LWStyleSet.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "ui/styles/LWLockedStyleAlert.h"
+
+class LWParagraphAttributesUIClient;
 
 class LWStyleEditorWindow : public QDialog {
   Q_OBJECT
@@ -61,6 +65,10 @@ class LWStyleEditorWindow : public QDialog {
   virtual void resignFromPalettes() {}
   // What Save keeps for the next session (the preview's text and the like).
   virtual void storeDefaults() {}
+  // The shared paragraph palette targets the client for the session; given back, it returns to the client the
+  // session displaced (the window behind, modal-blocked meanwhile).
+  static void lendParagraphPalette(LWParagraphAttributesUIClient* client);
+  static void returnParagraphPalette(LWParagraphAttributesUIClient* client);
 
   // Shows the name, the title and Save's state; editors call it from their refresh.
   void adjustNameAndSaveButton();
@@ -83,4 +91,5 @@ class LWStyleEditorWindow : public QDialog {
   bool madeChanges_ = false;
   bool finishedOK_ = false;
   bool inSession_ = false;
+  pf::NotificationCenter::Token measureObserver_{};
 };

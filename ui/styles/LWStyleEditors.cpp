@@ -3,6 +3,8 @@
 #include "document/LWTavrenDocument.h"
 #include "editing/LWEditableTextModel.h"
 #include "ui/styles/LWCharacterStyleEditor.h"
+#include "ui/styles/LWListStyleEditor.h"
+#include "ui/styles/LWNoteStyleEditor.h"
 #include "ui/styles/LWPageStyleEditor.h"
 #include "ui/styles/LWParagraphStyleEditor.h"
 #include "ui/styles/LWSectionStyleEditor.h"
@@ -28,6 +30,14 @@ pf::Ref<LWStyle> runEditor(LWStyle* style, LWStyleSet* styleSet, pf::Size paperS
       LWSectionStyleEditor editor(static_cast<LWSectionStyle*>(style), styleSet, parent);
       return editor.runEditingSession(false) ? pf::Ref<LWStyle>(editor.editedStyle()) : nullptr;
     }
+    case LWStyleKind::list: {
+      LWListStyleEditor editor(static_cast<LWListStyle*>(style), styleSet, parent);
+      return editor.runEditingSession(false) ? pf::Ref<LWStyle>(editor.editedStyle()) : nullptr;
+    }
+    case LWStyleKind::note: {
+      LWNoteStyleEditor editor(static_cast<LWNoteStyle*>(style), styleSet, parent);
+      return editor.runEditingSession(false) ? pf::Ref<LWStyle>(editor.editedStyle()) : nullptr;
+    }
     default:
       return nullptr;
   }
@@ -35,21 +45,29 @@ pf::Ref<LWStyle> runEditor(LWStyle* style, LWStyleSet* styleSet, pf::Size paperS
 
 }  // namespace
 
-bool LWStyleKindHasEditor(LWStyleKind kind) {
-  return kind == LWStyleKind::page || kind == LWStyleKind::paragraph || kind == LWStyleKind::character ||
-         kind == LWStyleKind::section;
+bool LWStyleKindHasEditor(LWStyleKind) { return true; }
+
+LWStyle* LWStyleToEdit(LWTavrenDocument& document, LWStyleKind kind) {
+  switch (kind) {
+    case LWStyleKind::note:
+      return LWNoteStyleToEdit(document);
+    case LWStyleKind::list:
+      return LWListStyleToEdit(document);
+    default:
+      return document.styleAtSelection(kind);
+  }
 }
 
-bool LWCanEditDocumentStyle(const LWTavrenDocument& document, LWStyleKind kind, const LWStyle* style) {
+bool LWCanEditDocumentStyle(LWTavrenDocument& document, LWStyleKind kind, const LWStyle* style) {
   if (!LWStyleKindHasEditor(kind) || !document.editingEnabled() || !document.textModel()) return false;
   if (style) return style->styleKind() == kind;
-  return document.styleAtSelection(kind) != nullptr;
+  return LWStyleToEdit(document, kind) != nullptr;
 }
 
 bool LWEditDocumentStyle(LWTavrenDocument& document, LWStyleKind kind, LWStyle* style, QWidget* parent) {
   if (!LWCanEditDocumentStyle(document, kind, style)) return false;
   // The document may drop the style while the session runs (a window closed behind the modal one): it is held.
-  const pf::Ref<LWStyle> held(style ? style : document.styleAtSelection(kind));
+  const pf::Ref<LWStyle> held(style ? style : LWStyleToEdit(document, kind));
   const pf::Ref<LWStyle> edited = runEditor(held.get(), document.textModel()->styleSet(), document.paperSize(), parent);
   return edited && document.textModel() && document.applyEditedStyle(held.get(), edited.get());
 }
@@ -73,6 +91,10 @@ const char* LWEditStyleAction(LWStyleKind kind) {
       return "tavrenEditCharacterStyle:";
     case LWStyleKind::section:
       return "tavrenEditSectionStyle:";
+    case LWStyleKind::list:
+      return "tavrenEditListStyle:";
+    case LWStyleKind::note:
+      return "tavrenEditNoteStyle:";
     default:
       return "";
   }

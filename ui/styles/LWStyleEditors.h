@@ -1,6 +1,5 @@
 #pragma once
-// The one way the product opens a style in its editor: the page, paragraph, character and section styles each in
-// their own editor. A document takes the result as one undo step; a style set being edited (the style sets
+// The one way the product opens a style in its editor: every kind of style in its own editor. A document takes the result as one undo step; a style set being edited (the style sets
 // window's working copy) takes it into the style itself.
 
 #include <QWidget>
@@ -10,8 +9,11 @@
 class LWStyleSet;
 class LWTavrenDocument;
 
+// The style of the kind an editor opens when given none: the style at the selection (a list style: the set's first
+// when the paragraph has none; a note style: the selected note's stream's, else the first stream's); null for none.
+LWStyle* LWStyleToEdit(LWTavrenDocument& document, LWStyleKind kind);
 // Whether the document has an editor for the kind (its style at the selection when style is null).
-bool LWCanEditDocumentStyle(const LWTavrenDocument& document, LWStyleKind kind, const LWStyle* style);
+bool LWCanEditDocumentStyle(LWTavrenDocument& document, LWStyleKind kind, const LWStyle* style);
 // Runs the kind's editor over style (null: the kind's style at the selection); true when it ended with Save and
 // the document took the result.
 bool LWEditDocumentStyle(LWTavrenDocument& document, LWStyleKind kind, LWStyle* style, QWidget* parent);

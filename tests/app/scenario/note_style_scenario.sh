@@ -2,8 +2,9 @@
 # The note style editor under Xvfb, driven with xdotool as a person would: in a new document a line and a footnote
 # are typed and saved; Notes > Note Style... opens the editor, where the keyboard moves the position popup to "End
 # of Document"; Save closes the editor and the note stands right after the text instead of at the foot of the page;
-# saved, main.xml holds the new position; Control-Z puts the note back at the foot. Screenshots of each step (the
-# editor's among them) are kept in OUT.
+# saved, main.xml holds the new position; Control-Z puts the note back at the foot. Notes > Edit note attributes...
+# opens the note streams window, where Add makes a stream named as it is typed; OK and saved, main.xml holds it.
+# Screenshots of each step (the editor's and the window's among them) are kept in OUT.
 #   note_style_scenario.sh TAVREN OUT
 set -euo pipefail
 tavren=$1 out=$2
@@ -36,8 +37,7 @@ keep_undo_when_saving
 # 1. A new document with a line and a footnote (Insert > Footnote, the menu's first item), saved.
 new_document_window
 xdotool type --delay 60 "Words with a note"
-xdotool key --clearmodifiers alt+i
-sleep 0.5
+open_menu alt+i
 xdotool key Return
 sleep 1
 xdotool type --delay 60 "The note"
@@ -49,9 +49,7 @@ before=$(text_bottom "$ppm" "$px" "$py" "$pw" "$ph")
 [ -n "$before" ] && [ "$before" -gt $((ph / 2)) ] || fail "no note at the foot of the page (lowest text row ${before:-none} of $ph)"
 
 # 2. Notes > Note Style... (the Notes menu's last item) opens the editor.
-activate "$win"
-xdotool key --clearmodifiers alt+n
-sleep 0.5
+open_menu alt+n
 xdotool key Up Return
 editor=$(find_window '^Note style:' 20) || fail "Notes > Note Style... opened no editor"
 screenshot editor >/dev/null
@@ -82,4 +80,27 @@ main_xml | grep -q "end-of-document" || fail "main.xml does not hold the note st
 xdotool key --clearmodifiers ctrl+z
 back() { local b; b=$(text_bottom "$1" "$px" "$py" "$pw" "$ph"); [ -n "$b" ] && [ "$b" -ge $((before - 2)) ]; }
 shot_until undone 10 back >/dev/null || fail "undo did not put the note back at the foot of the page"
-echo "note style scenario: the note moved under the text with its style's position; undo moved it back"
+
+# 6. Notes > Edit note attributes... (five items above the last) opens the note streams window.
+open_menu alt+n
+xdotool key Up Up Up Up Up Return
+streams=$(find_window '^Note Streams$' 20) || fail "Notes > Edit note attributes... opened no window"
+read -r sx sy sw sh < <(window_rect "$streams")
+ppm=$(screenshot streams)
+not_blank "$ppm" "$streams"
+
+# 7. Add (under the list of streams): a new stream whose name is typed at once; OK, saved: main.xml holds it.
+xdotool mousemove $((sx + 70)) $((sy + sh - 112)) click 1
+sleep 0.3
+xdotool type --delay 60 "Sidenotes"
+xdotool key Return
+ppm=$(screenshot added-stream)
+xdotool mousemove $((sx + sw - 52)) $((sy + sh - 24)) click 1
+for _ in $(seq 50); do xdotool search --onlyvisible --name '^Note Streams$' >/dev/null 2>&1 || break; sleep 0.1; done
+xdotool search --onlyvisible --name '^Note Streams$' >/dev/null 2>&1 && fail "OK left the note streams window open"
+activate "$win"
+xdotool key --clearmodifiers ctrl+s
+for _ in $(seq 50); do main_xml | grep -q "Sidenotes" && break; sleep 0.1; done
+main_xml | grep -q "Sidenotes" || fail "main.xml holds no stream Sidenotes"
+echo "note style scenario: the note moved under the text with its style's position; undo moved it back;" \
+  "a stream added in the note streams window was saved"

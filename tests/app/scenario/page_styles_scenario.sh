@@ -2,8 +2,9 @@
 # Page styles from the Styles menu under Xvfb, driven with xdotool as a person would: in a new document a line is
 # typed and saved; Styles > Page Style > Create new page style... asks for the new style's name in the name panel;
 # "Wide" typed and confirmed, the document saved: main.xml holds the page style "Wide" beside the template's own and
-# the text's page range takes it. Quit and opened again, the submenu lists "Wide" (its screenshot is kept). The
-# screenshots of each step are kept in OUT.
+# the text's page range takes it. Quit and opened again, the submenu lists "Wide" (its screenshot is kept). Format >
+# Page Style... opens the editor of "Wide", where the name field is renamed "Broad" and saved: main.xml holds "Broad"
+# and no "Wide", and the text's range uses it. The screenshots of each step are kept in OUT.
 #   page_styles_scenario.sh TAVREN OUT
 set -euo pipefail
 tavren=$1 out=$2
@@ -41,9 +42,7 @@ print(" ".join(sorted(set(names.get(u, u) for u in uses))))
 # open_page_style_menu: Styles (Alt+S, its first item chosen) > Page Style, the third item, opened with its first
 # item chosen.
 open_page_style_menu() {
-  activate "$win"
-  xdotool key --clearmodifiers alt+s
-  sleep 0.5
+  open_menu alt+s
   xdotool key Down Down Right
   sleep 0.5
 }
@@ -93,4 +92,27 @@ open_page_style_menu
 ppm=$(screenshot reopened-menu)
 not_blank "$ppm" "$win"
 xdotool key Escape Escape
-echo "page styles scenario: a page style made from the Styles menu was named, saved, used by the text and listed again"
+
+# 5. Renamed in its editor: Format > Page Style... (the Format menu's fifth item), the name field typed over, Save.
+open_menu alt+o
+xdotool key Down Down Down Down Return
+editor=$(find_window '^Page style: Wide' 20) || fail "Format > Page Style... opened no editor of Wide"
+read -r ex ey ew eh < <(window_rect "$editor")
+activate "$editor"
+xdotool mousemove $((ex + ew / 2)) $((ey + 22)) click 1
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 50 "Broad"
+find_window '^Page style: Broad' 10 >/dev/null || fail "the editor's title does not follow the typed name"
+screenshot renamed-editor >/dev/null
+xdotool mousemove $((ex + ew - 52)) $((ey + eh - 24)) click 1
+wait_for 20 bash -c '! xdotool search --onlyvisible --name "^Page style:" >/dev/null 2>&1' ||
+  fail "Save left the page style editor open"
+activate "$win"
+xdotool key --clearmodifiers ctrl+s
+has_broad() { page_style_names | grep -q " Broad$"; }
+wait_for 20 has_broad || fail "main.xml holds no page style Broad after the rename"
+page_style_names | grep -q " Wide$" && fail "main.xml still holds a page style Wide"
+[ "$(used_page_style)" = "Broad" ] || fail "the text's page range uses '$(used_page_style)', not Broad"
+screenshot renamed >/dev/null
+echo "page styles scenario: a page style made from the Styles menu was named, saved, used by the text, listed" \
+  "again and renamed in its editor"

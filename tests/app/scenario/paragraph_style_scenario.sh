@@ -4,8 +4,10 @@
 # name field is clicked and Tab moves to the space-before field, where 18 is typed; Save closes the editor and the
 # page shows each paragraph after the first lower by the space; saved, main.xml holds the space; Control-Z in the
 # document window puts the lines back. Format > Replace Styles... then gives the paragraphs' style a replacement
-# with the direction right to left: the lines move to the right and main.xml holds the direction. Screenshots of
-# each step (the editor's and the sheet's among them) are kept in OUT.
+# with the direction right to left: the lines move to the right and main.xml holds the direction. Then the
+# character, section and list style editors open from the Format menu as a person would: the character style
+# editor's sample shows its sentence, and text typed into it shows there too; Escape closes each editor without a
+# change. Screenshots of each step (the editors' and the sheet's among them) are kept in OUT.
 #   paragraph_style_scenario.sh TAVREN OUT
 set -euo pipefail
 tavren=$1 out=$2
@@ -61,9 +63,7 @@ read -r gap1 gap2 < <(gaps "$ppm") || fail "three lines are not on the page"
 [ -n "${gap2:-}" ] || fail "three lines are not on the page"
 
 # 2. Format > Paragraph Style... (the Format menu's sixth item) opens the editor.
-activate "$win"
-xdotool key --clearmodifiers alt+o
-sleep 0.5
+open_menu alt+o
 xdotool key Down Down Down Down Down Return
 editor=$(find_window '^Paragraph style:' 20) || fail "Format > Paragraph Style... opened no editor"
 ppm=$(screenshot editor)
@@ -107,9 +107,7 @@ shot_until undone 10 back >/dev/null || fail "undo did not put the lines back"
 # replaces it in every paragraph: the lines move to the page's right side, and main.xml holds the direction.
 # lines_in PPM X Y W H: whether the rectangle holds a line of text.
 lines_in() { [ -n "$(line_tops "$@")" ]; }
-activate "$win"
-xdotool key --clearmodifiers alt+o
-sleep 0.5
+open_menu alt+o
 # (Up from no item wraps to the last.)
 xdotool key Up Up Up Return
 sheet=$(find_window '^Replace Styles' 20) || fail "Format > Replace Styles... opened no sheet"
@@ -138,5 +136,47 @@ shot_until replaced 10 right_aligned >/dev/null || fail "the replaced paragraphs
 xdotool key --clearmodifiers ctrl+s
 for _ in $(seq 50); do [ "$(main_xml | grep -o "dir='rtl'" | wc -l)" -ge 3 ] && break; sleep 0.1; done
 [ "$(main_xml | grep -o "dir='rtl'" | wc -l)" -ge 3 ] || fail "main.xml does not hold the replaced direction"
-echo "paragraph style scenario: the space before moved every paragraph of the style; undo moved them back; the"\
-  "style replacement set them from the right"
+# open_format_item DOWNS TITLE: the Format menu's item after DOWNS presses of Down opens the window titled TITLE.
+open_format_item() {
+  open_menu alt+o
+  for _ in $(seq "$1"); do xdotool key Down; done
+  xdotool key Return
+  find_window "$2" 20
+}
+# closed_by_escape WINDOW TITLE: Escape cancels the editor.
+closed_by_escape() {
+  activate "$1"
+  xdotool key Escape
+  for _ in $(seq 50); do xdotool search --onlyvisible --name "$2" >/dev/null 2>&1 || return 0; sleep 0.1; done
+  return 1
+}
+
+# 7. Format > Character Style...: the sample under the controls shows the sentence; typed text joins it.
+editor=$(open_format_item 6 '^Character style:') || fail "Format > Character Style... opened no editor"
+read -r ex ey ew eh < <(window_rect "$editor")
+sample() { probe dark "$1" $((ex + 20)) $((ey + eh - 100)) $((ew - 40)) 50; }
+ppm=$(screenshot character-editor)
+not_blank "$ppm" "$editor"
+ink=$(sample "$ppm")
+[ "$ink" -gt 30 ] || fail "the character style editor's sample shows no text ($ink)"
+xdotool mousemove $((ex + ew - 40)) $((ey + eh - 90)) click 1
+xdotool type --delay 60 " Zebra"
+more_ink() { [ "$(sample "$1")" -gt $((ink + 20)) ]; }
+shot_until typed-sample 10 more_ink >/dev/null || fail "the text typed into the sample is not shown"
+closed_by_escape "$editor" '^Character style:' || fail "Escape left the character style editor open"
+
+# 8. Format > Section Style... and 9. Format > List Style...: each editor opens and Escape closes it.
+editor=$(open_format_item 7 '^Section style:') || fail "Format > Section Style... opened no editor"
+ppm=$(screenshot section-editor)
+not_blank "$ppm" "$editor"
+closed_by_escape "$editor" '^Section style:' || fail "Escape left the section style editor open"
+editor=$(open_format_item 8 '^List style:') || fail "Format > List Style... opened no editor"
+read -r ex ey ew eh < <(window_rect "$editor")
+ppm=$(screenshot list-editor)
+not_blank "$ppm" "$editor"
+levels=$(probe dark "$ppm" $((ex + 20)) $((ey + 40)) $((ew - 40)) 200)
+[ "$levels" -gt 100 ] || fail "the list style editor shows no level samples ($levels)"
+closed_by_escape "$editor" '^List style:' || fail "Escape left the list style editor open"
+echo "paragraph style scenario: the space before moved every paragraph of the style; undo moved them back;" \
+  "the style replacement set them from the right; the character, section and list style editors opened from the" \
+  "Format menu"

@@ -148,6 +148,18 @@ PY
     win=$(find_window "$title" "$seconds") || fail "no window titled $title"
     activate "$win"
   }
+  open_menu() {  # open_menu KEYS: the main window's menu opened with KEYS (alt+o), waited for until it shows
+    # The menu is a window of its own: the keys that follow go to it once it is there.
+    local before
+    activate "$win"
+    before=$(xdotool search --onlyvisible --class tavren 2>/dev/null | wc -l)
+    xdotool key --clearmodifiers "$1"
+    for _ in $(seq 50); do
+      [ "$(xdotool search --onlyvisible --class tavren 2>/dev/null | wc -l)" -gt "$before" ] && return 0
+      sleep 0.1
+    done
+    fail "the menu of $1 did not open"
+  }
   new_document_window() {  # new_document_window: start_tavren on a new document, its window at the screen's top left
     # A fresh account asks for a template at launch; without preferences of the scenario's own, the default
     # template is taken without asking.

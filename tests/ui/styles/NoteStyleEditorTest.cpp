@@ -75,7 +75,7 @@ class NoteStyleEditorTest : public QObject {
   void separationAndSplittingFollowThePositionAndNumbering() {
     Styles s;
     LWNoteStyleEditor editor(s.note.get(), s.set.get());
-    editor.beginSession();
+    editor.beginSession(false);
     LWNoteAttributesForm& f = *editor.form;
     QVERIFY(!editor.saveButton->isEnabled());
     QCOMPARE(editor.windowTitle(), QString("Note style: Footnotes"));
@@ -86,14 +86,14 @@ class NoteStyleEditorTest : public QObject {
     QVERIFY(editor.saveButton->isEnabled());
     QVERIFY(f.maySeparateCheckbox->isEnabled() && !f.maySeparateCheckbox->isChecked());
     f.maySeparateCheckbox->click();
-    QCOMPARE(editor.editedStyle()->attributeForOverrideKey(kMaySeperateOverride), LWBool::yes());
+    QCOMPARE(editor.editedNoteStyle()->attributeForOverrideKey(kMaySeperateOverride), LWBool::yes());
     // Nowhere to split, then the end of the document: on and disabled, split anywhere, whatever the style holds.
     choose(f.maySplitPopup, 0);
     choose(f.positionPopup, 2);
     QVERIFY(f.maySeparateCheckbox->isChecked() && !f.maySeparateCheckbox->isEnabled());
     QVERIFY(f.maySplitPopup->isEnabled());
     QCOMPARE(enumValue(f.maySplitPopup->selectedObject()), 2);
-    QCOMPARE(enumValue(editor.editedStyle()->attributeForOverrideKey(kNoteSplittingPermissionKey)), 0);
+    QCOMPARE(enumValue(editor.editedNoteStyle()->attributeForOverrideKey(kNoteSplittingPermissionKey)), 0);
     // The stored style is untouched until the caller applies the result.
     QCOMPARE(enumValue(s.note->attributeForOverrideKey(kNotePositionOverride)), 0);
     editor.saveButton->click();
@@ -103,12 +103,12 @@ class NoteStyleEditorTest : public QObject {
   void anUnplacedSeparatorKeepsItsStoredLine() {
     Styles s;
     LWNoteStyleEditor editor(s.note.get(), s.set.get());
-    editor.beginSession();
+    editor.beginSession(false);
     LWNoteAttributesForm& f = *editor.form;
     f.separatorWidth->selectAll();
     QTest::keyClicks(f.separatorWidth, "40");
     QTest::keyClick(f.separatorWidth, Qt::Key_Return);
-    QCOMPARE(static_cast<LWFloat*>(editor.editedStyle()->attributeForOverrideKey(kSeperatorCoverageOverride))->floatValue(), 40.f);
+    QCOMPARE(static_cast<LWFloat*>(editor.editedNoteStyle()->attributeForOverrideKey(kSeperatorCoverageOverride))->floatValue(), 40.f);
     choose(f.separatorAlignment, 0);
     for (QWidget* w : std::initializer_list<QWidget*>{f.separatorLineType, f.separatorWeight, f.separatorWidth, f.separatorColor})
       QVERIFY(!w->isEnabled());
@@ -116,7 +116,7 @@ class NoteStyleEditorTest : public QObject {
     QCOMPARE(f.separatorWeight->lineThickness(), 1.f);
     QCOMPARE(enumValue(f.separatorLineType->strokeType()), 1);
     QCOMPARE(LWColorWell::toQColor(f.separatorColor->color()), QColor(Qt::black));
-    QCOMPARE(static_cast<LWFloat*>(editor.editedStyle()->attributeForOverrideKey(kSeperatorCoverageOverride))->floatValue(), 40.f);
+    QCOMPARE(static_cast<LWFloat*>(editor.editedNoteStyle()->attributeForOverrideKey(kSeperatorCoverageOverride))->floatValue(), 40.f);
     // Placed again: the stored length shows.
     choose(f.separatorAlignment, 3);
     QVERIFY(f.separatorWidth->isEnabled());
@@ -127,9 +127,9 @@ class NoteStyleEditorTest : public QObject {
   void symbolsKeepWhatTheChangeDoesNotTouch() {
     Styles s;
     LWNoteStyleEditor editor(s.note.get(), s.set.get());
-    editor.beginSession();
+    editor.beginSession(false);
     LWNoteAttributesForm& f = *editor.form;
-    auto reference = [&] { return editor.editedStyle()->referenceSymbolAttributes(); };
+    auto reference = [&] { return editor.editedNoteStyle()->referenceSymbolAttributes(); };
     choose(f.referenceNumberingType, f.referenceNumberingType->indexOfObject(LWNoteSymbolType::hebrew()));
     choose(f.referenceNumberingFormat, f.referenceNumberingFormat->indexOfObject(LWNoteSymbolFormat::roundBrackets()));
     choose(f.referenceCharacterStyle, f.referenceCharacterStyle->indexOfObject(s.symbols.get()));
@@ -144,10 +144,10 @@ class NoteStyleEditorTest : public QObject {
     // The note symbol's format item with the tab stores the tab flag; the one without clears it.
     const int dot = f.symbolNumberingFormat->indexOfObject(LWNoteSymbolFormat::dotAfter());
     choose(f.symbolNumberingFormat, dot);
-    QCOMPARE(editor.editedStyle()->noteSymbolAttributes()->symbolFormat(), LWNoteSymbolFormat::dotAfter());
-    QCOMPARE(editor.editedStyle()->attributeForOverrideKey(kNoteSymbolTabOverride), LWBool::no());
+    QCOMPARE(editor.editedNoteStyle()->noteSymbolAttributes()->symbolFormat(), LWNoteSymbolFormat::dotAfter());
+    QCOMPARE(editor.editedNoteStyle()->attributeForOverrideKey(kNoteSymbolTabOverride), LWBool::no());
     choose(f.symbolNumberingFormat, dot + 1);
-    QCOMPARE(editor.editedStyle()->attributeForOverrideKey(kNoteSymbolTabOverride), LWBool::yes());
+    QCOMPARE(editor.editedNoteStyle()->attributeForOverrideKey(kNoteSymbolTabOverride), LWBool::yes());
     QVERIFY(f.symbolFormatAddsTab());
     if (const char* out = std::getenv("TAVREN_SCREENSHOT_DIR")) editor.grab().save(QString(out) + "/note-style-editor.png");
     editor.cancelButton->click();
@@ -163,12 +163,12 @@ class NoteStyleEditorTest : public QObject {
     const auto note = LWNoteStyle::styleWithNoteStyleName("Footnotes", nullptr, nullptr);
     set->addStyle(note.get());
     LWNoteStyleEditor editor(note.get(), set.get());
-    editor.beginSession();
+    editor.beginSession(false);
     alerts_.clear();
     choose(editor.form->positionPopup, 2);
     QCOMPARE(alerts_, std::vector<pf::String>{"Locked style set"});
     QCOMPARE(enumValue(editor.form->positionPopup->selectedObject()), 0);
-    QCOMPARE(enumValue(editor.editedStyle()->attributeForOverrideKey(kNotePositionOverride)), 0);
+    QCOMPARE(enumValue(editor.editedNoteStyle()->attributeForOverrideKey(kNotePositionOverride)), 0);
     QVERIFY(!editor.saveButton->isEnabled());
     editor.cancelButton->click();
   }
