@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "editing/LWAutotitleSetupChange.h"
+#include "features/autotitles/LWAutotitleSetupList.h"
 #include "model/autotitles/LWAutotitle.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/text/LWObjectCharacters.h"
@@ -33,6 +34,14 @@ std::vector<std::u16string> titlesOf(LWTavrenDocument& document) {
   for (const auto& [offset, autotitle] : LWAutotitleStringAdditions::collectUsedAutotitles(*document.textModel()->text()))
     out.emplace_back(autotitle->attributedTitle()->string().view());
   return out;
+}
+
+// The dark pixels of a widget as drawn now, and the picture.
+int darkPixels(const QImage& image) {
+  int dark = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 96;
+  return dark;
 }
 
 std::vector<QString> topRows(const QTreeWidget& tree) {
@@ -271,6 +280,64 @@ class AutotitlePaletteTest : public QObject {
     openWindow();
     QTRY_COMPARE(controller().outlineView()->topLevelItemCount(), 5);
     QCOMPARE(controller().outlineView()->topLevelItem(4)->child(0)->text(0), QString("Marked"));
+  }
+
+  // The sheet's stored setups: the working copy saved under a name shows it, unmodified, with Delete enabled; an
+  // edit flags it; saving over the stored name asks and a refusal keeps the stored file; choosing the stored setup
+  // brings it back; Delete removes it.
+  void storedSetupsSavedChosenAndDeleted() {
+    controller().runAutotitleSetupSheet();
+    LWAutotitleSetupSheet* sheet = controller().autotitleSetupSheet();
+    QVERIFY(sheet);
+    auto* popup = sheet->findChild<QComboBox*>("storedSetups");
+    auto* remove = sheet->findChild<QPushButton*>("deleteStoredSetup");
+    QVERIFY(popup && remove && sheet->findChild<QPushButton*>("saveStoredSetup"));
+    int asked = 0;
+    const auto replace = [&](bool answer) {
+      return [&asked, answer](const QString&) {
+        ++asked;
+        return answer;
+      };
+    };
+    LWAutotitleSetupList* list = LWAutotitleSetupList::sharedList();
+    QVERIFY(!list->setupExists(pf::String(u"My Scheme")));
+    QVERIFY(!sheet->storeSetup(QString("  "), replace(true)));
+    QVERIFY(sheet->storeSetup(QString("My Scheme"), replace(true)));
+    QCOMPARE(asked, 0);
+    QVERIFY(list->setupExists(pf::String(u"My Scheme")));
+    bool modified = true;
+    QCOMPARE(sheet->setupNameAnswer(&modified), QString("My Scheme"));
+    QVERIFY(!modified);
+    QCOMPARE(popup->currentText(), QString("My Scheme"));
+    QVERIFY(remove->isEnabled());
+    // An edit of the copy: flagged, Delete disabled; the laid-out preview under the format shows the new numbering.
+    const QString stored = sheet->formatPreviewText();
+    sheet->selectFlowRow(0);
+    auto* preview = sheet->findChild<QWidget*>("formatPreview");
+    QVERIFY(preview);
+    const QImage shown = preview->grab().toImage();
+    QVERIFY2(darkPixels(shown) > 20, "the preview shows no sample");
+    auto* notation = sheet->findChild<QComboBox*>("numberingNotation");
+    notation->setCurrentIndex((notation->currentIndex() + 1) % notation->count());
+    QVERIFY(sheet->formatPreviewText() != stored);
+    QVERIFY(preview->grab().toImage() != shown);
+    QCOMPARE(popup->currentText(), QString("My Scheme (Modified)"));
+    QVERIFY(!remove->isEnabled());
+    QVERIFY(!sheet->deleteStoredSetup());
+    // Saving over the stored name asks; refused, the file keeps the old numbering, which choosing it brings back.
+    QVERIFY(!sheet->storeSetup(QString("My Scheme"), replace(false)));
+    QCOMPARE(asked, 1);
+    QVERIFY(sheet->chooseStoredSetup(QString("My Scheme")));
+    QCOMPARE(sheet->formatPreviewText(), stored);
+    QCOMPARE(popup->currentText(), QString("My Scheme"));
+    QCoreApplication::processEvents();
+    if (const char* out = std::getenv("TAVREN_SCREENSHOT_DIR")) sheet->grab().save(QString(out) + "/stored-setups.png");
+    // Delete through its button: the file goes, the copy is the document's own.
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QVERIFY(!list->setupExists(pf::String(u"My Scheme")));
+    QCOMPARE(popup->currentText(), QString("My Scheme (From document)"));
+    QVERIFY(!remove->isEnabled());
+    sheet->reject();
   }
 
   // An older document's outline state gives its flags in the current form.
