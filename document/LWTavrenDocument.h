@@ -632,6 +632,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   bool promoteOrDemoteMapRange(pf::Range mapRange, bool promote);
   // The caret after the autotitle at a map location.
   bool navigateToAutotitleWithMapIndex(uint32_t mapIndex);
+  // The caret at the bookmark at an index of the last layout's bookmarks map (a note's at its reference).
+  bool navigateToBookmarkWithMapIndex(uint32_t bookmarkIndex);
   // The outline's text of the autotitle at a map location ("???" outside the map).
   pf::String outlineCaptionForMapLocation(uint32_t mapLocation);
   // A table of contents at the caret of the main text: every listed autotitle with its page, generated once from the

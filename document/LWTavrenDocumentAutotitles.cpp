@@ -15,7 +15,9 @@
 #include "model/storage/LWTavrenXMLArchiver.h"
 #include "layout/document/LWTableOfContentsRendering.h"
 #include "layout/layout/LWPlannedPage.h"
+#include "layout/render/LWBookmarksMap.h"
 #include "layout/render/LWReferenceRendering.h"
+#include "layout/render/LWXRefMap.h"
 #include "model/autotitles/LWAutotitle.h"
 #include "model/references/LWReference.h"
 #include "model/text/LWAttributesAdditions.h"
@@ -225,9 +227,14 @@ bool LWTavrenDocument::setupIsModified() const {
 
 namespace {
 
+// A range of the map over whole stretches of the main text: inside the map, and neither it nor the entry after it
+// an autotitle of a text held at a place (a cell's, a note's), whose offset is its holder's, not where a stretch
+// of the main text begins or ends.
 bool mapRangeIsInside(const LWAutotitleMap& map, pf::Range range) {
+  const auto startsStretch = [&](uint64_t at) { return at >= map.elementsCount() || map.elements()[at].nested == 0; };
   return range.length > 0 && range.location < map.elementsCount() &&
-         uint64_t(range.location) + range.length <= map.elementsCount();
+         uint64_t(range.location) + range.length <= map.elementsCount() && startsStretch(range.location) &&
+         startsStretch(uint64_t(range.location) + range.length);
 }
 
 }  // namespace
@@ -240,7 +247,8 @@ bool LWTavrenDocument::moveMapRange(pf::Range mapRange, uint32_t mapLocation) {
   // A place inside the moved range (or at its edges) is the range itself: nothing to move.
   const bool intoItself = mapLocation >= mapRange.location && mapLocation <= mapRange.location + mapRange.length;
   if (!map || !main || !editingEnabled_ || !mapRangeIsInside(*map, mapRange) || mapLocation > map->elementsCount() ||
-      intoItself || !ensureCorrectTrackChangesMode()) {
+      (mapLocation < map->elementsCount() && map->elements()[mapLocation].nested != 0) || intoItself ||
+      !ensureCorrectTrackChangesMode()) {
     pf::beep();
     return false;
   }
@@ -327,6 +335,15 @@ bool LWTavrenDocument::navigateToAutotitleWithMapIndex(uint32_t mapIndex) {
   while (end < text.length() && text.characterAtIndex(end) == kLWAutotitleCharacter) ++end;
   return selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(std::min(end, text.length() - 1)), 0),
                                  *LWDocumentPart::mainColumnPart(), 3);
+}
+
+bool LWTavrenDocument::navigateToBookmarkWithMapIndex(uint32_t bookmarkIndex) {
+  LWXRefMap* xrefs = xrefMap();
+  if (!xrefs || bookmarkIndex >= xrefs->bookmarksMap().count() || !textModel()) return false;
+  const LWBookmarksMapItem item = xrefs->bookmarksMap().itemAtIndex(bookmarkIndex);
+  const LWTextLocation place = item.inNote ? item.noteTextLocation : item.location;
+  if (LWTextLocationRootOffset(place) >= textModel()->text()->length()) return false;
+  return selectTextLocationRange(LWTextLocationRangeMake(place, 0), *LWDocumentPart::mainColumnPart(), 3);
 }
 
 pf::String LWTavrenDocument::outlineCaptionForMapLocation(uint32_t mapLocation) {

@@ -12,18 +12,24 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "editing/LWStringAdditions.h"
 #include "features/autotitles/LWAutotitleFormatPreviewSample.h"
+#include "ui/attributes/LWGraphicsWidget.h"
+#include "features/autotitles/LWAutotitleSetupList.h"
 #include "foundation/packages/LWObjectMap.h"
 #include "layout/render/LWXRefMap.h"
 #include "model/autotitles/LWAutotitle.h"
 #include "model/text/LWLayoutStringAdditions.h"
 #include "model/values/LWNumericNotationType.h"
+#include "platform/foundation/Beep.h"
 #include "platform/ui/LWQtStrings.h"
 
 namespace {
@@ -37,6 +43,31 @@ QLabel* labelFor(const QString& text, QWidget* control) {
 }
 
 }  // namespace
+
+// --- The format preview's view -------------------------------------------------------------------------------------
+
+LWAutotitleFormatPreviewView::LWAutotitleFormatPreviewView(QWidget* parent)
+    : QWidget(parent), preview_(pf::make<LWAutotitleFormatPreview>(pf::Rect{{0, 0}, {0, 0}})) {
+  QPointer<LWAutotitleFormatPreviewView> self(this);
+  preview_->setNeedsDisplayHandler([self] {
+    if (self) self->update();
+  });
+}
+
+void LWAutotitleFormatPreviewView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  preview_->setBounds(pf::Rect{{0, 0}, {float(width()), float(height())}});
+}
+
+void LWAutotitleFormatPreviewView::paintEvent(QPaintEvent*) {
+  const pf::Rect bounds{{0, 0}, {float(width()), float(height())}};
+  // The preview draws with y growing downward, as the view does.
+  const QImage picture = LWDrawPicture(
+      bounds.size, devicePixelRatioF(), [&](pf::GraphicsContext& context) { preview_->drawRect(context, bounds); },
+      false);
+  QPainter painter(this);
+  painter.drawImage(QPointF(0, 0), picture);
+}
 
 // --- The setup sheet ------------------------------------------------------------------------------------------------
 
@@ -96,15 +127,29 @@ LWAutotitleSetupSheet::LWAutotitleSetupSheet(LWTavrenDocument& document, QWidget
   tokenLayout_->setSpacing(2);
   right->addWidget(new QLabel(localized("Format:")));
   right->addWidget(tokens_);
-  preview_ = new QLabel();
+  preview_ = new LWAutotitleFormatPreviewView();
   preview_->setObjectName("formatPreview");
   preview_->setAccessibleName(localized("Preview"));
-  preview_->setFrameShape(QFrame::StyledPanel);
-  preview_->setAutoFillBackground(true);
-  preview_->setMinimumHeight(28);
+  preview_->setMinimumHeight(40);
   right->addWidget(labelFor(localized("Preview:"), preview_));
   right->addWidget(preview_);
   right->addStretch(1);
+  // The stored setups.
+  auto* stored = new QHBoxLayout();
+  setupPopup_ = new QComboBox();
+  setupPopup_->setObjectName("storedSetups");
+  stored->addWidget(labelFor(localized("Setup:"), setupPopup_));
+  stored->addWidget(setupPopup_, 1);
+  saveStored_ = new QPushButton(localized("Save Setup..."));
+  saveStored_->setObjectName("saveStoredSetup");
+  deleteStored_ = new QPushButton(localized("Delete"));
+  deleteStored_->setObjectName("deleteStoredSetup");
+  // Return in the sheet saves the sheet, never a stored setup.
+  saveStored_->setAutoDefault(false);
+  deleteStored_->setAutoDefault(false);
+  stored->addWidget(saveStored_);
+  stored->addWidget(deleteStored_);
+  right->addLayout(stored);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
   buttons->button(QDialogButtonBox::Save)->setObjectName("saveSetup");
   right->addWidget(buttons);
@@ -113,6 +158,15 @@ LWAutotitleSetupSheet::LWAutotitleSetupSheet(LWTavrenDocument& document, QWidget
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   connect(flows_, &QListWidget::currentRowChanged, this, [this] { showSelectedFlow(); });
+  connect(setupPopup_, &QComboBox::activated, this, [this](int index) {
+    const QVariant name = setupPopup_->itemData(index);
+    if (name.isValid() && !chooseStoredSetup(name.toString())) pf::beep();
+    adjustSetupPopup();
+  });
+  connect(saveStored_, &QPushButton::clicked, this, [this] { saveSetupAsked(); });
+  connect(deleteStored_, &QPushButton::clicked, this, [this] {
+    if (!deleteStoredSetup()) pf::beep();
+  });
   connect(addButton_, &QPushButton::clicked, this, [this] { addFlow(); });
   connect(removeButton_, &QPushButton::clicked, this, [this] { removeFlow(); });
   connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -139,7 +193,116 @@ LWAutotitleSetupSheet::LWAutotitleSetupSheet(LWTavrenDocument& document, QWidget
   });
   reloadList();
   selectFlowRow(0);
-  resize(640, 380);
+  adjustSetupPopup();
+  resize(640, 420);
+}
+
+QString LWAutotitleSetupSheet::setupNameAnswer(bool* modified) {
+  if (modified) *modified = false;
+  if (!setup_) return QString();
+  LWAutotitleSetupList* list = LWAutotitleSetupList::sharedList();
+  if (!originalRead_) {
+    originalRead_ = true;
+    LWEditableTextModel* model = document_->textModel();
+    originalSetup_ = list && model && list->setupExists(setup_->name())
+                         ? list->setupWithName(setup_->name(), model->styleEnvironment())
+                         : nullptr;
+  }
+  const QString name = toQString(setup_->name());
+  if (originalSetup_ && originalSetup_->isDeeplyEqual(setup_.get(), true)) return name;
+  if (modified) *modified = true;
+  return (originalSetup_ ? localized("%1 (Modified)") : localized("%1 (From document)")).arg(name);
+}
+
+void LWAutotitleSetupSheet::adjustSetupPopup() {
+  if (!setupPopup_) return;
+  const QSignalBlocker quiet(setupPopup_);
+  setupPopup_->clear();
+  LWAutotitleSetupList* list = LWAutotitleSetupList::sharedList();
+  const std::vector<pf::String> names = list ? list->setupNamesArray() : std::vector<pf::String>{};
+  for (const pf::String& name : names) setupPopup_->addItem(toQString(name), toQString(name));
+  if (names.empty()) setupPopup_->addItem(localized("<no setups>"));
+  if (auto* model = qobject_cast<QStandardItemModel*>(setupPopup_->model()); model && names.empty())
+    model->item(0)->setEnabled(false);
+  bool modified = false;
+  const QString answer = setupNameAnswer(&modified);
+  if (modified) {
+    setupPopup_->insertSeparator(setupPopup_->count());
+    setupPopup_->addItem(answer);
+    setupPopup_->setCurrentIndex(setupPopup_->count() - 1);
+  } else {
+    setupPopup_->setCurrentIndex(std::max(0, setupPopup_->findData(answer)));
+  }
+  if (deleteStored_) deleteStored_->setEnabled(setup_ && !modified);
+  if (saveStored_) saveStored_->setEnabled(bool(setup_));
+}
+
+bool LWAutotitleSetupSheet::chooseStoredSetup(const QString& name) {
+  LWAutotitleSetupList* list = LWAutotitleSetupList::sharedList();
+  LWEditableTextModel* model = document_->textModel();
+  pf::Ref<LWAutotitleSetup> stored =
+      list && model ? list->setupWithName(fromQString(name), model->styleEnvironment()) : nullptr;
+  if (!stored) return false;
+  // The working copy is replaced, not merged: its flows no longer stand for the document's.
+  setup_ = stored;
+  flowMap_ = nullptr;
+  originalSetup_ = nullptr;
+  originalRead_ = false;
+  reloadList();
+  selectFlowRow(0);
+  showSelectedFlow();
+  adjustSetupPopup();
+  return true;
+}
+
+bool LWAutotitleSetupSheet::storeSetup(const QString& name, const std::function<bool(const QString&)>& confirmReplace) {
+  LWAutotitleSetupList* list = LWAutotitleSetupList::sharedList();
+  const QString trimmed = name.trimmed();
+  if (!setup_ || !list || trimmed.isEmpty()) return false;
+  const pf::String stored = fromQString(trimmed);
+  if (list->setupExists(stored) && !(confirmReplace && confirmReplace(trimmed))) return false;
+  const pf::String before = setup_->name();
+  setup_->setName(stored);
+  if (!list->saveSetup(setup_.get(), stored)) {
+    setup_->setName(before);
+    return false;
+  }
+  originalSetup_ = nullptr;
+  originalRead_ = false;
+  adjustSetupPopup();
+  return true;
+}
+
+bool LWAutotitleSetupSheet::deleteStoredSetup() {
+  LWAutotitleSetupList* list = LWAutotitleSetupList::sharedList();
+  bool modified = false;
+  setupNameAnswer(&modified);
+  if (!setup_ || !list || modified || !list->setupExists(setup_->name())) return false;
+  list->deleteSetup(setup_->name());
+  originalSetup_ = nullptr;
+  originalRead_ = false;
+  adjustSetupPopup();
+  return true;
+}
+
+void LWAutotitleSetupSheet::saveSetupAsked() {
+  bool ok = false;
+  const QString name = QInputDialog::getText(this, localized("Save Setup"), localized("Name:"), QLineEdit::Normal,
+                                             setupNameAnswer(), &ok);
+  if (!ok) return;
+  bool declined = false;
+  const bool saved = storeSetup(name, [this, &declined](const QString& existing) {
+    QMessageBox box(QMessageBox::Warning,
+                    localized("The setup \"%1\" already exists. Do you want to replace it?").arg(existing),
+                    localized("A setup with that name already exists. Replacing it will overwrite its current contents."),
+                    QMessageBox::NoButton, this);
+    QPushButton* replace = box.addButton(localized("Replace"), QMessageBox::AcceptRole);
+    box.addButton(localized("Cancel"), QMessageBox::RejectRole);
+    box.exec();
+    declined = box.clickedButton() != replace;
+    return !declined;
+  });
+  if (!saved && !declined) pf::beep();
 }
 
 int LWAutotitleSetupSheet::flowRowCount() const { return flows_ ? flows_->count() : 0; }
@@ -326,7 +489,17 @@ QString LWAutotitleSetupSheet::formatPreviewText() const {
 }
 
 void LWAutotitleSetupSheet::updatePreview() {
-  if (preview_) preview_->setText(formatPreviewText());
+  if (preview_) {
+    preview_->setAccessibleDescription(formatPreviewText());
+    LWAutotitleFlow* flow = selectedFlow();
+    LWAutotitleSetup::StreamGrid grid;
+    if (setup_) setup_->fillStreamGrid(grid);
+    preview_->preview().setIsRTL(document_->rtlBinding());
+    preview_->preview().setEnabled(flow != nullptr);
+    preview_->preview().setFormatSpec(flow ? flow->regularFormat() : nullptr, selectedSpec(), grid, setup_.get(),
+                                      document_->textModel()->styleSet());
+  }
+  adjustSetupPopup();
 }
 
 // --- The edit panel -------------------------------------------------------------------------------------------------

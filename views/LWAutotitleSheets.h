@@ -3,18 +3,21 @@
 // - LWAutotitleSetupSheet, the setup sheet: the flow list editor (every flow of the ten levels, a tag flow added
 //   after the selected flow or removed; a level's first flow stays), and for the selected flow its name, numbering
 //   notation, first number, whether it asks for a title and is listed in the table of contents, its regular format
-//   as a row of element tokens (each token's popup changes or removes it, the add popup appends one) with the format's
-//   preview under it. It edits a working copy; Save hands the copy to the document, which asks the deleted-flows
-//   question when it must.
+//   as a row of element tokens (each token's popup changes or removes it, the add popup appends one) with the format
+//   laid out under it, and the stored setups: a popup of their names (choosing one replaces the working copy), Save
+//   Setup (under a name asked for; a stored name is replaced only when the person says so) and Delete. It edits a
+//   working copy; Save hands the copy to the document, which asks the deleted-flows question when it must.
 // - LWAutotitleEditPanel: the title and cross-reference identifier of one autotitle (the document runs it for a flow
 //   that asks for a title; other editors call editAutotitle for an existing autotitle).
 // - The deleted-flows question: Cancel, Delete Auto-Titles or Restore Flows.
 
 #include <QDialog>
+#include <functional>
 #include <QLineEdit>
 #include <QPointer>
 
 #include "document/LWTavrenDocument.h"
+#include "features/autotitles/LWAutotitleFormatPreview.h"
 #include "foundation/packages/LWObjectMap.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 
@@ -28,6 +31,20 @@ class QSpinBox;
 class QToolButton;
 class LWStyleSet;
 class LWXRefMap;
+
+// The view of a format's preview: the preview laid out for the view's size and drawn as the pages are.
+class LWAutotitleFormatPreviewView final : public QWidget {
+ public:
+  explicit LWAutotitleFormatPreviewView(QWidget* parent = nullptr);
+  LWAutotitleFormatPreview& preview() { return *preview_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  pf::Ref<LWAutotitleFormatPreview> preview_;
+};
 
 class LWAutotitleSetupSheet final : public QDialog {
   Q_OBJECT
@@ -53,6 +70,16 @@ class LWAutotitleSetupSheet final : public QDialog {
   void appendFormatElement(pf::Ref<LWAutotitleFormatElement> element);
   // What the preview under the format shows.
   QString formatPreviewText() const;
+  // The stored setups. The name the working copy shows: its own when a stored setup of that name equals it, else
+  // flagged as modified ("%1 (Modified)" beside a stored setup of the name, "%1 (From document)" without one).
+  QString setupNameAnswer(bool* modified = nullptr);
+  // The stored setup of the name takes the working copy's place (false when it cannot be read).
+  bool chooseStoredSetup(const QString& name);
+  // The working copy stored under the name, taking it; a stored setup of that name is replaced only when
+  // confirmReplace says so. False when nothing was stored.
+  bool storeSetup(const QString& name, const std::function<bool(const QString&)>& confirmReplace);
+  // The stored setup of the working copy's name deleted (false when the copy is modified or none is stored).
+  bool deleteStoredSetup();
   // The element types the token popups offer, with their names.
   static std::vector<std::pair<int32_t, QString>> elementTypes();
 
@@ -62,6 +89,9 @@ class LWAutotitleSetupSheet final : public QDialog {
   void rebuildTokens();
   void setSelectedFormat(std::vector<pf::Ref<LWAutotitleFormatElement>> elements);
   void updatePreview();
+  void adjustSetupPopup();
+  // Asks for a name and stores the setup under it (the Save Setup button).
+  void saveSetupAsked();
   LWAutotitleStreamSpec selectedSpec() const;
 
   pf::Ref<LWTavrenDocument> document_;
@@ -77,7 +107,13 @@ class LWAutotitleSetupSheet final : public QDialog {
   QPointer<QWidget> tokens_;
   QPointer<QHBoxLayout> tokenLayout_;
   QPointer<QToolButton> addToken_;
-  QPointer<QLabel> preview_;
+  // The selected format laid out with sample numbers and the placeholder title.
+  QPointer<LWAutotitleFormatPreviewView> preview_;
+  QPointer<QComboBox> setupPopup_;
+  QPointer<QPushButton> saveStored_, deleteStored_;
+  // The stored setup of the working copy's name, read on first need (null: none read, or none stored).
+  pf::Ref<LWAutotitleSetup> originalSetup_;
+  bool originalRead_ = false;
 };
 
 class LWAutotitleEditPanel final : public QDialog {

@@ -5,8 +5,11 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 
+#include <map>
+#include <utility>
 #include <vector>
 
+#include "layout/render/LWBookmarkRendering.h"
 #include "layout/render/LWXRefMap.h"
 #include "model/values/LWBool.h"
 #include "platform/ui/LWQtStrings.h"
@@ -16,6 +19,7 @@ namespace {
 constexpr int kMapIndexRole = Qt::UserRole;
 constexpr int kChapterEndRole = Qt::UserRole + 1;
 constexpr int kIdentificationRole = Qt::UserRole + 2;
+constexpr int kKindRole = Qt::UserRole + 3;
 
 }  // namespace
 
@@ -33,14 +37,14 @@ LWOutlineView::LWOutlineView(pf::Ref<LWTavrenDocument> document, QWidget* parent
   setDefaultDropAction(Qt::MoveAction);
   setAutoExpandDelay(kSpringLoadingDelay);
   setFrameShape(QFrame::NoFrame);
-  connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-    if (item) document_->navigateToAutotitleWithMapIndex(item->data(0, kMapIndexRole).toUInt());
-  });
+  connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { navigate(item); });
   connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+    if (kindOf(item) != RowKind::kHeading) return;
     closed_.insert(item->data(0, kIdentificationRole).toUInt());
     storeState();
   });
   connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+    if (kindOf(item) != RowKind::kHeading) return;
     closed_.erase(item->data(0, kIdentificationRole).toUInt());
     storeState();
   });
@@ -48,6 +52,19 @@ LWOutlineView::LWOutlineView(pf::Ref<LWTavrenDocument> document, QWidget* parent
 }
 
 LWOutlineView::~LWOutlineView() = default;
+
+LWOutlineView::RowKind LWOutlineView::kindOf(const QTreeWidgetItem* item) {
+  return item ? RowKind(item->data(0, kKindRole).toInt()) : RowKind::kGroup;
+}
+
+void LWOutlineView::navigate(const QTreeWidgetItem* item) {
+  switch (kindOf(item)) {
+    case RowKind::kHeading:
+    case RowKind::kTag: document_->navigateToAutotitleWithMapIndex(item->data(0, kMapIndexRole).toUInt()); break;
+    case RowKind::kBookmark: document_->navigateToBookmarkWithMapIndex(item->data(0, kMapIndexRole).toUInt()); break;
+    case RowKind::kGroup: break;
+  }
+}
 
 void LWOutlineView::refresh(bool force) {
   LWAutotitleMap* autotitles = document_->autotitleMap();
@@ -94,7 +111,9 @@ void LWOutlineView::storeState() {
 void LWOutlineView::rebuild() {
   ++rebuilds_;
   LWAutotitleMap* autotitles = document_->autotitleMap();
-  const uint32_t selected = currentItem() ? currentItem()->data(0, kMapIndexRole).toUInt() : pf::NotFound;
+  const uint32_t selected = currentItem() && kindOf(currentItem()) != RowKind::kBookmark
+                                ? currentItem()->data(0, kMapIndexRole).toUInt()
+                                : pf::NotFound;
   clear();
   itemsByMapIndex_.assign(autotitles ? autotitles->elementsCount() : 0, nullptr);
   if (!autotitles) return;
@@ -118,18 +137,64 @@ void LWOutlineView::rebuild() {
     item->setText(0, toQString(document_->outlineCaptionForMapLocation(i)));
     item->setData(0, kMapIndexRole, i);
     item->setData(0, kIdentificationRole, entry.identification);
+    item->setData(0, kKindRole, int(RowKind::kHeading));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
     itemsByMapIndex_[i] = item;
     made.push_back(item);
     stack.push_back({level, item});
   }
   for (const Open& open : stack) open.item->setData(0, kChapterEndRole, uint32_t(entries.size()));
+  const std::vector<QTreeWidgetItem*> groups = addGroups();
   {
     const QSignalBlocker quiet(this);
+    for (QTreeWidgetItem* item : groups) item->setExpanded(true);
     for (QTreeWidgetItem* item : made) item->setExpanded(!closed_.count(item->data(0, kIdentificationRole).toUInt()));
   }
   if (QTreeWidgetItem* again = selected != pf::NotFound ? itemForMapIndex(selected) : nullptr) setCurrentItem(again);
   storeState();
+}
+
+std::vector<QTreeWidgetItem*> LWOutlineView::addGroups() {
+  std::vector<QTreeWidgetItem*> groups;
+  LWAutotitleMap* autotitles = document_->autotitleMap();
+  LWAutotitleSetup* setup = document_->autotitleSetup();
+  const auto group = [this, &groups](const QString& name) {
+    auto* item = new QTreeWidgetItem(this);
+    item->setText(0, name);
+    item->setData(0, kKindRole, int(RowKind::kGroup));
+    item->setFlags(Qt::ItemIsEnabled);
+    groups.push_back(item);
+    return item;
+  };
+  const auto row = [](QTreeWidgetItem* parent, const QString& text, uint32_t index, RowKind kind) {
+    auto* item = new QTreeWidgetItem(parent);
+    item->setText(0, text);
+    item->setData(0, kMapIndexRole, index);
+    item->setData(0, kKindRole, int(kind));
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+  };
+  // Each tag flow in use, in the order of the levels and flows: its autotitles in text order.
+  const std::vector<LWAutotitleMap::Entry>& entries = autotitles->elements();
+  std::map<std::pair<int32_t, int32_t>, std::vector<uint32_t>> tags;
+  for (uint32_t i = 0; i < entries.size(); ++i)
+    if (entries[i].streamSpec.index != 0) tags[{entries[i].streamSpec.level, entries[i].streamSpec.index}].push_back(i);
+  for (const auto& [spec, indexes] : tags) {
+    LWAutotitleFlow* flow = setup ? setup->autotitleFlowForSpec(LWAutotitleStreamSpec{spec.first, spec.second}) : nullptr;
+    QTreeWidgetItem* parent = group(flow ? toQString(flow->name()) : localized("Tags"));
+    for (uint32_t i : indexes)
+      itemsByMapIndex_[i] = row(parent, toQString(document_->outlineCaptionForMapLocation(i)), i, RowKind::kTag);
+  }
+  // The bookmarks by name, in text order (a note's at its reference).
+  LWXRefMap* xrefs = document_->xrefMap();
+  const size_t bookmarks = xrefs ? xrefs->bookmarksMap().count() : 0;
+  if (bookmarks == 0) return groups;
+  QTreeWidgetItem* parent = group(localized("Bookmarks"));
+  for (size_t i = 0; i < bookmarks; ++i) {
+    const LWBookmarksMapItem item = xrefs->bookmarksMap().itemAtIndex(i);
+    row(parent, item.rendering ? toQString(item.rendering->xRefTargetID()) : QString(), uint32_t(i), RowKind::kBookmark);
+  }
+  return groups;
 }
 
 QTreeWidgetItem* LWOutlineView::itemForMapIndex(uint32_t mapIndex) const {
@@ -159,7 +224,10 @@ bool LWOutlineView::isInside(const QTreeWidgetItem* item, const QTreeWidgetItem*
 }
 
 bool LWOutlineView::moveItem(const QTreeWidgetItem* source, const QTreeWidgetItem* target, DropPlace place) {
-  if (!source || (target && isInside(target, source))) return false;
+  // Only a heading's chapter moves, beside or under another heading.
+  if (!source || kindOf(source) != RowKind::kHeading || (target && kindOf(target) != RowKind::kHeading) ||
+      (target && isInside(target, source)))
+    return false;
   return document_->moveMapRange(mapRangeOfItem(source), mapLocationForDrop(target, place));
 }
 
@@ -167,7 +235,9 @@ void LWOutlineView::dragMoveEvent(QDragMoveEvent* event) {
   QTreeWidget::dragMoveEvent(event);
   // A chapter is never dropped into itself.
   QTreeWidgetItem* target = itemAt(event->position().toPoint());
-  if (event->source() == this && target && currentItem() && isInside(target, currentItem())) event->ignore();
+  if (event->source() == this && target && currentItem() &&
+      (isInside(target, currentItem()) || kindOf(target) != RowKind::kHeading))
+    event->ignore();
 }
 
 void LWOutlineView::dropEvent(QDropEvent* event) {
@@ -197,6 +267,10 @@ bool LWOutlineView::event(QEvent* event) {
 
 void LWOutlineView::keyPressEvent(QKeyEvent* event) {
   QTreeWidgetItem* item = currentItem();
+  // Tags and bookmarks are only gone to.
+  const bool edits = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab ||
+                     event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
+  if (item && edits && kindOf(item) != RowKind::kHeading) return;
   if (item && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
     document_->promoteOrDemoteMapRange(mapRangeOfItem(item), event->key() == Qt::Key_Backtab);
     return;
@@ -206,7 +280,7 @@ void LWOutlineView::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (item && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-    document_->navigateToAutotitleWithMapIndex(item->data(0, kMapIndexRole).toUInt());
+    navigate(item);
     return;
   }
   QTreeWidget::keyPressEvent(event);

@@ -1,6 +1,8 @@
 #pragma once
 // The outline view of the window's outline pane: the document's numbered headings as a tree nested by level, each
-// row showing its heading in the flow's outline format. A click puts the caret after the heading; dragging a row
+// row showing its heading in the flow's outline format, then a group for each tag flow in use (its autotitles in
+// text order) and one for the bookmarks (by name). A click puts the caret after the heading, the tag or at the
+// bookmark; the groups' rows are only gone to: they are neither dragged, dropped onto nor edited. Dragging a row
 // moves its chapter (the heading with the text and headings under it) before, after or under another one, and a
 // drop onto itself or its own rows is refused; while a drag hovers over a closed row, the row opens (spring
 // loading). Tab and Shift+Tab demote and promote the selected chapter's headings, Delete removes the chapter. Every
@@ -14,6 +16,7 @@
 
 #include <cstdint>
 #include <unordered_set>
+#include <vector>
 
 #include "document/LWTavrenDocument.h"
 #include "features/outline/LWOutlineMap.h"
@@ -31,7 +34,10 @@ class LWOutlineView final : public QTreeWidget {
 
   // Reads the document's maps again and rebuilds the rows when the outline changed (always with force).
   void refresh(bool force = false);
-  // The row of the heading at an autotitle-map index; null when no row shows it.
+  // What a row shows.
+  enum class RowKind { kHeading, kTag, kBookmark, kGroup };
+  static RowKind kindOf(const QTreeWidgetItem* item);
+  // The row of the heading or tag at an autotitle-map index; null when no row shows it.
   QTreeWidgetItem* itemForMapIndex(uint32_t mapIndex) const;
   // The map range of a row's chapter: its heading and every element up to the next heading of its level or above.
   pf::Range mapRangeOfItem(const QTreeWidgetItem* item) const;
@@ -55,6 +61,10 @@ class LWOutlineView final : public QTreeWidget {
 
  private:
   void rebuild();
+  // The groups of tag flows and bookmarks after the headings; answers the group rows.
+  std::vector<QTreeWidgetItem*> addGroups();
+  // Goes to what the row shows.
+  void navigate(const QTreeWidgetItem* item);
   void storeState();
   static bool isInside(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor);
 

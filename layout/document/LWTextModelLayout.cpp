@@ -190,8 +190,9 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
                                             float* firstChunkHeight, float* firstParagraphHeight) {
   LWNoteStream* stream = note_->stream();
   const int32_t changeCount = stream ? stream->changeCount() : 0;
-  // A note showing cross-references is set again under each new record of where targets landed.
-  if (showsReferences_ && setUnderMap_.get() != context_->xrefMap())
+  // A note showing cross-references is set again under each new record of where targets landed, one numbering
+  // autotitles each time.
+  if ((showsReferences_ && setUnderMap_.get() != context_->xrefMap()) || numbersAutotitles_)
     for (LWNoteLineCache& record : note_->lineCache) record.needToRecalculate = true;
   auto layouter = [&](uint32_t index, float width, LWLineCache*) {
     settings_++;
@@ -215,7 +216,16 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
     LWNoteChunkLayout laid;
     bool inFirstParagraph = true;
     auto containers = pf::make<LWTextModelLineProvider>(text, context_);
-    for (pf::Ref<LWLineStrike>& line : context_->setTextLines(*text, width)) {
+    // The text's autotitles are numbered at its reference's place, those it had there before dropped.
+    std::optional<LWNestedTextPlace> place;
+    LWAutotitleMap* map = context_->existingAutotitleMap();
+    if (anchor_ && map && map->scheme()) {
+      place = LWNestedTextPlace{*anchor_, LWAutotitleMap::kNotePart};
+      map->dropNestedEntries(*anchor_, LWAutotitleMap::kNotePart);
+    }
+    numbersAutotitles_ = false;
+    for (pf::Ref<LWLineStrike>& line :
+         context_->setTextLines(*text, width, nullptr, place ? &*place : nullptr, &numbersAutotitles_)) {
       const float h = line->calcChunkHeight(laid.chunks.empty(), 0);
       if (laid.chunks.empty()) laid.firstChunkHeight = h;
       if (inFirstParagraph) laid.firstParagraphHeight += h;
@@ -586,6 +596,33 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
                                                                       LWLayoutLine* lastLine, LWLineWrappingZones* zones,
                                                                       LWPageInfoProvider* pageInfo, bool mayBeRandom,
                                                                       uint32_t* lineFlags) {
+  pf::Ref<LWLayoutLine> line = setOrReuseLine(offset, noteState, lastLine, zones, pageInfo, mayBeRandom, lineFlags);
+  if (line) placeNotesOf(*line, offset);
+  return line;
+}
+
+void LWTextModelLineProvider::placeNotesOf(const LWLayoutLine& line, uint32_t offset) const {
+  if (text_.get() != context_->model()->text() || !(line.layoutLineFlags() & kLWLineHasNotes) ||
+      line.layoutLineKind() == LWLayoutLineKind::kTableRowBand)
+    return;
+  const uint32_t end = uint32_t(std::min<uint64_t>(uint64_t(offset) + line.logicalLength(), text_->length()));
+  char16_t block[256];
+  for (uint32_t at = offset; at < end;) {
+    const uint32_t n = std::min<uint32_t>(uint32_t(std::size(block)), end - at);
+    text_->getCharacters(block, pf::Range{at, n});
+    for (uint32_t i = 0; i < n; i++)
+      if (block[i] == kLWNoteCharacter)
+        if (auto* note = dynamic_cast<LWTextModelNote*>(
+                context_->layoutNoteFor(text_->borrowedAttributeAtIndex(kInlineNoteKey, at + i))))
+          note->setAnchor(at + i);
+    at += n;
+  }
+}
+
+pf::Ref<LWLayoutLine> LWTextModelLineProvider::setOrReuseLine(uint32_t offset, LWNoteState* noteState,
+                                                              LWLayoutLine* lastLine, LWLineWrappingZones* zones,
+                                                              LWPageInfoProvider* pageInfo, bool mayBeRandom,
+                                                              uint32_t* lineFlags) {
   uint32_t flags = 0;
   requests_++;
   if (cache_ && !zones) {
@@ -1152,13 +1189,15 @@ void LWTextModelLayoutContext::startAutotitleRun(const LWTextModelDemage* demage
 }
 
 std::vector<pf::Ref<LWLineStrike>> LWTextModelLayoutContext::setTextLines(const pf::AttributedString& text,
-                                                                         float width, LWPageInfoProvider* pageInfo) {
+                                                                         float width, LWPageInfoProvider* pageInfo,
+                                                                         const LWNestedTextPlace* placeBorrowed,
+                                                                         bool* numberedAutotitlesBorrowed) {
   std::vector<pf::Ref<LWLineStrike>> lines;
   if (text.length() == 0) return lines;
   LWParagraphSettings defaults;
   defaults.frameWidth = width;
   auto provider = pf::make<LWLineProviderImp>(pf::Ref<pf::AttributedString>(const_cast<pf::AttributedString*>(&text)),
-                                              paragraphSource(), defaults);
+                                              paragraphSource(placeBorrowed, numberedAutotitlesBorrowed), defaults);
   provider->lineProviderStart();
   provider->setColumnWidth(width);
   pf::Ref<LWLayoutLine> last;

@@ -86,8 +86,9 @@ class LWTable;
 class LWPlannedTable;
 class LWRenderedTable;
 
-// Where a text held by an object of the main text stands: the main-text offset of the object (a table band) and
-// the part of it the text is (a cell's index + 1). Its autotitles are numbered there, in document order.
+// Where a text held by an object of the main text stands: the main-text offset of the object (a table band, a
+// note's reference) and the part of it the text is (a cell's index + 1; LWAutotitleMap::kNotePart for a note's
+// text). Its autotitles are numbered there, in document order.
 struct LWNestedTextPlace {
   uint32_t anchor = 0;
   uint32_t part = 0;
@@ -161,6 +162,11 @@ class LWTextModelLineProvider final : public LWLineProvider {
                                                 bool mayBeRandom, uint32_t* lineFlags) override;
 
  private:
+  pf::Ref<LWLayoutLine> setOrReuseLine(uint32_t offset, LWNoteState* noteState, LWLayoutLine* lastLine,
+                                       LWLineWrappingZones* zones, LWPageInfoProvider* pageInfo, bool mayBeRandom,
+                                       uint32_t* lineFlags);
+  // Tells the notes referenced from a main-text line where their references stand.
+  void placeNotesOf(const LWLayoutLine& line, uint32_t offset) const;
   pf::Ref<LWLayoutLine> withSegments(pf::Ref<LWLineStrike> strike, uint32_t& flags, bool autotitles = true) const;
   bool showsChangedAutotitle(LWLayoutLine* line, uint32_t offset) const;
   // Gives each note of a main-text line the symbol of the number the engine gave it; true when one was shaped with
@@ -239,6 +245,8 @@ class LWTextModelNote final : public LWLayoutNote {
   uint32_t prefixLength() const { return prefixLength_; }
   // Times the note's text was set (not served from its cache slots).
   uint32_t settingCount() const { return settings_; }
+  // The main-text offset of the note's reference as last laid out: its autotitles are numbered there.
+  void setAnchor(uint32_t offset) { anchor_ = offset; }
 
  private:
   pf::Ref<LWNote> note_;
@@ -250,6 +258,10 @@ class LWTextModelNote final : public LWLayoutNote {
   // A note showing cross-references: the record of targets its text was last set under.
   pf::Ref<LWXRefMap> setUnderMap_;
   bool showsReferences_ = false;
+  std::optional<uint32_t> anchor_;
+  // Autotitles of the text were numbered at the anchor when last set: the text is set again each time, as their
+  // numbers hang on the rest of the document.
+  bool numbersAutotitles_ = false;
 };
 
 // What every part of one document's layout shares: the model, the paper, the note adapters (one per model note,
@@ -370,8 +382,11 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   // The main text's long paragraphs as last shaped: a relayout narrows an edit's damage with them.
   LWLongParagraphFingerprints& longParagraphs() { return longParagraphs_; }
   // The lines of an attributed text (a note's, a header's) set for the width; page-number fields show the page's.
+  // A text with a place (borrowed) numbers its autotitles there and says whether it did.
   std::vector<pf::Ref<LWLineStrike>> setTextLines(const pf::AttributedString& text, float width,
-                                                  LWPageInfoProvider* pageInfo = nullptr);
+                                                  LWPageInfoProvider* pageInfo = nullptr,
+                                                  const LWNestedTextPlace* placeBorrowed = nullptr,
+                                                  bool* numberedAutotitlesBorrowed = nullptr);
   // A list symbol the engine numbered shows its level's text for the number, set as the document sets text.
   void setListSymbolText(LWListSymbol* symbol);
 

@@ -145,6 +145,19 @@ uint32_t LWAutotitleMap::addOffset(uint32_t offset, uint32_t, uint64_t nested) {
   return loc;
 }
 
+void LWAutotitleMap::dropNestedEntries(uint32_t anchorOffset, uint32_t part) {
+  const uint64_t low = uint64_t(part) << 32;
+  auto first = std::lower_bound(elements_.begin(), elements_.end(), Place{anchorOffset, low}, before);
+  auto last = first;
+  while (last != elements_.end() && last->textOffset == anchorOffset && uint32_t(last->nested >> 32) == part) ++last;
+  if (first == last) return;
+  const auto loc = static_cast<uint32_t>(first - elements_.begin());
+  elements_.erase(first, last);
+  // Cursors that counted the dropped entries count too many now.
+  if (approvalPointer_.currentElement > loc) restart(approvalPointer_);
+  if (generationPointer_.currentElement > loc) restart(generationPointer_);
+}
+
 uint32_t LWAutotitleMap::lastOffsetForSpec(LWAutotitleStreamSpec spec, uint32_t offset) const {
   auto it = std::lower_bound(elements_.begin(), elements_.end(), offset,
                              [](const Entry& e, uint32_t o) { return e.textOffset < o; });

@@ -30,6 +30,8 @@ class LWAutotitleResolver {
 
 class LWAutotitleMap final : public pf::Object, public LWAutotitleResolver {
  public:
+  // The part of a nested place that stands for the text of the note whose reference is at the place's offset.
+  static constexpr uint32_t kNotePart = 0xFFFFFFFF;
   struct Entry {
     // Where the autotitle stands in the main text: its own offset, or that of the object holding the text it is in
     // (a table band), with `nested` ordering the autotitles of that text (0: the main text's own).
@@ -41,10 +43,12 @@ class LWAutotitleMap final : public pf::Object, public LWAutotitleResolver {
     int32_t number = 0x7FFFFFFF;
     std::array<int32_t, kLWAutotitleLevelCount> levelNumbers{};
     const pf::AttributedString* title() const { return autotitle ? autotitle->attributedTitle() : nullptr; }
-    // Where the autotitle stands: in the main text, or in a cell of the table band at textOffset.
+    // Where the autotitle stands: in the main text, in a cell of the table band at textOffset, or (for a note's)
+    // at the note's reference.
     LWTextLocation location() const {
-      return nested == 0 ? LWTextLocationMakePlain(textOffset)
-                         : LWTextLocationMakeTable(textOffset, uint32_t(nested >> 32) - 1, uint32_t(nested));
+      const uint32_t part = uint32_t(nested >> 32);
+      return nested == 0 || part == kNotePart ? LWTextLocationMakePlain(textOffset)
+                                              : LWTextLocationMakeTable(textOffset, part - 1, uint32_t(nested));
     }
   };
   // Show-changes display: autotitles in deleted text do not count.
@@ -85,6 +89,8 @@ class LWAutotitleMap final : public pf::Object, public LWAutotitleResolver {
                                                             LWTextVariableProvider* variables, pf::Range* titleRange,
                                                             pf::Ref<LWAutotitleRenderingInfo>* renderingInfo,
                                                             char16_t terminator);
+  // Drops the entries of the part of the text held at anchorOffset (a note's text, before it is set again).
+  void dropNestedEntries(uint32_t anchorOffset, uint32_t part);
   pf::Ref<pf::AttributedString> generateStringForIgnoredAutotitle(LWAutotitle* autotitle,
                                                                   const pf::Dictionary* surrounding,
                                                                   LWTextVariableProvider* variables,

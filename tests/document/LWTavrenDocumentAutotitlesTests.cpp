@@ -9,12 +9,14 @@
 #include "editing/LWAutotitleSetupChange.h"
 #include "editing/LWString.h"
 #include "editing/LWStringEditing.h"
+#include "editors/text/LWTextEditor.h"
 #include "layout/layout/LWAutotitleMap.h"
 #include "model/autotitles/LWAutotitle.h"
 #include "model/notes/LWNote.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
 #include "platform/foundation/ManualRunLoop.h"
+#include "platform/foundation/Pasteboard.h"
 #include "foundation/packages/LWObjectMap.h"
 #include "support/TestEnvironment.h"
 
@@ -316,6 +318,77 @@ TEST_F(AutotitleDocument, ATitleInATableCellIsNumberedInDocumentOrder) {
   pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
   ASSERT_TRUE(reopened);
   numbered(*reopened, inOrder);
+}
+
+// A heading copied into a footnote counts where the note is anchored: the PDF shows its number between those of
+// the headings around the anchor, the numbers follow when one before it goes, typing in the note keeps them, and
+// saved and reopened they stand.
+TEST_F(AutotitleDocument, AnAutotitleInANoteIsNumberedAtItsAnchor) {
+  numberParagraph(u"Beta", 0);
+  numberParagraph(u"Gamma", 0);
+  // Gamma's heading copied into a footnote in Alpha's text.
+  const uint32_t gamma = uint32_t(chars().rfind(char16_t(kLWAutotitleCharacter)));
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(gamma), 1),
+                                                *LWDocumentPart::mainColumnPart(), 0));
+  pf::MemoryPasteboard pasteboard;
+  document->currentEventResponderEditor()->copyToPasteboard(pasteboard);
+  ASSERT_TRUE(document->selectTextLocationRange(
+      LWTextLocationRangeMake(LWTextLocationMakePlain(uint32_t(chars().find(u" alpha"))), 0),
+      *LWDocumentPart::mainColumnPart(), 0));
+  ASSERT_TRUE(document->insertNote(false));
+  document->typeStringAtSelection(pf::String(u"See "));
+  ASSERT_EQ(document->getCurrentEditorDocumentPart(nullptr)->type(), LWDocumentPart::kDPNote);
+  ASSERT_TRUE(document->currentEventResponderEditor()->pasteFromPasteboard(&pasteboard, false));
+  step();
+  numberParagraph(u"Alpha", 0);
+  auto numbered = [&](LWTavrenDocument& of, std::vector<std::string> shown) {
+    const std::filesystem::path pdf = dir.path() / "note.pdf";
+    ASSERT_TRUE(of.exportPDFToURL(pdf));
+    int status = 0;
+    const std::string text =
+        tavren_test::commandOutput("pdftotext " + tavren_test::shellQuoted(pdf) + " -", &status);
+    for (const std::string& heading : shown) EXPECT_NE(text.find(heading), std::string::npos) << heading << "\n" << text;
+  };
+  const std::vector<std::string> inOrder = {"Number: 1Title: Alpha", "See Number: 2Title: Gamma",
+                                            "Number: 3Title: Beta", "Number: 4Title: Gamma"};
+  numbered(*document, inOrder);
+  // The note's entry stands at its reference: no stretch of the main text starts or ends there, so the outline's
+  // edits refuse it as an edge and change nothing.
+  ASSERT_EQ(document->autotitleMap()->elementsCount(), 4u);
+  ASSERT_NE(document->autotitleMap()->elements()[1].nested, 0u);
+  const std::u16string before = chars();
+  EXPECT_FALSE(document->deleteMapRange(pf::Range{1, 1}));
+  EXPECT_FALSE(document->deleteMapRange(pf::Range{0, 1}));
+  EXPECT_FALSE(document->moveMapRange(pf::Range{2, 1}, 1));
+  EXPECT_FALSE(document->promoteOrDemoteMapRange(pf::Range{1, 2}, false));
+  EXPECT_EQ(chars(), before);
+  // Alpha's number undone: the note's and the others follow.
+  document->undo();
+  step();
+  numbered(*document, {"See Number: 1Title: Gamma", "Number: 2Title: Beta", "Number: 3Title: Gamma"});
+  document->redo();
+  step();
+  numbered(*document, inOrder);
+  // Typing in the note before its heading, then in the main text before the anchor: the numbers stay.
+  ASSERT_TRUE(document->selectTextLocationRange(
+      LWTextLocationRangeMake(LWTextLocationMakePlain(uint32_t(chars().find(char16_t(kLWNoteCharacter)))), 1),
+      *LWDocumentPart::mainColumnPart(), 0));
+  ASSERT_TRUE(document->editSelectedNote());
+  document->currentEventResponderEditor()->setSelectedRange(pf::Range{0, 0});
+  document->typeStringAtSelection(pf::String(u"And "));
+  step();
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                                *LWDocumentPart::mainColumnPart(), 0));
+  document->typeStringAtSelection(pf::String(u"X"));
+  step();
+  const std::vector<std::string> edited = {"XNumber: 1Title: Alpha", "And See Number: 2Title: Gamma",
+                                           "Number: 3Title: Beta", "Number: 4Title: Gamma"};
+  numbered(*document, edited);
+  const std::filesystem::path path = dir.path() / "note.tavren";
+  ASSERT_TRUE(document->saveDocumentAs(path, nullptr));
+  pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(reopened);
+  numbered(*reopened, edited);
 }
 
 // A reference to a heading without a name: naming the heading and inserting the reference are one undo step.

@@ -25,7 +25,11 @@ pf::Ref<pf::AttributedString> render(const LWAutotitleFormat&, LWAutotitleStream
                                      const LWTOCMap::Grid& inc, const pf::AttributedString* title,
                                      const LWAutotitleSetup&, const pf::Dictionary& attributes, pf::Object* page) {
   std::string number = std::to_string(spec.level == 0 ? p[0][0] : p[0][0] - inc[0][0]);
-  if (spec.level > 0) number += "." + std::to_string(p[spec.level][spec.index]);
+  // Appended piece by piece (GCC's -Wrestrict misreads the chained operator+).
+  if (spec.level > 0) {
+    number += '.';
+    number += std::to_string(p[spec.level][spec.index]);
+  }
   std::string line = number + " " + (title ? title->string().utf8() : "") + "\t" +
                      (page ? pf::stringValue(page).utf8() : "-") + "\r";
   return pf::make<pf::AttributedString>(pf::String(line.c_str()), pf::Ref<pf::Dictionary>(const_cast<pf::Dictionary*>(&attributes)));

@@ -216,9 +216,16 @@ class DemageLog : public LWStringClient {
 
 std::string describe(const std::vector<LWDemageRecord>& records) {
   std::string s;
-  for (const LWDemageRecord& d : records)
-    s += "{" + std::to_string(d.start) + "," + std::to_string(d.end) + "," + std::to_string(d.delta) + "," +
-         (d.isCosmetic ? "true" : "false") + "}";
+  // Appended piece by piece (GCC's -Wrestrict misreads the chained operator+).
+  for (const LWDemageRecord& d : records) {
+    s += '{';
+    s += std::to_string(d.start);
+    s += ',';
+    s += std::to_string(d.end);
+    s += ',';
+    s += std::to_string(d.delta);
+    s += d.isCosmetic ? ",true}" : ",false}";
+  }
   return s;
 }
 
@@ -235,8 +242,13 @@ std::string insertionRuns(const pf::AttributedString& t) {
     uint32_t end = i + 1;
     while (end < run.max() && insertionAt(t, end) == r) ++end;
     if (r) {
-      s += "[" + std::to_string(i) + "+" + std::to_string(end - i) + " " + std::to_string(r->author()->authorID()) +
-           (r->isReplace() ? "r" : "") + "]";
+      s += '[';
+      s += std::to_string(i);
+      s += '+';
+      s += std::to_string(end - i);
+      s += ' ';
+      s += std::to_string(r->author()->authorID());
+      s += r->isReplace() ? "r]" : "]";
       for (auto* o : seen) EXPECT_NE(o, r) << "one record object in two runs at " << i;
       seen.push_back(r);
     }

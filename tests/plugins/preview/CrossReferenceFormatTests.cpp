@@ -107,7 +107,10 @@ struct Fixture {
     pf::Ref<LWXRefKimboaInfo> section = LWXRefKimboaInfo::kimboaInfoWithAutotitle(
         *pf::make<LWAutotitle>(LWAutotitleStreamSpec{1, 0}, *lakesTitle, pf::String(u"s22"), 0, 4));
     for (size_t i = 0; i < rows.size(); i++) {
-      document.addParagraph(u"R" + std::u16string(1, char16_t(u'0' + i)) + u": ");
+      std::u16string label(u"R");
+      label += char16_t(u'0' + i);
+      label += u": ";
+      document.addParagraph(label);
       auto format = pf::make<LWReferenceFormat>(std::vector<Element>{rows[i].element}, pf::String(rows[i].name));
       const uint32_t room = LWReferenceRendering::modelStringLength(*format, section.get(), setup.get());
       auto reference =

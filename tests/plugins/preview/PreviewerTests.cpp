@@ -55,7 +55,13 @@ CommandResult run(const std::string& command) {
   return result;
 }
 
-std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+std::string quoted(const std::filesystem::path& p) {
+  // Appended piece by piece (GCC's -Wrestrict misreads the chained operator+).
+  std::string out(1, '\'');
+  out += p.string();
+  out += '\'';
+  return out;
+}
 std::string previewer() { return TAVREN_PREVIEWER_PATH; }
 
 // A zip archive of the entries (name, contents).

@@ -9,12 +9,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "editing/LWAutotitleSetupChange.h"
+#include "features/autotitles/LWAutotitleSetupList.h"
 #include "model/autotitles/LWAutotitle.h"
+#include "model/autotitles/LWAutotitleSetup.h"
+#include "model/text/LWObjectCharacters.h"
 #include "model/values/LWBool.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
@@ -30,6 +34,14 @@ std::vector<std::u16string> titlesOf(LWTavrenDocument& document) {
   for (const auto& [offset, autotitle] : LWAutotitleStringAdditions::collectUsedAutotitles(*document.textModel()->text()))
     out.emplace_back(autotitle->attributedTitle()->string().view());
   return out;
+}
+
+// The dark pixels of a widget as drawn now, and the picture.
+int darkPixels(const QImage& image) {
+  int dark = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 96;
+  return dark;
 }
 
 std::vector<QString> topRows(const QTreeWidget& tree) {
@@ -214,6 +226,118 @@ class AutotitlePaletteTest : public QObject {
     pf::Ref<pf::Array> states = LWOutlineView::disclosureStatesOfState(document_->tempOutlineStateCacheXML.get());
     QVERIFY(states);
     QCOMPARE(states->count(), 3u);
+  }
+
+  // A caption of a tag flow and a bookmark: the outline shows a group for each after the headings; a click goes to
+  // the bookmark; a tag is neither deleted, dragged nor dropped onto from the outline; saved and reopened, the
+  // groups come back.
+  void tagsAndBookmarksInTheOutline() {
+    auto edited = pf::make<LWAutotitleSetup>(document_->autotitleSetup()->levels(), document_->autotitleSetup()->name());
+    QVERIFY(edited->insertStreamAtSpec(LWAutotitleFlow::flowWithName(pf::String("Figure"), nullptr),
+                                       LWAutotitleStreamSpec{0, 1}));
+    QVERIFY(document_->applyAutotitleSetup(edited, nullptr, [] { return LWTavrenDocument::DeletedFlowsAnswer::kCancel; }));
+    step();
+    selectWords(u"second");
+    QVERIFY(document_->insertAutomaticNumberForFlow(document_->autotitleSetup()->autotitleFlowForSpec({0, 1})));
+    const uint32_t third = uint32_t(textOf(*document_).find(u"third chapter"));
+    QVERIFY(document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(third), 0),
+                                               *LWDocumentPart::mainColumnPart(), 0));
+    QVERIFY(document_->insertBookmark(pf::String(u"Marked")));
+    step();
+    LWOutlineView* outline = controller().outlineView();
+    if (!outline->isVisible()) QVERIFY(controller().performAction("tavrenToggleOutline:"));
+    QTRY_VERIFY(outline->isVisible());
+    QTRY_COMPARE(outline->topLevelItemCount(), 5);
+    QTreeWidgetItem* figures = outline->topLevelItem(3);
+    QCOMPARE(figures->text(0), QString("Figure"));
+    QCOMPARE(figures->childCount(), 1);
+    QVERIFY2(figures->child(0)->text(0).contains("second"), qPrintable(figures->child(0)->text(0)));
+    QTreeWidgetItem* bookmarks = outline->topLevelItem(4);
+    QCOMPARE(bookmarks->childCount(), 1);
+    QCOMPARE(bookmarks->child(0)->text(0), QString("Marked"));
+    QVERIFY(figures->isExpanded() && bookmarks->isExpanded());
+    if (const char* out = std::getenv("TAVREN_SCREENSHOT_DIR")) window_->grab().save(QString(out) + "/outline-groups.png");
+    // A click on the bookmark's row puts the caret there.
+    QVERIFY(document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                               *LWDocumentPart::mainColumnPart(), 0));
+    outline->scrollToItem(bookmarks->child(0));
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualItemRect(bookmarks->child(0)).center());
+    QCOMPARE(document_->currentEventResponderEditor()->selectedRange().location,
+             uint32_t(textOf(*document_).find(char16_t(kLWBookmarkCharacter))));
+    // The tag's row: Delete and Tab change nothing, it is not dragged, nothing is dropped onto it.
+    const std::u16string before = textOf(*document_);
+    outline->setCurrentItem(figures->child(0));
+    QTest::keyClick(outline, Qt::Key_Delete);
+    QTest::keyClick(outline, Qt::Key_Tab);
+    step();
+    QCOMPARE(textOf(*document_), before);
+    QVERIFY(!outline->moveItem(figures->child(0), outline->topLevelItem(0), LWOutlineView::DropPlace::kAbove));
+    QVERIFY(!outline->moveItem(outline->topLevelItem(2), figures->child(0), LWOutlineView::DropPlace::kAbove));
+    QVERIFY(!(figures->child(0)->flags() & Qt::ItemIsDragEnabled));
+    QCOMPARE(textOf(*document_), before);
+    pf::Ref<pf::Error> error;
+    QVERIFY(document_->saveDocument(&error));
+    openWindow();
+    QTRY_COMPARE(controller().outlineView()->topLevelItemCount(), 5);
+    QCOMPARE(controller().outlineView()->topLevelItem(4)->child(0)->text(0), QString("Marked"));
+  }
+
+  // The sheet's stored setups: the working copy saved under a name shows it, unmodified, with Delete enabled; an
+  // edit flags it; saving over the stored name asks and a refusal keeps the stored file; choosing the stored setup
+  // brings it back; Delete removes it.
+  void storedSetupsSavedChosenAndDeleted() {
+    controller().runAutotitleSetupSheet();
+    LWAutotitleSetupSheet* sheet = controller().autotitleSetupSheet();
+    QVERIFY(sheet);
+    auto* popup = sheet->findChild<QComboBox*>("storedSetups");
+    auto* remove = sheet->findChild<QPushButton*>("deleteStoredSetup");
+    QVERIFY(popup && remove && sheet->findChild<QPushButton*>("saveStoredSetup"));
+    int asked = 0;
+    const auto replace = [&](bool answer) {
+      return [&asked, answer](const QString&) {
+        ++asked;
+        return answer;
+      };
+    };
+    LWAutotitleSetupList* list = LWAutotitleSetupList::sharedList();
+    QVERIFY(!list->setupExists(pf::String(u"My Scheme")));
+    QVERIFY(!sheet->storeSetup(QString("  "), replace(true)));
+    QVERIFY(sheet->storeSetup(QString("My Scheme"), replace(true)));
+    QCOMPARE(asked, 0);
+    QVERIFY(list->setupExists(pf::String(u"My Scheme")));
+    bool modified = true;
+    QCOMPARE(sheet->setupNameAnswer(&modified), QString("My Scheme"));
+    QVERIFY(!modified);
+    QCOMPARE(popup->currentText(), QString("My Scheme"));
+    QVERIFY(remove->isEnabled());
+    // An edit of the copy: flagged, Delete disabled; the laid-out preview under the format shows the new numbering.
+    const QString stored = sheet->formatPreviewText();
+    sheet->selectFlowRow(0);
+    auto* preview = sheet->findChild<QWidget*>("formatPreview");
+    QVERIFY(preview);
+    const QImage shown = preview->grab().toImage();
+    QVERIFY2(darkPixels(shown) > 20, "the preview shows no sample");
+    auto* notation = sheet->findChild<QComboBox*>("numberingNotation");
+    notation->setCurrentIndex((notation->currentIndex() + 1) % notation->count());
+    QVERIFY(sheet->formatPreviewText() != stored);
+    QVERIFY(preview->grab().toImage() != shown);
+    QCOMPARE(popup->currentText(), QString("My Scheme (Modified)"));
+    QVERIFY(!remove->isEnabled());
+    QVERIFY(!sheet->deleteStoredSetup());
+    // Saving over the stored name asks; refused, the file keeps the old numbering, which choosing it brings back.
+    QVERIFY(!sheet->storeSetup(QString("My Scheme"), replace(false)));
+    QCOMPARE(asked, 1);
+    QVERIFY(sheet->chooseStoredSetup(QString("My Scheme")));
+    QCOMPARE(sheet->formatPreviewText(), stored);
+    QCOMPARE(popup->currentText(), QString("My Scheme"));
+    QCoreApplication::processEvents();
+    if (const char* out = std::getenv("TAVREN_SCREENSHOT_DIR")) sheet->grab().save(QString(out) + "/stored-setups.png");
+    // Delete through its button: the file goes, the copy is the document's own.
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QVERIFY(!list->setupExists(pf::String(u"My Scheme")));
+    QCOMPARE(popup->currentText(), QString("My Scheme (From document)"));
+    QVERIFY(!remove->isEnabled());
+    sheet->reject();
   }
 
   // An older document's outline state gives its flags in the current form.
