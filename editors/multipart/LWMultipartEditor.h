@@ -204,6 +204,8 @@ class LWMultipartEditor final : public pf::Object,
   void switchToDocumentPart(pf::Ref<LWDocumentPart> part) { switchToDocumentPart(std::move(part), nullptr); }
   void switchToDocumentPart(pf::Ref<LWDocumentPart> part, pf::Ref<LWHooterAdaptor> cachedHooterAdaptor);
   void switchToAutotitleAtOffset(uint32_t offset);
+  // The autotitle at an autotitle location of the main text or of one of its table cells.
+  void switchToAutotitleAtTextLocation(LWTextLocation location);
   void switchToCitationAtTextLocation(LWTextLocation location, pf::Ref<LWDocumentPart> part);
   void switchToHyperlinkAtTextLocation(LWTextLocation location, pf::Ref<LWDocumentPart> part);
   // location: the element's own character.
@@ -476,6 +478,10 @@ class LWMultipartEditor final : public pf::Object,
   pf::Ref<LWCitationEditorAdapter> citationAdapter_;
   pf::Ref<LWTextEditor> hyperlinkEditor_;
   pf::Ref<LWHyperlinkEditorAdapter> hyperlinkAdapter_;
+  // The cell whose string holds the citation or hyperlink being edited, and where that cell is drawn (both null
+  // outside tables).
+  pf::Ref<LWTableCellStringModel> objectTextCell_;
+  pf::Ref<LWTableCellContainerProvider> objectTextCellContainer_;
   pf::Ref<LWTableCellEditor> tableCellEditor_;
   pf::Ref<LWTableCellStringModel> currentTableCell_;
   pf::Ref<LWTableCellContainerProvider> tableCellContainerProvider_;
