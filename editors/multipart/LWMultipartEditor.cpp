@@ -445,20 +445,17 @@ void LWMultipartEditor::stopCurrentEditor() {
     case SubEditor::kAutotitle:
       autotitleEditor_->setStringModelProvider(nullptr, true, false, false, false, false, false);
       autotitleAdapter_ = nullptr;
-      objectTextCellContainer_ = nullptr;
-      objectTextCell_ = nullptr;
+      leaveObjectTextCell();
       break;
     case SubEditor::kCitation:
       citationEditor_->setStringModelProvider(nullptr, true, false, false, false, false, false);
       citationAdapter_ = nullptr;
-      objectTextCellContainer_ = nullptr;
-      objectTextCell_ = nullptr;
+      leaveObjectTextCell();
       break;
     case SubEditor::kHyperlink:
       hyperlinkEditor_->setStringModelProvider(nullptr, true, false, false, false, false, false);
       hyperlinkAdapter_ = nullptr;
-      objectTextCellContainer_ = nullptr;
-      objectTextCell_ = nullptr;
+      leaveObjectTextCell();
       break;
     case SubEditor::kWrappableInline:
       wrappableInlineEditor_->setTextLocation(LWTextLocationMakePlain(pf::NotFound), nullptr, nullptr);
@@ -632,6 +629,20 @@ void LWMultipartEditor::switchToDocumentPart(pf::Ref<LWDocumentPart> part,
   finishSwitch();
 }
 
+LWStrikeContainerProvider* LWMultipartEditor::enterObjectTextCell(LWTableCellLocation cell, pf::Ref<LWString>& parent,
+                                                                 LWStrikeContainerProvider* partContainer) {
+  objectTextCell_ = pf::make<LWTableCellStringModel>(cell, parent, pf::Ref<LWStyleSet>(textModel()->styleSet()),
+                                                     textModel()->autotitleSetup());
+  parent = pf::Ref<LWString>(objectTextCell_->currentObjectTextParentString());
+  objectTextCellContainer_ = pf::make<LWTableCellContainerProvider>(partContainer, objectTextCell_.get());
+  return objectTextCellContainer_.get();
+}
+
+void LWMultipartEditor::leaveObjectTextCell() {
+  objectTextCellContainer_ = nullptr;
+  objectTextCell_ = nullptr;
+}
+
 void LWMultipartEditor::switchToAutotitleAtOffset(uint32_t offset) {
   switchToAutotitleAtTextLocation(LWTextLocationMakeAutotitle(offset, 0));
 }
@@ -649,21 +660,12 @@ void LWMultipartEditor::switchToAutotitleAtTextLocation(LWTextLocation location)
   setDocumentPart(main, nullptr);
   pf::Ref<LWString> parent(textModel()->textWrapper());
   LWStrikeContainerProvider* container = owner_->mainTextContainerProviderForMultipartEditor(this);
-  if (inTable) {
-    // In a cell the autotitle lives in the cell's own string; edits reach the text as the cell's new piece.
-    objectTextCell_ = pf::make<LWTableCellStringModel>(LWTextLocationGetTableCellLocation(location), parent,
-                                                       pf::Ref<LWStyleSet>(textModel()->styleSet()),
-                                                       textModel()->autotitleSetup());
-    parent = pf::Ref<LWString>(objectTextCell_->currentObjectTextParentString());
-    objectTextCellContainer_ = pf::make<LWTableCellContainerProvider>(container, objectTextCell_.get());
-    container = objectTextCellContainer_.get();
-  }
+  if (inTable) container = enterObjectTextCell(LWTextLocationGetTableCellLocation(location), parent, container);
   const pf::Range run = parent ? getAutotitleRangeAtOffset(*parent->skankyGetMutableAttributedString(), offset)
                                : pf::Range{pf::NotFound, 0};
   if (run.location == pf::NotFound) {
     // No autotitle there: the main text's editor takes over.
-    objectTextCellContainer_ = nullptr;
-    objectTextCell_ = nullptr;
+    leaveObjectTextCell();
     current_ = SubEditor::kMainFlow;
     finishSwitch();
     return;
@@ -688,19 +690,11 @@ void LWMultipartEditor::switchToObjectText(SubEditor kind, LWTextEditor& editor,
   setDocumentPart(part, nullptr);
   pf::Ref<LWString> parent(currentDocumentPartWrapper());
   LWStrikeContainerProvider* container = containerProviderOfCurrentPart();
-  if (parent && LWTextLocationInTable(location)) {
-    // In a cell the element lives in the cell's own string; edits reach the part's text as the cell's new piece.
-    objectTextCell_ = pf::make<LWTableCellStringModel>(LWTextLocationGetTableCellLocation(location), parent,
-                                                       pf::Ref<LWStyleSet>(textModel()->styleSet()),
-                                                       textModel()->autotitleSetup());
-    parent = pf::Ref<LWString>(objectTextCell_->currentObjectTextParentString());
-    objectTextCellContainer_ = pf::make<LWTableCellContainerProvider>(container, objectTextCell_.get());
-    container = objectTextCellContainer_.get();
-  }
+  if (parent && LWTextLocationInTable(location))
+    container = enterObjectTextCell(LWTextLocationGetTableCellLocation(location), parent, container);
   if (!parent) {
     // No such cell: the part's own editor takes over.
-    objectTextCellContainer_ = nullptr;
-    objectTextCell_ = nullptr;
+    leaveObjectTextCell();
     switchToDocumentPart(part);
     if (current_ == SubEditor::kNone) {
       current_ = SubEditor::kMainFlow;

@@ -449,6 +449,12 @@ class LWMultipartEditor final : public pf::Object,
   void switchToObjectText(SubEditor kind, LWTextEditor& editor, pf::Ref<Adapter>& adapter, LWTextLocation location,
                           pf::Ref<LWDocumentPart> part);
   pf::Ref<LWDocumentStringModel> stringModelOver(LWString* string) const;
+  // An autotitle, citation or hyperlink of a table cell is edited in the cell's own string: a cell model of the
+  // nested editor's own, its string as the parent (null where the cell is gone) and the provider of where the cell
+  // is drawn, which is answered.
+  LWStrikeContainerProvider* enterObjectTextCell(LWTableCellLocation cell, pf::Ref<LWString>& parent,
+                                                 LWStrikeContainerProvider* partContainer);
+  void leaveObjectTextCell();
   // Into the cell with its text selected from offset for length (clamped to the cell's text), scrolled by mode.
   bool selectInTableCell(LWTableCellLocation cell, uint32_t offset, uint32_t length, uint32_t scroll);
   void switchToCellInReadingOrder(const LWCellSpec& cell, bool next);
