@@ -150,8 +150,8 @@ bool LWTavrenDocument::insertReferenceNamingTarget(const LWReference& reference,
                          : assignTargetIDToInlineImage(location, part, id);
   if (!named) return false;
   if (replacingSelected ? replaceSelectedReference(reference) : insertReference(reference)) return true;
-  // No reference went in: the name goes back.
-  lwUndoManager()->undo();
+  // No reference went in: the name goes back, and nothing of it is left to redo.
+  lwUndoManager()->takeBack();
   return false;
 }
 

@@ -63,7 +63,10 @@ QFrame* previewBackground(QWidget* parent, LWStaticTextView*& view, const QStrin
 
 }  // namespace
 
-LWBibliographySetupEditor::LWBibliographySetupEditor(QWidget* parent) : QDialog(parent) {
+LWBibliographySetupEditor::LWBibliographySetupEditor(QWidget* parent)
+    : QDialog(parent),
+      bibliographySample_(LWForeignRunsFromRTF(sampleRTF("bibliography_sample.rtf"))),
+      citationSample_(sampleRTF("citation_sample.rtf")) {
   setObjectName("BibliographySetupEditor");
   setWindowTitle(localized("Bibliography and Citation Style Mapping"));
   auto* layout = new QVBoxLayout(this);
@@ -262,7 +265,7 @@ void LWBibliographySetupEditor::adjust() {
 void LWBibliographySetupEditor::rebuildPreviews() {
   LWParagraphStyle* paragraph = editable_->bibliographyParagraphStyle();
   LWCharacterStyle* character = editable_->bibliographyCharacterStyle();
-  const std::vector<LWForeignRun> runs = LWForeignRunsFromRTF(sampleRTF("bibliography_sample.rtf"));
+  const std::vector<LWForeignRun>& runs = bibliographySample_;
   bibBefore_ = LWAttributedStringByConvertingToTavren(runs, nullptr, paragraph, character, binding_);
   bibAfter_ = LWAttributedStringByConvertingToTavren(runs, &editable_->bibliographyCharacterStyleMappings(), paragraph,
                                                      character, binding_);
@@ -274,11 +277,10 @@ void LWBibliographySetupEditor::rebuildPreviews() {
     if (character) base->setObject(pf::Ref<pf::Object>(character), kCharacterStyleKey);
     if (paragraph) base->setObject(pf::Ref<pf::Object>(paragraph), kParagraphStyleKey);
     base->setObject(pf::Ref<pf::Object>(binding_), kParagraphDirectionKey);
-    const std::string rtf = sampleRTF("citation_sample.rtf");
     auto build = [&](const pf::Array* mappings) -> pf::Ref<pf::AttributedString> {
       auto builder = pf::make<LWResolvedCitationRTFBuilder>(base.get(), mappings, false);
       try {
-        LWReadCitationRTF(rtf, *builder);
+        LWReadCitationRTF(citationSample_, *builder);
         return builder->buildResultWithBracketCharacter(0, false, false);
       } catch (const pf::Exception& e) {
         pf::log(pf::String("Error reading citation RTF: %@"), e.reason());

@@ -9,7 +9,10 @@
 #include <QPointer>
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "interchange/rtf/LWForeignRichText.h"
 #include "model/citations/LWBibliographySetup.h"
 #include "platform/foundation/AttributedString.h"
 
@@ -77,5 +80,8 @@ class LWBibliographySetupEditor final : public QDialog {
   pf::Ref<LWStyleSet> styleSet_;
   LWParagraphDirection* binding_ = nullptr;  // a shared instance
   pf::Ref<pf::AttributedString> bibBefore_, bibAfter_, citBefore_, citAfter_;
+  // The two shipped samples, read once: every choice rebuilds the previews from them.
+  std::vector<LWForeignRun> bibliographySample_;
+  std::string citationSample_;
   bool reloading_ = false;
 };

@@ -61,6 +61,11 @@ void LWUndoManager::undo() {
   undoManager_->pleaseUndoWithSugerOnTop();
 }
 
+void LWUndoManager::takeBack() {
+  undo();
+  undoManager_->forgetLastRedoStep();
+}
+
 void LWUndoManager::redo() { undoManager_->redo(); }
 
 void LWUndoManager::reset() {

@@ -52,6 +52,8 @@ class LWUndoManager : public pf::Object, public LWIdleBeatManagerClient {
   void closeAllOpenGroups();
   // Ends the open groups and undoes the last group.
   void undo();
+  // Undoes the last group and forgets it: a change taken back leaves nothing to redo.
+  void takeBack();
   void redo();
   // Back to the state after creation, with no actions.
   void reset();

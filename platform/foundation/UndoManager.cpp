@@ -178,6 +178,11 @@ void UndoManager::setLevelsOfUndo(uint32_t levels) {
   trim(redoStack_);
 }
 
+void UndoManager::forgetLastRedoStep() {
+  if (undoing_ || redoing_ || redoStack_.empty()) return;
+  redoStack_.pop_back();
+}
+
 void UndoManager::removeAllActions() {
   open_.clear();
   undoStack_.clear();

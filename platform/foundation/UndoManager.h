@@ -73,6 +73,9 @@ class UndoManager : public Object {
   // raise "NSInternalInconsistencyException".
   virtual void redo();
 
+  // Forgets the last redo step (a change taken back that must not be redone); nothing while undoing or redoing.
+  void forgetLastRedoStep();
+
   bool canUndo() const;
   bool canRedo() const;
   bool isUndoing() const { return undoing_; }

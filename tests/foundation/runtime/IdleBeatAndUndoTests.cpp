@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "foundation/runtime/LWUndoManager.h"
 #include "platform/foundation/Exception.h"
@@ -193,4 +195,20 @@ TEST_F(UndoGrouping, LeavesTheHeartbeatWhenItGoesAway) {
   }
   EXPECT_EQ(manager->clientCount(), before);
   pass();
+}
+
+// A change taken back (an edit that could not be finished) is undone and leaves nothing to redo; the step before
+// it stays undoable and redoable.
+TEST_F(UndoGrouping, ATakenBackStepLeavesNothingToRedo) {
+  RecordingOwner owner;
+  LWUndoManager um(&owner, false);
+  std::function<void()> change = [&] { um.undoManager()->registerUndo(&owner, change); };
+  um.willChange()->registerUndo(&owner, change);
+  pass();
+  um.willChange()->registerUndo(&owner, change);
+  um.takeBack();
+  EXPECT_EQ(um.undoManager()->undoCount(), 1u);
+  EXPECT_FALSE(um.undoManager()->canRedo());
+  um.undo();
+  EXPECT_TRUE(um.undoManager()->canRedo());
 }
