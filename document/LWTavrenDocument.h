@@ -525,6 +525,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // The selection in the text of the citation or hyperlink being edited, as the range of the main text that shows
   // it; false when none of the main text is being edited.
   bool elementTextSelectionInMainText(pf::Range& range, bool& leadingEdge);
+  // The same for an element in a table cell of the main text: the cell and the range of its text.
+  bool elementTextSelectionInTableCell(LWTableCellLocation& cell, pf::Range& range, bool& leadingEdge);
   // A citation dragged onto the citation shown at a location edge of the main text lands at the boundary between
   // its components nearest the edge: that boundary's edge in the main text and its index; false for a citation
   // shown in its final form. Dropped there, the pasteboard's citation joins the group (one undo step).
@@ -703,9 +705,9 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   pf::Ref<LWReference> newReference();
   // The reference's run at the selection, as long as its target's text makes it.
   bool insertReference(const LWReference& reference);
-  // A target name given to the autotitle whose run holds offset of the main text, or to the inline image at the
-  // plain location of the main text, so that a reference can point at it; false (nothing changed) where there is
-  // none, it has a name already or the name is taken.
+  // A target name given to the autotitle whose run holds offset of the main text, or to the image at a location of
+  // a part (the main text, a note, a table cell of either, or a page's floating image), so that a reference can
+  // point at it; false (nothing changed) where there is none, it has a name already or the name is taken.
   bool assignTargetIDToAutotitleAtOffset(uint32_t offset, const pf::String& targetID);
   bool assignTargetIDToInlineImage(LWTextLocation location, const LWDocumentPart& part, const pf::String& targetID);
   // The reference inserted at the selection (or replacing the selected one) after the target it points at took the
@@ -1036,6 +1038,9 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   pf::Ref<pf::Date> creationDate();
 
  private:
+  // The selection in the text of the citation or hyperlink being edited over its run in the text that holds it: the
+  // main text (cell null), or the cell's text (cell given).
+  bool elementTextSelectionInHostText(pf::Range& range, bool& leadingEdge, LWTableCellLocation* cell);
   class StyleSetClient;
   std::unique_ptr<StyleSetClient> styleSetClient_;
   bool registeredWithStyleSetManager_ = false;

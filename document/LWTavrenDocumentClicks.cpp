@@ -1,13 +1,16 @@
-// What a click on a citation or hyperlink of the text means, and where a citation dragged onto a citation lands. The element is selected as a whole first (a hyperlink
-// is then opened); a second plain click on the selected element, or an Alt-click, enters its text, which is then
-// edited as a string of its own and written back as one change per edit; clicks inside the text being edited place
-// the caret there.
+// What a click on a citation or hyperlink of the text means, and where a citation dragged onto a citation lands. The
+// element is selected as a whole first (a hyperlink is then opened); a second plain click on the selected element,
+// or an Alt-click, enters its text, which is then edited as a string of its own and written back as one change per
+// edit; clicks inside the text being edited place the caret there. An element in a table cell behaves the same,
+// selected and entered through the cell's text.
 #include <algorithm>
 
 #include "document/LWTavrenDocument.h"
 #include "editing/LWEditableTextModel.h"
 #include "model/citations/LWExternalCitation.h"
 #include "model/objects/LWHyperlink.h"
+#include "model/tables/LWTable.h"
+#include "model/text/LWObjectCharacters.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWModelStringAdditions.h"
 
@@ -26,6 +29,23 @@ pf::Range elementRunAt(const pf::AttributedString& text, int32_t type, uint32_t 
     case kLWInlineLocationHyperlink: return getHyperlinkRangeAtOffset(text, offset);
     default: return {pf::NotFound, 0};
   }
+}
+
+// The text that holds an element at the location: the main text, or the contents of the cell it stands in; null
+// where the location names no cell.
+const pf::AttributedString* elementHost(const pf::MutableAttributedString& text, LWTextLocation location) {
+  if (!LWTextLocationInTable(location)) return &text;
+  const uint32_t at = LWTextLocationRootOffset(location);
+  if (at >= text.length() || text.characterAtIndex(at) != kLWTableCharacter) return nullptr;
+  auto* piece = dynamic_cast<LWTable*>(text.borrowedAttributeAtIndex(kInlineTableKey, at));
+  const uint32_t cell = LWTextLocationGetLocationInTable(location).cellIndex;
+  if (!piece || cell >= piece->cells().size()) return nullptr;
+  return piece->cells()[cell]->contents();
+}
+
+// The element's place in its host text: the location of the host character at offset.
+LWTextLocation hostLocation(LWTextLocation location, uint32_t offset) {
+  return LWTextLocationMakeByChangingFineOffset(LWTextLocationStepOutOfInline(location), offset);
 }
 
 }  // namespace
@@ -62,14 +82,14 @@ bool LWTavrenDocument::clickOnElementText(LWTextLocationEdge edge, int32_t click
   const int32_t type = location.inlineLocationType;
   LWEditableTextModel* model = textModel();
   LWMultipartEditor* multipart = multipartEditor();
-  if (!model || !model->text() || !multipart || LWTextLocationInTable(location) ||
-      (type != kLWInlineLocationCitation && type != kLWInlineLocationHyperlink))
+  if (!model || !model->text() || !multipart || (type != kLWInlineLocationCitation && type != kLWInlineLocationHyperlink))
     return false;
   const pf::Ref<LWDocumentPart> main = LWDocumentPart::mainColumnPart();
-  const pf::MutableAttributedString& text = *model->text();
-  const uint32_t root = LWTextLocationRootOffset(location);
-  const pf::Range run = elementRunAt(text, type, root);
+  const pf::AttributedString* host = elementHost(*model->text(), location);
+  if (!host) return false;
+  const pf::Range run = elementRunAt(*host, type, LWTextLocationInlineOffset(location));
   if (run.location == pf::NotFound || !run.length) return false;
+  const LWTextLocation runStart = hostLocation(location, run.location);
   const LWMultipartEditor::SubEditor kind =
       type == kLWInlineLocationCitation ? LWMultipartEditor::SubEditor::kCitation : LWMultipartEditor::SubEditor::kHyperlink;
   LWTextLocationRange current{};
@@ -77,7 +97,8 @@ bool LWTavrenDocument::clickOnElementText(LWTextLocationEdge edge, int32_t click
   // Editing this element already: the click places the caret in its text (word and line clicks included).
   if (multipart->currentEditorKind() == kind && part && part->isMainColumn() &&
       current.location.inlineLocationType == type &&
-      elementRunAt(text, type, LWTextLocationRootOffset(current.location)).location == run.location) {
+      LWTextLocationsFit(LWTextLocationStepOutOfInline(current.location), runStart) &&
+      elementRunAt(*host, type, LWTextLocationInlineOffset(current.location)).location == run.location) {
     LWTextEditor* editor = currentEventResponderEditor();
     if (!editor) return false;
     const LWCharacterEdge inside = LWTextLocationEdgeGetCharacterEdge(edge);
@@ -97,8 +118,11 @@ bool LWTavrenDocument::clickOnElementText(LWTextLocationEdge edge, int32_t click
     clickInTextLocation(location, *main, false);
     return true;
   }
-  LWTextEditor* mainEditor = mainTextEditor();
-  const bool wholeSelected = mainEditor && multipart->isEditingMainFlow() && mainEditor->selectedRange() == run;
+  // The editor of the host text (the main text's or the cell's) holds the element selected as a whole.
+  LWTextEditor* hostEditor = currentEventResponderEditor();
+  const bool wholeSelected = hostEditor && part && part->isMainColumn() &&
+                             !LWTextLocationIsInlineLocation(current.location) &&
+                             LWTextLocationsFit(current.location, runStart) && hostEditor->selectedRange() == run;
   if (wholeSelected) {
     // A second plain click on the selected element enters its text; other click counts select as in any text.
     if (clickCount != 1) return false;
@@ -107,19 +131,21 @@ bool LWTavrenDocument::clickOnElementText(LWTextLocationEdge edge, int32_t click
   }
   if (clickCount != 1) return false;
   // The first plain click selects the element as a whole; a hyperlink is then opened.
-  if (type == kLWInlineLocationHyperlink) {
+  if (type == kLWInlineLocationHyperlink && !LWTextLocationInTable(location)) {
     const pf::String address = selectHyperlinkAtOffset(run.location);
     if (followAddress) *followAddress = address;
     return !address.isNull();
   }
-  if (!selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(run.location), 0), *main, 0))
-    return false;
-  mainEditor->setSelectedRange(run);
+  if (!selectTextLocationRange(LWTextLocationRangeMake(runStart, run.length), *main, 0)) return false;
+  if (type == kLWInlineLocationHyperlink && followAddress)
+    if (auto* link = dynamic_cast<LWHyperlink*>(host->borrowedAttributeAtIndex(kHyperlinkKey, run.location)))
+      *followAddress = link->urlString();
   tellSelectionChanged(false);
   return true;
 }
 
-bool LWTavrenDocument::elementTextSelectionInMainText(pf::Range& range, bool& leadingEdge) {
+bool LWTavrenDocument::elementTextSelectionInHostText(pf::Range& range, bool& leadingEdge,
+                                                      LWTableCellLocation* cell) {
   LWMultipartEditor* multipart = multipartEditor();
   LWEditableTextModel* model = textModel();
   LWTextEditor* editor = currentEventResponderEditor();
@@ -128,17 +154,29 @@ bool LWTavrenDocument::elementTextSelectionInMainText(pf::Range& range, bool& le
   const pf::Ref<LWDocumentPart> part = getCurrentEditorDocumentPart(&current);
   const int32_t type = current.location.inlineLocationType;
   // An autotitle shows its text inside a formatted title, not one character for each of its run's.
-  if (!part || !part->isMainColumn() || LWTextLocationInTable(current.location) ||
+  if (!part || !part->isMainColumn() || LWTextLocationInTable(current.location) != (cell != nullptr) ||
       (type != kLWInlineLocationCitation && type != kLWInlineLocationHyperlink))
     return false;
-  const pf::Range run = elementRunAt(*model->text(), type, LWTextLocationRootOffset(current.location));
+  const pf::AttributedString* host = elementHost(*model->text(), current.location);
+  const pf::Range run = host ? elementRunAt(*host, type, LWTextLocationInlineOffset(current.location))
+                             : pf::Range{pf::NotFound, 0};
   if (run.location == pf::NotFound) return false;
   // The element's text is shown one character for each of its run's.
   const pf::Range selected = editor->selectedRange();
   const uint32_t start = std::min(selected.location, run.length);
   range = {run.location + start, std::min(selected.length, run.length - start)};
   leadingEdge = editor->selection().leadingEdge();
+  if (cell) *cell = LWTextLocationGetTableCellLocation(current.location);
   return true;
+}
+
+bool LWTavrenDocument::elementTextSelectionInMainText(pf::Range& range, bool& leadingEdge) {
+  return elementTextSelectionInHostText(range, leadingEdge, nullptr);
+}
+
+bool LWTavrenDocument::elementTextSelectionInTableCell(LWTableCellLocation& cell, pf::Range& range,
+                                                       bool& leadingEdge) {
+  return elementTextSelectionInHostText(range, leadingEdge, &cell);
 }
 
 bool LWTavrenDocument::citationDropSpot(const LWTextLocationEdge& edge, LWCharacterEdge* at, uint32_t* groupIndex) {

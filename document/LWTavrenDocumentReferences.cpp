@@ -5,6 +5,8 @@
 #include "document/LWTavrenDocument.h"
 #include "editing/LWEditAttributedStringAdditions.h"
 #include "editing/LWEditableTextModel.h"
+#include "editing/LWFloatingElementEditing.h"
+#include "editing/model/LWStringModel.h"
 #include "editing/LWNoteEditing.h"
 #include "editing/LWStreamChangeSession.h"
 #include "editing/LWTextLocationAdapter.h"
@@ -16,6 +18,7 @@
 #include "model/autotitles/LWAutotitle.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/notes/LWNote.h"
+#include "model/objects/LWFloatingElements.h"
 #include "model/objects/LWInlineImage.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/parts/LWDocumentTextRange.h"
@@ -154,15 +157,46 @@ bool LWTavrenDocument::insertReferenceNamingTarget(const LWReference& reference,
 
 bool LWTavrenDocument::assignTargetIDToInlineImage(LWTextLocation location, const LWDocumentPart& part,
                                                    const pf::String& targetID) {
-  // The images of the main text's own characters; one in a note or a table cell keeps the name it has.
-  if (!part.isMainColumn() || LWTextLocationNotFound(location) || LWTextLocationInTable(location) ||
-      targetID.isEmpty())
-    return false;
+  LWEditableTextModel* model = textModel();
+  if (!editingEnabled_ || !model || LWTextLocationNotFound(location) || targetID.isEmpty()) return false;
   if (xrefMap() && xrefMap()->xRefItemForKey(targetID)) return false;
-  const uint32_t offset = LWTextLocationRootOffset(location);
-  LWInlineImage* image = inlineImageAtOffset(offset);
-  if (!image || !image->xRefTargetID().isEmpty()) return false;
-  return replaceInlineImageAtOffset(offset, image->inlineImageWithNewXRefTargetID(targetID));
+  // A page's floating image: its element in the page range takes the name.
+  if (part.type() == LWDocumentPart::kDPFloatingElement) {
+    LWFloatingElement* element = floatingElementOfPart(part);
+    if (!element || !element->image() || !element->xRefTargetID().isEmpty()) return false;
+    const TriggersDisabled triggers(*this);
+    LWReplaceFloatingElement(*model, part.pageRangeStart(), element->floatingElementBySettingXrefTargetID(targetID));
+    return true;
+  }
+  const LWTextLocation character =
+      LWTextLocationIsInlineLocation(location) ? LWTextLocationStepOutOfInline(location) : location;
+  if (part.isMainColumn() && !LWTextLocationInTable(character)) {
+    const uint32_t offset = LWTextLocationRootOffset(character);
+    LWInlineImage* image = inlineImageAtOffset(offset);
+    if (!image || !image->xRefTargetID().isEmpty()) return false;
+    return replaceInlineImageAtOffset(offset, image->inlineImageWithNewXRefTargetID(targetID));
+  }
+  // In a note or a table cell the image's character is named through the editor of its text, and the selection
+  // goes back where it was.
+  LWTextLocationRange before{};
+  const pf::Ref<LWDocumentPart> beforePart = getCurrentEditorDocumentPart(&before);
+  if (!beforePart || !selectTextLocationRange(LWTextLocationRangeMake(character, 1), part, 0)) return false;
+  bool named = false;
+  LWTextEditor* editor = currentEventResponderEditor();
+  LWStringModel* text = editor ? editor->attributedStringModel() : nullptr;
+  const uint32_t offset = LWTextLocationGetFineOffset(character);
+  if (text && offset < text->length()) {
+    pf::Ref<pf::Dictionary> attributes = text->attributesAtIndex(offset);
+    auto* image = attributes ? dynamic_cast<LWInlineImage*>(attributes->objectForKey(kInlineElementObjectKey)) : nullptr;
+    if (image && image->xRefTargetID().isEmpty()) {
+      const TriggersDisabled triggers(*this);
+      text->applyInlineAttribute(kInlineElementObjectKey, image->inlineImageWithNewXRefTargetID(targetID), {offset, 1});
+      named = true;
+    }
+  }
+  selectTextLocationRange(before, *beforePart, 0);
+  tellSelectionChanged(false);
+  return named;
 }
 
 // --- The selected object ------------------------------------------------------------------------------------------

@@ -339,9 +339,7 @@ QString imageTitleText(const LWDocumentImageMap& map, uint32_t index) {
 }
 // Whether the window can give the image a name: an inline image of the main text's own characters.
 bool imageTakesAName(const LWDocumentImageMap& map, uint32_t index) {
-  const LWDocumentImageMap::Entry& entry = map.entryAtIndex(index);
-  return !entry.floatingImage && entry.documentPart && entry.documentPart->isMainColumn() &&
-         !LWTextLocationInTable(entry.textLocation) && dynamic_cast<LWInlineImage*>(entry.object.get());
+  return map.entryAtIndex(index).documentPart && map.imageAtIndex(index);
 }
 
 }  // namespace
@@ -603,8 +601,8 @@ void LWReferenceEditDialog::adjustTargetIDField() {
   } else if (images ? !imageTakesAName(*imageMap_, uint32_t(row))
                     : autotitleMap_ && uint32_t(row) < autotitleMap_->elementsCount() &&
                           autotitleMap_->elements()[size_t(row)].nested != 0) {
-    // An image in a note, a table or a page's floating elements, and an autotitle in a table cell, are referred to
-    // by the names they have.
+    // A floating element that is no image, and an autotitle in a table cell, are referred to by the names they
+    // have.
     field->clear();
     field->setEnabled(false);
   } else {

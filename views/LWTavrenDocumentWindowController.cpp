@@ -188,6 +188,14 @@ bool LWTavrenDocumentWindowController::tableCellSelection(LWRenderDocumentPart::
                                                           pf::Range& range, bool& leadingEdge) const {
   LWMultipartEditor* multipart = document_->multipartEditor();
   LWTableCellEditor* editor = multipart ? multipart->tableCellEditor() : nullptr;
+  // The text of a citation or hyperlink of a cell being edited is drawn where the cell shows it.
+  if (multipart && document_->currentEventResponderEditor() != editor &&
+      document_->elementTextSelectionInTableCell(cell, range, leadingEdge)) {
+    kind = LWRenderDocumentPart::MainColumn;
+    pageIndex = LWDocumentPart::mainColumnPart()->pageIndex();
+    note = nullptr;
+    return true;
+  }
   if (!editor || document_->currentEventResponderEditor() != editor || !multipart->currentTableCell()) return false;
   const LWDocumentPart* part = multipart->currentDocumentPart();
   switch (part ? part->type() : 0) {

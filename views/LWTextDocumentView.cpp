@@ -1741,7 +1741,7 @@ bool LWTextDocumentView::handleHyperlinkClick(const LWTextLocationEdge& edge, in
   // Citations and hyperlinks: the owner selects the element, enters its text or places the caret in it. A
   // hyperlink selected by a plain click opens after a moment (a further click cancels that).
   const int32_t type = edge.location.inlineLocationType;
-  if ((type != kLWInlineLocationHyperlink && type != kLWInlineLocationCitation) || edge.location.inTable) return false;
+  if (type != kLWInlineLocationHyperlink && type != kLWInlineLocationCitation) return false;
   pf::String address;
   if (!owner_->clickOnElementText(edge, clicks, modifiers & Qt::ShiftModifier, modifiers & Qt::AltModifier, &address))
     return false;

@@ -58,7 +58,22 @@ uint32_t LWAutotitleInlineEditorAdapter::autotitleIdentification() const {
   return current ? current->identification() : 0;
 }
 
+void LWAutotitleInlineEditorAdapter::setParentSource(LWObjectTextParentSource* sourceBorrowed) {
+  parentSourceBorrowed_ = sourceBorrowed;
+  followParentSource();
+}
+
+void LWAutotitleInlineEditorAdapter::followParentSource() {
+  LWString* now = parentSourceBorrowed_ ? parentSourceBorrowed_->currentObjectTextParentString() : nullptr;
+  if (!now || now == parentString_.get()) return;
+  parentString_->unregisterClient(this);
+  parentString_ = pf::Ref<LWString>(now);
+  parentString_->registerClient(this);
+  clearEditableString();
+}
+
 LWStringModel* LWAutotitleInlineEditorAdapter::provideStringModelForObject(pf::Object*) {
+  followParentSource();
   if (!editableString_) {
     LWAutotitle* current = autotitle();
     if (!current) return nullptr;

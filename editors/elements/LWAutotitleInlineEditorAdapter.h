@@ -4,13 +4,15 @@
 // editable string (ended by U+0003) and writes every change back as a new autotitle whose run replaces the old one,
 // in one modification of the main text. Any other change of the main text drops the small string; the next request
 // copies it out again. The adapter keeps only the run's offset, which the multipart editor moves when text before
-// it changes length.
+// it changes length. An autotitle in a table cell lives in the cell's string, which the adapter asks of its parent
+// source on every request (see LWObjectTextEditorAdapter).
 
 #include <cstdint>
 
 #include "editing/LWString.h"
 #include "editing/model/LWDocumentStringModel.h"
 #include "editors/elements/LWElementRunContainerProvider.h"
+#include "editors/elements/LWObjectTextEditorAdapter.h"
 #include "model/autotitles/LWAutotitle.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/parts/LWDocumentTextRange.h"
@@ -47,6 +49,8 @@ class LWAutotitleInlineEditorAdapter final : public pf::Object,
   pf::Range getElementRunRange() override { return autotitleRange(); }
   uint32_t autotitleIdentification() const;
   void clearEditableString();
+  // The parent string is asked of a source from now on (it must outlive the adapter or be cleared first).
+  void setParentSource(LWObjectTextParentSource* sourceBorrowed);
   // Writes the edited title back as a new autotitle.
   void buildAutotitle();
 
@@ -56,6 +60,7 @@ class LWAutotitleInlineEditorAdapter final : public pf::Object,
 
  private:
   void lwStringClientStringChanged(LWString* string, const LWDemageRecord& demage) override;
+  void followParentSource();
   LWAutotitle* autotitle() const;
   LWAutotitleFormat* regularFormat(const LWAutotitle& autotitle) const;
 
@@ -68,4 +73,5 @@ class LWAutotitleInlineEditorAdapter final : public pf::Object,
   pf::Ref<LWElementRunContainerProvider> containerProvider_;
   LWChangeAuthor* insertionAuthor_ = nullptr;
   pf::Ref<LWStyleSet> styleSet_;
+  LWObjectTextParentSource* parentSourceBorrowed_ = nullptr;
 };

@@ -52,7 +52,22 @@ pf::Ref<pf::AttributedString> LWObjectTextEditorAdapter::renderedString() const 
   return empty;
 }
 
+void LWObjectTextEditorAdapter::setParentSource(LWObjectTextParentSource* sourceBorrowed) {
+  parentSourceBorrowed_ = sourceBorrowed;
+  followParentSource();
+}
+
+void LWObjectTextEditorAdapter::followParentSource() {
+  LWString* now = parentSourceBorrowed_ ? parentSourceBorrowed_->currentObjectTextParentString() : nullptr;
+  if (!now || now == parentString_.get()) return;
+  parentString_->unregisterClient(this);
+  parentString_ = pf::Ref<LWString>(now);
+  parentString_->registerClient(this);
+  dropEditableString();
+}
+
 LWStringModel* LWObjectTextEditorAdapter::provideStringModelForObject(pf::Object*) {
+  followParentSource();
   if (!editableString_) {
     pf::Ref<pf::AttributedString> rendered = renderedString();
     if (!rendered) return nullptr;

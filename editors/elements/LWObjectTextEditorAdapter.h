@@ -5,6 +5,10 @@
 // modification of the part's text. Any other change of that text (an undo among them) drops the small string; the
 // next request builds it again from what the text holds then. The adapter keeps only the element's location, which
 // the multipart editor moves when text before it changes length.
+//
+// An element inside a table cell lives in the cell's own string, which the cell's model makes again whenever the
+// part's text changes under it (an undo among them); such an adapter asks its parent source for the string on every
+// request and follows it, so each edit goes through the cell's string and is written back as the cell's new piece.
 
 #include <cstdint>
 
@@ -15,6 +19,14 @@
 
 class LWChangeAuthor;
 class LWStyleSet;
+
+// Where the element's text lives when that string is made again from time to time (a table cell's string).
+class LWObjectTextParentSource {
+ public:
+  virtual ~LWObjectTextParentSource() = default;
+  // The string that holds the element now; null when its place is gone.
+  virtual LWString* currentObjectTextParentString() = 0;
+};
 
 class LWObjectTextEditorAdapter : public pf::Object,
                                   public LWStringModelProvider,
@@ -33,6 +45,8 @@ class LWObjectTextEditorAdapter : public pf::Object,
   void setTextLocation(LWTextLocation location);
   // The element's note object was replaced.
   void setParentString(pf::Ref<LWString> parent, LWStrikeContainerProvider* masterContainerProvider);
+  // The parent string is asked of a source from now on (it must outlive the adapter or be cleared first).
+  void setParentSource(LWObjectTextParentSource* sourceBorrowed);
   // The element's run in its part's text.
   pf::Range elementRange() const;
   pf::Range getElementRunRange() override { return elementRange(); }
@@ -56,6 +70,8 @@ class LWObjectTextEditorAdapter : public pf::Object,
  private:
   void lwStringClientStringChanged(LWString* string, const LWDemageRecord& demage) override;
   void dropEditableString();
+  // Follows the parent source to the string it holds now.
+  void followParentSource();
   pf::Object* element() const;
   uint32_t offset() const { return LWTextLocationGetFineOffset(location_); }
 
@@ -66,6 +82,7 @@ class LWObjectTextEditorAdapter : public pf::Object,
   int32_t lock_blockUpdateNesting_ = 0;
   pf::Ref<LWElementRunContainerProvider> containerProvider_;
   LWStrikeContainerProvider* masterContainerProvider_;
+  LWObjectTextParentSource* parentSourceBorrowed_ = nullptr;
   LWChangeAuthor* insertionAuthor_ = nullptr;
   pf::Ref<LWStyleSet> styleSet_;
 };

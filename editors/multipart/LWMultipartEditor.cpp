@@ -277,6 +277,14 @@ LWTextLocationRange LWMultipartEditor::currentTextLocationRange() const {
                                      selected.length);
     }
     case SubEditor::kAutotitle:
+      if (objectTextCell_ && autotitleAdapter_) {
+        const LWTableCellLocation cell = objectTextCell_->cellLocation();
+        return LWTextLocationRangeMake(
+            LWTextLocationMakeByMakingInline(
+                LWTextLocationMakeTable(cell.tableOffset, cell.cellIndex, autotitleAdapter_->autotitleOffset()),
+                kLWInlineLocationAutotitle, selected.location),
+            selected.length);
+      }
       return LWTextLocationRangeMake(
           LWTextLocationMakeAutotitle(autotitleAdapter_ ? autotitleAdapter_->autotitleOffset() : 0, selected.location),
           selected.length);
@@ -351,7 +359,9 @@ pf::Range LWMultipartEditor::currentMainDocumentRange() const {
     case SubEditor::kTableCell:
       return pf::Range{currentTableCell_ ? currentTableCell_->cellLocation().tableOffset : 0, 0};
     case SubEditor::kTable: return pf::Range{tableModelAdapter_ ? tableModelAdapter_->tableOffset() : 0, 0};
-    case SubEditor::kAutotitle: return pf::Range{autotitleAdapter_ ? autotitleAdapter_->autotitleOffset() : 0, 0};
+    case SubEditor::kAutotitle:
+      if (objectTextCell_) return pf::Range{objectTextCell_->cellLocation().tableOffset, 0};
+      return pf::Range{autotitleAdapter_ ? autotitleAdapter_->autotitleOffset() : 0, 0};
     case SubEditor::kCitation:
       return pf::Range{citationAdapter_ ? LWTextLocationRootOffset(citationAdapter_->citationTextLocation()) : 0, 0};
     case SubEditor::kHyperlink:
@@ -435,14 +445,17 @@ void LWMultipartEditor::stopCurrentEditor() {
     case SubEditor::kAutotitle:
       autotitleEditor_->setStringModelProvider(nullptr, true, false, false, false, false, false);
       autotitleAdapter_ = nullptr;
+      leaveObjectTextCell();
       break;
     case SubEditor::kCitation:
       citationEditor_->setStringModelProvider(nullptr, true, false, false, false, false, false);
       citationAdapter_ = nullptr;
+      leaveObjectTextCell();
       break;
     case SubEditor::kHyperlink:
       hyperlinkEditor_->setStringModelProvider(nullptr, true, false, false, false, false, false);
       hyperlinkAdapter_ = nullptr;
+      leaveObjectTextCell();
       break;
     case SubEditor::kWrappableInline:
       wrappableInlineEditor_->setTextLocation(LWTextLocationMakePlain(pf::NotFound), nullptr, nullptr);
@@ -616,18 +629,50 @@ void LWMultipartEditor::switchToDocumentPart(pf::Ref<LWDocumentPart> part,
   finishSwitch();
 }
 
+LWStrikeContainerProvider* LWMultipartEditor::enterObjectTextCell(LWTableCellLocation cell, pf::Ref<LWString>& parent,
+                                                                 LWStrikeContainerProvider* partContainer) {
+  objectTextCell_ = pf::make<LWTableCellStringModel>(cell, parent, pf::Ref<LWStyleSet>(textModel()->styleSet()),
+                                                     textModel()->autotitleSetup());
+  parent = pf::Ref<LWString>(objectTextCell_->currentObjectTextParentString());
+  objectTextCellContainer_ = pf::make<LWTableCellContainerProvider>(partContainer, objectTextCell_.get());
+  return objectTextCellContainer_.get();
+}
+
+void LWMultipartEditor::leaveObjectTextCell() {
+  objectTextCellContainer_ = nullptr;
+  objectTextCell_ = nullptr;
+}
+
 void LWMultipartEditor::switchToAutotitleAtOffset(uint32_t offset) {
-  if (current_ == SubEditor::kAutotitle && autotitleAdapter_ && autotitleAdapter_->autotitleOffset() == offset)
+  switchToAutotitleAtTextLocation(LWTextLocationMakeAutotitle(offset, 0));
+}
+
+void LWMultipartEditor::switchToAutotitleAtTextLocation(LWTextLocation location) {
+  const bool inTable = LWTextLocationInTable(location);
+  const uint32_t offset = LWTextLocationInlineOffset(location);
+  if (current_ == SubEditor::kAutotitle && autotitleAdapter_ && autotitleAdapter_->autotitleOffset() == offset &&
+      bool(objectTextCell_) == inTable &&
+      (!inTable || LWTableCellLocationsEqual(objectTextCell_->cellLocation(), LWTextLocationGetTableCellLocation(location))))
     return;
   pf::Ref<LWDocumentPart> main = LWDocumentPart::mainColumnPart();
   applyHooterEditsBeforeLeaving(main.get(), nullptr);
   stopCurrentEditor();
   setDocumentPart(main, nullptr);
-  LWString* mainText = textModel()->textWrapper();
-  const pf::Range run = getAutotitleRangeAtOffset(*mainText->skankyGetMutableAttributedString(), offset);
-  autotitleAdapter_ = pf::make<LWAutotitleInlineEditorAdapter>(
-      pf::Ref<LWString>(mainText), run.location == pf::NotFound ? offset : run.location,
-      owner_->mainTextContainerProviderForMultipartEditor(this), this, pf::Ref<LWStyleSet>(textModel()->styleSet()));
+  pf::Ref<LWString> parent(textModel()->textWrapper());
+  LWStrikeContainerProvider* container = owner_->mainTextContainerProviderForMultipartEditor(this);
+  if (inTable) container = enterObjectTextCell(LWTextLocationGetTableCellLocation(location), parent, container);
+  const pf::Range run = parent ? getAutotitleRangeAtOffset(*parent->skankyGetMutableAttributedString(), offset)
+                               : pf::Range{pf::NotFound, 0};
+  if (run.location == pf::NotFound) {
+    // No autotitle there: the main text's editor takes over.
+    leaveObjectTextCell();
+    current_ = SubEditor::kMainFlow;
+    finishSwitch();
+    return;
+  }
+  autotitleAdapter_ = pf::make<LWAutotitleInlineEditorAdapter>(parent, run.location, container, this,
+                                                               pf::Ref<LWStyleSet>(textModel()->styleSet()));
+  if (objectTextCell_) autotitleAdapter_->setParentSource(objectTextCell_.get());
   current_ = SubEditor::kAutotitle;
   autotitleEditor_->setStringModelProvider(autotitleAdapter_.get(), true, false, false, false, false, false);
   autotitleEditor_->adaptToNewString();
@@ -642,9 +687,24 @@ void LWMultipartEditor::switchToObjectText(SubEditor kind, LWTextEditor& editor,
     return;
   applyHooterEditsBeforeLeaving(part.get(), nullptr);
   stopCurrentEditor();
-  setDocumentPart(std::move(part), nullptr);
-  adapter = pf::make<Adapter>(pf::Ref<LWString>(currentDocumentPartWrapper()), location,
-                              containerProviderOfCurrentPart(), pf::Ref<LWStyleSet>(textModel()->styleSet()));
+  setDocumentPart(part, nullptr);
+  pf::Ref<LWString> parent(currentDocumentPartWrapper());
+  LWStrikeContainerProvider* container = containerProviderOfCurrentPart();
+  if (parent && LWTextLocationInTable(location))
+    container = enterObjectTextCell(LWTextLocationGetTableCellLocation(location), parent, container);
+  if (!parent) {
+    // No such cell: the part's own editor takes over.
+    leaveObjectTextCell();
+    switchToDocumentPart(part);
+    if (current_ == SubEditor::kNone) {
+      current_ = SubEditor::kMainFlow;
+      currentDocumentPart_ = LWDocumentPart::mainColumnPart();
+      finishSwitch();
+    }
+    return;
+  }
+  adapter = pf::make<Adapter>(parent, location, container, pf::Ref<LWStyleSet>(textModel()->styleSet()));
+  if (objectTextCell_) adapter->setParentSource(objectTextCell_.get());
   current_ = kind;
   editor.setStringModelProvider(adapter.get(), true, false, false, false, false, false);
   editor.adaptToNewString();
@@ -765,10 +825,8 @@ bool LWMultipartEditor::selectTextLocationRange(LWTextLocationRange range, pf::R
   }
   const LWTextLocation location = range.location;
   if (LWTextLocationIsInlineLocation(location)) {
-    // The texts of objects in table cells are reached through the cell's editor, which is not made here yet.
-    if (LWTextLocationInTable(location)) return false;
     switch (location.inlineLocationType) {
-      case kLWInlineLocationAutotitle: switchToAutotitleAtOffset(LWTextLocationGetAutotitleOffset(location)); break;
+      case kLWInlineLocationAutotitle: switchToAutotitleAtTextLocation(location); break;
       case kLWInlineLocationCitation: switchToCitationAtTextLocation(LWTextLocationStepOutOfInline(location), part); break;
       case kLWInlineLocationHyperlink:
         switchToHyperlinkAtTextLocation(LWTextLocationStepOutOfInline(location), part);
@@ -850,7 +908,7 @@ void LWMultipartEditor::setEditingState(const LWEditingState* state) {
       if (state->selectionState()) tableEditor_->setSnapshotDictionary(*state->selectionState());
       return;
     case LWEditingState::kAutotitle:
-      switchToAutotitleAtOffset(LWTextLocationGetAutotitleOffset(location));
+      switchToAutotitleAtTextLocation(location);
       editor = autotitleEditor_.get();
       break;
     case LWEditingState::kCitation:
@@ -1050,9 +1108,13 @@ void LWMultipartEditor::adjustAdaptorsToReferenceLocationRange(pf::Ref<LWDocumen
   if (!nested || !LWTextLocationIsInlineLocation(now) || !LWTextLocationIsInlineLocation(before) ||
       LWTextLocationsEqual(LWTextLocationInlineLoation(now), LWTextLocationInlineLoation(before)))
     return;
+  if (objectTextCell_ && LWTextLocationInTable(now)) {
+    const LWTableCellLocation cell = LWTextLocationGetTableCellLocation(now);
+    if (!LWTableCellLocationsEqual(cell, objectTextCell_->cellLocation())) objectTextCell_->setCellLocation(cell);
+  }
   switch (current_) {
     case SubEditor::kAutotitle:
-      if (autotitleAdapter_) autotitleAdapter_->setAutotitleRangeOffset(LWTextLocationGetAutotitleOffset(now));
+      if (autotitleAdapter_) autotitleAdapter_->setAutotitleRangeOffset(LWTextLocationInlineOffset(now));
       break;
     case SubEditor::kCitation:
       if (citationAdapter_) citationAdapter_->setCitationTextLocation(LWTextLocationInlineLoation(now));
@@ -1084,7 +1146,12 @@ void LWMultipartEditor::adjustToNewNoteObject(pf::Ref<LWNote> note) {
       if (noteContainerProvider_) noteContainerProvider_->setNoteObject(note);
       break;
     case SubEditor::kCitation:
-      if (citationAdapter_) citationAdapter_->setParentString(pf::Ref<LWString>(wrapper), noteContainerProvider_.get());
+      if (objectTextCell_) {
+        objectTextCell_->setOwnerString(pf::Ref<LWString>(wrapper));
+        objectTextCellContainer_->setMasterContainerProvider(noteContainerProvider_.get());
+      } else if (citationAdapter_) {
+        citationAdapter_->setParentString(pf::Ref<LWString>(wrapper), noteContainerProvider_.get());
+      }
       break;
     case SubEditor::kTableCell:
       if (currentTableCell_) currentTableCell_->setOwnerString(pf::Ref<LWString>(wrapper));
@@ -1093,8 +1160,12 @@ void LWMultipartEditor::adjustToNewNoteObject(pf::Ref<LWNote> note) {
       if (tableModelAdapter_) tableModelAdapter_->setOwnerString(pf::Ref<LWString>(wrapper));
       break;
     case SubEditor::kHyperlink:
-      if (hyperlinkAdapter_)
+      if (objectTextCell_) {
+        objectTextCell_->setOwnerString(pf::Ref<LWString>(wrapper));
+        objectTextCellContainer_->setMasterContainerProvider(noteContainerProvider_.get());
+      } else if (hyperlinkAdapter_) {
         hyperlinkAdapter_->setParentString(pf::Ref<LWString>(wrapper), noteContainerProvider_.get());
+      }
       break;
     case SubEditor::kWrappableInline:
       if (wrappableInlineAdaptor_) wrappableInlineAdaptor_->setDocumentPartString(pf::Ref<LWString>(wrapper));

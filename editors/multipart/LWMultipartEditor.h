@@ -204,6 +204,8 @@ class LWMultipartEditor final : public pf::Object,
   void switchToDocumentPart(pf::Ref<LWDocumentPart> part) { switchToDocumentPart(std::move(part), nullptr); }
   void switchToDocumentPart(pf::Ref<LWDocumentPart> part, pf::Ref<LWHooterAdaptor> cachedHooterAdaptor);
   void switchToAutotitleAtOffset(uint32_t offset);
+  // The autotitle at an autotitle location of the main text or of one of its table cells.
+  void switchToAutotitleAtTextLocation(LWTextLocation location);
   void switchToCitationAtTextLocation(LWTextLocation location, pf::Ref<LWDocumentPart> part);
   void switchToHyperlinkAtTextLocation(LWTextLocation location, pf::Ref<LWDocumentPart> part);
   // location: the element's own character.
@@ -450,6 +452,12 @@ class LWMultipartEditor final : public pf::Object,
   void switchToObjectText(SubEditor kind, LWTextEditor& editor, pf::Ref<Adapter>& adapter, LWTextLocation location,
                           pf::Ref<LWDocumentPart> part);
   pf::Ref<LWDocumentStringModel> stringModelOver(LWString* string) const;
+  // An autotitle, citation or hyperlink of a table cell is edited in the cell's own string: a cell model of the
+  // nested editor's own, its string as the parent (null where the cell is gone) and the provider of where the cell
+  // is drawn, which is answered.
+  LWStrikeContainerProvider* enterObjectTextCell(LWTableCellLocation cell, pf::Ref<LWString>& parent,
+                                                 LWStrikeContainerProvider* partContainer);
+  void leaveObjectTextCell();
   // Into the cell with its text selected from offset for length (clamped to the cell's text), scrolled by mode.
   bool selectInTableCell(LWTableCellLocation cell, uint32_t offset, uint32_t length, uint32_t scroll);
   void switchToCellInReadingOrder(const LWCellSpec& cell, bool next);
@@ -479,6 +487,10 @@ class LWMultipartEditor final : public pf::Object,
   pf::Ref<LWCitationEditorAdapter> citationAdapter_;
   pf::Ref<LWTextEditor> hyperlinkEditor_;
   pf::Ref<LWHyperlinkEditorAdapter> hyperlinkAdapter_;
+  // The cell whose string holds the citation or hyperlink being edited, and where that cell is drawn (both null
+  // outside tables).
+  pf::Ref<LWTableCellStringModel> objectTextCell_;
+  pf::Ref<LWTableCellContainerProvider> objectTextCellContainer_;
   pf::Ref<LWTableCellEditor> tableCellEditor_;
   pf::Ref<LWTableCellStringModel> currentTableCell_;
   pf::Ref<LWTableCellContainerProvider> tableCellContainerProvider_;

@@ -15,6 +15,7 @@
 #include "editing/LWCellSpec.h"
 #include "editing/LWString.h"
 #include "editing/model/LWDocumentStringModel.h"
+#include "editors/elements/LWObjectTextEditorAdapter.h"
 #include "editors/text/LWStrikeContainerProvider.h"
 #include "foundation/text/LWTextLocation.h"
 
@@ -23,7 +24,10 @@ class LWRenderedTableCell;
 class LWStyleSet;
 class LWTableCell;
 
-class LWTableCellStringModel final : public pf::Object, public LWStringModelProvider, private LWStringClient {
+class LWTableCellStringModel final : public pf::Object,
+                                     public LWStringModelProvider,
+                                     public LWObjectTextParentSource,
+                                     private LWStringClient {
  public:
   LWTableCellStringModel(LWTableCellLocation location, pf::Ref<LWString> ownerString, pf::Ref<LWStyleSet> styleSet,
                          LWAutotitleSetup* autotitleSetup);
@@ -42,6 +46,11 @@ class LWTableCellStringModel final : public pf::Object, public LWStringModelProv
   // The cell's string; null when the location names no cell.
   LWStringModel* provideStringModelForObject(pf::Object* requester) override;
   LWString* cellString() const { return string_.get(); }
+  // The cell's string, made when there is none (a citation or hyperlink text of the cell is edited in it).
+  LWString* currentObjectTextParentString() override {
+    provideStringModelForObject(nullptr);
+    return string_.get();
+  }
   void clearString();
   // A cell the caller may change (padding, alignment, background), then written back as one change.
   LWTableCell* startCellModification();

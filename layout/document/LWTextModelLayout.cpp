@@ -61,6 +61,7 @@
 #include "model/notes/LWNote.h"
 #include "model/objects/LWFloatingElements.h"
 #include "model/objects/LWInlineImage.h"
+#include "model/values/LWWrapAroundType.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/references/LWReference.h"
 #include "model/tables/LWTable.h"
@@ -732,8 +733,34 @@ class ReferenceSegment final : public LWSegmentStrikeContainer, public LWXRefTar
   pf::String targetID_, uniqueID_;
 };
 
+// A named image in its line: a cross-reference target (the references to it show its page) and a named PDF
+// destination at the top of its line. It draws nothing; the image draws itself.
+class ImageTargetSegment final : public LWSegmentStrikeContainer, public LWXRefTargetRendering {
+ public:
+  ImageTargetSegment(pf::Ref<LWLineStrike> strike, const LWInlineImage& image)
+      : LWSegmentStrikeContainer(std::move(strike)),
+        targetID_(image.xRefTargetID()),
+        title_(image.imageTitle()),
+        type_(image.wrapAroundType() && image.wrapAroundType()->value() != 0 ? kLWXRefItemWrappableInline
+                                                                             : kLWXRefItemInlineImage) {}
+  int32_t xRefItemType() const override { return type_; }
+  pf::String xRefTargetID() const override { return targetID_; }
+  pf::String xRefImageTitle() const override { return title_; }
+  void setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point baselinePoint) const override {
+    const pf::Rect rect = rectAt(baselinePoint);
+    context.addDestinationAtPoint(targetID_, {rect.origin.x, rect.origin.y + rect.size.height});
+  }
+  void performPostRenderingPass(LWXRefMap* map, LWCitationMap*, uint32_t offset) override {
+    if (map) map->kambeaTarget(this, this, offset);
+  }
+
+ private:
+  pf::String targetID_, title_;
+  int32_t type_;
+};
+
 // The inline object a model run shows in place of its characters, and its kind.
-enum class SegmentKind { None, Autotitle, Reference, Citation, Hyperlink, Bookmark };
+enum class SegmentKind { None, Autotitle, Reference, Citation, Hyperlink, Bookmark, Image };
 
 SegmentKind segmentObject(const pf::Dictionary& d, pf::Object** object) {
   if (auto* o = d.objectForKeyOfClass<LWReference>(kInlineReferenceKey)) return *object = o, SegmentKind::Reference;
@@ -742,6 +769,9 @@ SegmentKind segmentObject(const pf::Dictionary& d, pf::Object** object) {
     return *object = o, SegmentKind::Citation;
   if (auto* o = d.objectForKeyOfClass<LWHyperlink>(kHyperlinkKey)) return *object = o, SegmentKind::Hyperlink;
   if (auto* o = d.objectForKeyOfClass<LWBookmark>(kInlineBookmarkKey)) return *object = o, SegmentKind::Bookmark;
+  // Only an image with a name is a target.
+  if (auto* o = d.objectForKeyOfClass<LWInlineImage>(kInlineElementObjectKey); o && !o->xRefTargetID().isEmpty())
+    return *object = o, SegmentKind::Image;
   *object = nullptr;
   return SegmentKind::None;
 }
@@ -797,8 +827,8 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::withSegments(pf::Ref<LWLineStrike
     float left = 0, right = 0;
     bool placed = false;
     for (const pf::Rect& r : strike->selectionRects(at, segmentEnd - at)) {
-      // A bookmark takes no room: it stands where its caret would.
-      if (r.size.width <= 0 && kind != SegmentKind::Bookmark) continue;
+      // A bookmark takes no room: it stands where its caret would; so does an image the text wraps around.
+      if (r.size.width <= 0 && kind != SegmentKind::Bookmark && kind != SegmentKind::Image) continue;
       left = placed ? std::min(left, r.origin.x) : r.origin.x;
       right = placed ? std::max(right, r.origin.x + r.size.width) : r.origin.x + r.size.width;
       placed = true;
@@ -845,6 +875,10 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::withSegments(pf::Ref<LWLineStrike
           added |= kLWLineXRef;
           break;
         }
+        case SegmentKind::Image:
+          container = pf::make<ImageTargetSegment>(box, *static_cast<LWInlineImage*>(object));
+          added |= kLWLineXRef;
+          break;
         case SegmentKind::None: break;
       }
       if (container) segments.push_back({container, left, at - start, segmentEnd - at});
@@ -2153,6 +2187,17 @@ void postLayout(LWTextModelLayout& layout, bool onlyLaidOut = false, bool afterU
   settings.notePrefixCharacterCount = [](const LWLayoutNote* note) {
     auto* n = dynamic_cast<const LWTextModelNote*>(note);
     return n ? n->prefixLength() : 0u;
+  };
+  // A page's named floating images are targets on that page.
+  settings.floatingElements = [context](const LWPlannedPage& page) {
+    std::vector<pf::Ref<LWFloatingElementRendering>> named;
+    const LWNewPageModel* model = page.pageModel();
+    if (!model) return named;
+    for (const auto& e : context->floatingElementsForPage(model->pageRangeStart(), model->indexInPageRange()))
+      if (e->image() && !e->xRefTargetID().isEmpty())
+        named.push_back(pf::make<LWFloatingElementRendering>(
+            e->type(), e->identification(), e->origin(), LWInlineImageRendering::renderingForInlineImage(*e->image())));
+    return named;
   };
   auto previous = layout.xrefMap;
   layout.xrefMap = pf::make<LWXRefMap>();

@@ -13,6 +13,8 @@
 #include "layout/layout/LWAutotitleMap.h"
 #include "model/autotitles/LWAutotitle.h"
 #include "model/notes/LWNote.h"
+#include "model/tables/LWTable.h"
+#include "editors/multipart/LWMultipartEditor.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
 #include "platform/foundation/ManualRunLoop.h"
@@ -416,4 +418,69 @@ TEST_F(AutotitleDocument, NamingAHeadingForAReferenceAndInsertingItAreOneUndoSte
   step();
   EXPECT_EQ(chars(), before);
   EXPECT_TRUE(targetID().isEmpty());
+}
+
+// A heading's title in a table cell is entered where the cell shows it and typed into, one undo step each; the page
+// and the saved file show the new title.
+TEST_F(AutotitleDocument, ATitleInATableCellIsEditedInTheCell) {
+  LWAutotitleFlow* headings = document->autotitleSetup()->autotitleFlowForSpec(LWAutotitleStreamSpec{0, 0});
+  ASSERT_NE(headings, nullptr);
+  ASSERT_TRUE(document->selectTextLocationRange(
+      LWTextLocationRangeMake(LWTextLocationMakePlain(uint32_t(chars().find(u"Beta"))), 0),
+      *LWDocumentPart::mainColumnPart(), 0));
+  const uint32_t row = document->insertTable(1, 2, false);
+  ASSERT_NE(row, pf::NotFound);
+  step();
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakeTable(row, 1, 0), 0),
+                                                *LWDocumentPart::mainColumnPart(), 0));
+  document->typeStringAtSelection(pf::String(u"Inner"));
+  step();
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakeTable(row, 1, 0), 5),
+                                                *LWDocumentPart::mainColumnPart(), 0));
+  ASSERT_TRUE(document->insertAutomaticNumberForFlow(headings));
+  step();
+  // The cell's autotitle, read from the text.
+  auto cellTitle = [&](LWTavrenDocument& of) -> std::u16string {
+    auto* piece = dynamic_cast<LWTable*>(of.textModel()->text()->borrowedAttributeAtIndex(kInlineTableKey, row));
+    if (!piece || piece->cells().size() < 2) return u"no cell";
+    for (const auto& [offset, autotitle] : LWAutotitleStringAdditions::collectUsedAutotitles(*piece->cells()[1]->contents()))
+      return std::u16string(autotitle->attributedTitle()->string().view());
+    return u"none";
+  };
+  ASSERT_EQ(cellTitle(*document), u"Inner");
+  const auto* piece = dynamic_cast<LWTable*>(text().borrowedAttributeAtIndex(kInlineTableKey, row));
+  const uint32_t at = uint32_t(std::u16string(piece->cells()[1]->contents()->string().view()).find(kLWAutotitleCharacter));
+  const LWTextLocation title =
+      LWTextLocationMakeByMakingInline(LWTextLocationMakeTable(row, 1, at), kLWInlineLocationAutotitle, 0);
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(title, 5), *LWDocumentPart::mainColumnPart(), 0));
+  ASSERT_EQ(document->multipartEditor()->currentEditorKind(), LWMultipartEditor::SubEditor::kAutotitle);
+  // The editor names its place in the cell.
+  LWTextLocationRange current{};
+  document->getCurrentEditorDocumentPart(&current);
+  EXPECT_TRUE(LWTextLocationsEqual(current.location, title));
+  document->typeStringAtSelection(pf::String(u"Middle"));
+  step();
+  EXPECT_EQ(cellTitle(*document), u"Middle");
+  document->typeStringAtSelection(pf::String(u" row"));
+  step();
+  EXPECT_EQ(cellTitle(*document), u"Middle row");
+  document->undo();
+  step();
+  EXPECT_EQ(cellTitle(*document), u"Middle");
+  document->undo();
+  step();
+  EXPECT_EQ(cellTitle(*document), u"Inner");
+  document->redo();
+  step();
+  EXPECT_EQ(cellTitle(*document), u"Middle");
+  const std::filesystem::path pdf = dir.path() / "cell-title.pdf";
+  ASSERT_TRUE(document->exportPDFToURL(pdf));
+  int status = 0;
+  EXPECT_NE(tavren_test::commandOutput("pdftotext " + tavren_test::shellQuoted(pdf) + " -", &status).find("Middle"),
+            std::string::npos);
+  const std::filesystem::path path = dir.path() / "cell-title.tavren";
+  ASSERT_TRUE(document->saveDocumentAs(path, nullptr));
+  pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(cellTitle(*reopened), u"Middle");
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "document/LWTavrenDocument.h"
@@ -14,6 +15,16 @@
 #include "model/objects/LWHyperlink.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "model/references/LWReference.h"
+#include "model/tables/LWTable.h"
+#include "editing/LWEditableTextModel.h"
+#include "editing/LWFloatingElementEditing.h"
+#include "features/references/LWDocumentImageMap.h"
+#include "layout/layout/LWPlannedPage.h"
+#include "model/objects/LWFloatingElements.h"
+#include "model/objects/LWImageData.h"
+#include "model/objects/LWInlineImage.h"
+#include "platform/graphics/ImageFixtures.h"
+#include "editors/multipart/LWMultipartEditor.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
 #include "platform/foundation/Beep.h"
@@ -374,4 +385,223 @@ TEST_F(References, AnEditedHeadingKeepsItsPlaceAndItsReferences) {
   auto* reference = dynamic_cast<LWReference*>(document->textModel()->text()->borrowedAttributeAtIndex(kInlineReferenceKey, at));
   ASSERT_TRUE(reference);
   EXPECT_EQ(reference->xRefTargetID(), pf::String(u"renamed"));
+}
+
+// A hyperlink in a table cell: made from the cell's selected words, its text entered as in body text and typed into
+// (one undo step), edited and removed from the context menu; the PDF links it and the saved file keeps it.
+TEST_F(References, AHyperlinkInATableCellIsEnteredEditedAndKept) {
+  auto document = pf::make<LWTavrenDocument>();
+  document->typeStringAtSelection(pf::String(u"Above\r"));
+  const uint32_t table = document->insertTable(2, 2, false);
+  ASSERT_NE(table, pf::NotFound);
+  const pf::Ref<LWDocumentPart> main = LWDocumentPart::mainColumnPart();
+  auto inCell = [&](uint32_t offset, uint32_t length = 0) {
+    return LWTextLocationRangeMake(LWTextLocationMakeTable(table, 0, offset), length);
+  };
+  auto step = [&] {
+    document->lwUndoManager()->closeAllOpenGroups();
+    document->ensureLaidOut();
+  };
+  // The link of the first cell of the table's (first) row, read from the text.
+  auto cellLink = [&](LWTavrenDocument& d) -> LWHyperlink* {
+    auto* row = dynamic_cast<LWTable*>(d.textModel()->text()->borrowedAttributeAtIndex(kInlineTableKey, table));
+    if (!row || row->cells().empty()) return nullptr;
+    const pf::AttributedString& cell = *row->cells()[0]->contents();
+    for (uint32_t i = 0; i < cell.length(); i++)
+      if (auto* link = dynamic_cast<LWHyperlink*>(cell.borrowedAttributeAtIndex(kHyperlinkKey, i))) return link;
+    return nullptr;
+  };
+  auto shown = [](LWHyperlink* link) {
+    return link && link->displayText() ? std::u16string(link->displayText()->string().view()) : u"none";
+  };
+  ASSERT_TRUE(document->selectTextLocationRange(inCell(0), *main, 0));
+  document->typeStringAtSelection(pf::String(u"Go www.example.org"));
+  step();
+  ASSERT_TRUE(document->selectTextLocationRange(inCell(3, 15), *main, 0));
+  ASSERT_TRUE(document->canInsertHyperlink());
+  ASSERT_TRUE(document->insertHyperlink(*document->proposedHyperlinkForSelection()));
+  step();
+  ASSERT_TRUE(cellLink(*document));
+  EXPECT_EQ(cellLink(*document)->urlString(), pf::String(u"http://www.example.org"));
+
+  // The first click selects the link as a whole in the cell (and names its address to open); the second enters
+  // its text with all of it selected, drawn over the link's run in the cell; typing replaces it, one undo step each.
+  const LWTextLocation element =
+      LWTextLocationMakeByMakingInline(LWTextLocationMakeTable(table, 0, 3), kLWInlineLocationHyperlink, 2);
+  pf::String address;
+  ASSERT_TRUE(document->clickOnElementText({element, true}, 1, false, false, &address));
+  EXPECT_EQ(address, pf::String(u"http://www.example.org"));
+  ASSERT_TRUE(document->selectedHyperlink());
+  ASSERT_TRUE(document->clickOnElementText({element, true}, 1, false, false, nullptr));
+  ASSERT_EQ(document->multipartEditor()->currentEditorKind(), LWMultipartEditor::SubEditor::kHyperlink);
+  LWTableCellLocation drawnCell{};
+  pf::Range drawn{};
+  bool leading = false;
+  ASSERT_TRUE(document->elementTextSelectionInTableCell(drawnCell, drawn, leading));
+  EXPECT_EQ(drawnCell.tableOffset, table);
+  EXPECT_EQ(drawn, (pf::Range{3, 15}));
+  document->typeStringAtSelection(pf::String(u"our site"));
+  step();
+  EXPECT_EQ(shown(cellLink(*document)), u"our site");
+  document->typeStringAtSelection(pf::String(u"!"));
+  step();
+  EXPECT_EQ(shown(cellLink(*document)), u"our site!");
+  document->undo();
+  step();
+  EXPECT_EQ(shown(cellLink(*document)), u"our site");
+  // After the undo the element's text is read again from the cell: typing goes on there.
+  document->typeStringAtSelection(pf::String(u"?"));
+  step();
+  EXPECT_EQ(shown(cellLink(*document)), u"our site?");
+  document->undo();
+  document->undo();
+  step();
+  EXPECT_EQ(shown(cellLink(*document)), u"www.example.org");
+  document->redo();
+  step();
+  EXPECT_EQ(shown(cellLink(*document)), u"our site");
+
+  // Drawn in the page and linked in the PDF; kept by the saved file.
+  const std::filesystem::path pdf = dir / "cell-link.pdf";
+  ASSERT_TRUE(LWWriteTextModelPDF(*document->lastLayout(), pdf, 0));
+  EXPECT_NE(run("pdftotext '" + pdf.string() + "' -").find("Go our site"), std::string::npos);
+  EXPECT_NE(run("qpdf --qdf --object-streams=disable '" + pdf.string() + "' -").find("/URI (http://www.example.org)"),
+            std::string::npos);
+  const std::filesystem::path path = dir / "cell-link.tavren";
+  ASSERT_TRUE(document->saveDocumentAs(path, nullptr));
+  pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(shown(cellLink(*reopened)), u"our site");
+
+  // The context menu of the link in the cell: Edit Hyperlink… is the window's panel, which replaces the selected
+  // link; Remove Hyperlink is the document's, one undo step.
+  pf::Ref<pf::Array> items = reopened->contextMenuItemsAtLocation(*main, {element, true});
+  ASSERT_TRUE(items);
+  auto offered = [&](const char* action) {
+    for (pf::Object* object : *items)
+      if (auto* item = dynamic_cast<pf::Dictionary*>(object))
+        if (auto* selector =
+                dynamic_cast<pf::StringObject*>(item->objectForKey(pf::String(LWContextualActionSelectorKey))))
+          if (selector->value() == action) return true;
+    return false;
+  };
+  EXPECT_TRUE(offered("editSelectedHyperlink:"));
+  ASSERT_TRUE(offered("removeSelectedHyperlink:"));
+  ASSERT_TRUE(reopened->selectedHyperlink());
+  auto edited = pf::make<LWHyperlink>(reopened->selectedHyperlink()->displayText(),
+                                      pf::String(u"https://example.net/"), true, 0);
+  ASSERT_TRUE(reopened->replaceSelectedHyperlink(*edited));
+  reopened->lwUndoManager()->closeAllOpenGroups();
+  EXPECT_EQ(cellLink(*reopened)->urlString(), pf::String(u"https://example.net/"));
+  ASSERT_TRUE(reopened->validateDocumentCommand("removeSelectedHyperlink:"));
+  ASSERT_TRUE(reopened->performDocumentCommand("removeSelectedHyperlink:", nullptr));
+  reopened->lwUndoManager()->closeAllOpenGroups();
+  EXPECT_FALSE(cellLink(*reopened));
+  reopened->undo();
+  EXPECT_EQ(cellLink(*reopened)->urlString(), pf::String(u"https://example.net/"));
+}
+
+// Images in a table cell, in a note and floating on a page take the name a reference gives them, with the
+// reference, in one undo step; each reference shows its image's page.
+TEST_F(References, ImagesInACellANoteAndOnAPageAreNamedWithTheirReference) {
+  pf::Ref<LWTavrenDocument> document = tenPages();
+  using namespace imagefixtures;
+  auto picture = [] {
+    auto data = LWImageData::imageDataWithData(toData(makePNG(solid(12, 8, {200, 40, 40, 255}))), "png", "Red");
+    return LWInlineImage::initScalingInlineImageWithImageData(data, pf::Size{60, 40}, 0);
+  };
+  // A table on the first page with an image in its cell.
+  select(*document, 6);
+  document->typeStringAtSelection(pf::String(u"\r"));
+  const uint32_t table = document->insertTable(1, 1, false);
+  ASSERT_NE(table, pf::NotFound);
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakeTable(table, 0, 0), 0),
+                                                *LWDocumentPart::mainColumnPart(), 0));
+  ASSERT_TRUE(document->currentEventResponderEditor()->insertInlineImageAtSelectionWithImage(picture(), false));
+  document->lwUndoManager()->closeAllOpenGroups();
+  // A footnote on the second page with an image in its text.
+  select(*document, uint32_t(text(*document).find(u"Page 2")) + 6);
+  ASSERT_TRUE(document->insertNote(false));
+  ASSERT_TRUE(document->currentEventResponderEditor()->insertInlineImageAtSelectionWithImage(picture(), false));
+  document->lwUndoManager()->closeAllOpenGroups();
+  // A floating image on the third page.
+  document->ensureLaidOut();
+  LWEditableTextModel& model = *document->textModel();
+  const LWNewPageModel& third = *document->plannedPage(2)->pageModel();
+  auto floating = pf::make<LWFloatingElement>(kLWFloatingElementImage, LWFloatingElement::generateUniqueElementID(),
+                                              third.indexInPageRange(), pf::Point{100, 100}, picture());
+  model.textWrapper()->startModification();
+  LWAddFloatingElement(model, floating, third.pageRangeStart());
+  model.textWrapper()->endModification();
+  // The references at the end of the last page.
+  select(*document, uint32_t(text(*document).size()) - 1);
+  document->typeStringAtSelection(pf::String(u" see"));
+  document->lwUndoManager()->closeAllOpenGroups();
+  document->ensureLaidOut();
+
+  // The runs of references to the name.
+  auto references = [&](const pf::String& id) {
+    int count = 0;
+    const pf::AttributedString& t = *document->textModel()->text();
+    pf::Object* last = nullptr;
+    for (uint32_t i = 0; i < t.length(); i++) {
+      pf::Object* here = t.borrowedAttributeAtIndex(kInlineReferenceKey, i);
+      if (auto* r = dynamic_cast<LWReference*>(here)) count += here != last && r->xRefTargetID() == id;
+      last = here;
+    }
+    return count;
+  };
+  // The image map's entry of the part kind, and the name its image has.
+  auto entryOf = [&](int32_t partType) -> std::optional<LWDocumentImageMap::Entry> {
+    LWDocumentImageMap map(*document->textModel()->text());
+    for (uint32_t i = 0; i < map.count(); i++) {
+      const LWDocumentImageMap::Entry& entry = map.entryAtIndex(i);
+      const bool inCell = LWTextLocationInTable(entry.textLocation);
+      if (entry.documentPart && entry.documentPart->type() == partType && (partType != LWDocumentPart::kDPMainColumn || inCell))
+        return entry;
+    }
+    return std::nullopt;
+  };
+  auto nameOf = [&](int32_t partType) {
+    const std::optional<LWDocumentImageMap::Entry> entry = entryOf(partType);
+    if (!entry) return pf::String(u"no entry");
+    if (auto* element = dynamic_cast<LWFloatingElement*>(entry->object.get())) return element->xRefTargetID();
+    auto* image = dynamic_cast<LWInlineImage*>(entry->object.get());
+    return image ? image->xRefTargetID() : pf::String(u"no image");
+  };
+  struct Row {
+    const char* name;
+    int32_t partType;
+  } rows[] = {{"in-cell", LWDocumentPart::kDPMainColumn},
+              {"in-note", LWDocumentPart::kDPNote},
+              {"on-page", LWDocumentPart::kDPFloatingElement}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const pf::String id = pf::String::fromUTF8(row.name);
+    const std::optional<LWDocumentImageMap::Entry> entry = entryOf(row.partType);
+    ASSERT_TRUE(entry);
+    ASSERT_TRUE(nameOf(row.partType).isEmpty());
+    select(*document, uint32_t(text(*document).size()) - 1);
+    document->typeStringAtSelection(pf::String(u" "));
+    document->lwUndoManager()->closeAllOpenGroups();
+    const pf::Ref<LWReference> reference = document->newReference()->referenceWithNewTargetID(id);
+    ASSERT_TRUE(document->insertReferenceNamingTarget(*reference, LWTavrenDocument::NamedTarget::kImage,
+                                                      entry->textLocation, *entry->documentPart));
+    document->lwUndoManager()->closeAllOpenGroups();
+    EXPECT_EQ(nameOf(row.partType), id);
+    EXPECT_EQ(references(id), 1);
+    // A name taken already is refused, nothing changed.
+    EXPECT_FALSE(document->insertReferenceNamingTarget(*reference, LWTavrenDocument::NamedTarget::kImage,
+                                                       entry->textLocation, *entry->documentPart));
+    EXPECT_EQ(references(id), 1);
+    document->undo();
+    EXPECT_TRUE(nameOf(row.partType).isEmpty());
+    EXPECT_EQ(references(id), 0);
+    document->redo();
+    EXPECT_EQ(nameOf(row.partType), id);
+    EXPECT_EQ(references(id), 1);
+    document->ensureLaidOut();
+  }
+  const std::string last = pageText(*document, 10, "images.pdf");
+  EXPECT_NE(last.find("see 1 2 3"), std::string::npos) << last;
 }

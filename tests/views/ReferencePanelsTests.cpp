@@ -24,6 +24,7 @@
 #include "layout/layout/LWAutotitleMap.h"
 #include "model/autotitles/LWAutotitle.h"
 #include "model/notes/LWNote.h"
+#include "editors/multipart/LWMultipartEditor.h"
 #include "model/objects/LWImageData.h"
 #include "model/objects/LWInlineImage.h"
 #include "platform/graphics/ImageFixtures.h"
@@ -569,6 +570,50 @@ class ReferencePanelsTests : public QObject {
     QVERIFY(!referenceTo(pf::String(u"heading-one")));
     document_->ensureLaidOut();
     QVERIFY(document_->autotitleMap()->elements()[0].autotitle->xRefTargetID().isEmpty());
+  }
+  // An image in a footnote is offered a name in the panel as one of the main text is; accepted, the note's image
+  // takes it and the reference points at it, one undo step for both.
+  void anImageInANoteIsNamedFromThePanel() {
+    select(5, 0);
+    QVERIFY(document_->insertNote(false));
+    using namespace imagefixtures;
+    auto data = LWImageData::imageDataWithData(toData(makePNG(solid(12, 8, {40, 40, 200, 255}))), "png", "Blue");
+    QVERIFY(document_->currentEventResponderEditor()->insertInlineImageAtSelectionWithImage(
+        LWInlineImage::initScalingInlineImageWithImageData(data, pf::Size{60, 40}, 0), false));
+    LWIdleBeatManager::sharedManager()->idleBeat();
+    const auto noteImage = [this]() -> LWInlineImage* {
+      auto* note = dynamic_cast<LWNote*>(
+          document_->textModel()->text()->borrowedAttributeAtIndex(kInlineNoteKey, find(kLWNoteCharacter)));
+      const pf::AttributedString* text = note ? note->text() : nullptr;
+      for (uint32_t i = 0; text && i < text->length(); i++)
+        if (auto* image = dynamic_cast<LWInlineImage*>(text->borrowedAttributeAtIndex(kInlineElementObjectKey, i)))
+          return image;
+      return nullptr;
+    };
+    QVERIFY(noteImage());
+    select(uint32_t(textOf(*document_).size()) - 1, 0);
+    auto* panel = openPanel<LWReferenceEditDialog>("tavrenInsertReference:");
+    QVERIFY(panel);
+    panel->setTargetType(LWReferenceEditDialog::kImages);
+    QCOMPARE(panel->imageList()->count(), 1);
+    QVERIFY(panel->imageTargetIDField()->isEnabled());
+    QCOMPARE(panel->imageTargetIDField()->text(), QString("Blue"));
+    QCOMPARE(panel->extraAssignment(), LWReferenceEditDialog::kAssignToImage);
+    QCOMPARE(panel->assignmentDocumentPart()->type(), int32_t(LWDocumentPart::kDPNote));
+    panel->imageTargetIDField()->setText("blue-square");
+    accept(panel);
+    QVERIFY(noteImage());
+    QCOMPARE(noteImage()->xRefTargetID(), pf::String(u"blue-square"));
+    const uint32_t at = find(kLWReferenceCharacter);
+    QVERIFY(at != uint32_t(std::u16string::npos));
+    QCOMPARE(dynamic_cast<LWReference*>(document_->textModel()->text()->borrowedAttributeAtIndex(kInlineReferenceKey, at))
+                 ->xRefTargetID(),
+             pf::String(u"blue-square"));
+    // Editing goes on where it was: in the main text, after the reference.
+    QCOMPARE(document_->multipartEditor()->currentEditorKind(), LWMultipartEditor::SubEditor::kMainFlow);
+    document_->undo();
+    QVERIFY(noteImage()->xRefTargetID().isEmpty());
+    QCOMPARE(find(kLWReferenceCharacter), uint32_t(std::u16string::npos));
   }
   // View › Next/Previous Heading step the caret through the headings and beep past the last; Next/Previous Marked
   // Text select the marked runs in turn, whatever their marker.

@@ -23,6 +23,8 @@
 #include "ui/attributes/LWCharacterPalette.h"
 #include "ui/attributes/LWFontPopups.h"
 #include "ui/attributes/LWParagraphPalette.h"
+#include "model/objects/LWHyperlink.h"
+#include "views/LWHyperlinkOpener.h"
 #include "views/LWPageView.h"
 #include "views/LWTablePalette.h"
 #include "views/LWTableTrackers.h"
@@ -205,6 +207,7 @@ class TableEditingTests : public QObject {
     endOfEvent();
   }
   void cleanup() {
+    LWSetHyperlinkOpener({});
     delete window_;
     window_ = nullptr;
     document_ = nullptr;
@@ -573,6 +576,75 @@ class TableEditingTests : public QObject {
     endOfEvent();
     QCOMPARE(row(0)->grid()->columns(), model);
     QVERIFY(multipart().currentTableCell());
+  }
+
+  // A hyperlink in a cell as a person meets it: the first click selects it whole (to be opened), the second enters
+  // its text with all of it selected and drawn in the cell, keys typed replace it (one undo step brings it back),
+  // and the cell's right-click menu offers Edit Hyperlink… and performs Remove Hyperlink.
+  void aHyperlinkInACellIsEnteredTypedIntoAndRemovedThroughTheWindow() {
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, pointInCell(0, 0));
+    endOfEvent();
+    QTest::keyClicks(view_, "Go www.example.org");
+    endOfEvent();
+    QVERIFY(document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakeTable(table_, 0, 3), 15),
+                                               *LWDocumentPart::mainColumnPart(), 0));
+    QVERIFY(document_->insertHyperlink(*document_->proposedHyperlinkForSelection()));
+    endOfEvent();
+    auto link = [this]() -> LWHyperlink* {
+      const pf::AttributedString& cell = *row(0)->cells()[0]->contents();
+      for (uint32_t i = 0; i < cell.length(); i++)
+        if (auto* found = dynamic_cast<LWHyperlink*>(cell.borrowedAttributeAtIndex(kHyperlinkKey, i))) return found;
+      return nullptr;
+    };
+    auto shown = [&]() { return link() ? QString::fromStdString(link()->displayText()->string().utf8()) : QString(); };
+    QCOMPARE(shown(), QString("www.example.org"));
+    QStringList opened;
+    LWSetHyperlinkOpener([&](const QString&, const QStringList& arguments) {
+      opened << arguments;
+      return true;
+    });
+    const QPoint onLink = pointInCell(0, 0, 8);
+    QVERIFY(!onLink.isNull());
+    const int later = QApplication::doubleClickInterval() + 20;
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, onLink, later);
+    QVERIFY(view_->hyperlinkFollowPending());
+    QVERIFY(document_->selectedHyperlink());
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, onLink, later);
+    QVERIFY(!view_->hyperlinkFollowPending());
+    QCOMPARE(multipart().currentEditorKind(), LWMultipartEditor::SubEditor::kHyperlink);
+    LWRenderDocumentPart::Kind kind{};
+    int32_t page = 0;
+    const LWNote* note = nullptr;
+    LWTableCellLocation cell{};
+    pf::Range drawn{};
+    bool leading = false;
+    QVERIFY(LWTavrenDocumentWindowController::controllerOfWindow(window_)->tableCellSelection(kind, page, note, cell,
+                                                                                             drawn, leading));
+    QCOMPARE(cell.tableOffset, table_);
+    QCOMPARE(drawn, (pf::Range{3, 15}));
+    QTest::keyClicks(view_, "our site");
+    endOfEvent();
+    QCOMPARE(shown(), QString("our site"));
+    document_->undo();
+    endOfEvent();
+    QCOMPARE(shown(), QString("www.example.org"));
+    QVERIFY(opened.isEmpty());
+
+    std::unique_ptr<QMenu> menu(view_->menuForPoint(
+        pf::Point{float(onLink.x() / view_->zoomScale()), float(onLink.y() / view_->zoomScale())}));
+    QVERIFY(menu);
+    QAction* edit = nullptr;
+    QAction* remove = nullptr;
+    for (QAction* item : menu->actions()) {
+      if (item->text() == QString::fromUtf8("Edit Hyperlink\u2026") || item->text() == "Edit Hyperlink...") edit = item;
+      if (item->text() == "Remove Hyperlink") remove = item;
+    }
+    QVERIFY(edit && edit->isEnabled());
+    QVERIFY(remove && remove->isEnabled());
+    remove->trigger();
+    endOfEvent();
+    QVERIFY(!link());
+    QVERIFY(QString::fromStdString(row(0)->cells()[0]->contents()->string().utf8()).startsWith("Go www.example.org"));
   }
 };
 

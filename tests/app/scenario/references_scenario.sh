@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Bookmarks, cross-references, hyperlinks and notes under Xvfb, driven with xdotool as a person would: a new
 # document of seven pages (Insert > Page Break); at the start of the seventh page Insert > Bookmark… names a
-# bookmark; on the first page Insert > Cross-Reference… picks it from the reference panel's list, and the page's
-# PDF (the previewer's) reads "see page 7"; a line "www.example.org" selected becomes a hyperlink with Control-K,
+# bookmark; on the first page Insert > Cross-Reference… picks it from the reference panel's list, its format typed
+# around the page number in the panel's format editor, and the page's PDF (the previewer's) reads "see page 7
+# below"; a line "www.example.org" selected becomes a hyperlink with Control-K,
 # whose address the context menu's Edit Hyperlink… changes; a footnote typed after the first line is made an endnote
 # by Notes > Convert Footnotes to Endnotes; View > Go to Page… 5 puts the caret on the fifth page, where a letter
 # typed lands. Each step is checked in the saved main.xml or the PDF; screenshots of every step are kept in OUT.
@@ -70,10 +71,11 @@ screenshot bookmarked >/dev/null
 save
 main_xml | grep -q 'seventh' || fail "main.xml has no bookmark named seventh"
 
-# 3. At the end of the first line, " see page " and Insert > Cross-Reference…: Tab to the target list, its first
-# row (the bookmark), its preview shown; Return takes it. The first page then reads "see page 7".
+# 3. At the end of the first line, " see " and Insert > Cross-Reference…: Tab to the target list, its first row
+# (the bookmark), its preview shown; Tab to the format editor, "page " typed before the page number and " below"
+# after it; Return takes it. The first page then reads "see page 7 below".
 xdotool key --clearmodifiers ctrl+Home End
-xdotool type --delay 40 " see page "
+xdotool type --delay 40 " see "
 insert_item 1
 reference=$(panel Cross-Reference)
 sleep 0.5
@@ -81,11 +83,18 @@ xdotool key Tab Down
 sleep 0.5
 ppm=$(screenshot reference-panel)
 not_blank "$ppm" "$reference"
+xdotool key Tab
+xdotool key --clearmodifiers ctrl+Home
+xdotool type --delay 40 "page "
+xdotool key --clearmodifiers ctrl+End
+xdotool type --delay 40 " below"
+sleep 0.5
+screenshot reference-format >/dev/null
 xdotool key Return
 sleep 1.5
 save
 screenshot reference-inserted >/dev/null
-first_page_text | grep -q "see page 7" || fail "the first page does not read \"see page 7\""
+first_page_text | grep -q "see page 7 below" || fail "the first page does not read \"see page 7 below\""
 
 # 4. A line of its own, "www.example.org", selected with Shift+Home and made a hyperlink with Control-K (the panel
 # offers the address); saved, main.xml has its URL.
