@@ -22,18 +22,16 @@ pf::String stringByTrimmingOptionalUniqunessNumberingWithPrefix(const pf::String
   return pf::String(text.substr(0, at));
 }
 
-namespace {
-bool isObjectCharacter(char16_t c) {
+bool LWIsObjectCharacter(char16_t c) {
   return c == 0xF400 || c == 0xF600 || (c >= 0xF6FA && c <= 0xF6FE) || c == 0xF702 || (c >= 0xF7EC && c <= 0xF7FF) ||
          c == 0xFFFC;
 }
-}  // namespace
 
 pf::String stringByStrippingForAutotitleTitle(const pf::String& s) {
   std::u16string out;
   out.reserve(s.length());
   for (char16_t c : s.view())
-    if (!LWUDBCharacterIsParagraphBreak(c) && !isObjectCharacter(c)) out.push_back(c);
+    if (!LWUDBCharacterIsParagraphBreak(c) && !LWIsObjectCharacter(c)) out.push_back(c);
   return out.size() == s.length() ? s : pf::String(std::move(out));
 }
 

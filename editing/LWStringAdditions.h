@@ -15,3 +15,6 @@ bool hasPrefixCaseInsensitive(const pf::String& s, const pf::String& prefix);
 // Line breaks become paragraph ends (a line feed right after one is dropped); direction controls and the marks of a
 // saved selection (U+F300 to U+F302) go.
 pf::String stringByConvertingNewlinesAndStrippingGarbage(const pf::String& s);
+// Whether c stands for an object of the text (a note, reference, autotitle, inline image and the like): without the
+// attribute that carries the object it means nothing.
+bool LWIsObjectCharacter(char16_t c);

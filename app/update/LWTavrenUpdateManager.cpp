@@ -44,7 +44,11 @@ LWTavrenUpdateManager::LWTavrenUpdateManager() {
   if (qApp) {
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this, quitting = quitting_] {
       quitting->store(true);
-      if (downloader_) downloader_->cancel();
+      if (!downloader_) return;
+      // A verified update that was not handed to the updater leaves its folder to the next launch to delete; one
+      // still downloading removes it as it stops.
+      if (downloader_->status() == LWUpdateDownloader::Status::ready) downloader_->markPathsForDelete();
+      downloader_->cancel();
     });
   }
   pf::UserDefaults* defaults = pf::UserDefaults::standardUserDefaults();

@@ -62,6 +62,8 @@ void LWUndoManager::undo() {
 }
 
 void LWUndoManager::takeBack() {
+  // With nothing to undo, the redo step on top belongs to an earlier undo and stays.
+  if (changeCount == 0 && !undoManager_->canUndo()) return;
   undo();
   undoManager_->forgetLastRedoStep();
 }

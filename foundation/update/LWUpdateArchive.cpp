@@ -28,6 +28,12 @@ struct FileDescriptor {
 
 LWUnpackResult failure(std::string why) { return {false, std::move(why)}; }
 
+// The reader's failure with its reason; the library may have none to give.
+LWUnpackResult failure(const char* what, archive* a) {
+  const char* why = archive_error_string(a);
+  return failure(std::string(what) + (why ? why : "unknown error"));
+}
+
 // Makes each missing folder on the way to (and including) the relative path, below root. A component that exists
 // and is not a folder (lstat: a link never counts as one) fails.
 bool makeFolders(const std::string& root, std::string_view relative) {
@@ -72,7 +78,7 @@ LWUnpackResult LWUnpackUpdateArchive(const std::string& archivePath, const std::
   archive_read_support_filter_gzip(reader.a);
   archive_read_support_filter_xz(reader.a);
   if (archive_read_open_filename(reader.a, archivePath.c_str(), 64 * 1024) != ARCHIVE_OK)
-    return failure(std::string("the archive cannot be read: ") + archive_error_string(reader.a));
+    return failure("the archive cannot be read: ", reader.a);
   uint64_t written = 0;
   uint32_t entries = 0;
   std::unique_ptr<char[]> buffer(new char[64 * 1024]);
@@ -80,10 +86,7 @@ LWUnpackResult LWUnpackUpdateArchive(const std::string& archivePath, const std::
     archive_entry* entry = nullptr;
     const int status = archive_read_next_header(reader.a, &entry);
     if (status == ARCHIVE_EOF) break;
-    if (status != ARCHIVE_OK) {
-      const char* why = archive_error_string(reader.a);
-      return failure(std::string("the archive is damaged: ") + (why ? why : "unknown error"));
-    }
+    if (status != ARCHIVE_OK) return failure("the archive is damaged: ", reader.a);
     if (cancelled && cancelled->load()) return failure("cancelled");
     if (++entries > budget.maximumEntries) return failure("the archive holds too many entries");
     const char* name = archive_entry_pathname(entry);
@@ -110,7 +113,7 @@ LWUnpackResult LWUnpackUpdateArchive(const std::string& archivePath, const std::
     for (;;) {
       const la_ssize_t n = archive_read_data(reader.a, buffer.get(), 64 * 1024);
       if (n == 0) break;
-      if (n < 0) return failure(std::string("the archive is damaged: ") + archive_error_string(reader.a));
+      if (n < 0) return failure("the archive is damaged: ", reader.a);
       written += uint64_t(n);
       if (written > budget.maximumBytes) return failure("the archive unpacks to more than allowed");
       if (cancelled && cancelled->load()) return failure("cancelled");

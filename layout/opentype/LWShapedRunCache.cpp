@@ -178,6 +178,8 @@ void LWShapedRunCache::store(const Pending& pending, const GGGlyphBuffer* b, uin
   for (uint32_t k = start; k < end; ++k)
     if (b->glyphs[k].fGlyphRunIndex != pending.runIndex || b->glyphs[k].fGlyphGlypher != font) return;
   if (b->positionStart < start || b->positionEnd < b->positionStart || b->lastAdjusted < start) return;
+  // A run that shaping made longer than the whole store (a font's multiple substitutions can) is not kept.
+  if (end - start > kMaxGlyphs) return;
   if (glyphs_.size() + (end - start) > kMaxGlyphs) {
     // The pending key goes with the rest; the run is kept alone under a copy of it.
     std::vector<uint32_t> key(keys_.begin() + pending.key.start,

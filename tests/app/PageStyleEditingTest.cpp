@@ -2,8 +2,6 @@
 // takes 3 cm margins typed into the page miniature's measures and a header written in the header editor; the pages
 // change in one undo step, the saved file reopens with the style, and the previewer's PDF has landscape Letter pages
 // with the text and the header inside the margins.
-#include <QDialogButtonBox>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -26,6 +24,8 @@
 #include "model/values/LWBool.h"
 #include "model/values/LWMeasureUnit.h"
 #include "model/values/LWPageMarginsAndOrientation.h"
+#include "ui/attributes/LWHooterView.h"
+#include "ui/styles/LWHooterTextEditorDialog.h"
 #include "ui/styles/LWPageStyleEditor.h"
 #include "ui/styles/LWPageWidgetView.h"
 #include "views/LWDocumentWindow.h"
@@ -139,11 +139,11 @@ class PageStyleEditingTest : public QObject {
       QCOMPARE(m.outerOrRight, kThreeCentimetres);
       // A click on the header's placeholder opens the header editor; saving switches the header on.
       QTimer::singleShot(0, this, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        auto* text = dialog ? dialog->findChild<QPlainTextEdit*>() : nullptr;
-        if (!text) return;
-        text->setPlainText("Running head");
-        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+        auto* dialog = qobject_cast<LWHooterTextEditorDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        dialog->editorView()->activate();
+        QTest::keyClicks(dialog->editorView()->field(), "Running head");
+        dialog->saveButton()->click();
         headerWritten = true;
       });
       const pf::Point header = centre(page.header().effectiveHooterRect());

@@ -127,8 +127,20 @@ void LWHooterView::setText(const pf::AttributedString& text) {
                        pf::Ref<pf::Object>(LWParagraphStyle::systemParagraphStyle()),
                        pf::Ref<pf::Object>(LWParagraphDirection::leftToRight()))
                        ->attributesAtIndex(0);
-      if (copy->length() == 0) copy = pf::make<pf::MutableAttributedString>(pf::String(u"\u0003"), defaults);
-      else copy->addAttributes(defaults, pf::Range{0, copy->length()});
+      if (copy->length() == 0) {
+        copy = pf::make<pf::MutableAttributedString>(pf::String(u"\u0003"), defaults);
+      } else {
+        // Only what the text lacks: its own character styles and direction stay.
+        for (const auto& [key, value] : *defaults) {
+          for (uint32_t at = 0; at < copy->length();) {
+            pf::Range run{at, 0};
+            const bool present = copy->borrowedAttributeAtIndex(key, at, &run) != nullptr;
+            const uint32_t end = std::min(copy->length(), std::max(at + 1, uint32_t(run.location + run.length)));
+            if (!present) copy->addAttribute(key, value, pf::Range{at, end - at});
+            at = end;
+          }
+        }
+      }
     }
     if (copy->length() == 0 || copy->string().characterAtIndex(copy->length() - 1) != LWString::kEOT)
       appendEOT(*copy);

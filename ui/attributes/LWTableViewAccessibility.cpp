@@ -102,7 +102,8 @@ class TableViewAccessible final : public QAccessibleWidget {
   }
   QAccessibleInterface* childAt(int x, int y) const override {
     const QPoint at = list()->mapFromGlobal(QPoint(x, y));
-    if (!list()->rect().contains(at)) return nullptr;
+    // Only a row the person can see: the list is taller than the part its scroll area shows.
+    if (!list()->visibleRegion().contains(at)) return nullptr;
     return child(at.y() / LWTableView::kRowHeight);
   }
   QAccessibleInterface* focusChild() const override {

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -364,15 +365,10 @@ void LWStylePalette::reloadData() {
   // with it instead of reloading the list.
   if (paletteActivated_) selectedStyleList();
   // The list keeps its selected row while the new count holds it; the buttons follow in adjust.
-  reloading_ = true;
+  const QScopedValueRollback<bool> quiet(reloading_, true);
   list_->reloadData();
-  reloading_ = false;
   // A row that can no longer be selected (a separator now) is not kept.
-  if (list_->selectedRow() >= 0 && !canSelectRow(list_->selectedRow())) {
-    reloading_ = true;
-    list_->setSelectedRow(-1);
-    reloading_ = false;
-  }
+  if (list_->selectedRow() >= 0 && !canSelectRow(list_->selectedRow())) list_->setSelectedRow(-1);
 }
 
 bool LWStylePalette::clientFlag() { return hasFrontClient() && clientAcceptsCommands(); }

@@ -129,8 +129,10 @@ void LWListStyleEditor::registerWithPalettes() {
 void LWListStyleEditor::resignFromPalettes() {
   if (!registered_) return;
   registered_ = false;
-  if (LWListAttributesUI* palette = LWCurrentListAttributesUI(); palette && palette->frontClient() == this) {
-    LWListAttributesUIClient* previous = palette->displacedClient();
+  if (LWListAttributesUI* palette = LWCurrentListAttributesUI()) {
+    // Resigning also when another came in front meanwhile makes the palette forget this editor as the one to go
+    // back to.
+    LWListAttributesUIClient* previous = palette->frontClient() == this ? palette->displacedClient() : nullptr;
     palette->resignFrontClient(this);
     if (previous && previous != this) palette->registerFrontClient(previous);
   }

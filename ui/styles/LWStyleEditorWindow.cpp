@@ -151,8 +151,10 @@ void LWStyleEditorWindow::returnParagraphPalette(LWParagraphAttributesUIClient* 
   LWParagraphAttributesUI* palette = LWCurrentParagraphAttributesUI();
   if (!palette) return;
   auto* shared = dynamic_cast<LWParagraphPalette*>(palette);
-  if (shared && shared->frontClient() != client) return;
-  LWParagraphAttributesUIClient* previous = shared ? shared->displacedClient() : nullptr;
+  // The client resigns also when another came in front meanwhile, so that the palette forgets it as the one to go
+  // back to; the palette is handed back only by its front client.
+  LWParagraphAttributesUIClient* previous =
+      shared && shared->frontClient() == client ? shared->displacedClient() : nullptr;
   palette->resignFrontClient(client);
   if (previous && previous != client) palette->registerFrontClient(previous);
 }

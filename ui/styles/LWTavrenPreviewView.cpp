@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "editing/LWStringAdditions.h"
 #include "editors/text/LWTextEditorClipboard.h"
 #include "features/styles/LWStyleSetManager.h"
 #include "interchange/rtf/LWRTFExporter.h"
@@ -75,8 +76,21 @@ pf::String LWTavrenPreviewView::sampleTextDefault(const char* key) {
 
 // ---- What the editors set -----------------------------------------------------------------------------------------
 
+namespace {
+
+// What a sample may hold of a text from elsewhere (settings, the clipboard): its characters with line breaks as
+// paragraph ends, without direction controls, object characters (their objects do not come along) or end-of-text.
+pf::String sampleCharacters(const pf::String& text) {
+  std::u16string plain;
+  for (char16_t unit : stringByConvertingNewlinesAndStrippingGarbage(text).view())
+    if (unit != LWTavrenPreviewView::kEndOfText && !LWIsObjectCharacter(unit)) plain.push_back(unit);
+  return pf::String(std::move(plain));
+}
+
+}  // namespace
+
 void LWTavrenPreviewView::setText(const pf::String& text) {
-  text_->replaceCharacters(pf::Range{0, text_->length()}, text + kEOT);
+  text_->replaceCharacters(pf::Range{0, text_->length()}, sampleCharacters(text) + kEOT);
   markedText_->reset();
   synchTextWithCurrentAttributes();
   selectionController_->adpatToNewStringLength();
@@ -362,11 +376,9 @@ void LWTavrenPreviewView::pasteText() {
   } else if (type == stringType) {
     characters = pasteboard.stringForType(type);
   }
-  // Only the characters count: they take the preview's attributes. An end-of-text character never comes in.
-  std::u16string plain;
-  for (char16_t unit : characters.view())
-    if (unit != kEndOfText) plain.push_back(unit);
-  if (!plain.empty()) insertTextAtSelection(pf::String(plain));
+  // Only the characters count: they take the preview's attributes.
+  const pf::String plain = sampleCharacters(characters);
+  if (plain.length() > 0) insertTextAtSelection(plain);
 }
 
 // ---- Input methods ------------------------------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 
 #include "editing/LWString.h"
 #include "layout/LWTavrenLayoutStartup.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWParagraphDirection.h"
 #include "platform/foundation/UserDefaults.h"
 #include "ui/attributes/LWHooterView.h"
 #include "ui/styles/LWHooterTextEditorDialog.h"
@@ -98,6 +100,20 @@ class HooterTextEditorTest : public QObject {
     field->setEnabled(false);
     QTest::keyClicks(field, "zz");
     QCOMPARE(textOf(*field), QString::fromStdU16String(u"ne\u0003"));
+  }
+
+  // A text that comes without a paragraph style (an imported header) takes one, and keeps what it has: here its
+  // right-to-left direction.
+  void aTextWithoutStylesKeepsItsOwnAttributes() {
+    LWHooterView field(nullptr);
+    auto attributes = pf::make<pf::MutableDictionary>();
+    attributes->setObject(pf::Ref<pf::Object>(LWParagraphDirection::rightToLeft()), kParagraphDirectionKey);
+    field.setText(pf::AttributedString(pf::String(u"ראש"), pf::Ref<pf::Dictionary>(attributes)));
+    const pf::Ref<pf::AttributedString> text = field.getText();
+    QVERIFY(text->length() >= 3);
+    QVERIFY(text->borrowedAttributeAtIndex(kParagraphStyleKey, 0) != nullptr);
+    QCOMPARE(text->borrowedAttributeAtIndex(kParagraphDirectionKey, 0),
+             static_cast<pf::Object*>(LWParagraphDirection::rightToLeft()));
   }
 
   void pageNumbersAndMentionsGoInAtTheCaret() {
