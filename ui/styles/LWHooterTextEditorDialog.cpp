@@ -23,8 +23,6 @@ namespace {
 constexpr float kHandleSlop = 3;
 constexpr float kSnapDistance = 3;
 
-float roundHalfAway(float value) { return std::round(value); }
-
 void strokeLine(pf::GraphicsContext& context, pf::Point from, pf::Point to) {
   context.beginPath();
   context.moveTo(from);
@@ -37,7 +35,7 @@ void strokeLine(pf::GraphicsContext& context, pf::Point from, pf::Point to) {
 // ---- Geometry ------------------------------------------------------------------------------------------------------
 
 float LWHooterTextEditorGeometry::maxHooterHeight() const {
-  return roundHalfAway((pageSize.height - (margins.top + margins.bottom)) / 3);
+  return std::round((pageSize.height - (margins.top + margins.bottom)) / 3);
 }
 
 float LWHooterTextEditorGeometry::effectiveHooterHeight() const {
@@ -78,7 +76,7 @@ pf::Rect LWHooterTextEditorGeometry::borderHandle() const {
 float LWHooterTextEditorGeometry::heightForBorderY(float y) const {
   const pf::Rect h = hooterRect();
   const float height = isHeader ? h.maxY() - (y + 0.5f) : (y - 0.5f) - h.origin.y;
-  return std::max(0.0f, roundHalfAway(height));
+  return std::max(0.0f, std::round(height));
 }
 
 // ---- The page-wide view --------------------------------------------------------------------------------------------
@@ -109,7 +107,7 @@ void LWHooterTextEditorView::setIsHeader(bool isHeader, pf::Size pageSize, const
 
 void LWHooterTextEditorView::setHooterText(const pf::AttributedString& text, float height, bool autoHeight) {
   field_->setText(text);
-  geometry_.hooterHeight = roundHalfAway(height);
+  geometry_.hooterHeight = std::round(height);
   autoHeight_ = autoHeight;
   resizeToFitPage();
 }

@@ -19,7 +19,6 @@
 #include "model/values/LWMeasureUnitFormatter.h"
 #include "model/values/LWPageMarginsAndOrientation.h"
 #include "model/values/LWPageNumberType.h"
-#include "model/values/LWParagraphDirection.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/LWQtStrings.h"
 #include "ui/attributes/LWPagePalette.h"
@@ -394,15 +393,8 @@ bool LWPageStyleEditor::editHooter(bool isHeader, pf::Ref<pf::AttributedString>&
     const LWPageWidget& page = front->pageWidget();
     dialog.setPage(page.shownPageSize(), page.margins(), page.innerSideOnLeft());
   }
-  // An empty header takes the set's default styles.
-  pf::Ref<pf::AttributedString> shown = text;
-  if (!shown || shown->length() == 0) {
-    pf::Ref<pf::Dictionary> attributes;
-    if (styleSet_)
-      attributes = tavrenStringAttributesWithStyleSet(*styleSet_, LWParagraphDirection::leftToRight(), nullptr, false);
-    shown = pf::make<pf::AttributedString>(pf::String(u""), attributes ? attributes : pf::make<pf::Dictionary>());
-  }
-  dialog.setHooterText(*shown, height, autoHeight);
+  // An empty header takes the set's default styles in the field.
+  dialog.setHooterText(text ? *text : pf::AttributedString(), height, autoHeight);
   if (!dialog.run()) return false;
   text = dialog.hooterText();
   height = dialog.hooterHeight();
