@@ -64,12 +64,7 @@ void LWAutotitleInlineEditorAdapter::setParentSource(LWObjectTextParentSource* s
 }
 
 void LWAutotitleInlineEditorAdapter::followParentSource() {
-  LWString* now = parentSourceBorrowed_ ? parentSourceBorrowed_->currentObjectTextParentString() : nullptr;
-  if (!now || now == parentString_.get()) return;
-  parentString_->unregisterClient(this);
-  parentString_ = pf::Ref<LWString>(now);
-  parentString_->registerClient(this);
-  clearEditableString();
+  if (LWObjectTextParentSource::follow(parentSourceBorrowed_, parentString_, *this)) clearEditableString();
 }
 
 LWStringModel* LWAutotitleInlineEditorAdapter::provideStringModelForObject(pf::Object*) {

@@ -58,12 +58,7 @@ void LWObjectTextEditorAdapter::setParentSource(LWObjectTextParentSource* source
 }
 
 void LWObjectTextEditorAdapter::followParentSource() {
-  LWString* now = parentSourceBorrowed_ ? parentSourceBorrowed_->currentObjectTextParentString() : nullptr;
-  if (!now || now == parentString_.get()) return;
-  parentString_->unregisterClient(this);
-  parentString_ = pf::Ref<LWString>(now);
-  parentString_->registerClient(this);
-  dropEditableString();
+  if (LWObjectTextParentSource::follow(parentSourceBorrowed_, parentString_, *this)) dropEditableString();
 }
 
 LWStringModel* LWObjectTextEditorAdapter::provideStringModelForObject(pf::Object*) {

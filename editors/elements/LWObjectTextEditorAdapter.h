@@ -26,6 +26,17 @@ class LWObjectTextParentSource {
   virtual ~LWObjectTextParentSource() = default;
   // The string that holds the element now; null when its place is gone.
   virtual LWString* currentObjectTextParentString() = 0;
+
+  // Moves `parent`, which `client` watches, to the string that holds the element now (nothing when the source is
+  // missing, the place is gone or the string is the same); true when it moved.
+  static bool follow(LWObjectTextParentSource* sourceBorrowed, pf::Ref<LWString>& parent, LWStringClient& client) {
+    LWString* now = sourceBorrowed ? sourceBorrowed->currentObjectTextParentString() : nullptr;
+    if (!now || now == parent.get()) return false;
+    parent->unregisterClient(&client);
+    parent = pf::Ref<LWString>(now);
+    parent->registerClient(&client);
+    return true;
+  }
 };
 
 class LWObjectTextEditorAdapter : public pf::Object,
