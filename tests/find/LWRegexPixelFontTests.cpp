@@ -111,16 +111,16 @@ TEST(RegexGlyphPictures, EachElementHasItsPictureMirroredRightToLeft) {
       {99, 0, "regex_set_separator", "regex_set_separator"},
   };
   for (const Case& c : cases) {
-    const G glyph(c.type, 1, 1, false, false, 0, c.extra);
-    EXPECT_STREQ(LWRegexGlyphPictureName(glyph, false), c.ltr) << c.type << " " << c.extra;
-    EXPECT_STREQ(LWRegexGlyphPictureName(glyph, true), c.rtl) << c.type << " " << c.extra;
+    const pf::Ref<G> glyph = pf::make<G>(c.type, 1, 1, false, false, 0, c.extra);
+    EXPECT_STREQ(LWRegexGlyphPictureName(*glyph, false), c.ltr) << c.type << " " << c.extra;
+    EXPECT_STREQ(LWRegexGlyphPictureName(*glyph, true), c.rtl) << c.type << " " << c.extra;
   }
   const std::filesystem::path images = pf::resourcesDirectory() / "images";
   const uint32_t codes[] = {0, 0x0009, 0x000C, 0x000D, 0x2028, 0xF500, 0xF501, 0xF502, 0xF503, 0xF6FF, 0xF7F0, 0xF800};
   for (int32_t type = G::kOr; type <= G::kReference; ++type)
     for (uint32_t code : codes)
       for (bool rtl : {false, true}) {
-        const std::string name = LWRegexGlyphPictureName(G(type, 1, 1, false, false, 0, code), rtl);
+        const std::string name = LWRegexGlyphPictureName(*pf::make<G>(type, 1, 1, false, false, 0, code), rtl);
         EXPECT_TRUE(std::filesystem::is_regular_file(images / (name + ".png"))) << name;
       }
 }

@@ -13,13 +13,13 @@
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QHash>
-#include <QImage>
 #include <QPainterPath>
 
 #include <cmath>
@@ -49,10 +49,10 @@
 #include "model/values/LWEnum.h"
 #include "model/values/LWMarkerType.h"
 #include "model/values/LWTextLanguage.h"
+#include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/FileWrapper.h"
 #include "platform/foundation/Pasteboard.h"
 #include "platform/ui/LWMimeDataPasteboard.h"
-#include "platform/foundation/FileUtilities.h"
 #include "platform/ui/LWQtStrings.h"
 #include "ui/find/LWRegexElementEditor.h"
 
