@@ -175,7 +175,7 @@ xdotool key --clearmodifiers End shift+Left
 sleep 0.3
 xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) mousedown 1
 for step in $(seq 16); do
-  xdotool mousemove $((bx + bw / 2 + (bx - 12 - bx - bw / 2) * step / 16)) $((by + bh / 2))
+  xdotool mousemove $((bx + bw / 2 + (bx - 18 - bx - bw / 2) * step / 16)) $((by + bh / 2))
   sleep 0.1
 done
 # (A last move once the drag runs, so that the field under the pointer is told where it is.)
