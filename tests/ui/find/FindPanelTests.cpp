@@ -207,7 +207,9 @@ class FindPanelTests : public QObject {
     const std::vector<int> leftToRight = darkColumns(fieldImage);
     QVERIFY(!leftToRight.empty() && leftToRight.back() < fieldImage.width() / 3);
     field->setRightToLeft(true);
-    const std::vector<int> rightToLeft = darkColumns(field->grab().toImage());
+    const QImage mirrored = field->grab().toImage();
+    if (!out.isEmpty()) mirrored.save(QString(out).replace(".png", "-rtl.png"));
+    const std::vector<int> rightToLeft = darkColumns(mirrored);
     QVERIFY(!rightToLeft.empty() && rightToLeft.front() > 2 * fieldImage.width() / 3);
     field->setRightToLeft(false);
   }
