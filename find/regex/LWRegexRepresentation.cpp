@@ -8,6 +8,60 @@
 const pf::String kLWRegexCustomInlineKey = "custom-inline";
 const pf::String kLWRegexBackgroundDrawingKey = "LWBackgroundDrawingKey";
 
+const char* LWRegexGlyphPictureName(const LWRegexInlineGlyph& glyph, bool rightToLeft) {
+  using G = LWRegexInlineGlyph;
+  auto pick = [rightToLeft](const char* ltr, const char* rtl) { return rightToLeft ? rtl : ltr; };
+  switch (glyph.type()) {
+    case G::kOr: return "regex_or";
+    case G::kGroupStart: return pick("regex_dark_group_delimiter_left", "regex_dark_group_delimiter_right");
+    case G::kGroupEnd: return pick("regex_dark_group_delimiter_right", "regex_dark_group_delimiter_left");
+    case G::kNamedGroupStart:
+    case G::kRangeStart:
+    case G::kSetStart: return pick("regex_group_delimiter_left", "regex_group_delimiter_right");
+    case G::kNamedGroupEnd:
+    case G::kRangeEnd:
+    case G::kSetEnd: return pick("regex_group_delimiter_right", "regex_group_delimiter_left");
+    case G::kAnyCharacter: return "regex_any_character";
+    case G::kDigit: return "regex_digit";
+    case G::kWhitespace: return "regex_whitespace";
+    case G::kLetter: return "regex_letter";
+    case G::kAlphanumeric: return "regex_alphanumeric";
+    case G::kWordBoundary:
+    case G::kNegatedWordBoundary: return "regex_word_boundary";
+    case G::kParagraphBoundary:
+    case G::kNegatedParagraphBoundary: return "regex_paragraph_boundery";
+    case G::kTextStart: return pick("regex_start_end_left", "regex_start_end_right");
+    case G::kTextEnd: return pick("regex_start_end_right", "regex_start_end_left");
+    case G::kBackreference: return "regex_backreference";
+    case G::kFoundExpression: return "regex_found";
+    case G::kRangeSeparator: return pick("regex_range_arrow_ltr", "regex_range_arrow_rtl");
+    case G::kAnything: return "regex_anything";
+    case G::kCitation: return "regex_citation";
+    case G::kHyperlink: return "regex_hyperlink";
+    case G::kAutotitle: return "regex_autotitle";
+    case G::kBookmark: return "regex_bookmark";
+    case G::kReference: return "regex_reference";
+    case G::kSpecialCharacter: {
+      const uint32_t code = glyph.indexExtra();
+      if (code >= 0xF7EC && code <= 0xF7FF) return "regex_variable";
+      switch (code) {
+        case 0x0009: return pick("regex_tab_ltr", "regex_tab_rtl");
+        case 0x000C: return "regex_page_break";
+        case 0x000D: return "regex_paragraph_break";
+        case 0x2028: return "regex_line_break";
+        case 0xF500: return "regex_direction_breaking_space";
+        case 0xF501: return "regex_page_style_break";
+        case 0xF502: return "regex_section_break";
+        case 0xF503: return "regex_column_break";
+        case 0xF6FF: return "regex_page_total";
+        case 0xF800: return "regex_page_number";
+        default: return "regex_set_separator";
+      }
+    }
+    default: return "regex_set_separator";
+  }
+}
+
 using Glyph = LWRegexInlineGlyph;
 
 pf::Ref<pf::AttributedString> LWRegexInlineGlyph::attributedStringWithRegInlineOfType(

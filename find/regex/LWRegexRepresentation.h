@@ -53,6 +53,11 @@ class LWRegexInlineGlyph final : public pf::Object {
   uint32_t indexExtra_;
 };
 
+// The name of the picture an element glyph draws (an image of the application's resources, images/NAME.png): by the
+// glyph's type, a special character's by its code; pictures with a direction have a second one for right-to-left
+// lines (the mirror of the first). Anything unknown draws the set separator.
+const char* LWRegexGlyphPictureName(const LWRegexInlineGlyph& glyph, bool rightToLeft);
+
 // The representation of an element; the caller starts the counter of capturing groups at 0 and sends the root with
 // externalGroup true.
 pf::Ref<pf::MutableAttributedString> LWRegexTavrenStringRepresentation(const LWRegex& element, bool externalGroup,

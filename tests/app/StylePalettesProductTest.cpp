@@ -33,6 +33,13 @@
 #include "views/LWStyleWell.h"
 #include "views/LWTavrenDocumentWindowController.h"
 #include "views/LWTextDocumentView.h"
+#include "ui/attributes/LWCharacterPalette.h"
+#include "ui/attributes/LWSmallValuePopups.h"
+#include "ui/attributes/LWMarkingsPalette.h"
+#include "ui/find/LWNewFindPanel.h"
+#include "ui/find/LWRegexEditor.h"
+#include "model/values/LWMarkerType.h"
+#include "model/parts/LWDocumentTextRange.h"
 
 namespace fs = std::filesystem;
 
@@ -352,6 +359,117 @@ class StylePalettesProductTest : public QObject {
     QVERIFY(reopened);
     QCOMPARE(styleNameAt(*reopened, 3, kSectionStyleKey), QString("Narrow"));
     QCOMPARE(styleNameAt(*reopened, 3, kPageStyleKey), QString("Wide"));
+  }
+  // While a find field has the keyboard, the markings, character and character style palettes and the Styles menu's
+  // sets show and set the field's formatting, not the document's: each choice reaches the search, which finds the
+  // word formatted so; hidden, the field gives every palette back.
+  void theFindFieldsFormattingIsSetFromThePalettes() {
+    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
+    QVERIFY(document);
+    LWTavrenDocument* tavren = document->tavrenDocument();
+    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
+    QVERIFY(tavren && window);
+    window->resize(1000, 700);
+    window->activateWindow();
+    LWTextDocumentView* view = window->documentView();
+    view->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::keyClicks(view, "plain loud plain marked plain big");
+    LWTextEditor* editor = tavren->multipartEditor()->mainFlowEditor();
+    QTRY_COMPARE(editor->textLength(), uint32_t(34));
+    beat();
+    // The document's words: "loud" in a new character style, "marked" with marker 3, "big" at 20 pt.
+    LWCharacterStylePalette& styles = LWCharacterStylePalette::sharedPalette();
+    styles.palette_surface();
+    styles.setActivated(true);
+    editor->setSelectedRange({6, 4});
+    beat();
+    QTimer::singleShot(0, this, [] {
+      auto* panel = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!panel || panel->objectName() != "StyleNamePanel") return;
+      panel->findChild<QLineEdit*>()->setText("Loud");
+      panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    styles.createNewStyleButtonView()->click();
+    beat();
+    QCOMPARE(styleNameAt(*tavren, 7, kCharacterStyleKey), QString("Loud"));
+    LWCharacterPalette& characters = LWCharacterPalette::sharedPalette();
+    characters.palette_surface();
+    LWCharacterAttributesUIClient* text = characters.frontClient();
+    QVERIFY(text);
+    editor->setSelectedRange({17, 6});
+    text->setCurrentCharacterAttribute(kMarkerKey, pf::Ref<pf::Object>(LWMarkerType::markerTypeWithValue(3)));
+    editor->setSelectedRange({30, 3});
+    text->setCurrentCharacterAttribute(kCharacterMainSizeKey, pf::Number::withFloat(20));
+    beat();
+
+    LWNewFindPanel* panel = menus->findPanel();
+    panel->showPanel();
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    LWRegexEditor* field = panel->searchField();
+    field->setFocus();
+    LWMarkingsPalette& markings = LWMarkingsPalette::sharedPalette();
+    markings.palette_surface();
+    LWNewCharacterStyleManager* styleManager = LWNewCharacterStyleManager::sharedManager();
+    QTRY_VERIFY(characters.frontClient() == field);
+    QVERIFY(markings.frontClient() == field);
+    QVERIFY(styleManager->frontClient() == static_cast<LWCharacterStyleUIClient*>(field));
+    QVERIFY(sets->frontClient() == static_cast<LWStyleSetManagerClient*>(field));
+    for (QAction* item : panel->findChild<QMenu*>("search_insertElementMenu")->actions())
+      if (item->objectName() == "Anything") item->trigger();
+    auto found = [&] {
+      editor->setSelectedRange({0, 0});
+      panel->findNextButton();
+      LWTextLocationRange range{};
+      tavren->getCurrentEditorDocumentPart(&range);
+      return std::pair<uint32_t, uint32_t>(range.location.rootOffset, range.length);
+    };
+
+    // The style palette shows the field's "<any character style>" checked; a double click on "Loud" sets the field's
+    // style, and the search finds the word in it.
+    LWTableView* list = styles.styleList();
+    QTRY_COMPARE(styles.cellStateForRow(rowTitled(list, "<any character style>")), 1);
+    const int loud = rowTitled(list, "Loud");
+    QVERIFY(loud >= 0);
+    styles.doubleClickRow(loud, false);
+    QCOMPARE(field->attributesSummery(), QString("Character Style: \"Loud\""));
+    QCOMPARE(styles.cellStateForRow(loud), 1);
+    QCOMPARE(found(), std::make_pair(6u, 4u));
+    // Back to any style, then marker 3 from the markings palette.
+    styles.doubleClickRow(rowTitled(list, "<any character style>"), false);
+    QVERIFY(!field->hasFormatting());
+    markings.doubleClickRow(5, Qt::NoModifier);
+    QCOMPARE(field->characterAttributes()->objectForKey(kMarkerKey),
+             static_cast<pf::Object*>(LWMarkerType::markerTypeWithValue(3)));
+    QCOMPARE(found(), std::make_pair(17u, 6u));
+    // Any marker again, and 20 pt from the character palette's size popup.
+    markings.doubleClickRow(0, Qt::NoModifier);
+    characters.main_size->setCurrentIndex(characters.main_size->findText("20"));
+    emit characters.main_size->activated(characters.main_size->currentIndex());
+    QCOMPARE(field->attributesSummery(), QString("Main Font Size: 20.000"));
+    QCOMPARE(found(), std::make_pair(30u, 3u));
+    // The document's text kept its own formatting.
+    QCOMPARE(styleNameAt(*tavren, 18, kCharacterStyleKey), styleNameAt(*tavren, 1, kCharacterStyleKey));
+
+    // A set chosen from the Styles menu becomes the field's set, and the style palette lists its styles.
+    LWStyleSet* standard = sets->styleSetNamed("Standard");
+    QVERIFY(standard && standard != tavren->textModel()->styleSet());
+    LWStyleSetMenu::sharedMenu()->notifyingMenuClientUpdate();
+    QAction* standardItem = nullptr;
+    for (QAction* item : menus->stylesMenu()->actions())
+      if (item->objectName() == "setStyleSet:" && item->text().trimmed() == "Standard") standardItem = item;
+    QVERIFY(standardItem && standardItem->isEnabled());
+    standardItem->trigger();
+    QVERIFY(field->styleSet() == standard);
+    QVERIFY(tavren->textModel()->styleSet() != standard);
+    QTRY_VERIFY(rowTitled(list, "Emphasis") >= 0);
+    QCOMPARE(rowTitled(list, "Loud"), -1);
+
+    panel->hide();
+    QVERIFY(characters.frontClient() != field);
+    QVERIFY(markings.frontClient() != field);
+    QVERIFY(styleManager->frontClient() != static_cast<LWCharacterStyleUIClient*>(field));
+    QVERIFY(sets->frontClient() != static_cast<LWStyleSetManagerClient*>(field));
   }
 };
 

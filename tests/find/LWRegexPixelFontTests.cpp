@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "find/regex/LWRegexPixelFont.h"
+#include "find/regex/LWRegexRepresentation.h"
+#include "platform/foundation/FileUtilities.h"
 
 namespace {
 
@@ -80,3 +83,44 @@ TEST(RegexPixelFont, RepeatBadgesReadMirroredRightToLeft) {
 }
 
 }  // namespace
+
+// Each element glyph draws its own picture, the mirrored one in a right-to-left line where the picture has a
+// direction, and every picture any glyph can ask for is among the resources.
+TEST(RegexGlyphPictures, EachElementHasItsPictureMirroredRightToLeft) {
+  using G = LWRegexInlineGlyph;
+  struct Case {
+    int32_t type;
+    uint32_t extra;
+    const char* ltr;
+    const char* rtl;
+  };
+  const Case cases[] = {
+      {G::kOr, 0, "regex_or", "regex_or"},
+      {G::kGroupStart, 0, "regex_dark_group_delimiter_left", "regex_dark_group_delimiter_right"},
+      {G::kGroupEnd, 0, "regex_dark_group_delimiter_right", "regex_dark_group_delimiter_left"},
+      {G::kSetStart, 0, "regex_group_delimiter_left", "regex_group_delimiter_right"},
+      {G::kRangeEnd, 0, "regex_group_delimiter_right", "regex_group_delimiter_left"},
+      {G::kNegatedParagraphBoundary, 0, "regex_paragraph_boundery", "regex_paragraph_boundery"},
+      {G::kTextStart, 0, "regex_start_end_left", "regex_start_end_right"},
+      {G::kRangeSeparator, 0, "regex_range_arrow_ltr", "regex_range_arrow_rtl"},
+      {G::kSpecialCharacter, 0x0009, "regex_tab_ltr", "regex_tab_rtl"},
+      {G::kSpecialCharacter, 0xF7EC, "regex_variable", "regex_variable"},
+      {G::kSpecialCharacter, 0xF7FF, "regex_variable", "regex_variable"},
+      {G::kSpecialCharacter, 0xF800, "regex_page_number", "regex_page_number"},
+      {G::kSpecialCharacter, 0x0041, "regex_set_separator", "regex_set_separator"},
+      {99, 0, "regex_set_separator", "regex_set_separator"},
+  };
+  for (const Case& c : cases) {
+    const pf::Ref<G> glyph = pf::make<G>(c.type, 1, 1, false, false, 0, c.extra);
+    EXPECT_STREQ(LWRegexGlyphPictureName(*glyph, false), c.ltr) << c.type << " " << c.extra;
+    EXPECT_STREQ(LWRegexGlyphPictureName(*glyph, true), c.rtl) << c.type << " " << c.extra;
+  }
+  const std::filesystem::path images = pf::resourcesDirectory() / "images";
+  const uint32_t codes[] = {0, 0x0009, 0x000C, 0x000D, 0x2028, 0xF500, 0xF501, 0xF502, 0xF503, 0xF6FF, 0xF7F0, 0xF800};
+  for (int32_t type = G::kOr; type <= G::kReference; ++type)
+    for (uint32_t code : codes)
+      for (bool rtl : {false, true}) {
+        const std::string name = LWRegexGlyphPictureName(*pf::make<G>(type, 1, 1, false, false, 0, code), rtl);
+        EXPECT_TRUE(std::filesystem::is_regular_file(images / (name + ".png"))) << name;
+      }
+}

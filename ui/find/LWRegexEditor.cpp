@@ -13,6 +13,8 @@
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -21,6 +23,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,7 @@
 #include "model/values/LWEnum.h"
 #include "model/values/LWMarkerType.h"
 #include "model/values/LWTextLanguage.h"
+#include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/FileWrapper.h"
 #include "platform/foundation/Pasteboard.h"
 #include "platform/ui/LWMimeDataPasteboard.h"
@@ -149,6 +153,36 @@ qreal marksWidth(const std::vector<PixelMark>& marks) {
   return width;
 }
 
+// The picture an element glyph draws, read once from the application's images (a missing one is remembered as
+// missing: the badge then shows the element's sign).
+const QImage& glyphPicture(const LWRegexInlineGlyph& glyph, bool rightToLeft) {
+  static QHash<QString, QImage> pictures;
+  const QString name = QString::fromLatin1(LWRegexGlyphPictureName(glyph, rightToLeft));
+  auto it = pictures.find(name);
+  if (it == pictures.end()) {
+    const std::filesystem::path path = pf::resourcesDirectory() / "images" / (name.toStdString() + ".png");
+    it = pictures.insert(name, QImage(QString::fromStdString(path.string())));
+  }
+  return *it;
+}
+
+// The marks set one after the other from x on the reading side (leftwards right to left), their top row at top.
+void drawPixelMarks(QPainter& painter, const std::vector<PixelMark>& marks, qreal x, qreal top, bool rightToLeft) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  for (const PixelMark& mark : marks) {
+    const int w = LWRegexPixelFont::widthOfString(mark.text);
+    x += rightToLeft ? -(kMarkGap + w) : kMarkGap;
+    for (const LWPixelFontCell& cell : LWRegexPixelFont::cellsOfString(mark.text)) {
+      QColor colour = mark.colour;
+      colour.setAlphaF(cell.alpha);
+      painter.fillRect(QRectF(x + cell.x, top + cell.row, 1, 1), colour);
+    }
+    if (!rightToLeft) x += w;
+  }
+  painter.restore();
+}
+
 QFont badgeFont(const QFont& base) {
   QFont font = base;
   font.setPointSizeF(base.pointSizeF() * 0.8);
@@ -185,9 +219,76 @@ LWRegexEditor::LWRegexEditor(QWidget* parent) : QWidget(parent) {
   connect(this, &LWRegexEditor::regexChanged, this, &LWRegexEditor::notifyAccessibility);
 }
 
-LWRegexEditor::~LWRegexEditor() {
-  LWCharacterPalette::sharedPalette().resignFrontClient(this);
+LWRegexEditor::~LWRegexEditor() { resignAllManagers(); }
+
+// --- The palettes and style managers --------------------------------------------------------------------------------
+
+void LWRegexEditor::registerWithManagers() {
+  LWMarkingsPalette::sharedPalette().registerFrontClient(this);
+  LWCharacterPalette::sharedPalette().registerFrontClient(this);
+  LWCharacterStyleUI* styles = LWCurrentCharacterStyleUI();
+  if (registeredStyleUIBorrowed_ && registeredStyleUIBorrowed_ != styles)
+    registeredStyleUIBorrowed_->resignFrontClient(static_cast<LWCharacterStyleUIClient*>(this));
+  registeredStyleUIBorrowed_ = styles;
+  if (styles) styles->registerFrontClient(static_cast<LWCharacterStyleUIClient*>(this));
+  if (LWStyleSetManager* sets = LWStyleSetManager::sharedManagerIfMade())
+    sets->registerFrontClient(static_cast<LWStyleSetManagerClient*>(this));
+}
+
+void LWRegexEditor::resignAllManagers() {
   LWMarkingsPalette::sharedPalette().resignFrontClient(this);
+  LWCharacterPalette::sharedPalette().resignFrontClient(this);
+  if (registeredStyleUIBorrowed_)
+    registeredStyleUIBorrowed_->resignFrontClient(static_cast<LWCharacterStyleUIClient*>(this));
+  registeredStyleUIBorrowed_ = nullptr;
+  if (LWStyleSetManager* sets = LWStyleSetManager::sharedManagerIfMade())
+    sets->resignFrontClient(static_cast<LWStyleSetManagerClient*>(this));
+}
+
+void LWRegexEditor::adjustAllManagers() {
+  LWMarkingsPalette::sharedPalette().adjustForClient(this);
+  LWCharacterPalette::sharedPalette().adjustForClient(this);
+  if (LWStyleSetManager* sets = LWStyleSetManager::sharedManagerIfMade())
+    sets->adjustForClient(static_cast<LWStyleSetManagerClient*>(this));
+  if (registeredStyleUIBorrowed_)
+    registeredStyleUIBorrowed_->selectedStylesChanged(static_cast<LWCharacterStyleUIClient*>(this));
+}
+
+pf::Ref<pf::Array> LWRegexEditor::getPrivateCharacterStyles() {
+  auto* style = dynamic_cast<LWStyle*>(characterAttributes_->objectForKey(kCharacterStyleKey));
+  if (style && !(styleSet_ && styleSet_->containsStyle(style)))
+    return pf::make<pf::Array>(std::vector<pf::Ref<pf::Object>>{pf::Ref<pf::Object>(style)});
+  return pf::make<pf::Array>();
+}
+
+pf::Ref<pf::Array> LWRegexEditor::getSelectedCharacterStyles(pf::Ref<pf::Array>* overridden,
+                                                             pf::Ref<pf::Array>* variations) {
+  auto valueOf = [this](const pf::String& key) {
+    pf::Object* value = characterAttributes_->objectForKey(key);
+    return value ? pf::Ref<pf::Object>(value) : pf::Ref<pf::Object>(pf::Null::shared());
+  };
+  if (overridden) *overridden = pf::make<pf::Array>();
+  if (variations) *variations = pf::make<pf::Array>(std::vector<pf::Ref<pf::Object>>{valueOf(kCharacterStyleVariationKey)});
+  return pf::make<pf::Array>(std::vector<pf::Ref<pf::Object>>{valueOf(kCharacterStyleKey)});
+}
+
+pf::String LWRegexEditor::nullCharacterStyleName() { return fromQString(localized("<any character style>")); }
+
+void LWRegexEditor::setCurrentCharacterStyle(const pf::Ref<pf::Object>& style, bool) {
+  setCharacterAttribute(style, kCharacterStyleKey);
+}
+
+void LWRegexEditor::setCurrentCharacterStyleVariation(const pf::Ref<pf::Object>& variation) {
+  setCharacterAttribute(variation, kCharacterStyleVariationKey);
+}
+
+void LWRegexEditor::setCurrentTextLanguage(LWTextLanguage* language) {
+  setCharacterAttribute(language ? pf::Ref<pf::Object>(language) : pf::Ref<pf::Object>(pf::Null::shared()),
+                        kTextLanguageKey);
+}
+
+LWTextLanguage* LWRegexEditor::currentTextLanugage() {
+  return dynamic_cast<LWTextLanguage*>(characterAttributes_->objectForKey(kTextLanguageKey));
 }
 
 void LWRegexEditor::setRegex(pf::Ref<LWRegexGroup> regex) {
@@ -333,8 +434,7 @@ void LWRegexEditor::replaceAttributes(const pf::Dictionary& attributes) {
   characterAttributes_->addEntriesFromDictionary(attributes);
   setToolTip(attributesSummery());
   emit attributesChanged(hasFormatting());
-  LWCharacterPalette::sharedPalette().adjustForClient(this);
-  LWMarkingsPalette::sharedPalette().adjustForClient(this);
+  adjustAllManagers();
 }
 
 pf::Ref<pf::Array> LWRegexEditor::selectedMarkings() {
@@ -428,7 +528,14 @@ void LWRegexEditor::clearFormatting() {
   if (hasFormatting()) clearAllAttributes(true);
 }
 
-void LWRegexEditor::setTheStyleSet(pf::Ref<LWStyleSet> styleSet) { styleSet_ = std::move(styleSet); }
+void LWRegexEditor::setTheStyleSet(pf::Ref<LWStyleSet> styleSet) {
+  if (styleSet == styleSet_) return;
+  styleSet_ = std::move(styleSet);
+  if (LWStyleSetManager* sets = LWStyleSetManager::sharedManagerIfMade())
+    sets->adjustForClient(static_cast<LWStyleSetManagerClient*>(this));
+  if (registeredStyleUIBorrowed_)
+    registeredStyleUIBorrowed_->privateStylesChanged(static_cast<LWCharacterStyleUIClient*>(this));
+}
 
 QString LWRegexEditor::attributesSummery() const {
   if (!hasFormatting()) return localized("no formatting");
@@ -880,8 +987,15 @@ void LWRegexEditor::layoutBoxes() const {
     qreal width;
     if (string.characterAtIndex(i) == kLWRegexGlyphCharacter) {
       auto* glyph = pf::cast<LWRegexInlineGlyph>(representation_->borrowedAttributeAtIndex(kLWRegexCustomInlineKey, i));
-      width = (glyph ? badge.horizontalAdvance(signLabel(*glyph)) + marksWidth(pixelMarks(*glyph, rightToLeft_)) : 8) +
-              2 * kBadgePadding + 2;
+      if (!glyph) {
+        width = 8 + 2 * kBadgePadding + 2;
+      } else if (const QImage& picture = glyphPicture(*glyph, rightToLeft_); !picture.isNull()) {
+        const std::vector<PixelMark> marks = pixelMarks(*glyph, rightToLeft_);
+        width = picture.width() + marksWidth(marks) + (marks.empty() ? 0 : kMarkGap) + 2;
+      } else {
+        width = badge.horizontalAdvance(signLabel(*glyph)) + marksWidth(pixelMarks(*glyph, rightToLeft_)) +
+                2 * kBadgePadding + 2;
+      }
       box.badge = true;
     } else {
       width = text.horizontalAdvance(QChar(string.characterAtIndex(i)));
@@ -919,6 +1033,10 @@ void LWRegexEditor::paintEvent(QPaintEvent*) {
     if (selected) painter.fillRect(box.rect, palette().highlight());
     if (box.badge) {
       auto* glyph = pf::cast<LWRegexInlineGlyph>(representation_->borrowedAttributeAtIndex(kLWRegexCustomInlineKey, i));
+      if (glyph && !glyphPicture(*glyph, rightToLeft_).isNull()) {
+        drawGlyphPicture(painter, box.rect, *glyph);
+        continue;
+      }
       const QRectF pill = box.rect.adjusted(1, 2, -1, -2);
       QPainterPath path;
       path.addRoundedRect(pill, 4, 4);
@@ -936,20 +1054,8 @@ void LWRegexEditor::paintEvent(QPaintEvent*) {
         const QRectF inner = pill.adjusted(kBadgePadding - 1, 0, -(kBadgePadding - 1), 0);
         const QRectF signRect = rightToLeft_ ? inner.adjusted(marksW, 0, 0, 0) : inner.adjusted(0, 0, -marksW, 0);
         painter.drawText(signRect, Qt::AlignCenter, signLabel(*glyph));
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        const qreal top = std::round(pill.center().y() - LWRegexPixelFont::kRows / 2.0);
-        qreal x = rightToLeft_ ? std::round(signRect.left()) : std::round(signRect.right());
-        for (const PixelMark& mark : marks) {
-          const int w = LWRegexPixelFont::widthOfString(mark.text);
-          x += rightToLeft_ ? -(kMarkGap + w) : kMarkGap;
-          for (const LWPixelFontCell& cell : LWRegexPixelFont::cellsOfString(mark.text)) {
-            QColor colour = mark.colour;
-            colour.setAlphaF(cell.alpha);
-            painter.fillRect(QRectF(x + cell.x, top + cell.row, 1, 1), colour);
-          }
-          if (!rightToLeft_) x += w;
-        }
-        painter.setRenderHint(QPainter::Antialiasing, true);
+        drawPixelMarks(painter, marks, rightToLeft_ ? std::round(signRect.left()) : std::round(signRect.right()),
+                       std::round(pill.center().y() - LWRegexPixelFont::kRows / 2.0), rightToLeft_);
       }
       painter.setFont(font());
     } else {
@@ -984,6 +1090,17 @@ void LWRegexEditor::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(palette().text().color(), 1));
     painter.drawLine(QPointF(x, 4), QPointF(x, height() - 4));
   }
+}
+
+void LWRegexEditor::drawGlyphPicture(QPainter& painter, const QRectF& box, const LWRegexInlineGlyph& glyph) const {
+  // The picture on the box's leading side in its own size, its marks after it on the reading side, level with the
+  // picture's upper half.
+  const QImage& picture = glyphPicture(glyph, rightToLeft_);
+  const qreal top = std::round(box.center().y() - picture.height() / 2.0);
+  const qreal x = rightToLeft_ ? std::round(box.right() - 1 - picture.width()) : std::round(box.left() + 1);
+  painter.drawImage(QPointF(x, top), picture);
+  drawPixelMarks(painter, pixelMarks(glyph, rightToLeft_), rightToLeft_ ? x : x + picture.width(), top + 3,
+                 rightToLeft_);
 }
 
 uint32_t LWRegexEditor::offsetAt(QPointF point) const {
@@ -1114,15 +1231,13 @@ bool LWRegexEditor::event(QEvent* event) {
 
 void LWRegexEditor::focusInEvent(QFocusEvent* event) {
   update();
-  // The character palette edits the field's formatting while the field is in front.
-  LWCharacterPalette::sharedPalette().registerFrontClient(this);
-  LWMarkingsPalette::sharedPalette().registerFrontClient(this);
+  // The palettes and style managers edit the field's formatting while the field is in front.
+  registerWithManagers();
   QWidget::focusInEvent(event);
 }
 
 void LWRegexEditor::hideEvent(QHideEvent* event) {
-  LWCharacterPalette::sharedPalette().resignFrontClient(this);
-  LWMarkingsPalette::sharedPalette().resignFrontClient(this);
+  resignAllManagers();
   QWidget::hideEvent(event);
 }
 

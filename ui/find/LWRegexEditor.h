@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editors/text/LWCharacterAttributesUI.h"
+#include "features/styles/LWStyleSetManager.h"
 #include "ui/attributes/LWMarkingsPalette.h"
 #include "find/regex/LWRegexGroup.h"
 #include "model/styles/LWStyleSet.h"
@@ -21,17 +22,22 @@
 
 class LWRegexInlineGlyph;
 class QMenu;
+class QPainter;
 class LWRegexPosition;
 namespace pf {
 class Pasteboard;
 }
 
-class LWRegexEditor final : public QWidget, public LWCharacterAttributesUIClient, public LWMarkingsPaletteClient {
+class LWRegexEditor final : public QWidget,
+                            public LWCharacterAttributesUIClient,
+                            public LWMarkingsPaletteClient,
+                            public LWCharacterStyleUIClient,
+                            public LWStyleSetManagerClient {
   Q_OBJECT
 
  public:
   explicit LWRegexEditor(QWidget* parent = nullptr);
-  // Resigns from the character and markings palettes.
+  // Resigns from the palettes and style managers it registered with.
   ~LWRegexEditor() override;
 
   // The pattern (a root group; empty when nothing was typed).
@@ -111,8 +117,11 @@ class LWRegexEditor final : public QWidget, public LWCharacterAttributesUIClient
   void clearFormatting();
   QString attributesSummery() const;
 
-  // --- The field as a client of the character palette, in its nil-attributes mode: any value (the null object) is
-  // a value of the formatting too. It registers when it takes the keyboard and resigns when it is hidden or goes.
+  // --- While the field has the keyboard it is the front client of the markings palette, the character palette, the
+  // character style manager (the Styles menu's character styles and the style palette) and the style-set manager
+  // (the Styles menu's sets), in that order; it resigns from all four when it is hidden or goes. They show and set
+  // the field's formatting in place of the document's.
+  // The character palette, in its nil-attributes mode: any value (the null object) is a value of the formatting too.
   bool supportsNilCharacterAttributes() override { return true; }
   pf::Ref<LWAppliedCharacterAttributes> getCurrentCharacterAttributes() override;
   void setCurrentCharacterAttribute(const pf::String& key, const pf::Ref<pf::Object>& value) override;
@@ -122,16 +131,39 @@ class LWRegexEditor final : public QWidget, public LWCharacterAttributesUIClient
   void convertCurrentFontFaceToBold(bool) override {}
   void convertCurrentFontFaceToItalic(bool) override {}
   void setOpentypeFeatureBits(uint32_t, uint32_t) override {}
-  // --- The field as a client of the markings palette: the marker the pattern asks for, "any or no marker" (the
-  // null object) among the choices. It registers and resigns with the character palette.
+  // --- The markings palette: the marker the pattern asks for, "any or no marker" (the null object) among the
+  // choices.
   pf::Ref<pf::Array> selectedMarkings() override;
   void applyMarker(LWMarkerType* markerType) override;
   void findMarkedTextOfType(LWMarkerType*, bool) override {}
   bool canScanForMarkedText() override { return false; }
+  // Every palette and manager may edit the field while it is enabled.
   bool editingEnabled() override { return isEnabled(); }
   pf::Ref<pf::Array> markerNames() override { return nullptr; }
   bool supportsAnyTextMarker() override { return true; }
-  // The style set whose character styles the field offers (the front document's).
+  // --- The character style manager: the field's style and variation ("<any character style>" for the null
+  // object); a style its set does not hold is its private style. Styles are chosen, never edited or made here.
+  pf::Ref<pf::Array> getPrivateCharacterStyles() override;
+  pf::Ref<pf::Array> getSelectedCharacterStyles(pf::Ref<pf::Array>* overridden,
+                                                pf::Ref<pf::Array>* variations) override;
+  pf::String getSaveCharacterStyleChangesStyleName() override { return pf::String(); }
+  void saveCharacterStyleChanges() override {}
+  pf::Ref<LWCharacterStyle> createNewCharacterStyle() override { return nullptr; }
+  LWStyleSet* styleSet() override { return styleSet_.get(); }
+  bool canEditCharacterStyles() override { return false; }
+  bool canHaveNullCharacterStyle() override { return true; }
+  bool nullStyleMeansNoVariation() override { return false; }
+  pf::String nullCharacterStyleName() override;
+  void setCurrentCharacterStyle(const pf::Ref<pf::Object>& style, bool smart) override;
+  void setCurrentCharacterStyleVariation(const pf::Ref<pf::Object>& variation) override;
+  bool isBlocker() override { return false; }
+  bool canEditTextLanguage() override { return true; }
+  void setCurrentTextLanguage(LWTextLanguage* language) override;
+  LWTextLanguage* currentTextLanugage() override;
+  // --- The style-set manager: a set chosen from the Styles menu becomes the field's set.
+  void setStyleSet(LWStyleSet* styleSet) override { setTheStyleSet(pf::Ref<LWStyleSet>(styleSet)); }
+  LWStyleSet* getSelectedStyleSet() override { return styleSet_.get(); }
+  // The style set whose character styles the field offers (the front document's unless one was chosen).
   LWStyleSet* styleSet() const { return styleSet_.get(); }
   void setTheStyleSet(pf::Ref<LWStyleSet> styleSet);
   // Copied document formatting (the character-attributes archive): its style first, then its overrides, leaving out
@@ -187,8 +219,15 @@ class LWRegexEditor final : public QWidget, public LWCharacterAttributesUIClient
   };
   void remember();
   void replaceAttributes(const pf::Dictionary& attributes);
+  void registerWithManagers();
+  void resignAllManagers();
+  void adjustAllManagers();
+  // The character style manager the field registered with (the application's), to resign from the same one.
+  LWCharacterStyleUI* registeredStyleUIBorrowed_ = nullptr;
   void rebuild();
   void layoutBoxes() const;
+  // An element drawn as its picture (from the application's images) with its marks.
+  void drawGlyphPicture(QPainter& painter, const QRectF& box, const LWRegexInlineGlyph& glyph) const;
   uint32_t offsetAt(QPointF point) const;
   void moveCaret(uint32_t to, bool extend);
   // Installs the field's accessible interface once; tells assistive technology of caret and text changes.

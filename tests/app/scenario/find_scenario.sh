@@ -156,8 +156,8 @@ sleep 0.5
 screenshot element-menu >/dev/null
 xdotool key Down Down Down Return
 badges=$(screenshot digit-inserted)
-# (The badge's fill, exactly: the panel's grey lies within the default tolerance.)
-read -r bx by bw bh < <(probe colour "$badges" 221 232 255 2) || fail "no element badge drawn in the find field"
+# (The light fill of the digit's picture, exactly: the panel's grey lies within the default tolerance.)
+read -r bx by bw bh < <(probe colour "$badges" 228 235 250 2) || fail "no element picture drawn in the find field"
 xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) click --repeat 2 --delay 80 1
 inspector=$(find_window '^Digit$' 20) || fail "a double click on the badge opened no inspector"
 ppm=$(screenshot inspector)
@@ -175,7 +175,7 @@ xdotool key --clearmodifiers End shift+Left
 sleep 0.3
 xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) mousedown 1
 for step in $(seq 16); do
-  xdotool mousemove $((bx + bw / 2 + (bx - 12 - bx - bw / 2) * step / 16)) $((by + bh / 2))
+  xdotool mousemove $((bx + bw / 2 + (bx - 18 - bx - bw / 2) * step / 16)) $((by + bh / 2))
   sleep 0.1
 done
 # (A last move once the drag runs, so that the field under the pointer is told where it is.)

@@ -13,6 +13,7 @@
   probe_screenshot.py column SHOT.ppm X Y W H      the x of the rectangle's column with the most dark pixels (a line
                                                    down it); fails when none is dark
   probe_screenshot.py shade SHOT.ppm R G B T X Y W H   the number of pixels of the rectangle within T of that colour
+  probe_screenshot.py well SHOT.ppm X Y W H        "x0 x1 bottom" of the toolbar's tab well inside the rectangle
 """
 import sys
 
@@ -106,6 +107,26 @@ def ruler_indent(img, bottom):
     xs = [xx for yy in range(max(0, bottom - 27), bottom - 21) for xx in range(img[0])
           if all(abs(c - 77) <= 24 for c in pixel(img, xx, yy))]
     return (min(xs) + max(xs)) // 2 if xs else None
+
+
+def tab_well(img, x, y, w, h):
+    """The toolbar's tab well inside the rectangle: the longest row run of its frame's grey (153) is the frame's
+    straight bottom edge; the frame's rounded corners stand 4 pixels beyond either end of it. Answers "x0 x1 bottom"
+    or None."""
+    best = None
+    for yy in range(max(0, y), min(img[1], y + h)):
+        run = 0
+        for xx in range(max(0, x), min(img[0], x + w)):
+            if pixel(img, xx, yy) == (153, 153, 153):
+                run += 1
+                if run >= 30 and (best is None or run > best[0]):
+                    best = (run, xx - run + 1, yy)
+            else:
+                run = 0
+    if best is None:
+        return None
+    run, x0, bottom = best
+    return x0 - 4, x0 + run + 3, bottom
 
 
 def blank(img, x, y, w, h):
@@ -203,6 +224,11 @@ def main(argv):
         print(row, indent)
     elif argv[1] == 'shade':
         print(shade(img, *map(int, argv[3:11])))
+    elif argv[1] == 'well':
+        well = tab_well(img, *map(int, argv[3:7]))
+        if well is None:
+            raise SystemExit(1)
+        print(*well)
     elif argv[1] == 'blank':
         print('blank' if blank(img, *map(int, argv[3:7])) else 'drawn')
     else:

@@ -147,7 +147,14 @@ class ElementInspectorTests : public QObject {
       choose(panel.findChild<QComboBox*>("typePopup"), 1);
       panel.ok();
     };
-    QTest::mouseDClick(&field, Qt::LeftButton, {}, field.rect().center() - QPoint(field.width() / 2 - 30, 0));
+    // The digit's picture: the first column of its tile's light fill.
+    const QImage shown = field.grab().toImage();
+    int tileX = -1;
+    for (int x = 0; x < shown.width() && tileX < 0; ++x)
+      for (int y = 0; y < shown.height() && tileX < 0; ++y)
+        if (shown.pixelColor(x, y) == QColor(228, 235, 250)) tileX = x;
+    QVERIFY(tileX > 0);
+    QTest::mouseDClick(&field, Qt::LeftButton, {}, QPoint(tileX + 4, field.height() / 2));
     QCOMPARE(opened, 2);
     QCOMPARE(QString::fromStdString(field.plainTextRepresentation().utf8()), QString("ab\\D??"));  // the digit was not greedy
     // The badge's marks are drawn with the pixel font after its sign: the repeat badge, and the negation box in red

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <vector>
 
 #include "features/styles/LWStyleSetManager.h"
 #include "find/actions/LWFindAction.h"
@@ -180,7 +181,8 @@ class FindPanelTests : public QObject {
     QVERIFY(field->representation().length() > 2);
     for (QAction* item : menu->actions())
       if (item->objectName() == "Any character") item->trigger();
-    // The panel as drawn, with the badges in the field: kept for the eye, probed for the badge colour.
+    // The panel as drawn, with the elements' pictures in the field: kept for the eye, probed for the light fill of
+    // the pictures' tiles (the any-character picture; the group's brackets are dark).
     QImage image = panel_->grab().toImage();
     const QString out = qEnvironmentVariable("TAVREN_FIND_PANEL_SHOT");
     if (!out.isEmpty()) image.save(out);
@@ -188,8 +190,28 @@ class FindPanelTests : public QObject {
     int badgePixels = 0;
     for (int y = 0; y < fieldImage.height(); ++y)
       for (int x = 0; x < fieldImage.width(); ++x)
-        if (fieldImage.pixelColor(x, y) == QColor(0xDD, 0xE8, 0xFF)) ++badgePixels;
+        if (fieldImage.pixelColor(x, y) == QColor(228, 235, 250)) ++badgePixels;
     QVERIFY2(badgePixels > 50, qPrintable(QString::number(badgePixels)));
+    // The group's brackets are dark pictures near the field's start; right to left, the pattern is laid out from the
+    // right edge with the brackets' mirrored pictures.
+    auto darkColumns = [](const QImage& image) {
+      std::vector<int> xs;
+      for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+          if (image.pixelColor(x, y) == QColor(58, 84, 150)) {
+            xs.push_back(x);
+            break;
+          }
+      return xs;
+    };
+    const std::vector<int> leftToRight = darkColumns(fieldImage);
+    QVERIFY(!leftToRight.empty() && leftToRight.back() < fieldImage.width() / 3);
+    field->setRightToLeft(true);
+    const QImage mirrored = field->grab().toImage();
+    if (!out.isEmpty()) mirrored.save(QString(out).replace(".png", "-rtl.png"));
+    const std::vector<int> rightToLeft = darkColumns(mirrored);
+    QVERIFY(!rightToLeft.empty() && rightToLeft.front() > 2 * fieldImage.width() / 3);
+    field->setRightToLeft(false);
   }
 
   void escapeStopsALongSearchAndWhatIsTypedMeanwhileIsHeldBack() {
