@@ -2530,8 +2530,10 @@ LWPagesAsLaidOut LWDrawTextModelPagesToPDFAsLaidOut(pf::Ref<LWTextModel> model, 
                                                     pf::PDFDocument& pdf, uint32_t pageLimit) {
   LWPagesAsLaidOut result;
   if (!model || !model->text()) return result;
-  // The pages drawn in an earlier round (those before the first that shows the page total) stay in the file.
+  // The pages drawn in an earlier round (those before the first that shows the page total) stay in the file; the
+  // next round draws from that page on.
   uint32_t drawnBefore = 0;
+  size_t drawFrom = 0;
   int32_t total = 0;
   for (int round = 0; round < 2; round++) {
     auto layout = pf::make<LWTextModelLayout>();
@@ -2556,7 +2558,7 @@ LWPagesAsLaidOut LWDrawTextModelPagesToPDFAsLaidOut(pf::Ref<LWTextModel> model, 
           return false;
         }
         const bool drawsPage = !pageLimit || done < pageLimit;
-        if (drawsPage && done >= drawnBefore && !totalWanted) {
+        if (drawsPage && done >= drawFrom && !totalWanted) {
           LWNewPageModel* pageModel = page.pageModel();
           if (total) pageModel->setPageTotal(total);
           pageModel->resetTotalAsked();
@@ -2564,14 +2566,17 @@ LWPagesAsLaidOut LWDrawTextModelPagesToPDFAsLaidOut(pf::Ref<LWTextModel> model, 
           if (!total && pageModel->totalAsked()) {
             // The page shows the page count: it and the pages after it are drawn once the count is known.
             totalWanted = true;
+            drawFrom = done;
           } else if (rendered && drawPageToPDF(*rendered, pdf, options)) {
             drawn++;
             if (!total && pageModel->totalAsked()) {
+              // Asked only while drawn: the page is in the file without the count.
               records = true;
               return false;
             }
           }
         }
+        walk.forgetPage(page);
         page.releaseContents();
       }
       return true;
@@ -2582,7 +2587,8 @@ LWPagesAsLaidOut LWDrawTextModelPagesToPDFAsLaidOut(pf::Ref<LWTextModel> model, 
     runLayout(*layout);
     layout->pagesAsLaidOut = nullptr;
     if (!records) takePages(layout->pages, layout->pages.size());
-    if (!records) walk.finish(layout->pages.empty() ? 0 : layout->pages.back()->logicalEnd());
+    // No pages wait after these: the walk ends with them.
+    if (!records) walk.finish(0);
     if (records || layout->xrefMap->hasChangedItems() || (total && size_t(total) != layout->pages.size())) {
       result.pagesDrawn = drawnBefore + drawn;
       result.settled = false;

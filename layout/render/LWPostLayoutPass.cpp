@@ -166,6 +166,11 @@ bool LWPostLayoutWalk::walkPage(LWPlannedPage& pageRef) {
   return pageEntered;
 }
 
+void LWPostLayoutWalk::forgetPage(const LWPlannedPage& page) {
+  if (result_.numberingChanged.empty()) return;
+  for (const auto& band : page.flachtas()) result_.numberingChanged.erase(band.get());
+}
+
 LWPostLayoutResult LWPostLayoutWalk::finish(uint32_t laidOutEnd, const std::vector<pf::Ref<LWPlannedPage>>* waiting) {
   LWXRefMap& xrefMap = xrefMap_;
   LWCitationMap& citationMap = citationMap_;

@@ -39,8 +39,6 @@ struct LWPostLayoutResult {
   uint32_t bandsNumbered = 0;
 };
 
-class LWLineNumberingState;
-
 // The same walk a page at a time, for pages drawn as soon as they are laid out: each page is walked when it is
 // final, in page order, and finish ends the walk (laidOutEnd: the offset after the last page walked, where the
 // waiting pages take over).
@@ -53,6 +51,9 @@ class LWPostLayoutWalk {
   bool walkPage(LWPlannedPage& page);
   // What the walk found so far (the bands whose numbering changed are known as soon as their page is walked).
   const LWPostLayoutResult& result() const { return result_; }
+  // The page's bands are about to go: they leave the result, so that no later band made in their place reads as
+  // one whose numbering changed.
+  void forgetPage(const LWPlannedPage& page);
   LWPostLayoutResult finish(uint32_t laidOutEnd, const std::vector<pf::Ref<LWPlannedPage>>* waiting = nullptr);
 
  private:
