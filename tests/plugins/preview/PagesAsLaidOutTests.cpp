@@ -37,6 +37,12 @@ std::string finishedLayoutPDF(const pf::Ref<LWTextModel>& model, const std::file
   return LWWriteTextModelPDF(*layout, file, limit) ? normalised(file) : "<not written>";
 }
 
+std::string titleID(int title) {
+  std::string id = std::to_string(title);
+  id.insert(id.begin(), 't');
+  return id;
+}
+
 // Paragraphs of a few lines, a footnote every third, a table every tenth; with `references`, a contents list at
 // the start referring forward to every title, and each chapter referring back to the one before; with `pageCount`,
 // a footer showing "page N of M".
@@ -45,12 +51,12 @@ void fillDocument(preview_test::Document& document, bool references, bool pageCo
   if (references)
     for (int t = 0; t < titles; t++) {
       document.addParagraph(u"Contents: ");
-      document.addReference(("t" + std::to_string(t)).c_str());
+      document.addReference(titleID(t).c_str());
     }
   for (int t = 0; t < titles; t++) {
     if (references) {
       document.addParagraph(u"");
-      document.addAutotitle(u"Chapter " + std::u16string(1, char16_t(u'A' + t)), ("t" + std::to_string(t)).c_str());
+      document.addAutotitle(u"Chapter " + std::u16string(1, char16_t(u'A' + t)), titleID(t).c_str());
     }
     for (int p = 0; p < 12; p++) {
       document.addParagraph(u"Words about stones and water, set over the width of the column in a few lines each, "
@@ -59,7 +65,7 @@ void fillDocument(preview_test::Document& document, bool references, bool pageCo
       if (p == 5) document.addTable(3);
       if (references && p == 6 && t > 0) {
         document.addText(u" Back: ");
-        document.addReference(("t" + std::to_string(t - 1)).c_str());
+        document.addReference(titleID(t - 1).c_str());
       }
     }
   }
