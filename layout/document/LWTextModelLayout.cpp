@@ -2126,6 +2126,8 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   engine->setPageLimit(pageLimit);
   engine->setDeferralBound(previous && demage ? deferralBound : 0);
   engine->setMayRejoin(mayRejoin);
+  if (layout.pagesAsLaidOut)
+    engine->setPageStartHandler([&layout, columns = columns.get()] { return layout.pagesAsLaidOut(columns->plannedPages()); });
   engine->runLayout(context.progressNotifier());
   layout.endnotePagesStale = engine->endNotesToLayOutAgain();
   layout.pages = columns->takePlannedPages(previous && demage ? plan : nullptr);
@@ -2180,9 +2182,8 @@ void setPageTotals(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t kept
 // only the pages it laid out are walked. Otherwise the pages of an unfinished layout that wait play what they
 // recorded after the laid-out ones. afterUnfinished: the layout goes on from an unfinished one, whose changed
 // targets and references no second pass has flowed yet: they stay changed.
-void postLayout(LWTextModelLayout& layout, bool onlyLaidOut = false, bool afterUnfinished = false) {
+LWPostLayoutSettings postLayoutSettingsOf(LWTextModelLayoutContext* context) {
   LWPostLayoutSettings settings;
-  LWTextModelLayoutContext* context = layout.context.get();
   settings.lineNumbering = [context](const LWPlannedFlachta& band) { return context->lineNumberingOf(band); };
   settings.notePrefixCharacterCount = [](const LWLayoutNote* note) {
     auto* n = dynamic_cast<const LWTextModelNote*>(note);
@@ -2199,6 +2200,12 @@ void postLayout(LWTextModelLayout& layout, bool onlyLaidOut = false, bool afterU
             e->type(), e->identification(), e->origin(), LWInlineImageRendering::renderingForInlineImage(*e->image())));
     return named;
   };
+  return settings;
+}
+
+void postLayout(LWTextModelLayout& layout, bool onlyLaidOut = false, bool afterUnfinished = false) {
+  LWTextModelLayoutContext* context = layout.context.get();
+  const LWPostLayoutSettings settings = postLayoutSettingsOf(context);
   auto previous = layout.xrefMap;
   layout.xrefMap = pf::make<LWXRefMap>();
   if (previous) layout.xrefMap->setPreviousMap(previous.get());
@@ -2470,14 +2477,37 @@ void layOutLinesOfPage(LWTextModelLayoutContext& context, LWPlannedPage& page) {
 
 }  // namespace
 
-pf::Ref<LWRenderedPage> LWRenderTextModelPage(LWTextModelLayout& layout, size_t pageIndex) {
-  if (pageIndex >= layout.pages.size()) return {};
-  layOutLinesOfPage(*layout.context, *layout.pages[pageIndex]);
+namespace {
+
+// The rendered page of a planned page of the layout; numberingChanged: the bands whose line numbers changed.
+pf::Ref<LWRenderedPage> renderPlannedPage(LWTextModelLayout& layout, LWPlannedPage& planned,
+                                          const std::unordered_set<const LWPlannedFlachta*>& numberingChanged) {
+  layOutLinesOfPage(*layout.context, planned);
   const LWTextModelLayout::OverridingHooter& hooter = layout.overridingHooter;
   LWTextModelRenderSource source(layout.context.get(), hooter.text.get(), hooter.pageIndex, hooter.isHeader);
-  pf::Ref<LWRenderedPage> page = LWMakeRenderedPage(*layout.pages[pageIndex], source, &layout.post.numberingChanged);
+  pf::Ref<LWRenderedPage> page = LWMakeRenderedPage(planned, source, &numberingChanged);
   if (page && layout.revisionMarks) page->renderRevisionMarks(*layout.revisionMarks);
   return page;
+}
+
+// Draws a rendered page into the PDF document as a page of its own media box; false when it cannot be begun.
+bool drawPageToPDF(LWRenderedPage& page, pf::PDFDocument& pdf, const LWRenderDrawOptions& options) {
+  const pf::Size size = page.pageBounds().size;
+  pf::Ref<pf::GraphicsContext> context = pdf.beginPage({0, 0, size.width, size.height});
+  if (!context) return false;
+  // The render tree draws with y up from the paper's lower-left corner.
+  context->translate(0, size.height);
+  context->scale(1, -1);
+  LWDrawRenderedPageForOutput(page, *context, options);
+  pdf.endPage();
+  return true;
+}
+
+}  // namespace
+
+pf::Ref<LWRenderedPage> LWRenderTextModelPage(LWTextModelLayout& layout, size_t pageIndex) {
+  if (pageIndex >= layout.pages.size()) return {};
+  return renderPlannedPage(layout, *layout.pages[pageIndex], layout.post.numberingChanged);
 }
 
 uint32_t LWDrawTextModelPagesToPDF(LWTextModelLayout& layout, pf::PDFDocument& pdf, uint32_t pageLimit) {
@@ -2489,18 +2519,91 @@ uint32_t LWDrawTextModelPagesToPDF(LWTextModelLayout& layout, pf::PDFDocument& p
   options.delegate = layout.markup.get();
   for (size_t i = 0; i < count; i++) {
     pf::Ref<LWRenderedPage> page = LWRenderTextModelPage(layout, i);
-    if (!page) continue;
-    const pf::Size size = page->pageBounds().size;
-    pf::Ref<pf::GraphicsContext> context = pdf.beginPage({0, 0, size.width, size.height});
-    if (!context) continue;
-    // The render tree draws with y up from the paper's lower-left corner.
-    context->translate(0, size.height);
-    context->scale(1, -1);
-    LWDrawRenderedPageForOutput(*page, *context, options);
-    pdf.endPage();
-    drawn++;
+    if (page && drawPageToPDF(*page, pdf, options)) drawn++;
   }
   return drawn;
+}
+
+LWPagesAsLaidOut LWDrawTextModelPagesToPDFAsLaidOut(pf::Ref<LWTextModel> model, pf::Size paperSize,
+                                                    LWGlyphGenerationResolver* resolver,
+                                                    const std::function<pf::Ref<LWPageMap>()>& makePageMap,
+                                                    pf::PDFDocument& pdf, uint32_t pageLimit) {
+  LWPagesAsLaidOut result;
+  if (!model || !model->text()) return result;
+  // The pages drawn in an earlier round (those before the first that shows the page total) stay in the file; the
+  // next round draws from that page on.
+  uint32_t drawnBefore = 0;
+  size_t drawFrom = 0;
+  int32_t total = 0;
+  for (int round = 0; round < 2; round++) {
+    auto layout = pf::make<LWTextModelLayout>();
+    layout->context = pf::make<LWTextModelLayoutContext>(model, paperSize);
+    layout->context->setResolver(resolver);
+    layout->pageMap = makePageMap();
+    const LWPostLayoutSettings settings = postLayoutSettingsOf(layout->context.get());
+    layout->xrefMap = pf::make<LWXRefMap>();
+    layout->citationMap = pf::make<LWCitationMap>();
+    LWPostLayoutWalk walk(*layout->xrefMap, *layout->citationMap, settings);
+    LWRenderDrawOptions options;
+    size_t done = 0;
+    uint32_t drawn = 0;
+    bool records = false, totalWanted = false;
+    // Walks, draws and lets go the final pages up to `end`; false once a page records cross-references or
+    // citations (their text hangs on where the whole document puts their targets).
+    auto takePages = [&](const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t end) {
+      for (; done < end; done++) {
+        LWPlannedPage& page = *pages[done];
+        if (walk.walkPage(page)) {
+          records = true;
+          return false;
+        }
+        const bool drawsPage = !pageLimit || done < pageLimit;
+        if (drawsPage && done >= drawFrom && !totalWanted) {
+          LWNewPageModel* pageModel = page.pageModel();
+          if (total) pageModel->setPageTotal(total);
+          pageModel->resetTotalAsked();
+          pf::Ref<LWRenderedPage> rendered = renderPlannedPage(*layout, page, walk.result().numberingChanged);
+          if (!total && pageModel->totalAsked()) {
+            // The page shows the page count: it and the pages after it are drawn once the count is known.
+            totalWanted = true;
+            drawFrom = done;
+          } else if (rendered && drawPageToPDF(*rendered, pdf, options)) {
+            drawn++;
+            if (!total && pageModel->totalAsked()) {
+              // Asked only while drawn: the page is in the file without the count.
+              records = true;
+              return false;
+            }
+          }
+        }
+        walk.forgetPage(page);
+        page.releaseContents();
+      }
+      return true;
+    };
+    layout->pagesAsLaidOut = [&](const std::vector<pf::Ref<LWPlannedPage>>& pages) {
+      return takePages(pages, pages.size() >= 2 ? pages.size() - 2 : 0);
+    };
+    runLayout(*layout);
+    layout->pagesAsLaidOut = nullptr;
+    if (!records) takePages(layout->pages, layout->pages.size());
+    // No pages wait after these: the walk ends with them.
+    if (!records) walk.finish(0);
+    if (records || layout->xrefMap->hasChangedItems() || (total && size_t(total) != layout->pages.size())) {
+      result.pagesDrawn = drawnBefore + drawn;
+      result.settled = false;
+      return result;
+    }
+    result.pageCount = uint32_t(layout->pages.size());
+    if (!totalWanted) {
+      result.pagesDrawn = drawnBefore + drawn;
+      return result;
+    }
+    drawnBefore += drawn;
+    total = int32_t(layout->pages.size());
+  }
+  result.settled = false;
+  return result;
 }
 
 bool LWWriteTextModelPDF(LWTextModelLayout& layout, const std::filesystem::path& path, uint32_t pageLimit,

@@ -5,6 +5,7 @@
 // provider, and the render source of its pages (header and footer from the page style's spread parts, the page
 // colour). One call lays the document out; one draws the pages into a PDF document.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -529,6 +530,9 @@ class LWTextModelLayout final : public pf::Object {
   };
   std::vector<std::vector<PageSharingLines>> pagesSharingLines;
   bool deferred = false;
+  // While set, a run hands its pages so far to it each time it opens a page (those before the last two are final);
+  // answering false stops the run there.
+  std::function<bool(const std::vector<pf::Ref<LWPlannedPage>>&)> pagesAsLaidOut;
 };
 
 // Lays the whole text model out on paper of the size (each page style turns it to its orientation): a first pass,
@@ -587,5 +591,22 @@ uint32_t LWDrawTextModelPagesToPDF(LWTextModelLayout& layout, pf::PDFDocument& p
 // Writes the pages to a PDF file (the old file kept when it fails).
 bool LWWriteTextModelPDF(LWTextModelLayout& layout, const std::filesystem::path& path, uint32_t pageLimit,
                          pf::Ref<pf::Error>* error = nullptr);
+// What drawing pages as they are laid out came to: the pages drawn into the document, the document's page count,
+// and whether the drawn pages are final. They are not where a page records cross-references or citations (their
+// text hangs on the whole layout's second pass) or asked for the page total while it was drawn: the caller then
+// discards the drawn pages and draws a finished layout (LWLayOutTextModel, LWDrawTextModelPagesToPDF).
+struct LWPagesAsLaidOut {
+  uint32_t pagesDrawn = 0;
+  uint32_t pageCount = 0;
+  bool settled = true;
+};
+// Lays the text model out as LWLayOutTextModel does and draws each page (the first pageLimit; 0: all) as soon as
+// no later page can change it, then lets its lines go: the memory held is a few pages' lines, not the document's.
+// Pages that show the page total are drawn after a second run has counted the pages (those before them stay
+// drawn). makePageMap answers a fresh page map for each run.
+LWPagesAsLaidOut LWDrawTextModelPagesToPDFAsLaidOut(pf::Ref<LWTextModel> model, pf::Size paperSize,
+                                                    LWGlyphGenerationResolver* resolver,
+                                                    const std::function<pf::Ref<LWPageMap>()>& makePageMap,
+                                                    pf::PDFDocument& pdf, uint32_t pageLimit);
 // The rendered page of a planned page of the layout.
 pf::Ref<LWRenderedPage> LWRenderTextModelPage(LWTextModelLayout& layout, size_t pageIndex);

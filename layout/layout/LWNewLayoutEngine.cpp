@@ -111,6 +111,7 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
   rejoinEndnotes_ = {};
   stoppedAtPageLimit_ = false;
   finalPages_ = 0;
+  handledPage_ = nullptr;
   // A run that goes on past the change without meeting the previous plan stops a few pages past it; the rest is
   // laid out later, by a run that goes on from there.
   deferralLimit_ = 0;
@@ -130,6 +131,16 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
         stoppedAtPageLimit_ = true;
         finalPages_ = pageLimit_ && index >= pageLimit_ + 1 ? pageLimit_ : index - 1;
         break;
+      }
+    }
+    if (pageStartHandler_) {
+      const LWPlannedPage* page = columnProvider_->currentPlannedPage();
+      if (page != handledPage_) {
+        handledPage_ = page;
+        if (!pageStartHandler_()) {
+          stoppedAtPageLimit_ = true;
+          break;
+        }
       }
     }
     if (hasPreviousPlan_) {

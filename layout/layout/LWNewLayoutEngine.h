@@ -10,6 +10,7 @@
 #include "layout/layout/LWNoteChunkArray.h"
 #include "layout/layout/LWNoteState.h"
 #include "layout/linesetting/LWListSymbol.h"
+#include <functional>
 #include <unordered_set>
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
@@ -117,6 +118,9 @@ class LWNewLayoutEngine final : public pf::Object {
   bool endNotesToLayOutAgain() const { return bool(rejoinEndnotes_.array); }
   // A run with a previous plan that resumes in it but never rejoins it (default: it does).
   void setMayRejoin(bool may) { mayRejoin_ = may; }
+  // Called each time the run opens a new page (the pages before the one before it are then final); answering
+  // false stops the run there, as a page limit does.
+  void setPageStartHandler(std::function<bool()> handler) { pageStartHandler_ = std::move(handler); }
 
   // YES when the line was added to a column; NO when the engine changed its position or state instead.
   bool pushLine(LWLayoutLine* line, uint32_t logicalOffset, uint32_t lineFlags, float lineHeight,
@@ -215,6 +219,8 @@ class LWNewLayoutEngine final : public pf::Object {
   // The endnotes the pages kept after the rejoin count, where they differ from the previous plan's.
   LWOffsetMoves::Endnotes rejoinEndnotes_;
   bool mayRejoin_ = true;
+  std::function<bool()> pageStartHandler_;
+  const LWPlannedPage* handledPage_ = nullptr;
   uint32_t pageNumberFieldsEnd_ = 0;
   size_t pageLimit_ = 0;
   bool stoppedAtPageLimit_ = false;

@@ -96,7 +96,14 @@ class LWNewPageModel final : public pf::Object, public LWPageInfoProvider {
   void getHasHeader(bool* hasHeader, float* headerHeight, bool* hasFooter, float* footerHeight) const;
 
   pf::String getPageNumberString() override;
-  pf::String getTotalPageNumberString() override { return getTotalPageNumberStringWithTotal(pageTotal_); }
+  pf::String getTotalPageNumberString() override {
+    totalAsked_ = true;
+    return getTotalPageNumberStringWithTotal(pageTotal_);
+  }
+  // Whether anything asked the page for the total since the last reset (a page drawn before the total is known
+  // shows it only where nothing did).
+  bool totalAsked() const { return totalAsked_; }
+  void resetTotalAsked() { totalAsked_ = false; }
   // The number the last page carries when numbering runs on from this page to the end of total pages.
   pf::String getTotalPageNumberStringWithTotal(int32_t total) const;
   void setPageTotal(int32_t total) { pageTotal_ = total; }
@@ -156,6 +163,7 @@ class LWNewPageModel final : public pf::Object, public LWPageInfoProvider {
   LWPageSettings settings_;
   int32_t pageNumber_ = 1;
   int32_t pageTotal_ = 0;
+  bool totalAsked_ = false;
   uint32_t pageIndex_ = 0;
   uint32_t indexInPageRange_;
   mutable uint32_t pageRangeStart_ = 0;

@@ -77,6 +77,17 @@ class LWPlannedPage final : public pf::Object {
   uint32_t logicalEnd() const { return logicalOffset() + logicalLength(); }
   uint32_t countLines() const;
   bool hasNoteFrameOfNote(const LWLayoutNote* note) const;
+  // Lets the bands (their lines and notes) and floating elements go once the page is drawn and no later page
+  // reaches back to it (with the entry state, which holds the column before it); the page model stays. The page
+  // then reads as empty.
+  void releaseContents() {
+    settle();
+    flachtas_.clear();
+    floatingElements_.clear();
+    wrapZones_.clear();
+    postLayoutJournal_ = nullptr;
+    entry_ = Entry{};
+  }
   // What the pass after layout recorded when it walked the finished page (null: not walked yet); a later pass over
   // a plan that kept the page plays it again instead of reading the page's lines.
   pf::Ref<pf::Object>& postLayoutJournal() const { return postLayoutJournal_; }

@@ -67,101 +67,117 @@ LWLineNumberingAttributes* lineNumberingOf(LWPlannedFlachta& band, const LWPostL
 
 }  // namespace
 
-LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPage>>& pages, LWXRefMap& xrefMap,
-                                           LWCitationMap& citationMap, const LWPostLayoutSettings& settings,
-                                           size_t first, size_t end,
-                                           const std::vector<pf::Ref<LWPlannedPage>>* waiting) {
-  LWPostLayoutResult result;
-  auto numbering = pf::make<LWLineNumberingState>();
-  xrefMap.startKimboa();
-  end = std::min(end, pages.size());
-  // Pages keep a journal of what they recorded, unless a note's number or anchor is asked of the settings (those
-  // may change with other pages).
-  const bool journals = !settings.noteAnchorLocation && !settings.noteNumberString;
-  for (size_t p = first; p < end; p++) {
-    LWPlannedPage* page = pages[p].get();
-    LWNewPageModel* model = page->pageModel();
-    // A page without anything to record and without numbered lines costs a look at its columns' flags: its page
-    // number is made only when something is recorded, its lines are not read.
-    bool pageEntered = false;
-    auto enterPage = [&] {
-      if (pageEntered) return;
-      pageEntered = true;
-      result.recordedNothing = false;
-      xrefMap.setCurrentPageNumberString(model->getPageNumberString(), int32_t(model->pageIndex()),
-                                         model->isOddPage());
-    };
-    // A page walked by an earlier pass (kept by the relayout) plays its journal again, moved as far as the page
-    // moved; a page laid out anew is walked and keeps what it recorded.
-    auto* played = journals ? static_cast<LWPostLayoutJournal*>(page->postLayoutJournal().get()) : nullptr;
-    pf::Ref<LWPostLayoutJournal> journal;
-    if (played) {
-      if (!played->isEmpty()) {
+LWPostLayoutWalk::LWPostLayoutWalk(LWXRefMap& xrefMap, LWCitationMap& citationMap,
+                                   const LWPostLayoutSettings& settings)
+    : xrefMap_(xrefMap), citationMap_(citationMap), settings_(settings),
+      numbering_(pf::make<LWLineNumberingState>()),
+      // Pages keep a journal of what they recorded, unless a note's number or anchor is asked of the settings
+      // (those may change with other pages).
+      journals_(!settings.noteAnchorLocation && !settings.noteNumberString) {
+  xrefMap_.startKimboa();
+}
+
+bool LWPostLayoutWalk::walkPage(LWPlannedPage& pageRef) {
+  LWPlannedPage* page = &pageRef;
+  LWXRefMap& xrefMap = xrefMap_;
+  LWCitationMap& citationMap = citationMap_;
+  const LWPostLayoutSettings& settings = settings_;
+  LWPostLayoutResult& result = result_;
+  LWLineNumberingState* numbering = numbering_.get();
+  LWNewPageModel* model = page->pageModel();
+  // A page without anything to record and without numbered lines costs a look at its columns' flags: its page
+  // number is made only when something is recorded, its lines are not read.
+  bool pageEntered = false;
+  auto enterPage = [&] {
+    if (pageEntered) return;
+    pageEntered = true;
+    result.recordedNothing = false;
+    xrefMap.setCurrentPageNumberString(model->getPageNumberString(), int32_t(model->pageIndex()),
+                                       model->isOddPage());
+  };
+  // A page walked by an earlier pass (kept by the relayout) plays its journal again, moved as far as the page
+  // moved; a page laid out anew is walked and keeps what it recorded.
+  auto* played = journals_ ? static_cast<LWPostLayoutJournal*>(page->postLayoutJournal().get()) : nullptr;
+  pf::Ref<LWPostLayoutJournal> journal;
+  if (played) {
+    if (!played->isEmpty()) {
+      enterPage();
+      played->replay(xrefMap, citationMap, page->logicalOffset());
+    }
+  } else if (journals_) {
+    result.pagesRead++;
+    journal = pf::make<LWPostLayoutJournal>(page->logicalOffset());
+    xrefMap.setJournal(journal.get());
+    citationMap.setJournal(journal.get());
+  }
+  numbering->didCrossPage();
+  // A played page whose bands number no lines and start no section is not read at all.
+  if (played && !played->numbersLines()) return pageEntered;
+  bool numbersLines = false;
+  for (const auto& band : page->flachtas()) {
+    LWLineNumberingAttributes* attributes = lineNumberingOf(*band, settings);
+    if (attributes) result.recordedNothing = false;
+    const bool numbersBand = attributes || band->isFirstOfSection();
+    numbersLines = numbersLines || numbersBand;
+    // A kept band reached in the state a pass numbered it from shows those numbers still: its lines are not read.
+    pf::Ref<pf::Object>& kept = band->postLayoutFacts().numbering;
+    auto* memo = static_cast<LWLineNumberingMemo*>(kept.get());
+    if (played && numbersBand && memo && memo->before == numbering->state()) {
+      numbering->setState(memo->after);
+      continue;
+    }
+    LWLineNumberingState::State before;
+    if (numbersBand) {
+      before = numbering->state();
+      result.bandsNumbered++;
+    }
+    if (band->isFirstOfSection())
+      numbering->startSection(attributes, settings.lineNumberingStartAt ? settings.lineNumberingStartAt(*band) : 1);
+    for (const auto& column : band->columns()) {
+      if (!played && recordsItems(*column)) {
         enterPage();
-        played->replay(xrefMap, citationMap, page->logicalOffset());
+        columnPass(*column, xrefMap, citationMap, settings);
       }
-    } else if (journals) {
-      result.pagesRead++;
-      journal = pf::make<LWPostLayoutJournal>(page->logicalOffset());
-      xrefMap.setJournal(journal.get());
-      citationMap.setJournal(journal.get());
+      if (attributes && column->mainFrameLineCount() > 0 && numbering->processColumn(column->mainFrameLines()))
+        result.numberingChanged.insert(band.get());
     }
-    numbering->didCrossPage();
-    // A played page whose bands number no lines and start no section is not read at all.
-    if (played && !played->numbersLines()) continue;
-    bool numbersLines = false;
-    for (const auto& band : page->flachtas()) {
-      LWLineNumberingAttributes* attributes = lineNumberingOf(*band, settings);
-      if (attributes) result.recordedNothing = false;
-      const bool numbersBand = attributes || band->isFirstOfSection();
-      numbersLines = numbersLines || numbersBand;
-      // A kept band reached in the state a pass numbered it from shows those numbers still: its lines are not read.
-      pf::Ref<pf::Object>& kept = band->postLayoutFacts().numbering;
-      auto* memo = static_cast<LWLineNumberingMemo*>(kept.get());
-      if (played && numbersBand && memo && memo->before == numbering->state()) {
-        numbering->setState(memo->after);
-        continue;
+    if (numbersBand) {
+      if (!memo) {
+        auto made = pf::make<LWLineNumberingMemo>();
+        memo = made.get();
+        kept = std::move(made);
       }
-      LWLineNumberingState::State before;
-      if (numbersBand) {
-        before = numbering->state();
-        result.bandsNumbered++;
-      }
-      if (band->isFirstOfSection())
-        numbering->startSection(attributes, settings.lineNumberingStartAt ? settings.lineNumberingStartAt(*band) : 1);
-      for (const auto& column : band->columns()) {
-        if (!played && recordsItems(*column)) {
-          enterPage();
-          columnPass(*column, xrefMap, citationMap, settings);
-        }
-        if (attributes && column->mainFrameLineCount() > 0 && numbering->processColumn(column->mainFrameLines()))
-          result.numberingChanged.insert(band.get());
-      }
-      if (numbersBand) {
-        if (!memo) {
-          auto made = pf::make<LWLineNumberingMemo>();
-          memo = made.get();
-          kept = std::move(made);
-        }
-        memo->before = before;
-        memo->after = numbering->state();
-      }
-    }
-    if (settings.floatingElements && !played)
-      for (const auto& element : settings.floatingElements(*page))
-        if (!element->xRefTargetID().isEmpty()) {
-          enterPage();
-          xrefMap.kambeaTarget(element.get(), element.get(), page->logicalOffset());
-        }
-    if (journal) {
-      journal->setNumbersLines(numbersLines);
-      xrefMap.setJournal(nullptr);
-      citationMap.setJournal(nullptr);
-      page->postLayoutJournal() = std::move(journal);
+      memo->before = before;
+      memo->after = numbering->state();
     }
   }
+  if (settings.floatingElements && !played)
+    for (const auto& element : settings.floatingElements(*page))
+      if (!element->xRefTargetID().isEmpty()) {
+        enterPage();
+        xrefMap.kambeaTarget(element.get(), element.get(), page->logicalOffset());
+      }
+  if (journal) {
+    journal->setNumbersLines(numbersLines);
+    xrefMap.setJournal(nullptr);
+    citationMap.setJournal(nullptr);
+    page->postLayoutJournal() = std::move(journal);
+  }
+  return pageEntered;
+}
+
+void LWPostLayoutWalk::forgetPage(const LWPlannedPage& page) {
+  if (result_.numberingChanged.empty()) return;
+  for (const auto& band : page.flachtas()) result_.numberingChanged.erase(band.get());
+}
+
+LWPostLayoutResult LWPostLayoutWalk::finish(uint32_t laidOutEnd, const std::vector<pf::Ref<LWPlannedPage>>* waiting) {
+  LWXRefMap& xrefMap = xrefMap_;
+  LWCitationMap& citationMap = citationMap_;
+  const LWPostLayoutSettings& settings = settings_;
+  LWPostLayoutResult& result = result_;
   if (waiting) {
-    const uint32_t from = pages.empty() ? 0 : pages.back()->logicalEnd();
+    const uint32_t from = laidOutEnd;
     std::unordered_set<const LWLayoutNote*> notesAfter;
     for (const auto& page : *waiting) {
       if (page->logicalEnd() <= from) continue;
@@ -199,5 +215,15 @@ LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPa
     }
   }
   xrefMap.finishKimboa();
-  return result;
+  return std::move(result);
+}
+
+LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPage>>& pages, LWXRefMap& xrefMap,
+                                           LWCitationMap& citationMap, const LWPostLayoutSettings& settings,
+                                           size_t first, size_t end,
+                                           const std::vector<pf::Ref<LWPlannedPage>>* waiting) {
+  LWPostLayoutWalk walk(xrefMap, citationMap, settings);
+  end = std::min(end, pages.size());
+  for (size_t p = first; p < end; p++) walk.walkPage(*pages[p]);
+  return walk.finish(pages.empty() ? 0 : pages.back()->logicalEnd(), waiting);
 }

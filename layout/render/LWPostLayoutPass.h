@@ -39,6 +39,32 @@ struct LWPostLayoutResult {
   uint32_t bandsNumbered = 0;
 };
 
+// The same walk a page at a time, for pages drawn as soon as they are laid out: each page is walked when it is
+// final, in page order, and finish ends the walk (laidOutEnd: the offset after the last page walked, where the
+// waiting pages take over).
+class LWPostLayoutWalk {
+ public:
+  LWPostLayoutWalk(LWXRefMap& xrefMap, LWCitationMap& citationMap, const LWPostLayoutSettings& settings);
+  LWPostLayoutWalk(const LWPostLayoutWalk&) = delete;
+  LWPostLayoutWalk& operator=(const LWPostLayoutWalk&) = delete;
+  // Walks the next page; true when it recorded cross-reference targets or references or citations.
+  bool walkPage(LWPlannedPage& page);
+  // What the walk found so far (the bands whose numbering changed are known as soon as their page is walked).
+  const LWPostLayoutResult& result() const { return result_; }
+  // The page's bands are about to go: they leave the result, so that no later band made in their place reads as
+  // one whose numbering changed.
+  void forgetPage(const LWPlannedPage& page);
+  LWPostLayoutResult finish(uint32_t laidOutEnd, const std::vector<pf::Ref<LWPlannedPage>>* waiting = nullptr);
+
+ private:
+  LWXRefMap& xrefMap_;
+  LWCitationMap& citationMap_;
+  const LWPostLayoutSettings& settings_;
+  pf::Ref<LWLineNumberingState> numbering_;
+  bool journals_;
+  LWPostLayoutResult result_;
+};
+
 // Walks the pages [first, end) (end past the last page: to the last). Pages left out must hold nothing to record
 // and no numbered lines (a relayout leaves out the pages it kept from a plan whose pass recorded nothing). A page an
 // earlier pass walked (a page the relayout kept) is not read again: it plays the journal of what it recorded

@@ -165,6 +165,33 @@ PDFDocument::~PDFDocument() {
   if (openBackend_) openBackend_->detach();
 }
 
+void PDFDocument::discardPages() {
+  if (closed_) return;
+  if (openBackend_) openBackend_->detach();
+  openBackend_ = nullptr;
+  page_ = nullptr;
+  // The writer first: it waits for the streams still being compressed.
+  writer_ = std::make_unique<PDFFileWriter>(TaskGroup::workersFor(0, kMostCompressionThreads));
+  catalog_ = writer_->reserve();
+  pageTree_ = writer_->reserve();
+  info_ = 0;
+  pages_.clear();
+  destinations_.clear();
+  destinationIndex_.clear();
+  links_.clear();
+  outline_.clear();
+  finishedPictures_.clear();
+  drawingFinished_ = false;
+  fontIndex_.clear();
+  fonts_.clear();
+  images_.clear();
+  imagesByContent_.clear();
+  vectorPictures_.clear();
+  sharedResources_.clear();
+  kept_.clear();
+  names_ = 0;
+}
+
 Ref<GraphicsContext> PDFDocument::beginPage(const Rect& mediaBox) {
   if (page_ || closed_) return nullptr;
   float w = mediaBox.width(), h = mediaBox.height();

@@ -63,6 +63,9 @@ class PDFDocument final : public Object {
   Ref<GraphicsContext> beginPage(const Rect& mediaBox);
   void endPage();
   size_t pageCount() const { return pages_.size(); }
+  // Drops every page drawn so far, with the destinations, links, outline, fonts and pictures they made (an open
+  // page's context draws nothing afterwards): the document stands as it was made. Nothing after close.
+  void discardPages();
 
   // Ends an open page and writes the file. Links to destinations that no page added are left out and logged; of
   // two destinations of one name the first counts (silently: a title over two lines adds one per line). False with

@@ -153,10 +153,15 @@ pf::Size LWTavrenDocumentLoaderAndRenderer::paperSize() const {
 
 void LWTavrenDocumentLoaderAndRenderer::setupMaps() {
   if (!textModel_) return;
-  // The page map the layout runs over; facing pages mirror by the document's binding.
-  pageMap_ = pf::make<LWPageMap>();
+  pageMap_ = newPageMap();
+}
+
+pf::Ref<LWPageMap> LWTavrenDocumentLoaderAndRenderer::newPageMap() const {
+  // The page map a layout runs over; facing pages mirror by the document's binding.
+  auto map = pf::make<LWPageMap>();
   LWParagraphDirection* binding = documentSetup_ ? documentSetup_->bindingDirection() : nullptr;
-  pageMap_->setRTLBinding(binding && binding->isRTL());
+  map->setRTLBinding(binding && binding->isRTL());
+  return map;
 }
 
 pf::String LWTavrenDocumentLoaderAndRenderer::failureReason() const {
@@ -203,6 +208,19 @@ pf::Size LWTavrenDocumentLoaderAndRenderer::firstPageSize() {
 }
 
 uint32_t LWTavrenDocumentLoaderAndRenderer::renderToPDFContext(pf::PDFDocument& pdf, uint32_t pageLimit) {
+  if (!plannedPages_ && textModel_ && !plannedPageLimit_) {
+    // Each page is drawn as soon as it is laid out and its lines let go; where the drawn pages hang on the whole
+    // layout (cross-references, citations), they are dropped and the finished layout is drawn.
+    resolver_ = std::make_shared<PreviewResolver>(creationDate_, openingDate_);
+    const LWPagesAsLaidOut drawn = LWDrawTextModelPagesToPDFAsLaidOut(
+        textModel_, paperSize(), resolver_.get(), [this] { return newPageMap(); }, pdf, pageLimit);
+    if (drawn.settled) {
+      lastFlowPageCount_ = drawn.pageCount;
+      if (drawn.pagesDrawn == 0 && failure_.empty()) failure_ = "the document has no pages";
+      return drawn.pagesDrawn;
+    }
+    pdf.discardPages();
+  }
   pf::Array* pages = plannedPages();
   if (pages->count() == 0 || !layout_) {
     if (failure_.empty()) failure_ = "the document has no pages";

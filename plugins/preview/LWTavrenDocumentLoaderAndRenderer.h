@@ -77,13 +77,16 @@ class LWTavrenDocumentLoaderAndRenderer final : public pf::Object {
   pf::Size firstPageSize();
 
   // Draws the pages (at most pageLimit; 0 for every page) as PDF pages, each with a media box of its own size.
-  // Answers the number of pages drawn.
+  // Answers the number of pages drawn. Before any plannedPages(), each page is drawn as it is laid out (the
+  // document's lines are never all held at once); pages the document drew before are then dropped when the
+  // document's cross-references or citations need the whole layout first.
   uint32_t renderToPDFContext(pf::PDFDocument& pdf, uint32_t pageLimit);
   // Draws the first page into the context (in points from its top-left corner); false when there is none.
   bool renderToThumbnailContext(pf::GraphicsContext& context);
 
  private:
   void takeDocumentDictionary(const pf::Dictionary* dictionary);
+  pf::Ref<LWPageMap> newPageMap() const;
 
   pf::Ref<LWTextModel> textModel_;
   pf::Ref<pf::Date> creationDate_;

@@ -76,12 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!loader->textModel() && loader->failureReason().utf8().empty()) __builtin_trap();
     (void)loader->paperSize();
     if (loader->textModel()) {
+      // The PDF first: drawn as it is laid out (the thumbnail then lays the document out whole).
+      auto pdf = pf::make<pf::PDFDocument>(folder / "out.pdf");
+      if (loader->renderToPDFContext(*pdf, 2) > 0) pdf->close();
       if (pf::Ref<pf::GraphicsContext> context = pf::GraphicsContext::imageContext(64, 64)) {
         context->scale(0.1f, 0.1f);
         loader->renderToThumbnailContext(*context);
       }
-      auto pdf = pf::make<pf::PDFDocument>(folder / "out.pdf");
-      if (loader->renderToPDFContext(*pdf, 2) > 0) pdf->close();
     }
   } catch (const pf::Exception&) {
   }

@@ -556,3 +556,37 @@ TEST(PDFFileWriter, PiecesJoinIntoTheFileTheirTableNames) {
   ASSERT_TRUE(pf::writeFileAtomically(path, std::span<const std::string_view>(views)));
   expectCleanCheck(path);
 }
+
+TEST(PDFDocument, DiscardedPagesLeaveNothingInTheFile) {
+  tavren_test::TempDir dir;
+  auto path = dir / "out.pdf";
+  auto document = pf::make<pf::PDFDocument>(path);
+  auto page = document->beginPage(pf::Rect(0, 0, 200, 300));
+  ASSERT_TRUE(page);
+  page->fillRect(pf::Rect(0, 0, 50, 50));
+  page->addDestinationAtPoint("gone", pf::Point{0, 0});
+  EXPECT_TRUE(page->setURLForRect("https://example.org/gone", pf::Rect(0, 30, 40, 10)));
+  document->addOutlineItem(0, "Gone", pf::Point{0, 0});
+  document->endPage();
+  // Discarded with a page open: its context draws nothing afterwards.
+  auto open = document->beginPage(pf::Rect(0, 0, 100, 100));
+  ASSERT_TRUE(open);
+  document->discardPages();
+  open->fillRect(pf::Rect(0, 0, 10, 10));
+  EXPECT_EQ(document->pageCount(), 0u);
+  EXPECT_EQ(document->outlineItemCount(), 0u);
+
+  page = document->beginPage(pf::Rect(0, 0, 400, 250));
+  ASSERT_TRUE(page);
+  page->addDestinationAtPoint("kept", pf::Point{0, 0});
+  page->setDestinationForRect("gone", pf::Rect(0, 0, 10, 10));  // its destination went with the discarded page
+  document->endPage();
+  ASSERT_TRUE(document->close());
+  expectCleanCheck(path);
+  ReadBack back = readBack(path);
+  ASSERT_EQ(back.mediaBoxes.size(), 1u);
+  EXPECT_EQ(back.mediaBoxes[0], (std::vector<double>{0, 0, 400, 250}));
+  EXPECT_EQ(back.destinations.size(), 1u);
+  EXPECT_TRUE(back.destinations.count("kept"));
+  EXPECT_TRUE(back.links.empty());
+}

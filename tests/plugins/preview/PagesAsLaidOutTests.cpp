@@ -1,0 +1,144 @@
+// Pages drawn as soon as they are laid out (their lines let go) make the same PDF as the finished layout drawn
+// afterwards; documents whose pages hang on the whole layout say so, and the previewer then draws the finished one.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "layout/document/LWTextModelLayout.h"
+#include "platform/graphics/PDFDocument.h"
+#include "plugins/common/TavrenPluginSupport.h"
+#include "plugins/preview/LWTavrenDocumentLoaderAndRenderer.h"
+#include "plugins/preview/PreviewTestSupport.h"
+#include "support/TestEnvironment.h"
+
+using tavren_test::TempDir;
+
+namespace {
+
+constexpr pf::Size kPaper{300, 400};
+
+// The PDF as a comparable text: its objects uncompressed, dates and ids left out.
+std::string normalised(const std::filesystem::path& file) {
+  if (!std::filesystem::exists(file)) return "<not written>";
+  return tavren_test::commandOutput("qpdf --qdf --object-streams=disable --deterministic-id " +
+                                    tavren_test::shellQuoted(file) +
+                                    " - | grep -av -e CreationDate -e ModDate -e '/ID \\['");
+}
+
+std::string textOf(const std::filesystem::path& file) {
+  return tavren_test::commandOutput("pdftotext -raw " + tavren_test::shellQuoted(file) + " -");
+}
+
+std::string finishedLayoutPDF(const pf::Ref<LWTextModel>& model, const std::filesystem::path& file, uint32_t limit) {
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, kPaper);
+  return LWWriteTextModelPDF(*layout, file, limit) ? normalised(file) : "<not written>";
+}
+
+std::string titleID(int title) {
+  std::string id = std::to_string(title);
+  id.insert(id.begin(), 't');
+  return id;
+}
+
+// Paragraphs of a few lines, a footnote every third, a table every tenth; with `references`, a contents list at
+// the start referring forward to every title, and each chapter referring back to the one before; with `pageCount`,
+// a footer showing "page N of M".
+void fillDocument(preview_test::Document& document, bool references, bool pageCount) {
+  const int titles = 6;
+  if (references)
+    for (int t = 0; t < titles; t++) {
+      document.addParagraph(u"Contents: ");
+      document.addReference(titleID(t).c_str());
+    }
+  for (int t = 0; t < titles; t++) {
+    if (references) {
+      document.addParagraph(u"");
+      document.addAutotitle(u"Chapter " + std::u16string(1, char16_t(u'A' + t)), titleID(t).c_str());
+    }
+    for (int p = 0; p < 12; p++) {
+      document.addParagraph(u"Words about stones and water, set over the width of the column in a few lines each, "
+                            u"with more words after them.");
+      if (p % 3 == 1) document.addFootnote(u"A note about the stones, long enough for a line or two of its own.");
+      if (p == 5) document.addTable(3);
+      if (references && p == 6 && t > 0) {
+        document.addText(u" Back: ");
+        document.addReference(titleID(t - 1).c_str());
+      }
+    }
+  }
+  if (pageCount) {
+    auto footer = pf::make<pf::AttributedString>(pf::String(u"page \uF800 of \uF6FF"), document.headAttributes());
+    auto header = pf::make<pf::AttributedString>(pf::String(u"Stones"), document.headAttributes());
+    document.page->setOddAttributes(preview_test::Document::headerAndFooter(header, footer).get());
+  }
+}
+
+}  // namespace
+
+TEST(PagesAsLaidOut, DrawTheSamePDFAsTheFinishedLayout) {
+  struct Row {
+    const char* name;
+    bool references, pageCount;
+    uint32_t limit;
+    bool settled;
+  } rows[] = {
+      {"notes and tables", false, false, 0, true},
+      {"the first three pages", false, false, 3, true},
+      {"a footer with the page count", false, true, 0, true},
+      {"contents, references back and forward", true, false, 0, false},
+      {"references and the page count", true, true, 0, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    preview_test::Document document;
+    fillDocument(document, row.references, row.pageCount);
+    pf::Ref<LWTextModel> model = document.model();
+    TempDir dir;
+    const std::string finished = finishedLayoutPDF(model, dir.path() / "finished.pdf", row.limit);
+    auto pdf = pf::make<pf::PDFDocument>(dir.path() / "streamed.pdf");
+    const LWPagesAsLaidOut drawn = LWDrawTextModelPagesToPDFAsLaidOut(
+        model, kPaper, nullptr, [] { return pf::make<LWPageMap>(); }, *pdf, row.limit);
+    EXPECT_EQ(drawn.settled, row.settled);
+    if (!drawn.settled) continue;
+    ASSERT_GT(drawn.pageCount, 4u);
+    EXPECT_EQ(drawn.pagesDrawn, row.limit ? row.limit : drawn.pageCount);
+    ASSERT_TRUE(pdf->close(nullptr));
+    EXPECT_TRUE(normalised(dir.path() / "streamed.pdf") == finished)
+        << textOf(dir.path() / "streamed.pdf") << "\n---- finished:\n" << textOf(dir.path() / "finished.pdf");
+  }
+}
+
+TEST(PagesAsLaidOut, ThePreviewerDrawsTheFinishedLayoutWhereReferencesNeedIt) {
+  // The previewer first draws pages as they are laid out; the contents list's forward references make it drop
+  // them and draw the finished layout into the same document.
+  for (bool references : {false, true}) {
+    SCOPED_TRACE(references ? "references" : "plain");
+    preview_test::Document document;
+    fillDocument(document, references, true);
+    TempDir dir;
+    ASSERT_TRUE(document.writePackage(dir.path() / "doc.tavren"));
+    auto streamed = LWTavrenDocumentLoaderAndRenderer::initWithFilePath(dir.path() / "doc.tavren",
+                                                                        TAVREN_PACKAGE_DOCUMENT_TYPE);
+    auto finished = LWTavrenDocumentLoaderAndRenderer::initWithFilePath(dir.path() / "doc.tavren",
+                                                                        TAVREN_PACKAGE_DOCUMENT_TYPE);
+    ASSERT_NE(streamed->textModel(), nullptr) << streamed->failureReason().utf8();
+    // Asking for the planned pages first makes the loader lay the whole document out before drawing.
+    const uint32_t pages = finished->plannedPages()->count();
+    ASSERT_GT(pages, 4u);
+    for (auto* loader : {streamed.get(), finished.get()}) {
+      auto pdf = pf::make<pf::PDFDocument>(dir.path() / (loader == streamed.get() ? "streamed.pdf" : "finished.pdf"));
+      EXPECT_EQ(loader->renderToPDFContext(*pdf, 0), pages);
+      ASSERT_TRUE(pdf->close(nullptr));
+    }
+    const std::string text = textOf(dir.path() / "streamed.pdf");
+    EXPECT_NE(text.find("of " + std::to_string(pages)), std::string::npos) << text;
+    if (references) {
+      EXPECT_NE(text.find("Contents: see page"), std::string::npos) << text;
+    }
+    EXPECT_TRUE(normalised(dir.path() / "streamed.pdf") == normalised(dir.path() / "finished.pdf"))
+        << text << "\n---- finished:\n" << textOf(dir.path() / "finished.pdf");
+  }
+}
