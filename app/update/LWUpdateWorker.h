@@ -2,7 +2,8 @@
 // The software update's own thread, for its long work off the event loop: the download (which may run for hours,
 // so it holds no thread of the shared pool) and the removal of update folders (an unpacked tree of many files).
 // Work runs in the order given, one piece at a time. finish() lets what was given run to its end and joins the
-// thread; the destructor does the same (a download is cancelled by its owner first, so it ends promptly).
+// thread; the destructor does the same (a download is cancelled by its owner first, so it ends promptly). Work is
+// given and finished from one thread (the main thread).
 
 #include <condition_variable>
 #include <deque>
