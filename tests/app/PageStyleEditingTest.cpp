@@ -77,8 +77,8 @@ class PageStyleEditingTest : public QObject {
     app = std::make_unique<apptest::ApplicationFixture>(true);
   }
   void cleanup() {
-    app.reset();
     LWMeasureUnit::measureUnitWithValue(0)->makeDefault();
+    app.reset();
   }
 
   void landscapeLetterWithThreeCentimetreMarginsAndAHeader() {
