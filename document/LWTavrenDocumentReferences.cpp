@@ -176,25 +176,32 @@ bool LWTavrenDocument::assignTargetIDToInlineImage(LWTextLocation location, cons
     if (!image || !image->xRefTargetID().isEmpty()) return false;
     return replaceInlineImageAtOffset(offset, image->inlineImageWithNewXRefTargetID(targetID));
   }
-  // In a note or a table cell the image's character is named through the editor of its text, and the selection
-  // goes back where it was.
-  LWTextLocationRange before{};
-  const pf::Ref<LWDocumentPart> beforePart = getCurrentEditorDocumentPart(&before);
-  if (!beforePart || !selectTextLocationRange(LWTextLocationRangeMake(character, 1), part, 0)) return false;
+  // In a note or a table cell the image's character is named in the string that holds it, undoably, as a note is
+  // moved between streams; the selection stays where it is (a header being edited is not written back by it).
+  LWString* root = part.type() == LWDocumentPart::kDPNote && part.note() ? lwStringWrapper(*part.note())
+                   : part.isMainColumn()                                 ? model->textWrapper()
+                                                                         : nullptr;
+  const pf::AttributedString* rootText = root ? root->skankyGetMutableAttributedString() : nullptr;
+  if (!rootText || !validTextLocation(*rootText, character)) return false;
+  pf::Ref<pf::Dictionary> attributes = attributesAtTextLocation(*rootText, character);
+  auto* image = attributes ? dynamic_cast<LWInlineImage*>(attributes->objectForKey(kInlineElementObjectKey)) : nullptr;
+  if (!image || !image->xRefTargetID().isEmpty()) return false;
   bool named = false;
-  LWTextEditor* editor = currentEventResponderEditor();
-  LWStringModel* text = editor ? editor->attributedStringModel() : nullptr;
-  const uint32_t offset = LWTextLocationGetFineOffset(character);
-  if (text && offset < text->length()) {
-    pf::Ref<pf::Dictionary> attributes = text->attributesAtIndex(offset);
-    auto* image = attributes ? dynamic_cast<LWInlineImage*>(attributes->objectForKey(kInlineElementObjectKey)) : nullptr;
-    if (image && image->xRefTargetID().isEmpty()) {
-      const TriggersDisabled triggers(*this);
-      text->applyInlineAttribute(kInlineElementObjectKey, image->inlineImageWithNewXRefTargetID(targetID), {offset, 1});
+  {
+    const TriggersDisabled triggers(*this);
+    const LWString::Modification modification(*root);
+    LWTextLocationAccessCache cache;
+    pf::Ref<LWString> enclosing = LWStringEditableLWStringEnclosingTextLocation(*root, character, &cache);
+    const uint32_t offset = LWTextLocationGetFineOffset(character);
+    if (enclosing && offset < enclosing->length()) {
+      pf::Ref<pf::MutableDictionary> namedAttributes = attributes->mutableCopy();
+      namedAttributes->setObject(image->inlineImageWithNewXRefTargetID(targetID), kInlineElementObjectKey);
+      enclosing->replaceCharactersWithUndo(
+          pf::Range{offset, 1}, pf::AttributedString(pf::String(std::u16string(1, kLWInlineImageCharacter)),
+                                                     pf::Ref<pf::Dictionary>(namedAttributes)));
       named = true;
     }
   }
-  selectTextLocationRange(before, *beforePart, 0);
   tellSelectionChanged(false);
   return named;
 }

@@ -44,11 +44,14 @@ LWTavrenUpdateManager::LWTavrenUpdateManager() {
   if (qApp) {
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this, quitting = quitting_] {
       quitting->store(true);
-      if (!downloader_) return;
-      // A verified update that was not handed to the updater leaves its folder to the next launch to delete; one
-      // still downloading removes it as it stops.
-      if (downloader_->status() == LWUpdateDownloader::Status::ready) downloader_->markPathsForDelete();
-      downloader_->cancel();
+      if (downloader_) {
+        // A verified update that was not handed to the updater leaves its folder to the next launch to delete;
+        // one still downloading removes it as it stops.
+        if (downloader_->status() == LWUpdateDownloader::Status::ready) downloader_->markPathsForDelete();
+        downloader_->cancel();
+      }
+      // The update's thread ends with the application, before the application object goes.
+      worker_.finish();
     });
   }
   pf::UserDefaults* defaults = pf::UserDefaults::standardUserDefaults();
@@ -57,6 +60,7 @@ LWTavrenUpdateManager::LWTavrenUpdateManager() {
 }
 
 LWTavrenUpdateManager::~LWTavrenUpdateManager() {
+  // The worker, the last member, is joined first as the members go.
   if (downloader_) downloader_->cancel();
 }
 
@@ -91,7 +95,11 @@ pf::Ref<LWTavrenUpdateInfo> LWTavrenUpdateManager::latestUpdate(const std::strin
 }
 
 void LWTavrenUpdateManager::applicationDidFinishLaunching() {
-  LWUpdateDownloader::deleteMarkedPaths(downloaderOptions_.temporaryFolder);
+  // What an earlier update left is removed off the event loop: an unpacked version is a tree of many files.
+  const std::string temporary = downloaderOptions_.temporaryFolder;
+  std::vector<std::string> left = LWUpdateDownloader::takeMarkedPaths(temporary);
+  if (!left.empty())
+    worker_.run([left = std::move(left), temporary] { LWUpdateDownloader::removeWorkFolders(left, temporary); });
   if (firstLaunchAfterUpdate_) {
     // After an update the new version comes to the front, ahead of the program that ran the updater.
     QTimer::singleShot(0, this, [] {
@@ -280,8 +288,9 @@ void LWTavrenUpdateManager::downloadUpdate(pf::Ref<LWTavrenUpdateInfo> info) {
   panel_ = std::move(panel);
   QPointer<LWTavrenUpdateManager> self(this);
   std::shared_ptr<LWUpdateDownloader> downloader = downloader_;
-  // The documents stay open while the download runs: they are closed only once the new version is verified.
-  QThreadPool::globalInstance()->start([self, downloader, info] {
+  // The documents stay open while the download runs: they are closed only once the new version is verified. The
+  // download may take hours: it runs on the update's own thread, not the shared pool.
+  worker_.run([self, downloader, info] {
     bool ready = false;
     try {
       ready = downloader->downloadUpdateWithInfo(*info);
@@ -292,9 +301,14 @@ void LWTavrenUpdateManager::downloadUpdate(pf::Ref<LWTavrenUpdateInfo> info) {
     if (!qApp) return;
     QMetaObject::invokeMethod(qApp, [self, downloader, ready] {
       if (self && self->downloader_ == downloader) self->downloadFinished(ready);
-      else downloader->removeWorkFolder();
+      // Given up meanwhile: a verified version is left to the next launch to delete (a failed one is gone).
+      else if (ready) downloader->markPathsForDelete();
     });
   });
+}
+
+void LWTavrenUpdateManager::removeInBackground(std::shared_ptr<LWUpdateDownloader> downloader) {
+  worker_.run([downloader = std::move(downloader)] { downloader->removeWorkFolder(); });
 }
 
 QMessageBox* LWTavrenUpdateManager::showInstallAlert(QMessageBox::Icon icon, const QString& title,
@@ -327,7 +341,7 @@ void LWTavrenUpdateManager::downloadFinished(bool ready) {
     return;
   }
   if (!closeDocumentsForUpdate()) {
-    downloader->removeWorkFolder();
+    removeInBackground(downloader);
     downloader_.reset();
     return;
   }
@@ -372,7 +386,7 @@ void LWTavrenUpdateManager::installPrepared() {
   if (!downloader) return;
   const Launcher launch = launcher_ ? launcher_ : Launcher(&LWTavrenUpdateManager::launchUpdater);
   if (!launch(downloader->updaterApplicationPath(), downloader->pathOfNewTavrenApplication(), installFolder())) {
-    downloader->removeWorkFolder();
+    removeInBackground(downloader);
     showDownloadFailed(pf::localizedString("the updater could not be started"));
     return;
   }

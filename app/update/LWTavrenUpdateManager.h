@@ -31,6 +31,7 @@
 #include "app/update/LWTavrenUpdateInfo.h"
 #include "app/update/LWUpdateDownloader.h"
 #include "app/update/LWUpdateFetcher.h"
+#include "app/update/LWUpdateWorker.h"
 #include "platform/foundation/Values.h"
 
 class LWTavrenUpdateManager final : public QObject {
@@ -42,7 +43,7 @@ class LWTavrenUpdateManager final : public QObject {
   };
 
   LWTavrenUpdateManager();
-  // A download under way stops (its worker removes what it fetched).
+  // A download under way stops (its thread removes what it fetched), and the update's thread is joined.
   ~LWTavrenUpdateManager() override;
   static LWTavrenUpdateManager* sharedManager();
 
@@ -114,6 +115,8 @@ class LWTavrenUpdateManager final : public QObject {
   // Asks about unsaved changes and closes every document; false when the person kept one open.
   bool closeDocumentsForUpdate();
   void installPrepared();
+  // The prepared version given up: its folder is removed on the update's thread.
+  void removeInBackground(std::shared_ptr<LWUpdateDownloader> downloader);
   QMessageBox* showInstallAlert(QMessageBox::Icon icon, const QString& title, const QString& text);
   void showDownloadFailed(const pf::String& why);
 
@@ -132,4 +135,6 @@ class LWTavrenUpdateManager final : public QObject {
   std::unique_ptr<QDialog> panel_;
   QPointer<QMessageBox> installAlert_;
   Launcher launcher_;
+  // Declared last, so it is joined first when the manager goes.
+  LWUpdateWorker worker_;
 };

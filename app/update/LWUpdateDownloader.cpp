@@ -1,12 +1,10 @@
 #include "app/update/LWUpdateDownloader.h"
 
-#include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <random>
@@ -14,6 +12,7 @@
 
 #include "foundation/update/LWUpdateArchive.h"
 #include "platform/foundation/Collections.h"
+#include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
@@ -25,23 +24,15 @@ namespace {
 
 constexpr const char* kWorkFolderPrefix = "tavren_update.";
 
-// The temporary folder as an absolute path without a trailing separator, so that the folders made in it compare
-// with it as written.
+// The temporary folder (the platform's unless given) as an absolute path without a trailing separator, so that the
+// folders made in it compare with it as written.
 std::string temporaryFolderOr(const std::string& given) {
   std::error_code error;
-  fs::path folder = given.empty() ? fs::temp_directory_path(error) : fs::path(given);
-  if (error || folder.empty()) folder = "/tmp";
+  fs::path folder = given.empty() ? pf::temporaryDirectory() : fs::path(given);
   folder = fs::absolute(folder, error).lexically_normal();
   if (!folder.has_filename() && folder.has_parent_path() && folder != folder.root_path()) folder = folder.parent_path();
   return folder.string();
 }
-
-struct FileDescriptor {
-  int fd = -1;
-  ~FileDescriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 // Whether the path is one of our private folders: directly in the temporary folder, named like one, a folder
 // itself (not a link to one) and owned by this user.
@@ -84,8 +75,8 @@ std::string LWUpdateDownloader::workFolder() const {
 }
 
 std::string LWUpdateDownloader::downloadFilePath() const {
-  const std::string folder = workFolder();
-  return folder.empty() ? folder : folder + "/tavren_update.archive";
+  std::lock_guard<std::mutex> lock(mutex_);
+  return workFolder_.empty() ? std::string() : archivePath_;
 }
 
 std::string LWUpdateDownloader::expandedArchiveFolderPath() const {
@@ -119,12 +110,10 @@ void LWUpdateDownloader::removeWorkFolder() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     folder.swap(workFolder_);
+    archivePath_.clear();
   }
   // Our own folder, made by mkdtemp: it holds only the files and folders written into it, never a link.
-  if (!folder.empty() && isOurWorkFolder(folder, options_.temporaryFolder)) {
-    std::error_code error;
-    fs::remove_all(folder, error);
-  }
+  if (!folder.empty() && isOurWorkFolder(folder, options_.temporaryFolder)) pf::removeItem(folder);
 }
 
 bool LWUpdateDownloader::downloadUpdateWithInfo(const LWTavrenUpdateInfo& info) {
@@ -169,13 +158,13 @@ bool LWUpdateDownloader::downloadFromURL(const LWUpdateURL& mirror, const LWTavr
     std::lock_guard<std::mutex> lock(mutex_);
     mirrorName_ = mirror.urlName;
   }
-  std::string pattern = options_.temporaryFolder + "/" + kWorkFolderPrefix + "XXXXXX";
-  if (!::mkdtemp(pattern.data())) {
+  const fs::path made = pf::makeTemporaryDirectory(options_.temporaryFolder, kWorkFolderPrefix);
+  if (made.empty()) {
     return refuse(pf::localizedString("Couldn't clear the temporary folder").utf8());
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    workFolder_ = pattern;
+    workFolder_ = made.string();
   }
   setStatus(Status::waiting);
 
@@ -202,10 +191,15 @@ bool LWUpdateDownloader::downloadFromURL(const LWUpdateURL& mirror, const LWTavr
     return refuse("the update is not newer than the running version");
   }
 
-  FileDescriptor file;
-  file.fd = ::open(downloadFilePath().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (file.fd < 0) {
+  // A new file of our own in the private folder; it stays there (the folder goes as a whole).
+  pf::TemporaryFile file = pf::TemporaryFile::create(workFolder(), "tavren_update.archive.");
+  if (!file) {
     return refuse(pf::localizedString("Couldn't init download").utf8());
+  }
+  file.keep();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    archivePath_ = file.path().string();
   }
   LWSHA256 digest;
   uint64_t written = 0;
@@ -214,12 +208,7 @@ bool LWUpdateDownloader::downloadFromURL(const LWUpdateURL& mirror, const LWTavr
   fetch.timeoutSeconds = std::max(fetch.timeoutSeconds, 6L * 3600);
   fetch.write = [&](const char* bytes, size_t count) {
     digest.update(bytes, count);
-    for (size_t done = 0; done < count;) {
-      const ssize_t n = ::write(file.fd, bytes + done, count - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      done += size_t(n);
-    }
+    if (!file.write(bytes, count)) return false;
     written += count;
     return true;
   };
@@ -234,8 +223,7 @@ bool LWUpdateDownloader::downloadFromURL(const LWUpdateURL& mirror, const LWTavr
     }
   };
   const LWFetchResult archiveAnswer = LWFetchOverHTTPS(mirror.url, fetch);
-  const bool closed = ::close(file.fd) == 0;
-  file.fd = -1;
+  const bool closed = file.close();
   if (!archiveAnswer.ok || !closed) {
     return refuse(archiveAnswer.ok ? std::string("the archive could not be stored") : archiveAnswer.error);
   }
@@ -261,9 +249,15 @@ bool LWUpdateDownloader::unpackAndVerify() {
                             pf::String::fromUTF8(unpacked.error)).utf8());
     return false;
   }
+  // The updater must be a file this process may run where it lies: the kernel's own check, which also finds a
+  // temporary folder mounted without execution, before any document is closed for it.
   struct stat info {};
-  if (::lstat(updaterApplicationPath().c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !(info.st_mode & S_IXUSR)) {
+  if (::lstat(updaterApplicationPath().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
     fail("the update holds no updater program");
+    return false;
+  }
+  if (::access(updaterApplicationPath().c_str(), X_OK) != 0) {
+    fail("the updater program cannot be run from the temporary folder");
     return false;
   }
   if (::lstat(pathOfNewTavrenApplication().c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
@@ -280,21 +274,28 @@ void LWUpdateDownloader::markPathsForDelete() const {
   pf::UserDefaults::standardUserDefaults()->setObject(list, pf::String(kPathsForDeletionKey));
 }
 
-void LWUpdateDownloader::deleteMarkedPaths(const std::string& temporaryFolder) {
+std::vector<std::string> LWUpdateDownloader::takeMarkedPaths(const std::string& temporaryFolder) {
   pf::UserDefaults* defaults = pf::UserDefaults::standardUserDefaults();
   const fs::path temporary = fs::path(temporaryFolderOr(temporaryFolder)).lexically_normal();
+  std::vector<std::string> ours;
   if (pf::Ref<pf::Array> paths = defaults->stringArrayForKey(pf::String(kPathsForDeletionKey))) {
     for (uint32_t i = 0; i < paths->count(); ++i) {
       const pf::String path = pf::stringValue(paths->objectAtIndex(i));
-      if (path.isNull()) continue;
-      const fs::path candidate(path.utf8());
-      if (!isOurWorkFolder(candidate, temporary)) continue;
-      pf::log("Removing update file at: %@", path);
-      std::error_code error;
-      fs::remove_all(candidate, error);
+      if (!path.isNull() && isOurWorkFolder(path.utf8(), temporary)) ours.push_back(path.utf8());
     }
   }
   defaults->setObject(pf::make<pf::MutableArray>(), pf::String(kPathsForDeletionKey));
+  return ours;
+}
+
+void LWUpdateDownloader::removeWorkFolders(const std::vector<std::string>& folders, const std::string& temporaryFolder) {
+  const fs::path temporary = fs::path(temporaryFolderOr(temporaryFolder)).lexically_normal();
+  for (const std::string& folder : folders) {
+    // Looked at again just before: what stands there now must still be one of ours.
+    if (!isOurWorkFolder(folder, temporary)) continue;
+    pf::log("Removing update file at: %@", pf::String::fromUTF8(folder));
+    pf::removeItem(folder);
+  }
 }
 
 pf::String LWUpdateDownloader::downloadTimeEstimationString(double x) {

@@ -10,12 +10,14 @@
 // downloadUpdateWithInfo blocks and runs off the main thread; status, progress, cancel and the error may be read
 // or called from any thread meanwhile. A failed or cancelled attempt removes its private folder. Deletions are
 // only ever of such a folder: the folders marked for deletion at the next launch are removed only when they are
-// one of ours directly in the temporary folder.
+// one of ours directly in the temporary folder. Removing a folder walks its whole tree: the callers do it off the
+// main thread (LWUpdateWorker.h).
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/update/LWTavrenUpdateInfo.h"
 #include "app/update/LWUpdateFetcher.h"
@@ -29,7 +31,7 @@ class LWUpdateDownloader {
     LWFetchOptions fetch;                                // certificate authorities (tests), time-outs
     LWUpdatePublicKey publicKey = LWBuiltInUpdatePublicKey();
     pf::String ownVersion;                               // the running version; null: the application's
-    std::string temporaryFolder;                         // empty: the system's
+    std::string temporaryFolder;                         // empty: the platform's (pf::temporaryDirectory)
     bool randomOrder = true;                             // mirrors drawn at random (tests take them in order)
   };
 
@@ -64,10 +66,12 @@ class LWUpdateDownloader {
   // The private folder, kept for the updater, is recorded so the next launch removes it.
   static constexpr const char* kPathsForDeletionKey = "LWAutoUpdatePathsForDeletion";
   void markPathsForDelete() const;
-  // Removes the recorded folders that are ours (directly in the temporary folder, named "tavren_update.*", a
-  // folder and not a link, owned by this user), logging "Removing update file at: %@" for each; others are left
-  // alone. The record is emptied.
-  static void deleteMarkedPaths(const std::string& temporaryFolder = std::string());
+  // The recorded folders that are ours (directly in the temporary folder, named "tavren_update.*", a folder and
+  // not a link, owned by this user); the others are left alone. The record is emptied. Main thread.
+  static std::vector<std::string> takeMarkedPaths(const std::string& temporaryFolder = std::string());
+  // Removes those of the folders that are still ours, logging "Removing update file at: %@" for each. Any thread.
+  static void removeWorkFolders(const std::vector<std::string>& folders,
+                                const std::string& temporaryFolder = std::string());
 
   // The texts of the progress panel.
   static pf::String downloadTimeEstimationString(double remainingSeconds);
@@ -92,5 +96,6 @@ class LWUpdateDownloader {
   std::string lastError_;
   pf::String mirrorName_;
   std::string workFolder_;
+  std::string archivePath_;
   uint64_t manifestSize_ = 0;
 };

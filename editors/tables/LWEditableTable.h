@@ -85,9 +85,9 @@ class LWEditableTable final : public pf::Object {
   void didWriteBack(std::vector<int32_t> pieceRows);
 
   // ---- Structure ----
-  // Read only: a change of the grid goes through the table, which marks the rows it changes.
+  // Read only: a change of the grid or the cell grid goes through the table, which marks the rows it changes.
   const LWTableGrid* grid() const { return grid_.get(); }
-  LWCellGrid* cellGrid() const { return cellGrid_.get(); }
+  const LWCellGrid* cellGrid() const { return cellGrid_.get(); }
   LWGridSize gridSize() const { return cellGrid_->gridSize(); }
   bool isEmpty() const { return gridSize().width <= 0 || gridSize().height <= 0; }
   const std::vector<pf::Ref<LWTableCell>>& cells() const { return cells_; }

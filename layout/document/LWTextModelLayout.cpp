@@ -225,18 +225,62 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
       map->dropNestedEntries(*anchor_, LWAutotitleMap::kNotePart);
     }
     numbersAutotitles_ = false;
-    for (pf::Ref<LWLineStrike>& line :
-         context_->setTextLines(*text, width, nullptr, place ? &*place : nullptr, &numbersAutotitles_)) {
-      const float h = line->calcChunkHeight(laid.chunks.empty(), 0);
+    const auto addChunk = [&](const pf::Ref<LWLineChunkImp>& chunk) {
+      const float h = chunk->calcChunkHeight(laid.chunks.empty(), 0);
       if (laid.chunks.empty()) laid.firstChunkHeight = h;
       if (inFirstParagraph) laid.firstParagraphHeight += h;
-      if (line->lastChunkOfParagraph()) inFirstParagraph = false;
+      if (chunk->lastChunkOfParagraph()) inFirstParagraph = false;
       laid.totalHeight += h;
-      // Each line is a chunk of its own (a note's text anchors no wrappable images).
-      auto chunk = pf::make<LWLineChunkImp>(0.0f, std::vector<LWChunkInline>{}, 0.0f,
-                                            LWLineOffset{line->location(), line->secondaryOffset()});
-      chunk->addLine(line, containers->withContainers(line));
       laid.chunks.push_back(chunk);
+    };
+    std::vector<pf::Ref<LWLineStrike>> set =
+        context_->setTextLines(*text, width, nullptr, place ? &*place : nullptr, &numbersAutotitles_);
+    const bool wraps = std::any_of(set.begin(), set.end(), [](const pf::Ref<LWLineStrike>& line) {
+      return !line->layoutLineWrappableInlines().empty();
+    });
+    if (!wraps) {
+      // Each line is a chunk of its own, so the note may break between any two lines.
+      for (pf::Ref<LWLineStrike>& line : set) {
+        auto chunk = pf::make<LWLineChunkImp>(0.0f, std::vector<LWChunkInline>{}, 0.0f,
+                                              LWLineOffset{line->location(), line->secondaryOffset()});
+        chunk->addLine(line, containers->withContainers(line));
+        addChunk(chunk);
+      }
+    } else {
+      // Images the text wraps around: the lines are set again around them in one frame of the width. The lines
+      // beside a row of images go with the images as one chunk (kept together); the other lines are a chunk each.
+      if (place) map->dropNestedEntries(*anchor_, LWAutotitleMap::kNotePart);
+      auto provider = pf::make<LWTextModelLineProvider>(text, context_, width, place);
+      auto engine = pf::make<LWSingleFrameLayoutEngine>(width, provider.get(), nullptr);
+      engine->runLayout(nullptr);
+      numbersAutotitles_ = numbersAutotitles_ || provider->numberedAutotitles();
+      const auto addLine = [&](LWLineChunkImp& chunk, const pf::Ref<LWLayoutLine>& line) {
+        pf::Ref<LWLineStrike> strike(LWLineStrikeOfLine(line.get()));
+        if (!strike) return;
+        // The single-frame engine took the line's height; its runs are placed for it.
+        strike->layout();
+        chunk.addLine(strike, strike.get() == line.get() ? containers->withContainers(strike) : line);
+      };
+      for (const LWFrameLineGroup& group : engine->buildLineGroups()) {
+        if (group.aroundImages) {
+          std::vector<LWChunkInline> images;
+          for (const pf::Ref<LWWrapableInlineElement>& image : group.inlines)
+            images.push_back({image->flippedFrame(), image});
+          auto chunk = pf::make<LWLineChunkImp>(group.position, std::move(images), group.inlinesBottom,
+                                                group.nominalLineOffset);
+          for (const pf::Ref<LWLayoutLine>& line : group.lines) addLine(*chunk, line);
+          addChunk(chunk);
+          continue;
+        }
+        for (const pf::Ref<LWLayoutLine>& line : group.lines) {
+          const LWLineStrike* strike = LWLineStrikeOfLine(line.get());
+          if (!strike) continue;
+          auto chunk = pf::make<LWLineChunkImp>(0.0f, std::vector<LWChunkInline>{}, 0.0f,
+                                                LWLineOffset{strike->location(), strike->secondaryOffset()});
+          addLine(*chunk, line);
+          addChunk(chunk);
+        }
+      }
     }
     showsReferences_ = false;
     for (uint32_t at = 0; at < text->length() && !showsReferences_;) {

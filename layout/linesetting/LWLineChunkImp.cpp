@@ -92,3 +92,10 @@ float LWLineChunkImp::renderChunkInlines(std::vector<pf::Rect>& frames, float po
   }
   return bottom;
 }
+
+LWWrapableInlineList LWLineChunkImp::inlineElements() const {
+  LWWrapableInlineList elements;
+  for (const LWChunkInline& image : inlines_)
+    if (image.element) elements.push_back(image.element);
+  return elements;
+}

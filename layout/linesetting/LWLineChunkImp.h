@@ -10,9 +10,11 @@
 #include "layout/linesetting/LWLineStrike.h"
 #include "platform/foundation/Object.h"
 
-// An image anchored in a chunk: where it was placed in the frame the chunk was laid out in.
+// An image anchored in a chunk: where it was placed in the frame the chunk was laid out in, and the placed image
+// it is drawn from (none where only the room counts).
 struct LWChunkInline {
   pf::Rect flippedFrame;  // y grows downwards
+  pf::Ref<LWWrapableInlineElement> element;
 };
 
 class LWDivider;
@@ -59,6 +61,8 @@ class LWLineChunkImp final : public LWLineChunk, public LWRenderableChunk {
   float renderChunkInlines(std::vector<pf::Rect>& frames, float position) const;
   // The lines as they are drawn.
   std::vector<pf::Ref<LWLayoutLine>> chunkLines() const override { return shown_; }
+  // The placed images anchored in the chunk, as their frame placed them.
+  LWWrapableInlineList inlineElements() const;
 
   float position() const { return position_; }
   float linesHeight() const { return linesHeight_; }

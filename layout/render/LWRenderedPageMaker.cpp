@@ -2,6 +2,7 @@
 
 #include "layout/inlines/LWInlineImageRendering.h"
 #include "layout/layout/LWWrappableInlinesContainer.h"
+#include "layout/linesetting/LWLineChunkImp.h"
 #include "layout/render/LWWrappableInlineElementRendering.h"
 #include "model/objects/LWInlineImage.h"
 #include "model/values/LWBackgroundColor.h"
@@ -22,6 +23,31 @@ std::vector<pf::Ref<LWLayoutLine>> linesOfChunks(const LWChunkList& chunks) {
     first = false;
   }
   return lines;
+}
+
+// The images a note's text wraps around, drawn by the frame that holds the chunk anchoring them: each chunk's lines
+// stand one under the other from the frame's top, and its images keep their place against the chunk's top.
+std::vector<pf::Ref<LWWrappableInlineElementRendering>> noteFrameImages(const LWChunkList& chunks, float boxHeight,
+                                                                        float insetTop) {
+  std::vector<pf::Ref<LWWrappableInlineElementRendering>> images;
+  float top = 0;
+  bool first = true;
+  for (const auto& chunk : chunks) {
+    auto* lines = dynamic_cast<LWLineChunkImp*>(chunk.get());
+    if (!lines) {
+      top += chunk->calcChunkHeight(first, 0);
+      first = false;
+      continue;
+    }
+    first = false;
+    if (lines->hasInlines()) {
+      std::vector<pf::Ref<LWWrappableInlineElementRendering>> placed =
+          LWWrappableInlineRenderings(lines->inlineElements(), boxHeight, 0, insetTop + top - lines->position());
+      images.insert(images.end(), placed.begin(), placed.end());
+    }
+    for (const auto& line : lines->chunkLines()) top += line->lineHeight();
+  }
+  return images;
 }
 
 pf::Ref<LWRenderedColumn> makeColumn(LWPlannedColumn& planned, const LWPlannedFlachta& band, bool bibliography,
@@ -49,9 +75,11 @@ pf::Ref<LWRenderedColumn> makeColumn(LWPlannedColumn& planned, const LWPlannedFl
     if (!dividerPlaced[position] && (position != kLWNotePositionEndnote || f->isFirstEndnoteFrame()))
       divider = source.noteDivider(position, width);
     dividerPlaced[position] = true;
-    notes[position].push_back(pf::make<LWNoteFrame>(pf::Rect{0, 0, width, f->totalHeight()}, linesOfChunks(f->chunks()),
-                                                    f->logicalOffset(), f->note(), f->isFirstFrameInNote(), prefix,
-                                                    std::move(divider)));
+    auto frame = pf::make<LWNoteFrame>(pf::Rect{0, 0, width, f->totalHeight()}, linesOfChunks(f->chunks()),
+                                       f->logicalOffset(), f->note(), f->isFirstFrameInNote(), prefix,
+                                       std::move(divider));
+    frame->setWrappableInlines(noteFrameImages(f->chunks(), f->totalHeight(), frame->insetTop()));
+    notes[position].push_back(std::move(frame));
     links = links || f->hasXREF() || f->hasHyperlinks();
   }
   int32_t flags = (bibliography ? kLWColumnBibliography : 0) | (band.section().columnOrder == 1 ? kLWColumnRTL : 0) |

@@ -1,15 +1,23 @@
 #pragma once
-// What the application's Qt tests share: private settings and application-support folders, and a small document
-// maker that records what it was asked for.
+// What the application's Qt tests share: private settings and application-support folders, a small document
+// maker that records what it was asked for, and the application as the window tests run it.
 
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QtTest>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/LWAppDocument.h"
+#include "app/LWTavrenAppController.h"
+#include "app/LWTavrenApplicationDelegate.h"
+#include "app/LWTavrenDocumentController.h"
+#include "app/LWTavrenDocumentMaker.h"
 #include "platform/foundation/UserDefaults.h"
+#include "views/LWDocumentWindow.h"
+#include "views/LWTextDocumentView.h"
 
 namespace apptest {
 
@@ -91,6 +99,66 @@ class FakeMaker : public LWDocumentMaker {
     std::string type;
   };
   std::vector<Request> requests;
+};
+
+// The application as its window tests run it: a fresh account, the main menu's controller, the global editing
+// delegate (it hands the editors the palettes) and the shared document controller making real documents, its alerts
+// logged. One per test, made in init() and dropped in cleanup(): its going closes the documents left open and
+// unhooks the controller.
+class ApplicationFixture {
+ public:
+  // awakeMenus: the controller's menus are built; settings: what the fresh account is given before the menus and
+  // the delegate are made.
+  explicit ApplicationFixture(bool awakeMenus, const std::function<void()>& settings = nullptr)
+      : settled_((settings ? settings() : void(), true)) {
+    if (awakeMenus) menus.awakeFromNib();
+    controller->setDocumentMaker(&maker);
+    controller->setAlertPresenter([](const QString&, const QString& text) { qWarning("%s", qPrintable(text)); });
+  }
+  ~ApplicationFixture() {
+    const std::vector<pf::Ref<LWAppDocument>> open = controller->documents();
+    for (const auto& d : open) {
+      controller->removeDocument(d.get());
+      d->close();
+    }
+    controller->setDocumentMaker(nullptr);
+    controller->setAlertPresenter(nullptr);
+  }
+  ApplicationFixture(const ApplicationFixture&) = delete;
+  ApplicationFixture& operator=(const ApplicationFixture&) = delete;
+
+  // A new untitled document in its window of the size, active, its view focused, exposed; empty when it could not
+  // be shown.
+  struct Shown {
+    pf::Ref<LWAppDocument> document;
+    LWTavrenDocument* tavren = nullptr;
+    LWDocumentWindow* window = nullptr;
+    LWTextDocumentView* view = nullptr;
+    explicit operator bool() const { return view != nullptr; }
+  };
+  Shown openUntitledWindow(int width = 900, int height = 700) {
+    Shown shown;
+    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
+    auto* window = document ? qobject_cast<LWDocumentWindow*>(document->window()) : nullptr;
+    if (!window || !document->tavrenDocument()) return shown;
+    window->resize(width, height);
+    window->activateWindow();
+    LWTextDocumentView* view = window->documentView();
+    view->setFocus();
+    if (!QTest::qWaitForWindowExposed(window)) return shown;
+    return {document, document->tavrenDocument(), window, view};
+  }
+
+  FreshAccount account;
+
+ private:
+  bool settled_;
+
+ public:
+  LWTavrenAppController menus;
+  LWTavrenApplicationDelegate delegate;
+  LWTavrenDocumentMaker maker;
+  LWTavrenDocumentController* const controller = LWTavrenDocumentController::sharedDocumentController();
 };
 
 }  // namespace apptest

@@ -70,45 +70,24 @@ int redPixels(const QImage& image) {
 
 class CharacterFormattingTest : public QObject {
   Q_OBJECT
-  std::unique_ptr<apptest::FreshAccount> account;
-  std::unique_ptr<LWTavrenAppController> menus;
-  std::unique_ptr<LWTavrenApplicationDelegate> delegate;
-  LWTavrenDocumentMaker maker;
+  std::unique_ptr<apptest::ApplicationFixture> app;
   LWTavrenDocumentController* controller = LWTavrenDocumentController::sharedDocumentController();
 
  private slots:
   void initTestCase() { LWTavrenLayoutStartup(); }
   void init() {
-    account = std::make_unique<apptest::FreshAccount>();
-    menus = std::make_unique<LWTavrenAppController>();
-    // The global editing delegate: it hands the editors the character palette.
-    delegate = std::make_unique<LWTavrenApplicationDelegate>();
-    controller->setDocumentMaker(&maker);
-    controller->setAlertPresenter([](const QString&, const QString& text) { qWarning("%s", qPrintable(text)); });
+    app = std::make_unique<apptest::ApplicationFixture>(false);
   }
   void cleanup() {
-    std::vector<pf::Ref<LWAppDocument>> open = controller->documents();
-    for (const auto& d : open) {
-      controller->removeDocument(d.get());
-      d->close();
-    }
-    controller->setDocumentMaker(nullptr);
-    controller->setAlertPresenter(nullptr);
-    delegate.reset();
-    menus.reset();
+    app.reset();
   }
 
   void aWordMadeBoldLargeRedAndUnderlined() {
-    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
-    QVERIFY(document);
-    LWTavrenDocument* tavren = document->tavrenDocument();
-    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
-    QVERIFY(tavren && window);
-    window->resize(900, 700);
-    window->activateWindow();
-    LWTextDocumentView* view = window->documentView();
-    view->setFocus();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const apptest::ApplicationFixture::Shown shown = app->openUntitledWindow();
+    QVERIFY(shown);
+    pf::Ref<LWAppDocument> document = shown.document;
+    LWTavrenDocument* tavren = shown.tavren;
+    LWTextDocumentView* view = shown.view;
     QTest::keyClicks(view, "Plain bold words here");
     LWTextEditor* editor = tavren->multipartEditor()->mainFlowEditor();
     QTRY_COMPARE(editor->textLength(), uint32_t(22));
@@ -153,7 +132,7 @@ class CharacterFormattingTest : public QObject {
     QCOMPARE(attributesAt(7)->objectForKey(kCharacterLineTypeKey), LWLineType::lineTypeWithValue(1));
 
     // Saved and opened again.
-    const fs::path file = account->root() / "Formatted.tavren";
+    const fs::path file = app->account.root() / "Formatted.tavren";
     pf::Ref<pf::Error> error;
     QVERIFY(tavren->saveDocumentAs(file, &error));
     pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
@@ -166,7 +145,7 @@ class CharacterFormattingTest : public QObject {
     QVERIFY(!reopened->textModel()->text()->attributesAtIndex(2)->containsKey(kCharacterMainSizeKey));
 
     // The previewer's PDF: a bold face, the word 18 points high beside 12-point words.
-    const fs::path pdf = account->root() / "Formatted.pdf";
+    const fs::path pdf = app->account.root() / "Formatted.pdf";
     run(TAVREN_PREVIEWER_PATH, {"--pdf", QString::fromStdString(file.string()), QString::fromStdString(pdf.string())});
     QVERIFY(fs::exists(pdf));
     const std::string fonts = run("pdffonts", {QString::fromStdString(pdf.string())});
@@ -187,7 +166,7 @@ class CharacterFormattingTest : public QObject {
     QVERIFY2(std::abs(boldHeight / plainHeight - 1.5) < 0.1, boxes.c_str());
 
     // The RTF export.
-    const fs::path rtf = account->root() / "Formatted.rtf";
+    const fs::path rtf = app->account.root() / "Formatted.rtf";
     run(TAVREN_CONVERT_PATH, {"--to", "rtf", QString::fromStdString(file.string()), QString::fromStdString(rtf.string())});
     const std::string written = readFile(rtf);
     QVERIFY2(!written.empty(), "no RTF written");

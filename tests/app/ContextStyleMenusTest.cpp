@@ -50,10 +50,7 @@ QString styleNameAt(LWTavrenDocument& document, uint32_t offset, const pf::Strin
 
 class ContextStyleMenusTest : public QObject {
   Q_OBJECT
-  std::unique_ptr<apptest::FreshAccount> account;
-  std::unique_ptr<LWTavrenAppController> menus;
-  std::unique_ptr<LWTavrenApplicationDelegate> delegate;
-  LWTavrenDocumentMaker maker;
+  std::unique_ptr<apptest::ApplicationFixture> app;
   LWTavrenDocumentController* controller = LWTavrenDocumentController::sharedDocumentController();
   LWStyleSetManager* sets = nullptr;
 
@@ -71,51 +68,33 @@ class ContextStyleMenusTest : public QObject {
  private slots:
   void initTestCase() { LWTavrenLayoutStartup(); }
   void init() {
-    account = std::make_unique<apptest::FreshAccount>();
-    menus = std::make_unique<LWTavrenAppController>();
-    menus->awakeFromNib();
-    delegate = std::make_unique<LWTavrenApplicationDelegate>();
+    app = std::make_unique<apptest::ApplicationFixture>(true);
     // A global set the person keeps (the factory set under its own name), chosen for the new document.
     sets = LWStyleSetManager::sharedManager();
     sets->loadStyleSets();
     sets->addGlobalStyleSet(
         LWStyleSetManager::readFactoryStyleSet(pf::resourcesDirectory() / LWStyleSetManager::FactoryResource).get());
-    LWStyleSetMenu::sharedMenu()->setMenu(menus->stylesMenu());
-    LWNewCharacterStyleManager::sharedManager()->setMenu(menus->characterStyleMenu());
-    LWNewParagraphStyleManager::sharedManager()->setMenu(menus->paragraphStyleMenu());
-    controller->setDocumentMaker(&maker);
-    controller->setAlertPresenter([](const QString&, const QString& text) { qWarning("%s", qPrintable(text)); });
+    LWStyleSetMenu::sharedMenu()->setMenu(app->menus.stylesMenu());
+    LWNewCharacterStyleManager::sharedManager()->setMenu(app->menus.characterStyleMenu());
+    LWNewParagraphStyleManager::sharedManager()->setMenu(app->menus.paragraphStyleMenu());
   }
   void cleanup() {
-    std::vector<pf::Ref<LWAppDocument>> open = controller->documents();
-    for (const auto& d : open) {
-      controller->removeDocument(d.get());
-      d->close();
-    }
-    controller->setDocumentMaker(nullptr);
-    controller->setAlertPresenter(nullptr);
-    delegate.reset();
-    menus.reset();
+    app.reset();
   }
 
   void theContextMenuStylesTheClickedText() {
-    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
-    QVERIFY(document);
-    LWTavrenDocument* tavren = document->tavrenDocument();
-    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
-    QVERIFY(tavren && window);
-    window->resize(900, 700);
-    window->activateWindow();
-    LWTextDocumentView* view = window->documentView();
-    view->setFocus();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const apptest::ApplicationFixture::Shown shown = app->openUntitledWindow();
+    QVERIFY(shown);
+    pf::Ref<LWAppDocument> document = shown.document;
+    LWTavrenDocument* tavren = shown.tavren;
+    LWTextDocumentView* view = shown.view;
     QTest::keyClicks(view, "Chapter One");
     QTest::keyClick(view, Qt::Key_Return);
     QTest::keyClicks(view, "Plain words follow");
     QTRY_COMPARE(tavren->textModel()->text()->length(), uint32_t(31));
     beat();
     LWNotifyingMenu::sendNotification();
-    QAction* standard = itemTitled(menus->stylesMenu(), "  Standard");
+    QAction* standard = itemTitled(app->menus.stylesMenu(), "  Standard");
     QVERIFY(standard);
     // The text's styles are matched by name and values: the match-styles sheet answered with its first row.
     QTimer::singleShot(0, this, [] {
@@ -151,7 +130,7 @@ class ContextStyleMenusTest : public QObject {
     QCOMPARE(styleNameAt(*tavren, 20, kParagraphStyleKey), normal);
 
     // Saved and opened again with the heading.
-    const fs::path file = account->root() / "Context.tavren";
+    const fs::path file = app->account.root() / "Context.tavren";
     pf::Ref<pf::Error> error;
     QVERIFY(tavren->saveDocumentAs(file, &error));
     pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);

@@ -28,46 +28,26 @@ namespace fs = std::filesystem;
 
 class InputLanguageTest : public QObject {
   Q_OBJECT
-  std::unique_ptr<apptest::FreshAccount> account;
-  std::unique_ptr<LWTavrenAppController> menus;
-  std::unique_ptr<LWTavrenApplicationDelegate> delegate;
-  LWTavrenDocumentMaker maker;
+  std::unique_ptr<apptest::ApplicationFixture> app;
   LWTavrenDocumentController* controller = LWTavrenDocumentController::sharedDocumentController();
 
  private slots:
   void initTestCase() { LWTavrenLayoutStartup(); }
   void init() {
-    account = std::make_unique<apptest::FreshAccount>();
-    pf::UserDefaults::standardUserDefaults()->setObject(pf::box(pf::String("en")),
-                                                        LWTextLanguageManager::kDefaultLanguageKey);
-    menus = std::make_unique<LWTavrenAppController>();
-    delegate = std::make_unique<LWTavrenApplicationDelegate>();
-    controller->setDocumentMaker(&maker);
-    controller->setAlertPresenter([](const QString&, const QString& text) { qWarning("%s", qPrintable(text)); });
+    app = std::make_unique<apptest::ApplicationFixture>(false, [] {
+      pf::UserDefaults::standardUserDefaults()->setObject(pf::box(pf::String("en")),
+                                                          LWTextLanguageManager::kDefaultLanguageKey);
+    });
   }
   void cleanup() {
-    std::vector<pf::Ref<LWAppDocument>> open = controller->documents();
-    for (const auto& d : open) {
-      controller->removeDocument(d.get());
-      d->close();
-    }
-    controller->setDocumentMaker(nullptr);
-    controller->setAlertPresenter(nullptr);
-    delegate.reset();
-    menus.reset();
+    app.reset();
   }
 
   void controlLTogglesTheLanguageTypedIn() {
-    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
-    QVERIFY(document);
-    LWTavrenDocument* tavren = document->tavrenDocument();
-    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
-    QVERIFY(tavren && window);
-    window->resize(900, 700);
-    window->activateWindow();
-    LWTextDocumentView* view = window->documentView();
-    view->setFocus();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const apptest::ApplicationFixture::Shown shown = app->openUntitledWindow();
+    QVERIFY(shown);
+    LWTavrenDocument* tavren = shown.tavren;
+    LWTextDocumentView* view = shown.view;
     LWTextLanguageManager* languages = LWTextLanguageManager::sharedManager();
     LWTextLanguage* english = languages->languageWithID("en");
     LWTextLanguage* hebrew = languages->languageWithID("he");
@@ -82,14 +62,14 @@ class InputLanguageTest : public QObject {
     QCOMPARE(languageAt(1), english);
     // "def" becomes Hebrew text from Format > Language (checked as it is now); the caret in it makes Hebrew the input
     // language, the caret after "abc" English.
-    delegate->rebuildLanguageMenu();
-    QMenu* menu = menus->formatMenu()->findChild<QMenu*>("textLanguage");
+    app->delegate.rebuildLanguageMenu();
+    QMenu* menu = app->menus.formatMenu()->findChild<QMenu*>("textLanguage");
     QVERIFY(menu);
     QAction* hebrewItem = menu->findChild<QAction*>("textLanguage:he");
     QVERIFY(hebrewItem && menu->findChild<QAction*>("textLanguage:none"));
     editor->setSelectedRange({4, 3});
     LWIdleBeatManager::sharedManager()->idleBeat();
-    menus->validateMenus();
+    app->menus.validateMenus();
     QVERIFY(hebrewItem->isEnabled());
     emit menu->aboutToShow();
     QVERIFY(menu->findChild<QAction*>("textLanguage:en")->isChecked() && !hebrewItem->isChecked());
@@ -124,7 +104,7 @@ class InputLanguageTest : public QObject {
     QCOMPARE(languages->currentInputLanguage(false), languages->favoriteLanguages().front());
 
     // Saved and opened again.
-    const fs::path file = account->root() / "Languages.tavren";
+    const fs::path file = app->account.root() / "Languages.tavren";
     pf::Ref<pf::Error> error;
     QVERIFY(tavren->saveDocumentAs(file, &error));
     pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);

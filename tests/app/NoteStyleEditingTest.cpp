@@ -56,10 +56,7 @@ void choose(LWValuePopup* popup, int index) {
 
 class NoteStyleEditingTest : public QObject {
   Q_OBJECT
-  std::unique_ptr<apptest::FreshAccount> account;
-  std::unique_ptr<LWTavrenAppController> menus;
-  std::unique_ptr<LWTavrenApplicationDelegate> delegate;
-  LWTavrenDocumentMaker maker;
+  std::unique_ptr<apptest::ApplicationFixture> app;
   LWTavrenDocumentController* controller = LWTavrenDocumentController::sharedDocumentController();
 
   // An untitled document with "Body words" and a footnote "Note words".
@@ -84,23 +81,10 @@ class NoteStyleEditingTest : public QObject {
  private slots:
   void initTestCase() { LWTavrenLayoutStartup(); }
   void init() {
-    account = std::make_unique<apptest::FreshAccount>();
-    menus = std::make_unique<LWTavrenAppController>();
-    menus->awakeFromNib();
-    delegate = std::make_unique<LWTavrenApplicationDelegate>();
-    controller->setDocumentMaker(&maker);
-    controller->setAlertPresenter([](const QString&, const QString& text) { qWarning("%s", qPrintable(text)); });
+    app = std::make_unique<apptest::ApplicationFixture>(true);
   }
   void cleanup() {
-    std::vector<pf::Ref<LWAppDocument>> open = controller->documents();
-    for (const auto& d : open) {
-      controller->removeDocument(d.get());
-      d->close();
-    }
-    controller->setDocumentMaker(nullptr);
-    controller->setAlertPresenter(nullptr);
-    delegate.reset();
-    menus.reset();
+    app.reset();
   }
 
   void theNoteStyleAndTheStreamsChangeThroughTheNotesMenu() {
@@ -111,7 +95,7 @@ class NoteStyleEditingTest : public QObject {
     QVERIFY(footnotes && tavren->textModel()->hasNotesOfStreams({pf::Ref<LWNoteStream>(footnotes)}));
     LWNoteStyle* style = footnotes->noteStyle();
     QVERIFY(style && style->referenceSymbolAttributes()->symbolFormat() == LWNoteSymbolFormat::none());
-    QVERIFY(menus->itemForAction("tavrenEditNoteStyle:"));
+    QVERIFY(app->menus.itemForAction("tavrenEditNoteStyle:"));
 
     // The references in round brackets.
     bool edited = false;
@@ -158,7 +142,7 @@ class NoteStyleEditingTest : public QObject {
     beat();
 
     // Saved and opened again; the previewer's page shows the reference in brackets.
-    const fs::path file = account->root() / "Notes.tavren";
+    const fs::path file = app->account.root() / "Notes.tavren";
     pf::Ref<pf::Error> error;
     QVERIFY(tavren->saveDocumentAs(file, &error));
     pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
@@ -166,7 +150,7 @@ class NoteStyleEditingTest : public QObject {
     LWNoteStream* back = reopened->textModel()->noteStreamContainer()->streams().front().get();
     QCOMPARE(toQString(back->name()), QString("Sidenotes"));
     QCOMPARE(back->referenceSymbolAttributes()->symbolFormat(), LWNoteSymbolFormat::roundBrackets());
-    const fs::path pdf = account->root() / "Notes.pdf";
+    const fs::path pdf = app->account.root() / "Notes.pdf";
     run(TAVREN_PREVIEWER_PATH, {"--pdf", QString::fromStdString(file.string()), QString::fromStdString(pdf.string())});
     QVERIFY(fs::exists(pdf));
     const std::string text = run("pdftotext", {QString::fromStdString(pdf.string()), "-"});
@@ -252,7 +236,7 @@ class NoteStyleEditingTest : public QObject {
     tavren->redo();
     beat();
 
-    const fs::path file = account->root() / "List.tavren";
+    const fs::path file = app->account.root() / "List.tavren";
     pf::Ref<pf::Error> error;
     QVERIFY(tavren->saveDocumentAs(file, &error));
     pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
@@ -260,7 +244,7 @@ class NoteStyleEditingTest : public QObject {
     auto* back = dynamic_cast<LWListStyle*>(reopened->textModel()->text()->attributesAtIndex(0)->objectForKey(kListStyleKey));
     QVERIFY(back);
     QCOMPARE(back->listLevelAttributesForLevel(1)->symbolFormat(), 5);
-    const fs::path pdf = account->root() / "List.pdf";
+    const fs::path pdf = app->account.root() / "List.pdf";
     run(TAVREN_PREVIEWER_PATH, {"--pdf", QString::fromStdString(file.string()), QString::fromStdString(pdf.string())});
     const std::string text = run("pdftotext", {QString::fromStdString(pdf.string()), "-"});
     QVERIFY2(text.find("[1]") != std::string::npos && text.find("Listed words") != std::string::npos, text.c_str());

@@ -68,33 +68,17 @@ void typeInto(LWPageWidget& widget, LWMeasureBar& bar, const char* text) {
 
 class PageStyleEditingTest : public QObject {
   Q_OBJECT
-  std::unique_ptr<apptest::FreshAccount> account;
-  std::unique_ptr<LWTavrenAppController> menus;
-  std::unique_ptr<LWTavrenApplicationDelegate> delegate;
-  LWTavrenDocumentMaker maker;
+  std::unique_ptr<apptest::ApplicationFixture> app;
   LWTavrenDocumentController* controller = LWTavrenDocumentController::sharedDocumentController();
 
  private slots:
   void initTestCase() { LWTavrenLayoutStartup(); }
   void init() {
-    account = std::make_unique<apptest::FreshAccount>();
-    menus = std::make_unique<LWTavrenAppController>();
-    menus->awakeFromNib();
-    delegate = std::make_unique<LWTavrenApplicationDelegate>();
-    controller->setDocumentMaker(&maker);
-    controller->setAlertPresenter([](const QString&, const QString& text) { qWarning("%s", qPrintable(text)); });
+    app = std::make_unique<apptest::ApplicationFixture>(true);
   }
   void cleanup() {
-    std::vector<pf::Ref<LWAppDocument>> open = controller->documents();
-    for (const auto& d : open) {
-      controller->removeDocument(d.get());
-      d->close();
-    }
-    controller->setDocumentMaker(nullptr);
-    controller->setAlertPresenter(nullptr);
     LWMeasureUnit::measureUnitWithValue(0)->makeDefault();
-    delegate.reset();
-    menus.reset();
+    app.reset();
   }
 
   void landscapeLetterWithThreeCentimetreMarginsAndAHeader() {
@@ -117,7 +101,7 @@ class PageStyleEditingTest : public QObject {
     LWPageStyle* style = tavren->pageStyleAtSelection();
     QVERIFY(style);
     QVERIFY(!style->marginsAndOrientation()->landscapeOrientation());
-    QVERIFY(menus->itemForAction("tavrenEditPageStyle:"));
+    QVERIFY(app->menus.itemForAction("tavrenEditPageStyle:"));
     LWMeasureUnit::measureUnitWithValue(1)->makeDefault();
 
     bool edited = false, headerWritten = false;
@@ -172,7 +156,7 @@ class PageStyleEditingTest : public QObject {
     QVERIFY(style->marginsAndOrientation()->landscapeOrientation());
 
     // Saved and opened again.
-    const fs::path file = account->root() / "Landscape.tavren";
+    const fs::path file = app->account.root() / "Landscape.tavren";
     pf::Ref<pf::Error> error;
     QVERIFY(tavren->saveDocumentAs(file, &error));
     pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
@@ -185,7 +169,7 @@ class PageStyleEditingTest : public QObject {
     QVERIFY(back->oddAttributes()->hasHeader()->boolValue());
 
     // The previewer's pages: landscape Letter, the body and the header 3 cm in from the edges.
-    const fs::path pdf = account->root() / "Landscape.pdf";
+    const fs::path pdf = app->account.root() / "Landscape.pdf";
     run(TAVREN_PREVIEWER_PATH, {"--pdf", QString::fromStdString(file.string()), QString::fromStdString(pdf.string())});
     QVERIFY(fs::exists(pdf));
     const std::string info = run("pdfinfo", {QString::fromStdString(pdf.string())});

@@ -105,44 +105,24 @@ void type(LWNumberField* field, const QString& text) {
 
 class ParagraphFormattingTest : public QObject {
   Q_OBJECT
-  std::unique_ptr<apptest::FreshAccount> account;
-  std::unique_ptr<LWTavrenAppController> menus;
-  std::unique_ptr<LWTavrenApplicationDelegate> delegate;
-  LWTavrenDocumentMaker maker;
+  std::unique_ptr<apptest::ApplicationFixture> app;
   LWTavrenDocumentController* controller = LWTavrenDocumentController::sharedDocumentController();
 
  private slots:
   void initTestCase() { LWTavrenLayoutStartup(); }
   void init() {
-    account = std::make_unique<apptest::FreshAccount>();
-    menus = std::make_unique<LWTavrenAppController>();
-    delegate = std::make_unique<LWTavrenApplicationDelegate>();
-    controller->setDocumentMaker(&maker);
-    controller->setAlertPresenter([](const QString&, const QString& text) { qWarning("%s", qPrintable(text)); });
+    app = std::make_unique<apptest::ApplicationFixture>(false);
   }
   void cleanup() {
-    std::vector<pf::Ref<LWAppDocument>> open = controller->documents();
-    for (const auto& d : open) {
-      controller->removeDocument(d.get());
-      d->close();
-    }
-    controller->setDocumentMaker(nullptr);
-    controller->setAlertPresenter(nullptr);
-    delegate.reset();
-    menus.reset();
+    app.reset();
   }
 
   void paragraphsCentredIndentedAndSpaced() {
-    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
-    QVERIFY(document);
-    LWTavrenDocument* tavren = document->tavrenDocument();
-    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
-    QVERIFY(tavren && window);
-    window->resize(900, 700);
-    window->activateWindow();
-    LWTextDocumentView* view = window->documentView();
-    view->setFocus();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const apptest::ApplicationFixture::Shown shown = app->openUntitledWindow();
+    QVERIFY(shown);
+    LWTavrenDocument* tavren = shown.tavren;
+    LWDocumentWindow* window = shown.window;
+    LWTextDocumentView* view = shown.view;
     QTest::keyClicks(view, "First words");
     QTest::keyClick(view, Qt::Key_Return);
     QTest::keyClicks(view, "Second words");
@@ -153,7 +133,7 @@ class ParagraphFormattingTest : public QObject {
     beat();
 
     // Format > Paragraph… shows the palette; its client is the main text's paragraph editor.
-    QAction* item = menus->itemForAction("showParagraphPalette:");
+    QAction* item = app->menus.itemForAction("showParagraphPalette:");
     QVERIFY(item && item->isEnabled());
     item->trigger();
     QTRY_VERIFY(LWTPaletteSystem::shared().manager().isPaletteShown(LWTPaletteSystem::shared().palette("paragraph")));
@@ -233,7 +213,7 @@ class ParagraphFormattingTest : public QObject {
     QTRY_VERIFY(toolbar->alignCenter->isEnabled());
 
     // Saved and opened again.
-    const fs::path file = account->root() / "Paragraphs.tavren";
+    const fs::path file = app->account.root() / "Paragraphs.tavren";
     pf::Ref<pf::Error> error;
     QVERIFY(tavren->saveDocumentAs(file, &error));
     pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
@@ -245,7 +225,7 @@ class ParagraphFormattingTest : public QObject {
 
     // The previewer's PDF: the first line centred on the column, the second 1 cm (half its indent) right of that, and
     // 12 points more between the first two lines than between the last two.
-    const fs::path pdf = account->root() / "Paragraphs.pdf";
+    const fs::path pdf = app->account.root() / "Paragraphs.pdf";
     run(TAVREN_PREVIEWER_PATH, {"--pdf", QString::fromStdString(file.string()), QString::fromStdString(pdf.string())});
     QVERIFY(fs::exists(pdf));
     const std::string boxes = run("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"});
@@ -269,16 +249,10 @@ class ParagraphFormattingTest : public QObject {
   }
 
   void aNumberedListOfThreeParagraphs() {
-    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
-    QVERIFY(document);
-    LWTavrenDocument* tavren = document->tavrenDocument();
-    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
-    QVERIFY(tavren && window);
-    window->resize(900, 700);
-    window->activateWindow();
-    LWTextDocumentView* view = window->documentView();
-    view->setFocus();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const apptest::ApplicationFixture::Shown shown = app->openUntitledWindow();
+    QVERIFY(shown);
+    LWTavrenDocument* tavren = shown.tavren;
+    LWTextDocumentView* view = shown.view;
     // "Alpha" 0-5, "Beta" 6-10, "Gamma" 11-16, "Plain" 17-21.
     for (const char* words : {"Alpha", "Beta", "Gamma"}) {
       QTest::keyClicks(view, words);
@@ -289,7 +263,7 @@ class ParagraphFormattingTest : public QObject {
     QTRY_COMPARE(editor->textLength(), uint32_t(23));
     beat();
 
-    QAction* item = menus->itemForAction("showListPalette:");
+    QAction* item = app->menus.itemForAction("showListPalette:");
     QVERIFY(item && item->isEnabled());
     item->trigger();
     QTRY_VERIFY(LWTPaletteSystem::shared().manager().isPaletteShown(LWTPaletteSystem::shared().palette("list")));
@@ -325,7 +299,7 @@ class ParagraphFormattingTest : public QObject {
     QCOMPARE(palette.symbolFormat->listSymbolFormatType(), LWListSymbolFormatType::listSymbolFormatTypeWithValue(4));
 
     // Saved and opened again: still a list of three from 4.
-    const fs::path file = account->root() / "List.tavren";
+    const fs::path file = app->account.root() / "List.tavren";
     pf::Ref<pf::Error> error;
     QVERIFY(tavren->saveDocumentAs(file, &error));
     pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
@@ -338,7 +312,7 @@ class ParagraphFormattingTest : public QObject {
     QVERIFY(!reopened->textModel()->text()->attributesAtIndex(18)->objectForKey(kListLevelKey));
 
     // Drawn so: the previewer's PDF numbers the items (4) (5) (6) left of their words, the plain paragraph none.
-    const fs::path pdf = account->root() / "List.pdf";
+    const fs::path pdf = app->account.root() / "List.pdf";
     run(TAVREN_PREVIEWER_PATH, {"--pdf", QString::fromStdString(file.string()), QString::fromStdString(pdf.string())});
     QVERIFY(fs::exists(pdf));
     const std::string text = run("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
@@ -361,16 +335,10 @@ class ParagraphFormattingTest : public QObject {
   }
 
   void aSectionInTwoColumns() {
-    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
-    QVERIFY(document);
-    LWTavrenDocument* tavren = document->tavrenDocument();
-    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
-    QVERIFY(tavren && window);
-    window->resize(900, 700);
-    window->activateWindow();
-    LWTextDocumentView* view = window->documentView();
-    view->setFocus();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const apptest::ApplicationFixture::Shown shown = app->openUntitledWindow();
+    QVERIFY(shown);
+    LWTavrenDocument* tavren = shown.tavren;
+    LWTextDocumentView* view = shown.view;
     const char* const words[] = {"One", "Two", "Three", "Four", "Five", "Six"};
     for (const char* word : words) {
       QTest::keyClicks(view, word);
@@ -380,7 +348,7 @@ class ParagraphFormattingTest : public QObject {
     QTRY_COMPARE(editor->textLength(), uint32_t(28));
     beat();
 
-    QAction* item = menus->itemForAction("showSectionPalette:");
+    QAction* item = app->menus.itemForAction("showSectionPalette:");
     QVERIFY(item && item->isEnabled());
     item->trigger();
     QTRY_VERIFY(LWTPaletteSystem::shared().manager().isPaletteShown(LWTPaletteSystem::shared().palette("section")));
@@ -392,7 +360,7 @@ class ParagraphFormattingTest : public QObject {
     QTRY_COMPARE(palette.columnCountField->floatValue(), 2.0f);
     QVERIFY(palette.columnOrder->isEnabled());
 
-    const fs::path file = account->root() / "Columns.tavren";
+    const fs::path file = app->account.root() / "Columns.tavren";
     pf::Ref<pf::Error> error;
     QVERIFY(tavren->saveDocumentAs(file, &error));
     pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
@@ -401,7 +369,7 @@ class ParagraphFormattingTest : public QObject {
                  ->intValue(),
              2);
     // Balanced in two: "Four" starts the second column, level with "One", right of the page's middle.
-    const fs::path pdf = account->root() / "Columns.pdf";
+    const fs::path pdf = app->account.root() / "Columns.pdf";
     run(TAVREN_PREVIEWER_PATH, {"--pdf", QString::fromStdString(file.string()), QString::fromStdString(pdf.string())});
     const std::string boxes = run("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"});
     const Box one = boxOf(boxes, "One"), three = boxOf(boxes, "Three"), four = boxOf(boxes, "Four");
@@ -414,16 +382,10 @@ class ParagraphFormattingTest : public QObject {
   }
 
   void lineNumbersFromTheSectionPalette() {
-    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
-    QVERIFY(document);
-    LWTavrenDocument* tavren = document->tavrenDocument();
-    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
-    QVERIFY(tavren && window);
-    window->resize(900, 700);
-    window->activateWindow();
-    LWTextDocumentView* view = window->documentView();
-    view->setFocus();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const apptest::ApplicationFixture::Shown shown = app->openUntitledWindow();
+    QVERIFY(shown);
+    LWTavrenDocument* tavren = shown.tavren;
+    LWTextDocumentView* view = shown.view;
     QTest::keyClicks(view, "Alpha");
     QTest::keyClick(view, Qt::Key_Return);
     QTest::keyClicks(view, "Beta");
@@ -433,7 +395,7 @@ class ParagraphFormattingTest : public QObject {
     QTRY_COMPARE(editor->textLength(), uint32_t(17));
     beat();
 
-    menus->itemForAction("showSectionPalette:")->trigger();
+    app->menus.itemForAction("showSectionPalette:")->trigger();
     LWSectionPalette& palette = LWSectionPalette::sharedPalette();
     QTRY_VERIFY(palette.frontClient() != nullptr);
     QVERIFY(palette.lineNumberingPopup->isEnabled());
@@ -445,7 +407,7 @@ class ParagraphFormattingTest : public QObject {
     beat();
     QTRY_VERIFY(palette.lineNumberingPopup->enumValue() != nullptr);
 
-    const fs::path file = account->root() / "Numbered.tavren";
+    const fs::path file = app->account.root() / "Numbered.tavren";
     pf::Ref<pf::Error> error;
     QVERIFY(tavren->saveDocumentAs(file, &error));
     pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
@@ -454,7 +416,7 @@ class ParagraphFormattingTest : public QObject {
         reopened->textModel()->text()->attributesAtIndex(0)->objectForKey(kLineNumberingKey));
     QVERIFY(numbering && numbering->attributes());
     // The numbers stand before their lines, level with them.
-    const fs::path pdf = account->root() / "Numbered.pdf";
+    const fs::path pdf = app->account.root() / "Numbered.pdf";
     run(TAVREN_PREVIEWER_PATH, {"--pdf", QString::fromStdString(file.string()), QString::fromStdString(pdf.string())});
     const std::string boxes = run("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"});
     const Box alpha = boxOf(boxes, "Alpha"), gamma = boxOf(boxes, "Gamma"), one = boxOf(boxes, "1"),
@@ -468,22 +430,16 @@ class ParagraphFormattingTest : public QObject {
   }
 
   void pageMarginsFromThePagePalette() {
-    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
-    QVERIFY(document);
-    LWTavrenDocument* tavren = document->tavrenDocument();
-    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
-    QVERIFY(tavren && window);
-    window->resize(900, 700);
-    window->activateWindow();
-    LWTextDocumentView* view = window->documentView();
-    view->setFocus();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const apptest::ApplicationFixture::Shown shown = app->openUntitledWindow();
+    QVERIFY(shown);
+    LWTavrenDocument* tavren = shown.tavren;
+    LWTextDocumentView* view = shown.view;
     QTest::keyClicks(view, "Margins");
     LWTextEditor* editor = tavren->multipartEditor()->mainFlowEditor();
     QTRY_COMPARE(editor->textLength(), uint32_t(8));
     beat();
 
-    QAction* item = menus->itemForAction("showPagePalette:");
+    QAction* item = app->menus.itemForAction("showPagePalette:");
     QVERIFY(item && item->isEnabled());
     item->trigger();
     QTRY_VERIFY(LWTPaletteSystem::shared().manager().isPaletteShown(LWTPaletteSystem::shared().palette("page")));
@@ -506,14 +462,14 @@ class ParagraphFormattingTest : public QObject {
     QCOMPARE(margins(tavren)->innerMargin(), 216.0f);
     QCOMPARE(margins(tavren)->topMargin(), 288.0f);
 
-    const fs::path file = account->root() / "Margins.tavren";
+    const fs::path file = app->account.root() / "Margins.tavren";
     pf::Ref<pf::Error> error;
     QVERIFY(tavren->saveDocumentAs(file, &error));
     pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
     QVERIFY(reopened);
     QCOMPARE(margins(reopened.get())->innerMargin(), 216.0f);
     QCOMPARE(margins(reopened.get())->topMargin(), 288.0f);
-    const fs::path pdf = account->root() / "Margins.pdf";
+    const fs::path pdf = app->account.root() / "Margins.pdf";
     run(TAVREN_PREVIEWER_PATH, {"--pdf", QString::fromStdString(file.string()), QString::fromStdString(pdf.string())});
     const std::string boxes = run("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"});
     const Box word = boxOf(boxes, "Margins");
@@ -527,28 +483,22 @@ class ParagraphFormattingTest : public QObject {
   }
 
   void aPageBackgroundImageFromThePagePalette() {
-    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
-    QVERIFY(document);
-    LWTavrenDocument* tavren = document->tavrenDocument();
-    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
-    QVERIFY(tavren && window);
-    window->resize(900, 700);
-    window->activateWindow();
-    LWTextDocumentView* view = window->documentView();
-    view->setFocus();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const apptest::ApplicationFixture::Shown shown = app->openUntitledWindow();
+    QVERIFY(shown);
+    LWTavrenDocument* tavren = shown.tavren;
+    LWTextDocumentView* view = shown.view;
     QTest::keyClicks(view, "Sky");
     QTRY_COMPARE(tavren->multipartEditor()->mainFlowEditor()->textLength(), uint32_t(4));
     beat();
     QCOMPARE(bluePixels(view->grab().toImage()), 0);
 
-    menus->itemForAction("showPagePalette:")->trigger();
+    app->menus.itemForAction("showPagePalette:")->trigger();
     LWPagePalette& palette = LWPagePalette::sharedPalette();
     QTRY_VERIFY(palette.frontClient() != nullptr);
     LWSpreadPartAttributesUIController* form = palette.oddAttributesUIController.get();
     QVERIFY(form->imageCheckbox->isEnabled() && !form->imageCheckbox->isChecked());
     // A blue picture, centred on every page.
-    const QString picture = QString::fromStdString((account->root() / "Blue.png").string());
+    const QString picture = QString::fromStdString((app->account.root() / "Blue.png").string());
     QImage blue(300, 200, QImage::Format_RGB32);
     blue.fill(QColor(0, 0, 255));
     QVERIFY(blue.save(picture));
@@ -570,7 +520,7 @@ class ParagraphFormattingTest : public QObject {
     QCOMPARE(image(tavren)->alpha(), 0.5f);
     QTRY_COMPARE(bluePixels(view->grab().toImage()), 0);
 
-    const fs::path file = account->root() / "Background.tavren";
+    const fs::path file = app->account.root() / "Background.tavren";
     pf::Ref<pf::Error> error;
     QVERIFY(tavren->saveDocumentAs(file, &error));
     pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
@@ -579,7 +529,7 @@ class ParagraphFormattingTest : public QObject {
     QCOMPARE(image(reopened.get())->alpha(), 0.5f);
     QVERIFY(image(reopened.get())->imageData());
     // The previewer's PDF holds the picture.
-    const fs::path pdf = account->root() / "Background.pdf";
+    const fs::path pdf = app->account.root() / "Background.pdf";
     run(TAVREN_PREVIEWER_PATH, {"--pdf", QString::fromStdString(file.string()), QString::fromStdString(pdf.string())});
     const std::string images = run("pdfimages", {"-list", QString::fromStdString(pdf.string())});
     QVERIFY2(images.find(" 300 ") != std::string::npos && images.find(" 200 ") != std::string::npos, images.c_str());
@@ -594,16 +544,11 @@ class ParagraphFormattingTest : public QObject {
   }
 
   void aKindChosenInTheToolbarsTabWell() {
-    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
-    QVERIFY(document);
-    LWTavrenDocument* tavren = document->tavrenDocument();
-    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
-    QVERIFY(tavren && window);
-    window->resize(900, 700);
-    window->activateWindow();
-    LWTextDocumentView* view = window->documentView();
-    view->setFocus();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const apptest::ApplicationFixture::Shown shown = app->openUntitledWindow();
+    QVERIFY(shown);
+    LWTavrenDocument* tavren = shown.tavren;
+    LWDocumentWindow* window = shown.window;
+    LWTextDocumentView* view = shown.view;
     QTest::keyClicks(view, "Tabbed");
     QTRY_COMPARE(tavren->multipartEditor()->mainFlowEditor()->textLength(), uint32_t(7));
     beat();
@@ -623,7 +568,7 @@ class ParagraphFormattingTest : public QObject {
                       QPoint(int(x), ruler->height() - int(LWMarginRulerView::kRulerLine + 5)));
     beat();
     ruler->killValuePopup();
-    const fs::path file = account->root() / "Tabs.tavren";
+    const fs::path file = app->account.root() / "Tabs.tavren";
     pf::Ref<pf::Error> error;
     QVERIFY(tavren->saveDocumentAs(file, &error));
     pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
@@ -636,16 +581,11 @@ class ParagraphFormattingTest : public QObject {
   }
 
   void theFirstLineIndentDraggedOnTheRuler() {
-    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
-    QVERIFY(document);
-    LWTavrenDocument* tavren = document->tavrenDocument();
-    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
-    QVERIFY(tavren && window);
-    window->resize(900, 700);
-    window->activateWindow();
-    LWTextDocumentView* view = window->documentView();
-    view->setFocus();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const apptest::ApplicationFixture::Shown shown = app->openUntitledWindow();
+    QVERIFY(shown);
+    LWTavrenDocument* tavren = shown.tavren;
+    LWDocumentWindow* window = shown.window;
+    LWTextDocumentView* view = shown.view;
     QTest::keyClicks(view, "Indented by the ruler");
     LWTextEditor* editor = tavren->multipartEditor()->mainFlowEditor();
     QTRY_COMPARE(editor->textLength(), uint32_t(22));
@@ -673,7 +613,7 @@ class ParagraphFormattingTest : public QObject {
     beat();
     QCOMPARE(indentAt(), before + 36);
     QTRY_COMPARE(ruler->indent(), before + 36);
-    const fs::path file = account->root() / "Ruler.tavren";
+    const fs::path file = app->account.root() / "Ruler.tavren";
     pf::Ref<pf::Error> error;
     QVERIFY(tavren->saveDocumentAs(file, &error));
     pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);

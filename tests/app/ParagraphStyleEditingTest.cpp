@@ -62,32 +62,16 @@ float spaceBefore(const LWParagraphStyle* style) { return style->spaceBefore() ?
 
 class ParagraphStyleEditingTest : public QObject {
   Q_OBJECT
-  std::unique_ptr<apptest::FreshAccount> account;
-  std::unique_ptr<LWTavrenAppController> menus;
-  std::unique_ptr<LWTavrenApplicationDelegate> delegate;
-  LWTavrenDocumentMaker maker;
+  std::unique_ptr<apptest::ApplicationFixture> app;
   LWTavrenDocumentController* controller = LWTavrenDocumentController::sharedDocumentController();
 
  private slots:
   void initTestCase() { LWTavrenLayoutStartup(); }
   void init() {
-    account = std::make_unique<apptest::FreshAccount>();
-    menus = std::make_unique<LWTavrenAppController>();
-    menus->awakeFromNib();
-    delegate = std::make_unique<LWTavrenApplicationDelegate>();
-    controller->setDocumentMaker(&maker);
-    controller->setAlertPresenter([](const QString&, const QString& text) { qWarning("%s", qPrintable(text)); });
+    app = std::make_unique<apptest::ApplicationFixture>(true);
   }
   void cleanup() {
-    std::vector<pf::Ref<LWAppDocument>> open = controller->documents();
-    for (const auto& d : open) {
-      controller->removeDocument(d.get());
-      d->close();
-    }
-    controller->setDocumentMaker(nullptr);
-    controller->setAlertPresenter(nullptr);
-    delegate.reset();
-    menus.reset();
+    app.reset();
   }
 
   void theSpaceBeforeReachesEveryParagraphOfTheStyle() {
@@ -113,13 +97,13 @@ class ParagraphStyleEditingTest : public QObject {
     QCOMPARE(text->borrowedAttributeAtIndex(kParagraphStyleKey, 0), static_cast<pf::Object*>(style));
     QCOMPARE(text->borrowedAttributeAtIndex(kParagraphStyleKey, 13), static_cast<pf::Object*>(style));
     const float before = spaceBefore(style);
-    const fs::path plainFile = account->root() / "Plain.tavren";
+    const fs::path plainFile = app->account.root() / "Plain.tavren";
     pf::Ref<pf::Error> error;
     QVERIFY(tavren->saveDocumentAs(plainFile, &error));
-    const double plainDistance = paragraphDistance(plainFile, account->root() / "Plain.pdf");
+    const double plainDistance = paragraphDistance(plainFile, app->account.root() / "Plain.pdf");
     QVERIFY(plainDistance > 0);
 
-    QVERIFY(menus->itemForAction("tavrenEditParagraphStyle:"));
+    QVERIFY(app->menus.itemForAction("tavrenEditParagraphStyle:"));
     QVERIFY(document->validateAction("tavrenEditParagraphStyle:", nullptr).value_or(false));
     bool edited = false;
     QTimer::singleShot(0, this, [&] {
@@ -161,7 +145,7 @@ class ParagraphStyleEditingTest : public QObject {
     QCOMPARE(spaceBefore(style), before + 18);
 
     // Saved, opened again, and laid out by the previewer: the second paragraph is 18 points lower.
-    const fs::path file = account->root() / "Spaced.tavren";
+    const fs::path file = app->account.root() / "Spaced.tavren";
     QVERIFY(tavren->saveDocumentAs(file, &error));
     pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
     QVERIFY(reopened);
@@ -169,7 +153,7 @@ class ParagraphStyleEditingTest : public QObject {
         reopened->textModel()->text()->attributesAtIndex(13)->objectForKey(kParagraphStyleKey));
     QVERIFY(back);
     QCOMPARE(spaceBefore(back), before + 18);
-    const double spacedDistance = paragraphDistance(file, account->root() / "Spaced.pdf");
+    const double spacedDistance = paragraphDistance(file, app->account.root() / "Spaced.pdf");
     QVERIFY2(std::abs(spacedDistance - plainDistance - 18) < 1,
              qPrintable(QString("%1 then %2").arg(plainDistance).arg(spacedDistance)));
   }

@@ -74,7 +74,7 @@ def add(t, name, data=b"x", mode=0o644, kind=tarfile.REGTYPE, link=""):
 with tarfile.open(out, "w:gz", format=tarfile.GNU_FORMAT) as t:
     add(t, "tavren_update", mode=0o755, kind=tarfile.DIRTYPE)
     if kind != "noupdater":
-        add(t, "tavren_update/TavrenUpdater", b"#!/bin/sh\n", 0o755)
+        add(t, "tavren_update/TavrenUpdater", b"#!/bin/sh\n", 0o644 if kind == "notrunnable" else 0o755)
     add(t, "tavren_update/Tavren/bin/tavren", os.urandom(1 << 20) if kind == "big" else b"new version", 0o755)
     if kind == "slip":
         add(t, "tavren_update/../../evil", b"evil")
@@ -405,6 +405,7 @@ class SoftwareUpdateTest : public QObject {
         {"an absolute path", server.archive("absolute", scratch.path().toStdString()), "", "1.0.1.0",
          "unsafe path"},
         {"no updater", server.archive("noupdater"), "", "1.0.1.0", "no updater"},
+        {"an updater this process may not run", server.archive("notrunnable"), "", "1.0.1.0", "cannot be run"},
     };
     for (Case& c : cases) {
       QVERIFY2(!c.archive.empty(), c.what);

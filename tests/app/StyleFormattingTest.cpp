@@ -61,55 +61,34 @@ QString styleNameAt(LWTavrenDocument& document, uint32_t offset, const pf::Strin
 
 class StyleFormattingTest : public QObject {
   Q_OBJECT
-  std::unique_ptr<apptest::FreshAccount> account;
-  std::unique_ptr<LWTavrenAppController> menus;
-  std::unique_ptr<LWTavrenApplicationDelegate> delegate;
-  LWTavrenDocumentMaker maker;
+  std::unique_ptr<apptest::ApplicationFixture> app;
   LWTavrenDocumentController* controller = LWTavrenDocumentController::sharedDocumentController();
   LWStyleSetManager* sets = nullptr;
 
  private slots:
   void initTestCase() { LWTavrenLayoutStartup(); }
   void init() {
-    account = std::make_unique<apptest::FreshAccount>();
-    menus = std::make_unique<LWTavrenAppController>();
-    menus->awakeFromNib();
-    delegate = std::make_unique<LWTavrenApplicationDelegate>();
+    app = std::make_unique<apptest::ApplicationFixture>(true);
     // A global style set the person keeps: the factory set under its own name. The launch's style step: the Styles
     // menu's managers fill the controller's menus.
     sets = LWStyleSetManager::sharedManager();
     sets->loadStyleSets();
     sets->addGlobalStyleSet(
         LWStyleSetManager::readFactoryStyleSet(pf::resourcesDirectory() / LWStyleSetManager::FactoryResource).get());
-    LWStyleSetMenu::sharedMenu()->setMenu(menus->stylesMenu());
-    LWNewCharacterStyleManager::sharedManager()->setMenu(menus->characterStyleMenu());
-    LWNewParagraphStyleManager::sharedManager()->setMenu(menus->paragraphStyleMenu());
-    controller->setDocumentMaker(&maker);
-    controller->setAlertPresenter([](const QString&, const QString& text) { qWarning("%s", qPrintable(text)); });
+    LWStyleSetMenu::sharedMenu()->setMenu(app->menus.stylesMenu());
+    LWNewCharacterStyleManager::sharedManager()->setMenu(app->menus.characterStyleMenu());
+    LWNewParagraphStyleManager::sharedManager()->setMenu(app->menus.paragraphStyleMenu());
   }
   void cleanup() {
-    std::vector<pf::Ref<LWAppDocument>> open = controller->documents();
-    for (const auto& d : open) {
-      controller->removeDocument(d.get());
-      d->close();
-    }
-    controller->setDocumentMaker(nullptr);
-    controller->setAlertPresenter(nullptr);
-    delegate.reset();
-    menus.reset();
+    app.reset();
   }
 
   void aHeadingFromTheStylesMenuAndANewCharacterStyle() {
-    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
-    QVERIFY(document);
-    LWTavrenDocument* tavren = document->tavrenDocument();
-    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
-    QVERIFY(tavren && window);
-    window->resize(900, 700);
-    window->activateWindow();
-    LWTextDocumentView* view = window->documentView();
-    view->setFocus();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const apptest::ApplicationFixture::Shown shown = app->openUntitledWindow();
+    QVERIFY(shown);
+    pf::Ref<LWAppDocument> document = shown.document;
+    LWTavrenDocument* tavren = shown.tavren;
+    LWTextDocumentView* view = shown.view;
     QTest::keyClicks(view, "Chapter One");
     QTest::keyClick(view, Qt::Key_Return);
     QTest::keyClicks(view, "Plain words follow");
@@ -118,7 +97,7 @@ class StyleFormattingTest : public QObject {
     beat();
     // Styles › Standard: the document takes the global set.
     LWNotifyingMenu::sendNotification();
-    QAction* standard = itemTitled(menus->stylesMenu(), "  Standard");
+    QAction* standard = itemTitled(app->menus.stylesMenu(), "  Standard");
     QVERIFY(standard && standard->isEnabled() && !standard->isChecked());
     // The text's styles are matched by name and values: the match-styles sheet answered with its first row.
     QTimer::singleShot(0, this, [] {
@@ -131,13 +110,13 @@ class StyleFormattingTest : public QObject {
     QCOMPARE(tavren->textModel()->styleSet(), sets->styleSetNamed("Standard"));
     QCOMPARE(styleNameAt(*tavren, 2, kParagraphStyleKey), QString("Normal"));
     LWNotifyingMenu::sendNotification();
-    QVERIFY(itemTitled(menus->stylesMenu(), "  Standard")->isChecked());
+    QVERIFY(itemTitled(app->menus.stylesMenu(), "  Standard")->isChecked());
 
     // Styles › Paragraph Style: the set's styles, the caret's checked; Heading 1 chosen.
     editor->setSelectedRange({2, 0});
     beat();
     LWNotifyingMenu::sendNotification();
-    QMenu* paragraphMenu = menus->paragraphStyleMenu();
+    QMenu* paragraphMenu = app->menus.paragraphStyleMenu();
     QAction* heading = itemTitled(paragraphMenu, "Heading 1");
     QVERIFY(heading && heading->isEnabled() && !heading->isChecked());
     // The text keeps its own "Normal", which the new set does not hold: shown after the diamond, checked.
@@ -181,10 +160,10 @@ class StyleFormattingTest : public QObject {
     stored.loadStyleSets();
     QVERIFY(stored.styleSetNamed("Standard")->matchStyleWithName(LWStyleKind::character, "Loud"));
     LWNotifyingMenu::sendNotification();
-    QTRY_VERIFY(itemTitled(menus->characterStyleMenu(), "Loud"));
+    QTRY_VERIFY(itemTitled(app->menus.characterStyleMenu(), "Loud"));
 
     // Saved and opened again; the previewer draws the heading in Noto Sans Bold, larger than the body.
-    const fs::path file = account->root() / "Styled.tavren";
+    const fs::path file = app->account.root() / "Styled.tavren";
     pf::Ref<pf::Error> error;
     QVERIFY(tavren->saveDocumentAs(file, &error));
     pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
@@ -192,7 +171,7 @@ class StyleFormattingTest : public QObject {
     QCOMPARE(styleNameAt(*reopened, 2, kParagraphStyleKey), QString("Heading 1"));
     QCOMPARE(styleNameAt(*reopened, 13, kCharacterStyleKey), QString("Loud"));
 
-    const fs::path pdf = account->root() / "Styled.pdf";
+    const fs::path pdf = app->account.root() / "Styled.pdf";
     run(TAVREN_PREVIEWER_PATH, {"--pdf", QString::fromStdString(file.string()), QString::fromStdString(pdf.string())});
     QVERIFY(fs::exists(pdf));
     const std::string fonts = run("pdffonts", {QString::fromStdString(pdf.string())});

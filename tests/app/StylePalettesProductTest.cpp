@@ -63,59 +63,39 @@ int rowTitled(LWTableView* list, const QString& title) {
 
 class StylePalettesProductTest : public QObject {
   Q_OBJECT
-  std::unique_ptr<apptest::FreshAccount> account;
-  std::unique_ptr<LWTavrenAppController> menus;
-  std::unique_ptr<LWTavrenApplicationDelegate> delegate;
-  LWTavrenDocumentMaker maker;
+  std::unique_ptr<apptest::ApplicationFixture> app;
   LWTavrenDocumentController* controller = LWTavrenDocumentController::sharedDocumentController();
   LWStyleSetManager* sets = nullptr;
 
  private slots:
   void initTestCase() { LWTavrenLayoutStartup(); }
   void init() {
-    account = std::make_unique<apptest::FreshAccount>();
-    menus = std::make_unique<LWTavrenAppController>();
-    menus->awakeFromNib();
-    delegate = std::make_unique<LWTavrenApplicationDelegate>();
+    app = std::make_unique<apptest::ApplicationFixture>(true);
     sets = LWStyleSetManager::sharedManager();
     sets->loadStyleSets();
     sets->addGlobalStyleSet(
         LWStyleSetManager::readFactoryStyleSet(pf::resourcesDirectory() / LWStyleSetManager::FactoryResource).get());
-    LWStyleSetMenu::sharedMenu()->setMenu(menus->stylesMenu());
-    LWNewCharacterStyleManager::sharedManager()->setMenu(menus->characterStyleMenu());
-    LWNewParagraphStyleManager::sharedManager()->setMenu(menus->paragraphStyleMenu());
-    LWNewPageStyleManager::sharedManager()->setMenu(menus->pageStyleMenu());
-    LWSectionStyleManager::sharedManager()->setMenu(menus->sectionStyleMenu());
-    controller->setDocumentMaker(&maker);
-    controller->setAlertPresenter([](const QString&, const QString& text) { qWarning("%s", qPrintable(text)); });
+    LWStyleSetMenu::sharedMenu()->setMenu(app->menus.stylesMenu());
+    LWNewCharacterStyleManager::sharedManager()->setMenu(app->menus.characterStyleMenu());
+    LWNewParagraphStyleManager::sharedManager()->setMenu(app->menus.paragraphStyleMenu());
+    LWNewPageStyleManager::sharedManager()->setMenu(app->menus.pageStyleMenu());
+    LWSectionStyleManager::sharedManager()->setMenu(app->menus.sectionStyleMenu());
   }
   void cleanup() {
     LWParagraphStylePalette::sharedPalette().setActivated(false);
     LWCharacterStylePalette::sharedPalette().setActivated(false);
     LWSectionStylePalette::sharedPalette().setActivated(false);
     LWPageStylePalette::sharedPalette().setActivated(false);
-    std::vector<pf::Ref<LWAppDocument>> open = controller->documents();
-    for (const auto& d : open) {
-      controller->removeDocument(d.get());
-      d->close();
-    }
-    controller->setDocumentMaker(nullptr);
-    controller->setAlertPresenter(nullptr);
-    delegate.reset();
-    menus.reset();
+    app.reset();
   }
 
   void palettesAndWellFollowTheText() {
-    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
-    QVERIFY(document);
-    LWTavrenDocument* tavren = document->tavrenDocument();
-    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
-    QVERIFY(tavren && window);
-    window->resize(1000, 700);
-    window->activateWindow();
-    LWTextDocumentView* view = window->documentView();
-    view->setFocus();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const apptest::ApplicationFixture::Shown shown = app->openUntitledWindow(1000, 700);
+    QVERIFY(shown);
+    pf::Ref<LWAppDocument> document = shown.document;
+    LWTavrenDocument* tavren = shown.tavren;
+    LWDocumentWindow* window = shown.window;
+    LWTextDocumentView* view = shown.view;
     QTest::keyClicks(view, "Chapter One");
     QTest::keyClick(view, Qt::Key_Return);
     QTest::keyClicks(view, "Plain words follow");
@@ -251,7 +231,7 @@ class StylePalettesProductTest : public QObject {
     QVERIFY(!stored.styleSetNamed("Standard")->matchStyleWithName(LWStyleKind::character, "Loud"));
 
     // Saved and opened again: the heading stays.
-    const fs::path file = account->root() / "Palettes.tavren";
+    const fs::path file = app->account.root() / "Palettes.tavren";
     pf::Ref<pf::Error> error;
     QVERIFY(tavren->saveDocumentAs(file, &error));
     pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
@@ -263,16 +243,10 @@ class StylePalettesProductTest : public QObject {
   // The section palette applies a section style by double click and the page palette makes a new page style from
   // the caret's; the Styles menu's submenus check them, and both are saved and read back.
   void sectionAndPageStylesFromTheirPalettes() {
-    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
-    QVERIFY(document);
-    LWTavrenDocument* tavren = document->tavrenDocument();
-    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
-    QVERIFY(tavren && window);
-    window->resize(1000, 700);
-    window->activateWindow();
-    LWTextDocumentView* view = window->documentView();
-    view->setFocus();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const apptest::ApplicationFixture::Shown shown = app->openUntitledWindow(1000, 700);
+    QVERIFY(shown);
+    LWTavrenDocument* tavren = shown.tavren;
+    LWTextDocumentView* view = shown.view;
     QTest::keyClicks(view, "Columns and pages");
     LWTextEditor* editor = tavren->multipartEditor()->mainFlowEditor();
     QTRY_COMPARE(editor->textLength(), uint32_t(18));
@@ -352,7 +326,7 @@ class StylePalettesProductTest : public QObject {
     QVERIFY(narrow && narrow->columnCount() && two->columnCount() &&
             narrow->columnCount()->intValue() == two->columnCount()->intValue());
 
-    const fs::path file = account->root() / "Sections.tavren";
+    const fs::path file = app->account.root() / "Sections.tavren";
     pf::Ref<pf::Error> error;
     QVERIFY(tavren->saveDocumentAs(file, &error));
     pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);

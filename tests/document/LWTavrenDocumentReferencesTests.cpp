@@ -17,7 +17,10 @@
 #include "model/references/LWReference.h"
 #include "model/tables/LWTable.h"
 #include "editing/LWEditableTextModel.h"
+#include "editing/LWEffectiveAttributesAccess.h"
 #include "editing/LWFloatingElementEditing.h"
+#include "editing/LWStringEditing.h"
+#include "foundation/runtime/LWUndoManager.h"
 #include "features/references/LWDocumentImageMap.h"
 #include "layout/layout/LWPlannedPage.h"
 #include "model/objects/LWFloatingElements.h"
@@ -27,6 +30,7 @@
 #include "editors/multipart/LWMultipartEditor.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
+#include "model/values/LWBool.h"
 #include "platform/foundation/Beep.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "support/TestEnvironment.h"
@@ -499,6 +503,70 @@ TEST_F(References, AHyperlinkInATableCellIsEnteredEditedAndKept) {
   EXPECT_FALSE(cellLink(*reopened));
   reopened->undo();
   EXPECT_EQ(cellLink(*reopened)->urlString(), pf::String(u"https://example.net/"));
+}
+
+// Naming an image of a note changes the note's text alone: a header being edited keeps its typing and its caret,
+// also when the naming is taken back (as it is when the reference is then refused).
+TEST_F(References, NamingAnImageOfANoteLeavesTheHeaderBeingEditedAsItIs) {
+  pf::Ref<LWTavrenDocument> document = tenPages();
+  using namespace imagefixtures;
+  auto data = LWImageData::imageDataWithData(toData(makePNG(solid(12, 8, {200, 40, 40, 255}))), "png", "Red");
+  select(*document, uint32_t(text(*document).find(u"Page 2")) + 6);
+  ASSERT_TRUE(document->insertNote(false));
+  ASSERT_TRUE(document->currentEventResponderEditor()->insertInlineImageAtSelectionWithImage(
+      LWInlineImage::initScalingInlineImageWithImageData(data, pf::Size{60, 40}, 0), false));
+  document->lwUndoManager()->closeAllOpenGroups();
+  LWString& main = *document->textModel()->textWrapper();
+  main.startModification();
+  LWStringApplyPageAttribute(main, hooterVisibilityOverrideKeyForPageType(1, true), pf::Ref<pf::Object>(LWBool::yes()),
+                             pf::Range{0, document->textModel()->text()->length()}, nullptr);
+  main.endModification();
+  document->lwUndoManager()->reset();
+  document->ensureLaidOut();
+  std::optional<LWDocumentImageMap::Entry> entry;
+  {
+    LWDocumentImageMap map(*document->textModel()->text());
+    for (uint32_t i = 0; i < map.count(); i++)
+      if (map.entryAtIndex(i).documentPart && map.entryAtIndex(i).documentPart->type() == LWDocumentPart::kDPNote)
+        entry = map.entryAtIndex(i);
+  }
+  ASSERT_TRUE(entry);
+  auto imageName = [&] {
+    LWNote* note = entry->documentPart->note();
+    const pf::AttributedString& t = *note->text();
+    for (uint32_t i = 0; i < t.length(); i++)
+      if (auto* image = dynamic_cast<LWInlineImage*>(t.borrowedAttributeAtIndex(kInlineElementObjectKey, i)))
+        return image->xRefTargetID();
+    return pf::String(u"no image");
+  };
+
+  pf::Ref<LWDocumentPart> header = LWDocumentPart::documentPartWithHeader(1, 1, 0);
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0), *header, 0));
+  document->typeStringAtSelection(pf::String(u"Head"));
+  document->lwUndoManager()->closeAllOpenGroups();
+  for (const bool takenBack : {true, false}) {
+    SCOPED_TRACE(takenBack ? "taken back" : "kept");
+    {
+      const LWUndoManager::Step step(*document->lwUndoManager());
+      ASSERT_TRUE(document->assignTargetIDToInlineImage(entry->textLocation, *entry->documentPart,
+                                                        pf::String(u"pictured")));
+      EXPECT_EQ(imageName(), pf::String(u"pictured"));
+      if (takenBack) document->lwUndoManager()->takeBack();
+    }
+    document->lwUndoManager()->closeAllOpenGroups();
+    EXPECT_EQ(imageName(), takenBack ? pf::String() : pf::String(u"pictured"));
+    // Still in the header, the caret after the typing, which goes on there and reaches the page when it is left.
+    LWTextLocationRange range{};
+    const pf::Ref<LWDocumentPart> part = document->getCurrentEditorDocumentPart(&range);
+    ASSERT_TRUE(part && part->type() == LWDocumentPart::kDPHeader);
+    EXPECT_EQ(LWTextLocationGetFineOffset(range.location), takenBack ? 4u : 5u);
+    document->typeStringAtSelection(pf::String(u"!"));
+    document->lwUndoManager()->closeAllOpenGroups();
+  }
+  select(*document, 0);
+  const std::u16string written(
+      resolveHooterStringForHooterDocumentPart(*document->textModel()->text(), *header, nullptr, nullptr)->string().view());
+  EXPECT_EQ(written.substr(0, 6), u"Head!!");
 }
 
 // Images in a table cell, in a note and floating on a page take the name a reference gives them, with the

@@ -12,11 +12,15 @@
 #include "editing/LWString.h"
 #include "editing/LWStringEditing.h"
 #include "foundation/runtime/LWIdleBeatManager.h"
+#include "layout/render/LWRenderedPage.h"
+#include "layout/render/LWWrappableInlineElementRendering.h"
+#include "ui/attributes/LWTextControls.h"
 #include "model/values/LWBool.h"
 #include "layout/document/LWTextModelLayout.h"
 #include "model/notes/LWNote.h"
 #include "model/tables/LWTable.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWObjectCharacters.h"
 #include "views/LWPageView.h"
 #include "views/LWTavrenDocumentWindowController.h"
 #include "views/LWTextDocumentView.h"
@@ -351,6 +355,97 @@ class PartEditingTests : public QObject {
 
   // A click enters a header; the page shows the typing at once; a click in the main text writes the copy back under
   // the key of the page kind that shows it; undo returns the caret to the header.
+  // A picture a footnote's text wraps around (80 x 60, red over blue, the text on its left) is drawn in the note's
+  // frame at the column's right edge, upright, the note's lines stopping short of it; typing before it in the note
+  // moves the text but keeps the picture drawn, and the saved document shows it again when reopened.
+  void anImageANoteWrapsAroundIsDrawnInItsFrame() {
+    pf::Ref<pf::Error> error;
+    pf::Ref<LWTavrenDocument> document = LWTavrenDocument::documentWithContentsOfFile(
+        std::filesystem::path(qgetenv("TAVREN_SOURCE_DIR").toStdString()) / "tests" / "fixtures" / "pages" /
+            "wrappable-image-in-note",
+        pf::String(), &error);
+    QVERIFY(document);
+    const auto open = [](LWTavrenDocument& shown) {
+      std::unique_ptr<LWDocumentWindow> window(
+          LWTavrenDocumentWindowController::makeWindowForDocument(pf::Ref<LWTavrenDocument>(&shown)));
+      window->resize(900, 1200);
+      window->show();
+      return window;
+    };
+    // The first page's footnote frame, or null.
+    const auto noteFrame = [](LWDocumentWindow& window, LWPageView*& page) -> LWNoteFrame* {
+      LWTextDocumentView* view = window.documentView();
+      if (!QTest::qWaitForWindowExposed(&window) || !QTest::qWaitFor([&] { return !view->pageViews().empty(); }))
+        return nullptr;
+      page = view->pageViews()[0];
+      LWRenderedPage* rendered = page->pageRendering();
+      if (!rendered || rendered->columnCount() == 0) return nullptr;
+      const LWRenderedColumn::NoteFrames& notes = rendered->columnAtIndex(0)->footnoteFrames();
+      return notes.size() == 1 ? notes.front().get() : nullptr;
+    };
+    // What is wrong with the picture as the window shows it (empty: nothing).
+    const auto probe = [&](LWDocumentWindow& window, const char* when) {
+      LWPageView* page = nullptr;
+      LWNoteFrame* frame = noteFrame(window, page);
+      if (!frame) return std::string(when) + ": no footnote frame";
+      if (frame->wrappableInlines().size() != 1) return std::string(when) + ": no image in the note";
+      const pf::Rect image = frame->wrappableInlines().front()->frame();
+      if (image.size != pf::Size{80, 60} || std::abs(image.maxX() - frame->box().width()) > 1)
+        return std::string(when) + ": image at " + LWDescribeRect(image).utf8();
+      for (const pf::Rect& r : frame->getSelectionRectsForRange(
+               {frame->boxLogicalOffset(), frame->lines().front()->logicalLength()}, true, true))
+        if (r.maxX() > image.minX() + 0.5f) return std::string(when) + ": text on the image " + LWDescribeRect(r).utf8();
+      const QImage shot = page->grab().toImage();
+      shot.save(qEnvironmentVariable("TAVREN_BINARY_DIR", QDir::tempPath()) + "/note-wrapped-image-" + when + ".png");
+      const auto colour = [&](float x, float y) {
+        pf::Point p{x, y};
+        frame->getViewTranslation(p);
+        const double s = page->scale() * shot.devicePixelRatio();
+        return shot.pixelColor(int(std::lround(p.x * s)), int(std::lround((page->frame().size.height - p.y) * s)));
+      };
+      // y grows upwards: the picture's top half is red, its bottom half blue; beside its room the page is white.
+      const QColor top = colour(image.midX(), image.maxY() - 12), bottom = colour(image.midX(), image.minY() + 12);
+      const QColor beside = colour(image.minX() - 3, image.midY());
+      if (!(top.red() > 180 && top.blue() < 90) || !(bottom.blue() > 180 && bottom.red() < 90) || beside != Qt::white)
+        return std::string(when) + ": top " + top.name().toStdString() + ", bottom " + bottom.name().toStdString() +
+               ", beside " + beside.name().toStdString();
+      return std::string();
+    };
+    {
+      std::unique_ptr<LWDocumentWindow> window = open(*document);
+      std::string failure = probe(*window, "opened");
+      QVERIFY2(failure.empty(), failure.c_str());
+      // Typed at the note's first word, before the picture's character: the lines move, the picture stays drawn.
+      LWPageView* page = nullptr;
+      LWNoteFrame* frame = noteFrame(*window, page);
+      QVERIFY(frame);
+      LWTextDocumentView* view = window->documentView();
+      std::vector<pf::Rect> rects;
+      view->appendSelectionRectsInFrame(*page, *frame, {frame->prefixCharacterCount() + 1, 0}, false, rects);
+      QVERIFY(!rects.empty());
+      const double s = view->zoomScale();
+      QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                        QPoint(int(std::lround(rects.back().midX() * s)), int(std::lround(rects.back().midY() * s))));
+      QCOMPARE(currentPartType(*document), int32_t(LWDocumentPart::kDPNote));
+      QTest::keyClicks(view, "Zq ");
+      QTRY_COMPARE(view->queuedKeyCount(), size_t(0));
+      LWNote* note = nullptr;
+      for (uint32_t at = 0; at < document->textModel()->text()->length() && !note; ++at)
+        note = dynamic_cast<LWNote*>(document->textModel()->text()->borrowedAttributeAtIndex(kInlineNoteKey, at));
+      QVERIFY(note);
+      const std::u16string typed = noteText(*note);
+      QVERIFY2(typed.find(u"Zq ") < typed.find(kLWInlineImageCharacter), qPrintable(QString::fromStdU16String(typed)));
+      QTRY_VERIFY(probe(*window, "typed").empty());
+    }
+    const std::filesystem::path saved = std::filesystem::path(dir_.path().toStdString()) / "note-image.tavren";
+    QVERIFY(document->saveDocumentAs(saved, &error));
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(saved, pf::String(), &error);
+    QVERIFY(reopened);
+    std::unique_ptr<LWDocumentWindow> again = open(*reopened);
+    const std::string failure = probe(*again, "reopened");
+    QVERIFY2(failure.empty(), failure.c_str());
+  }
+
   void aClickInAHeaderEntersItAndTheEditShowsAndIsWrittenBackUnderItsPageKind_data() {
     QTest::addColumn<int32_t>("fromPage");
     QTest::addColumn<QString>("key");

@@ -22,11 +22,7 @@ doc="$work/Sorted.tavren"
 text_of() {  # the main text of a document file, as the indexer reads it
   "$indexer" "$1" | python3 -c 'import json, sys; print(json.load(sys.stdin)["textContent"])'
 }
-save() {
-  activate "$win"
-  xdotool key --clearmodifiers ctrl+s
-  sleep 1.5
-}
+save() { save_waited "$doc" || fail "the document was not saved"; }
 # in_order TEXT WORDS...: the words stand in TEXT in this order.
 in_order() {
   python3 - "$@" <<'PY'
@@ -44,27 +40,41 @@ keep_undo_when_saving
 # 1. Five paragraphs, English and Hebrew, "The apple" among them; all selected, Edit > Advanced Sort… (the Edit
 # menu's second item from the end), Tab to "Ignore leading words", Space, Return (Sort).
 new_document_window
-# Letters outside the keyboard's layout are typed one at a time: xdotool maps each to a spare key, and a quick
-# second one can take that key before the first was read.
-type_slowly() {
-  local i
+save_as "$doc" Sorted
+# Letters outside the keyboard's layout: xdotool maps each to a spare key, and a second one typed before the first
+# was read takes that key over. Each is typed alone and waited for in the saved document before the next; one that
+# never came is typed again.
+type_waiting() {
+  local i c shown=
   for ((i = 0; i < ${#1}; i++)); do
-    xdotool type --delay 80 "${1:i:1}"
-    sleep 0.15
+    c=${1:i:1}
+    for attempt in 1 2 3; do
+      xdotool type "$c"
+      for _ in $(seq 20); do
+        save_waited "$doc" 5 || true
+        case "$(text_of "$doc")" in *"$shown$c"*) break 2 ;; esac
+      done
+      [ "$attempt" = 3 ] && fail "the letter $c typed after \"$shown\" never appeared"
+    done
+    shown+=$c
   done
 }
-for line in "cherry" "The apple" "banana" "זית" "אגס"; do
-  type_slowly "$line"
+activate "$win"
+for line in "cherry" "The apple" "banana"; do
+  xdotool type --delay 40 "$line"
+  xdotool key Return
+done
+for line in "זית" "אגס"; do
+  type_waiting "$line"
   xdotool key Return
 done
 xdotool type --delay 40 "End."
-save_as "$doc" Sorted
+save
 activate "$win"
 ppm=$(screenshot unsorted)
 not_blank "$ppm" "$win"
 xdotool key --clearmodifiers ctrl+Home shift+Down shift+Down shift+Down shift+Down shift+Down
-xdotool key --clearmodifiers alt+e
-sleep 0.7
+open_menu alt+e
 xdotool key Up Up
 screenshot edit-menu >/dev/null
 xdotool key Return
@@ -125,8 +135,7 @@ win=$(find_window '^Sorted' 20) || fail "the sorted document's window is gone"
 activate "$win"
 xdotool key --clearmodifiers ctrl+End
 xdotool type --delay 40 " See {Smith 2000} and {Jones 1998}."
-xdotool key --clearmodifiers alt+g
-sleep 0.7
+open_menu alt+g
 xdotool key Down
 screenshot bibliography-menu >/dev/null
 xdotool key Return
@@ -147,13 +156,12 @@ sleep 3
 activate "$win"
 scanned=
 for attempt in 1 2 3; do
-  xdotool key --clearmodifiers alt+g
-  sleep 0.7
+  open_menu alt+g
   xdotool key Down Down Down Down Down
   screenshot scan-menu >/dev/null
   xdotool key Return
   for _ in $(seq 30); do
-    save
+    save_waited "$doc" 2 || true
     text=$(text_of "$doc")
     case "$text" in *"Smith, J. (2000). On Sorting."*) scanned=yes; break ;; esac
     sleep 0.5

@@ -88,8 +88,7 @@ not_blank "$ppm" "$long_win"
   fail "zooming did not scale the text (line pitch $pitch_in px zoomed in, $pitch_out px zoomed out)"
 
 # 4. Open the second document from the File menu, as a person would: File, Open…, type the path, Return.
-xdotool key --clearmodifiers alt+f
-sleep 0.5
+open_menu alt+f
 screenshot file-menu >/dev/null
 xdotool key --clearmodifiers o
 find_window '^Open$' 20 >/dev/null || fail "no Open dialog"

@@ -16,16 +16,11 @@ source "$here/scenario_support.sh"
 scenario_setup
 
 doc="$work/References.tavren"
-save() {
-  activate "$win"
-  xdotool key --clearmodifiers ctrl+s
-  sleep 1.5
-}
+save() { save_waited "$doc" || fail "the document was not saved"; }
 # insert_item UPS: the Insert menu opened with Alt+I (its first item highlighted), then Up UPS times (the last
 # items: Hyperlink…, Bookmark…, Cross-Reference…), Return.
 insert_item() {
-  xdotool key --clearmodifiers alt+i
-  sleep 0.7
+  open_menu alt+i
   local i
   for i in $(seq "$1"); do xdotool key Up; done
   screenshot insert-menu >/dev/null
@@ -47,10 +42,8 @@ keep_undo_when_saving
 new_document_window
 xdotool type --delay 40 "Start here."
 for n in 2 3 4 5 6 7; do
-  xdotool key --clearmodifiers alt+i
-  sleep 0.5
+  open_menu alt+i
   xdotool key Down Down Down Down Return
-  sleep 0.3
   xdotool type --delay 40 "Page $n text."
 done
 save_as "$doc" References
@@ -138,10 +131,8 @@ main_xml | grep -q "http://www.example.org" && fail "the old address is still sa
 # Endnotes (the Notes menu's second item from the end) makes it an endnote: saved, the note's stream is the endnotes'.
 xdotool key --clearmodifiers ctrl+Home
 xdotool key --clearmodifiers ctrl+Right
-xdotool key --clearmodifiers alt+i
-sleep 0.5
+open_menu alt+i
 xdotool key Return
-sleep 1
 xdotool type --delay 40 "A footnote."
 sleep 0.5
 screenshot footnote >/dev/null
@@ -157,8 +148,7 @@ print(names.get(note.group(1), "") if note else "")'
 }
 before=$(stream_of_note)
 [ -n "$before" ] || fail "main.xml has no note with its stream"
-xdotool key --clearmodifiers alt+n
-sleep 0.5
+open_menu alt+n
 xdotool key Up Up Return
 sleep 1
 screenshot converted >/dev/null
@@ -171,9 +161,7 @@ activate "$win"
 # Back in the main text with a click on its first line.
 read -r x y _ _ < <(word_at here) || fail "the previewer's PDF has no \"here\""
 xdotool mousemove "$x" "$y" click 1
-sleep 0.7
-xdotool key --clearmodifiers alt+v
-sleep 0.7
+open_menu alt+v
 xdotool key Up Up Up Up Return
 prompt=$(find_window '^Go to Page$' 20) || fail "View > Go to Page… showed no prompt"
 activate "$prompt"

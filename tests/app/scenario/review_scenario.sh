@@ -103,9 +103,7 @@ case "$text" in
 esac
 
 # 5. File > Export PDF: the path typed into its save panel.
-activate "$win"
-xdotool key --clearmodifiers alt+f
-sleep 0.5
+open_menu alt+f
 screenshot file-menu >/dev/null
 xdotool key d
 panel=$(find_window '^Export PDF$' 20) || fail "Export PDF… showed no save panel"
@@ -145,9 +143,7 @@ pdftotext "$printed" - | grep -q "Kept insertion" || fail "the printed file lack
 # 7. File > Import RTF: a new untitled document named after the file, in a window of its own, with its text.
 printf '%s\n' '{\rtf1\ansi{\fonttbl{\f0\froman DejaVu Serif;}}' \
   '\f0\fs28 An imported letter arrives.\par}' >"$work/letter.rtf"
-activate "$win"
-xdotool key --clearmodifiers alt+f
-sleep 0.5
+open_menu alt+f
 xdotool key f
 panel=$(find_window '^Import RTF$' 20) || fail "Import RTF… showed no open panel"
 sleep 1

@@ -2,7 +2,7 @@
 #   scenario_setup     skips (exit 77) without Xvfb, xdotool or ImageMagick; makes OUT afresh and a work folder,
 #                      removed with the X server and the program (app_pid) at exit; fail MESSAGE ends the scenario
 #   start_x_server     a private X server and account; then screenshot, window_rect, find_window, largest_page,
-#                      not_blank, word_at, insert_table, save_as and probe
+#                      not_blank, word_at, insert_table, save_as, save_waited, open_menu and probe
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 probe() { python3 "$here/probe_screenshot.py" "$@"; }
 
@@ -159,6 +159,19 @@ PY
       sleep 0.1
     done
     fail "the menu of $1 did not open"
+  }
+  # save_waited FILE [SECONDS]: Ctrl+S in the window win, waited for until FILE is written anew (20 seconds unless
+  # told); fails (returns 1) when it is not.
+  save_waited() {
+    local before
+    before=$(date -r "$1" +%s%N 2>/dev/null || echo none)
+    activate "$win"
+    xdotool key --clearmodifiers ctrl+s
+    for _ in $(seq $((${2:-20} * 10))); do
+      [ "$(date -r "$1" +%s%N 2>/dev/null || echo none)" != "$before" ] && return 0
+      sleep 0.1
+    done
+    return 1
   }
   new_document_window() {  # new_document_window: start_tavren on a new document, its window at the screen's top left
     # A fresh account asks for a template at launch; without preferences of the scenario's own, the default

@@ -645,6 +645,66 @@ TEST(PageDrawing, AWrappableImageInATableCellIsDrawnBesideTheCellsText) {
   EXPECT_GT(beta->xMin, 272);
 }
 
+TEST(PageDrawing, AWrappableImageInAFootnoteIsDrawnWhereItsTextLeavesItRoom) {
+  // An 80 by 60 picture, red over blue, wrapped with the text on its left and 6 points of room, anchored after the
+  // first word of a footnote (the column from 72 to 523): the PDF holds it once, it stands upright at the column's
+  // right edge from the note's first line down, on the page and on the thumbnail, and the note's lines beside it
+  // stop short of its room while those below run on to the edge.
+  TempDir dir;
+  const std::filesystem::path pdf = previewPDF(dir, "wrappable-image-in-note");
+  const std::string listed = tavren_test::commandOutput("pdfimages -list " + tavren_test::shellQuoted(pdf));
+  std::istringstream images(listed);
+  std::string line;
+  int uses = 0;
+  while (std::getline(images, line)) {
+    std::istringstream fields(line);
+    int page = 0, number = 0;
+    std::string type;
+    if (fields >> page >> number >> type && type == "image") uses++;
+  }
+  EXPECT_EQ(uses, 1) << listed;
+  const std::vector<Word> all = words(pdf);
+  const Word* pic = find(all, "Pic");
+  const Word* last = find(all, "last");
+  ASSERT_TRUE(pic && last);
+  EXPECT_GT(pic->yMin, 500);  // at the foot of the page
+  tavren_test::commandOutput("pdftoppm -r 72 -f 1 -l 1 -singlefile " + tavren_test::shellQuoted(pdf) + " " +
+                             tavren_test::shellQuoted(dir / "page"));
+  const ColourRaster page = readPPM(dir / "page.ppm");
+  ASSERT_GT(page.width, 0);
+  const int top = int(pic->yMin);
+  EXPECT_TRUE(page.red(483, top + 12)) << "at " << top;
+  EXPECT_TRUE(page.red(447, top + 14));
+  EXPECT_TRUE(page.blue(483, top + 50));
+  EXPECT_TRUE(page.blue(519, top + 55));
+  EXPECT_FALSE(page.red(437, top + 12) || page.blue(437, top + 50));
+  EXPECT_EQ(redOverBlue(page).upright, 1);
+  EXPECT_EQ(redOverBlue(page).upsideDown, 0);
+  int beside = 0, below = 0;
+  for (const Word& w : all) {
+    if (w.yMin < top + 60 && w.yMax > top && w.yMin >= pic->yMin - 1) {
+      EXPECT_LE(w.xMax, 437.5) << w.text << " at " << w.xMin << "-" << w.xMax;
+      ++beside;
+    } else if (w.yMin > top + 66 && w.xMax > 443) {
+      ++below;
+    }
+  }
+  EXPECT_GE(beside, 8);
+  EXPECT_GT(below, 0);
+  int status = -1;
+  const std::string log = tavren_test::commandOutput(
+      std::string(TAVREN_PREVIEWER_PATH) + " --thumbnail 600 " +
+          tavren_test::shellQuoted(fixture("wrappable-image-in-note")) + " " +
+          tavren_test::shellQuoted(dir / "thumbnail.png"),
+      &status);
+  ASSERT_EQ(status, 0) << log;
+  tavren_test::commandOutput("convert " + tavren_test::shellQuoted(dir / "thumbnail.png") + " -background white " +
+                             "-flatten " + tavren_test::shellQuoted("ppm:" + (dir / "thumbnail.ppm").string()));
+  const RedOverBlue thumbnail = redOverBlue(readPPM(dir / "thumbnail.ppm"));
+  EXPECT_EQ(thumbnail.upright, 1);
+  EXPECT_EQ(thumbnail.upsideDown, 0);
+}
+
 TEST(PageDrawing, ATableBesideAWrappedImageIsSetBelowIt) {
   // A table whose rows would run into a wrapped image (80 x 60 at 250, 92 from the page's top-left corner, 6 points
   // of room about it) moves below the image whole: no cell's text stands on the image or its room, and the text
