@@ -338,16 +338,11 @@ class StylePalettesProductTest : public QObject {
   // sets show and set the field's formatting, not the document's: each choice reaches the search, which finds the
   // word formatted so; hidden, the field gives every palette back.
   void theFindFieldsFormattingIsSetFromThePalettes() {
-    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
-    QVERIFY(document);
-    LWTavrenDocument* tavren = document->tavrenDocument();
-    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
-    QVERIFY(tavren && window);
-    window->resize(1000, 700);
-    window->activateWindow();
-    LWTextDocumentView* view = window->documentView();
-    view->setFocus();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const apptest::ApplicationFixture::Shown shown = app->openUntitledWindow(1000, 700);
+    QVERIFY(shown);
+    LWTavrenDocument* tavren = shown.tavren;
+    LWDocumentWindow* window = shown.window;
+    LWTextDocumentView* view = shown.view;
     QTest::keyClicks(view, "plain loud plain marked plain big");
     LWTextEditor* editor = tavren->multipartEditor()->mainFlowEditor();
     QTRY_COMPARE(editor->textLength(), uint32_t(34));
@@ -377,7 +372,7 @@ class StylePalettesProductTest : public QObject {
     text->setCurrentCharacterAttribute(kCharacterMainSizeKey, pf::Number::withFloat(20));
     beat();
 
-    LWNewFindPanel* panel = menus->findPanel();
+    LWNewFindPanel* panel = app->menus.findPanel();
     panel->showPanel();
     QVERIFY(QTest::qWaitForWindowExposed(panel));
     LWRegexEditor* field = panel->searchField();
@@ -430,7 +425,7 @@ class StylePalettesProductTest : public QObject {
     QVERIFY(standard && standard != tavren->textModel()->styleSet());
     LWStyleSetMenu::sharedMenu()->notifyingMenuClientUpdate();
     QAction* standardItem = nullptr;
-    for (QAction* item : menus->stylesMenu()->actions())
+    for (QAction* item : app->menus.stylesMenu()->actions())
       if (item->objectName() == "setStyleSet:" && item->text().trimmed() == "Standard") standardItem = item;
     QVERIFY(standardItem && standardItem->isEnabled());
     standardItem->trigger();
