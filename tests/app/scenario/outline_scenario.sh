@@ -193,9 +193,9 @@ for i in $(seq 1 40); do
   [ "$i" -eq 40 ] && fail "the setup sheet did not close"
   sleep 0.25
 done
-# The last chapter's text: the line above the empty last one.
+# The last chapter's text: the document's last line.
 key ctrl+End
-xdotool key Up Home shift+End
+xdotool key Home shift+End
 key alt+o
 sleep 0.5
 xdotool key u
