@@ -424,6 +424,13 @@ TEST_F(AutotitleDocument, AnAutotitleInANoteIsNumberedAtItsAnchor) {
   numberParagraph(u"Text of", 0);
   EXPECT_GT(adapter->settingCount(), settings);
   numbered(*document, {"Number: 2Title: Text of", "See Number: 3Title: Gamma", "Number: 5Title: Gamma"});
+  // The flow counted from 10 (its numbers change, not its entries): the note follows.
+  pf::Ref<LWObjectMap> map;
+  pf::Ref<LWAutotitleSetup> counted = document->editableCopyOfAutotitleSetup(&map);
+  counted->autotitleFlowForSpec(LWAutotitleStreamSpec{0, 0})->firstIndex = 10;
+  ASSERT_TRUE(document->applyAutotitleSetup(counted, map.get(), [] { return LWTavrenDocument::DeletedFlowsAnswer::kCancel; }));
+  step();
+  numbered(*document, {"Number: 11Title: Text of", "See Number: 12Title: Gamma", "Number: 14Title: Gamma"});
 }
 
 // A footnote in a table cell, holding a copy of a heading after the cell's own numbered title: the note's title
