@@ -19,11 +19,13 @@
 #include "layout/render/LWReferenceRendering.h"
 #include "layout/render/LWXRefMap.h"
 #include "model/autotitles/LWAutotitle.h"
+#include "model/notes/LWNote.h"
 #include "model/references/LWReference.h"
 #include "model/text/LWAttributesAdditions.h"
 #include "model/text/LWLayoutStringAdditions.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
+#include "model/text/LWTextLocationQueries.h"
 #include "platform/foundation/Alert.h"
 #include "platform/foundation/Beep.h"
 #include "platform/foundation/Localization.h"
@@ -327,6 +329,27 @@ bool LWTavrenDocument::navigateToAutotitleWithMapIndex(uint32_t mapIndex) {
   const LWAutotitleMap::Entry& entry = map->elements()[mapIndex];
   uint32_t end = entry.textOffset;
   if (end >= text.length()) return false;
+  // A title in a note (referenced from the main text or from a cell): the caret after its run in the note's text.
+  const bool inNote = uint32_t(entry.nested >> 32) == LWAutotitleMap::kNotePart || entry.inner != 0;
+  if (inNote) {
+    const LWTextLocation reference = entry.location();
+    if (!validTextLocation(text, reference)) return false;
+    pf::Ref<pf::AttributedString> holder = attributedStringEnclosingTextLocation(text, reference);
+    const uint32_t offset = LWTextLocationGetFineOffset(reference);
+    auto* note = holder && offset < holder->length()
+                     ? dynamic_cast<LWNote*>(holder->borrowedAttributeAtIndex(kInlineNoteKey, offset))
+                     : nullptr;
+    const pf::AttributedString* noteText = note ? note->text() : nullptr;
+    if (!noteText) return false;
+    for (const auto& [at, autotitle] : LWAutotitleStringAdditions::collectUsedAutotitles(*noteText)) {
+      if (!autotitle || autotitle->identification() != entry.identification) continue;
+      uint32_t end = at;
+      while (end < noteText->length() && noteText->characterAtIndex(end) == kLWAutotitleCharacter) ++end;
+      return selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(end), 0),
+                                     *LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(note)), 3);
+    }
+    return false;
+  }
   // A title in a table cell: the caret at its start.
   if (entry.nested != 0)
     return selectTextLocationRange(LWTextLocationRangeMake(entry.location(), 0), *LWDocumentPart::mainColumnPart(), 3);

@@ -174,6 +174,7 @@ LWAutotitleSetupSheet::LWAutotitleSetupSheet(LWTavrenDocument& document, QWidget
     if (!flow || loading_ || text.trimmed().isEmpty()) return;
     flow->setName(fromQString(text));
     if (QListWidgetItem* item = flows_->currentItem()) item->setText(text);
+    adjustSetupPopup();
   });
   connect(notation_, &QComboBox::currentIndexChanged, this, [this](int index) {
     LWAutotitleFlow* flow = selectedFlow();
@@ -182,15 +183,24 @@ LWAutotitleSetupSheet::LWAutotitleSetupSheet(LWTavrenDocument& document, QWidget
     updatePreview();
   });
   connect(firstIndex_, &QSpinBox::valueChanged, this, [this](int value) {
-    if (LWAutotitleFlow* flow = loading_ ? nullptr : selectedFlow()) flow->firstIndex = value;
+    LWAutotitleFlow* flow = loading_ ? nullptr : selectedFlow();
+    if (!flow) return;
+    flow->firstIndex = value;
     updatePreview();
   });
   connect(askForTitle_, &QCheckBox::toggled, this, [this](bool on) {
-    if (LWAutotitleFlow* flow = loading_ ? nullptr : selectedFlow()) flow->shouldAskForTitle = on;
+    LWAutotitleFlow* flow = loading_ ? nullptr : selectedFlow();
+    if (!flow) return;
+    flow->shouldAskForTitle = on;
+    adjustSetupPopup();
   });
   connect(includeInTOC_, &QCheckBox::toggled, this, [this](bool on) {
-    if (LWAutotitleFlow* flow = loading_ ? nullptr : selectedFlow()) flow->shouldIncludeInTOC = on;
+    LWAutotitleFlow* flow = loading_ ? nullptr : selectedFlow();
+    if (!flow) return;
+    flow->shouldIncludeInTOC = on;
+    adjustSetupPopup();
   });
+  readStoredNames();
   reloadList();
   selectFlowRow(0);
   adjustSetupPopup();
@@ -218,8 +228,7 @@ void LWAutotitleSetupSheet::adjustSetupPopup() {
   if (!setupPopup_) return;
   const QSignalBlocker quiet(setupPopup_);
   setupPopup_->clear();
-  LWAutotitleSetupList* list = LWAutotitleSetupList::sharedList();
-  const std::vector<pf::String> names = list ? list->setupNamesArray() : std::vector<pf::String>{};
+  const std::vector<pf::String>& names = storedNames_;
   for (const pf::String& name : names) setupPopup_->addItem(toQString(name), toQString(name));
   if (names.empty()) setupPopup_->addItem(localized("<no setups>"));
   if (auto* model = qobject_cast<QStandardItemModel*>(setupPopup_->model()); model && names.empty())
@@ -269,8 +278,14 @@ bool LWAutotitleSetupSheet::storeSetup(const QString& name, const std::function<
   }
   originalSetup_ = nullptr;
   originalRead_ = false;
+  readStoredNames();
   adjustSetupPopup();
   return true;
+}
+
+void LWAutotitleSetupSheet::readStoredNames() {
+  LWAutotitleSetupList* list = LWAutotitleSetupList::sharedList();
+  storedNames_ = list ? list->setupNamesArray() : std::vector<pf::String>{};
 }
 
 bool LWAutotitleSetupSheet::deleteStoredSetup() {
@@ -281,6 +296,7 @@ bool LWAutotitleSetupSheet::deleteStoredSetup() {
   list->deleteSetup(setup_->name());
   originalSetup_ = nullptr;
   originalRead_ = false;
+  readStoredNames();
   adjustSetupPopup();
   return true;
 }
@@ -478,6 +494,11 @@ void LWAutotitleSetupSheet::rebuildTokens() {
 }
 
 QString LWAutotitleSetupSheet::formatPreviewText() const {
+  // As rendered at the last edit.
+  return preview_ ? previewText_ : plainPreviewText();
+}
+
+QString LWAutotitleSetupSheet::plainPreviewText() const {
   LWAutotitleFlow* flow = selectedFlow();
   if (!flow) return QString();
   LWAutotitleSetup::StreamGrid grid;
@@ -490,7 +511,6 @@ QString LWAutotitleSetupSheet::formatPreviewText() const {
 
 void LWAutotitleSetupSheet::updatePreview() {
   if (preview_) {
-    preview_->setAccessibleDescription(formatPreviewText());
     LWAutotitleFlow* flow = selectedFlow();
     LWAutotitleSetup::StreamGrid grid;
     if (setup_) setup_->fillStreamGrid(grid);
@@ -498,6 +518,9 @@ void LWAutotitleSetupSheet::updatePreview() {
     preview_->preview().setEnabled(flow != nullptr);
     preview_->preview().setFormatSpec(flow ? flow->regularFormat() : nullptr, selectedSpec(), grid, setup_.get(),
                                       document_->textModel()->styleSet());
+    // The words of the sample, for assistive technology (the preview lays out the styled sample).
+    previewText_ = plainPreviewText();
+    preview_->setAccessibleDescription(previewText_);
   }
   adjustSetupPopup();
 }

@@ -89,7 +89,11 @@ class LWAutotitleSetupSheet final : public QDialog {
   void rebuildTokens();
   void setSelectedFormat(std::vector<pf::Ref<LWAutotitleFormatElement>> elements);
   void updatePreview();
+  // The selected format's sample as plain text.
+  QString plainPreviewText() const;
   void adjustSetupPopup();
+  // The stored setups' names, read from disk at creation and after this sheet stores or deletes one.
+  void readStoredNames();
   // Asks for a name and stores the setup under it (the Save Setup button).
   void saveSetupAsked();
   LWAutotitleStreamSpec selectedSpec() const;
@@ -114,6 +118,8 @@ class LWAutotitleSetupSheet final : public QDialog {
   // The stored setup of the working copy's name, read on first need (null: none read, or none stored).
   pf::Ref<LWAutotitleSetup> originalSetup_;
   bool originalRead_ = false;
+  std::vector<pf::String> storedNames_;
+  QString previewText_;
 };
 
 class LWAutotitleEditPanel final : public QDialog {

@@ -102,7 +102,7 @@ LWDocumentWindow::LWDocumentWindow(LWDocumentWindowOwner* owner, QWidget* parent
   auto* outlineBar = new BottomBar("outlineBottomBar");
   outlinePromoteDemoteBackground_ = bottomBarButton(outlineBar, "outlinePromoteDemoteBackground",
                                                     LWDocumentBottomBarButton::kSegment, nullptr, nullptr, nullptr);
-  outlinePromoteDemoteBackground_->setDrawsLeftEdge(false);
+
   outlineMiddleBackground_ = bottomBarButton(outlineBar, "outlineMiddleBackground",
                                              LWDocumentBottomBarButton::kSegment, nullptr, nullptr, nullptr);
   outlineMiddleBackground_->setDrawsRightEdge(false);
@@ -112,7 +112,18 @@ LWDocumentWindow::LWDocumentWindow(LWDocumentWindowOwner* owner, QWidget* parent
   outlineResizeButton_->setDrawsRightEdge(false);
   outlineResizeButton_->setCursor(Qt::SplitHCursor);
   outlineResizeButton_->setDelegate(this);
+  outlineLevelLeft_ = bottomBarButton(outlineBar, "outlineLevelLeft", LWDocumentBottomBarButton::kImageButton,
+                                      "doc_bottom_outline_level_left_n", "doc_bottom_outline_level_left_h", nullptr);
+  outlineLevelLeft_->setDrawsLeftEdge(false);
+  outlineLevelRight_ = bottomBarButton(outlineBar, "outlineLevelRight", LWDocumentBottomBarButton::kImageButton,
+                                       "doc_bottom_outline_level_right_n", "doc_bottom_outline_level_right_h", nullptr);
+  outlineDisplayMode_ = bottomBarButton(outlineBar, "outlineDisplayMode", LWDocumentBottomBarButton::kImageButton,
+                                        "doc_bottom_outline_mode_seperate_tags_n",
+                                        "doc_bottom_outline_mode_seperate_tags_h", "Toggle Combined/Separate view");
+  outlineBar->add(outlineLevelLeft_);
+  outlineBar->add(outlineLevelRight_);
   outlineBar->add(outlinePromoteDemoteBackground_, 1);
+  outlineBar->add(outlineDisplayMode_);
   outlineBar->add(outlineMiddleBackground_);
   outlineBar->add(outlineResizeButton_);
 
@@ -138,6 +149,7 @@ LWDocumentWindow::~LWDocumentWindow() {
   documentView_->setOwner(nullptr);
   LWZoomManager::sharedManager()->resignFrontClient(this);
   for (LWDocumentBottomBarButton* button : {outlineButton_, pageStatusButton_, pageGotoButton_, outlineResizeButton_,
+                                            outlineLevelLeft_, outlineLevelRight_, outlineDisplayMode_,
                                             static_cast<LWDocumentBottomBarButton*>(zoomButton_)})
     button->setDelegate(nullptr);
   if (toolbar_) toolbar_->setDelegate(nullptr);

@@ -123,6 +123,11 @@ class LWDocumentWindow final : public QMainWindow,
   LWDocumentBottomBarButton* outlineButton() const { return outlineButton_; }
   LWDocumentBottomBarButton* pageGotoButton() const { return pageGotoButton_; }
   LWDocumentBottomBarButton* outlineResizeButton() const { return outlineResizeButton_; }
+  // The outline pane's bottom bar: the level buttons (one level left, one level right) and the display mode of its
+  // tags; the outline view answers them.
+  LWDocumentBottomBarButton* outlineLevelLeftButton() const { return outlineLevelLeft_; }
+  LWDocumentBottomBarButton* outlineLevelRightButton() const { return outlineLevelRight_; }
+  LWDocumentBottomBarButton* outlineDisplayModeButton() const { return outlineDisplayMode_; }
   // The window sheets and dialogs attach to: the full-screen window while the window's own full screen shows.
   QWidget* windowForSheet();
 
@@ -252,6 +257,9 @@ class LWDocumentWindow final : public QMainWindow,
   LWDocumentBottomBarButton* outlinePromoteDemoteBackground_;
   LWDocumentBottomBarButton* outlineMiddleBackground_;
   LWDocumentBottomBarButton* outlineResizeButton_;
+  LWDocumentBottomBarButton* outlineLevelLeft_;
+  LWDocumentBottomBarButton* outlineLevelRight_;
+  LWDocumentBottomBarButton* outlineDisplayMode_;
   QPointer<QWidget> trackChangesStrip_;
   float nominalZoomPercent_ = 100;
   LWSpreadMode* spreadMode_;

@@ -91,6 +91,32 @@ const std::unordered_map<std::string_view, Drawing>& drawings() {
     };
     t["doc_bottom_goto_page_n"] = gotoPage(kInk);
     t["doc_bottom_goto_page_h"] = gotoPage(Qt::white);
+    // The outline's display mode: tags in their own groups (rows under separate titles) or inside the headings
+    // (tag rows indented under a heading row); the level buttons' arrows.
+    const auto tagsMode = [](bool separate, const QColor& color) {
+      return [separate, color](QPainter& p) {
+        p.setPen(pen(color, 2));
+        const qreal rows[4][2] = {{7, 25}, {12, 25}, {separate ? 7.0 : 12.0, 25}, {12, 25}};
+        for (int i = 0; i < 4; i++) {
+          const qreal y = 8 + i * 5.5;
+          if (separate && i == 2) {
+            p.drawLine(QPointF(5, y - 2.75), QPointF(27, y - 2.75));
+            continue;
+          }
+          const bool tag = separate ? i == 3 : i == 1 || i == 2;
+          if (tag) p.drawRect(QRectF(rows[i][0] - 4, y - 1.5, 3, 3));
+          p.drawLine(QPointF(rows[i][0], y), QPointF(rows[i][1], y));
+        }
+      };
+    };
+    t["doc_bottom_outline_mode_seperate_tags_n"] = tagsMode(true, kInk);
+    t["doc_bottom_outline_mode_seperate_tags_h"] = tagsMode(true, Qt::white);
+    t["doc_bottom_outline_mode_inline_tags_n"] = tagsMode(false, kInk);
+    t["doc_bottom_outline_mode_inline_tags_h"] = tagsMode(false, Qt::white);
+    t["doc_bottom_outline_level_left_n"] = [](QPainter& p) { arrow(p, QPointF(24, 16), QPointF(8, 16), kInk); };
+    t["doc_bottom_outline_level_left_h"] = [](QPainter& p) { arrow(p, QPointF(24, 16), QPointF(8, 16), Qt::white); };
+    t["doc_bottom_outline_level_right_n"] = [](QPainter& p) { arrow(p, QPointF(8, 16), QPointF(24, 16), kInk); };
+    t["doc_bottom_outline_level_right_h"] = [](QPainter& p) { arrow(p, QPointF(8, 16), QPointF(24, 16), Qt::white); };
     t["doc_bottom_outline_resize_n"] = [](QPainter& p) {
       p.setPen(pen(kInk, 1.5));
       for (qreal x : {12.0, 16.0, 20.0}) p.drawLine(QPointF(x, 10), QPointF(x, 22));

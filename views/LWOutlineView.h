@@ -1,12 +1,18 @@
 #pragma once
 // The outline view of the window's outline pane: the document's numbered headings as a tree nested by level, each
-// row showing its heading in the flow's outline format, then a group for each tag flow in use (its autotitles in
-// text order) and one for the bookmarks (by name). A click puts the caret after the heading, the tag or at the
-// bookmark; the groups' rows are only gone to: they are neither dragged, dropped onto nor edited. Dragging a row
-// moves its chapter (the heading with the text and headings under it) before, after or under another one, and a
-// drop onto itself or its own rows is refused; while a drag hovers over a closed row, the row opens (spring
-// loading). Tab and Shift+Tab demote and promote the selected chapter's headings, Delete removes the chapter. Every
-// edit is the document's own, one undo step, and the rows follow the layout run that shows it.
+// row showing its heading in the flow's outline format. Tags (autotitles of the tag flows) and bookmarks are shown
+// either separately (the default: after the headings, a group for each tag flow in use with its autotitles in text
+// order, then one for the bookmarks by name) or combined (each tag a row under the heading before it; the groups
+// are not shown). The pane's bottom-bar button and the contextual menu's "Show Tag Levels Separately" switch
+// between the two; the choice, the rows' open flags and the groups' go with the document.
+//
+// A click puts the caret after the heading or the tag (in its note, for a note's) or at the bookmark; tag and
+// bookmark rows are only gone to: they are neither dragged, dropped onto nor edited. Dragging a heading row moves
+// its chapter (the heading with the text and headings under it) before, after or under another one, and a drop
+// onto itself or its own rows is refused; while a drag hovers over a closed row, the row opens (spring loading).
+// Tab, Shift+Tab, Ctrl+Right and Ctrl+Left (mirrored right to left), the level buttons and the menu's Promote and
+// Demote change the selected chapter's levels; Delete removes the chapter. Every edit is the document's own, one
+// undo step, and the rows follow the layout run that shows it.
 //
 // The rows are rebuilt only when the outline changed (the autotitle map's entries, or the numbering when the
 // document says so); a keystroke elsewhere costs one comparison of the map.
@@ -15,14 +21,17 @@
 #include <QTreeWidget>
 
 #include <cstdint>
+#include <set>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "document/LWTavrenDocument.h"
 #include "features/outline/LWOutlineMap.h"
 #include "platform/foundation/Range.h"
+#include "views/LWDocumentBottomBarButton.h"
 
-class LWOutlineView final : public QTreeWidget {
+class LWOutlineView final : public QTreeWidget, public LWDocumentBottomBarButtonDelegate {
   Q_OBJECT
 
  public:
@@ -51,6 +60,25 @@ class LWOutlineView final : public QTreeWidget {
   // The rows' open flags go with the document (its outline state, one flag per outline element in order; the
   // older documents' form is read too) and come back when it opens.
   static pf::Ref<pf::Array> disclosureStatesOfState(const pf::Dictionary* state);
+  // An outline state in the current form: an older document's keys read into the current ones (a state already
+  // in the current form is answered as it is; null for none).
+  static pf::Ref<pf::Dictionary> convertOldStateDictionary(const pf::Dictionary* state);
+
+  // Tags and bookmarks in their own groups (true), or tags inside the headings' tree.
+  bool displayTagsSeparately() const { return displayTagsSeparately_; }
+  // Switches, keeping the selected row when it is still shown.
+  void setDisplayTagsSeparately(bool separately);
+  // The bottom-bar buttons this view answers (borrowed: the window's).
+  void setBottomBarButtons(LWDocumentBottomBarButton* levelLeft, LWDocumentBottomBarButton* levelRight,
+                           LWDocumentBottomBarButton* displayMode);
+  // Whether the selected chapter's headings may all go one level up (promote) or down.
+  bool selectionLevelIsDecreasable() const;
+  bool selectionLevelIsIncreaseable() const;
+  // One level up or down for the selected chapter; false (a beep) when refused.
+  bool promoteSelection(bool promote);
+  // The contextual menu for the selected row: Promote, Demote and "Show Tag Levels Separately" (checked).
+  QMenu* makeContextMenu(QWidget* parent);
+  void bottomBarButtonAction(LWDocumentBottomBarButton* button) override;
 
  protected:
   // Tab and Shift+Tab stay in the outline (they demote and promote).
@@ -58,6 +86,7 @@ class LWOutlineView final : public QTreeWidget {
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void rebuild();
@@ -66,6 +95,11 @@ class LWOutlineView final : public QTreeWidget {
   // Goes to what the row shows.
   void navigate(const QTreeWidgetItem* item);
   void storeState();
+  // The display mode and the groups' open flags of the stored state, once at creation.
+  void applyStoredViewState();
+  // The level buttons follow the selection and the document's editing; the mode button shows the mode.
+  void adjustButtons();
+  bool rightToLeft() const { return layoutDirection() == Qt::RightToLeft; }
   static bool isInside(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor);
 
   pf::Ref<LWTavrenDocument> document_;
@@ -73,6 +107,12 @@ class LWOutlineView final : public QTreeWidget {
   pf::Ref<LWBookmarksMap> noBookmarks_ = pf::make<LWBookmarksMap>();
   // The headings whose rows the user closed, by their autotitles' identification (kept across rebuilds).
   std::unordered_set<uint32_t> closed_;
+  // The groups the user closed, by their flow's spec (level, index; the bookmarks' {-2, 1}).
+  std::set<std::pair<int32_t, int32_t>> closedGroups_;
+  bool displayTagsSeparately_ = true;
+  QPointer<LWDocumentBottomBarButton> levelLeft_;
+  QPointer<LWDocumentBottomBarButton> levelRight_;
+  QPointer<LWDocumentBottomBarButton> displayMode_;
   std::vector<QTreeWidgetItem*> itemsByMapIndex_;
   uint32_t rebuilds_ = 0;
   bool stateApplied_ = false;

@@ -15,6 +15,8 @@ void LWTavrenDocumentWindowController::makeOutlineView() {
   layout->setContentsMargins(0, 0, 0, 0);
   outlineView_ = new LWOutlineView(document_, pane);
   layout->addWidget(outlineView_);
+  outlineView_->setBottomBarButtons(window_->outlineLevelLeftButton(), window_->outlineLevelRightButton(),
+                                    window_->outlineDisplayModeButton());
 }
 
 void LWTavrenDocumentWindowController::documentAdjustNumberingManager(LWTavrenDocument&, bool full) {

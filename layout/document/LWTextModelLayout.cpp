@@ -193,7 +193,16 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
   const int32_t changeCount = stream ? stream->changeCount() : 0;
   // A note showing cross-references is set again under each new record of where targets landed, one numbering
   // autotitles each time.
-  if ((showsReferences_ && setUnderMap_.get() != context_->xrefMap()) || numbersAutotitles_)
+  // A note numbering autotitles is set again when their numbers at its reference would change (or its reference
+  // moved elsewhere, which dropped them); notes are laid out in the order of their references, so those before it
+  // are numbered already.
+  bool renumber = false;
+  if (numbersAutotitles_) {
+    LWAutotitleMap* map = context_->existingAutotitleMap();
+    renumber = !anchor_ || !map ||
+               map->nestedEntriesChanged(anchor_->anchor, anchor_->nestedKey(0), anchor_->inCellNote(), numberedCount_);
+  }
+  if ((showsReferences_ && setUnderMap_.get() != context_->xrefMap()) || renumber)
     for (LWNoteLineCache& record : note_->lineCache) record.needToRecalculate = true;
   auto layouter = [&](uint32_t index, float width, LWLineCache*) {
     settings_++;
@@ -220,11 +229,16 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
     // The text's autotitles are numbered at its reference's place, those it had there before dropped.
     std::optional<LWNestedTextPlace> place;
     LWAutotitleMap* map = context_->existingAutotitleMap();
+    const auto dropEntriesOfPlace = [&] {
+      if (place->inCellNote()) map->dropInnerEntries(place->anchor, place->nestedKey(0));
+      else map->dropNestedEntries(place->anchor, place->part);
+    };
     if (anchor_ && map && map->scheme()) {
-      place = LWNestedTextPlace{*anchor_, LWAutotitleMap::kNotePart};
-      map->dropNestedEntries(*anchor_, LWAutotitleMap::kNotePart);
+      place = *anchor_;
+      dropEntriesOfPlace();
     }
     numbersAutotitles_ = false;
+    const uint32_t entriesBefore = map ? map->elementsCount() : 0;
     const auto addChunk = [&](const pf::Ref<LWLineChunkImp>& chunk) {
       const float h = chunk->calcChunkHeight(laid.chunks.empty(), 0);
       if (laid.chunks.empty()) laid.firstChunkHeight = h;
@@ -249,7 +263,7 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
     } else {
       // Images the text wraps around: the lines are set again around them in one frame of the width. The lines
       // beside a row of images go with the images as one chunk (kept together); the other lines are a chunk each.
-      if (place) map->dropNestedEntries(*anchor_, LWAutotitleMap::kNotePart);
+      if (place) dropEntriesOfPlace();
       auto provider = pf::make<LWTextModelLineProvider>(text, context_, width, place);
       auto engine = pf::make<LWSingleFrameLayoutEngine>(width, provider.get(), nullptr);
       engine->runLayout(nullptr);
@@ -282,6 +296,7 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
         }
       }
     }
+    numberedCount_ = map && numbersAutotitles_ ? map->elementsCount() - entriesBefore : 0;
     showsReferences_ = false;
     for (uint32_t at = 0; at < text->length() && !showsReferences_;) {
       pf::Range range;
@@ -504,11 +519,13 @@ bool LWTextModelLineProvider::holdsNotes() const {
   return false;
 }
 
-LWLineNotes LWTextModelLineProvider::cellNotes(LWTextModelTablePiece& piece, LWNoteState* noteState) const {
+LWLineNotes LWTextModelLineProvider::cellNotes(LWTextModelTablePiece& piece, uint32_t bandOffset,
+                                               LWNoteState* noteState) const {
   LWLineNotes notes;
   if (!noteState) return notes;
-  for (const pf::Ref<LWTableCell>& cell : piece.modelTable()->cells()) {
-    const pf::AttributedString* contents = cell ? cell->contents() : nullptr;
+  const std::vector<pf::Ref<LWTableCell>>& cells = piece.modelTable()->cells();
+  for (uint32_t index = 0; index < cells.size(); ++index) {
+    const pf::AttributedString* contents = cells[index] ? cells[index]->contents() : nullptr;
     if (!contents) continue;
     const pf::String string = contents->string();
     for (uint32_t i = 0; i < string.length(); i++) {
@@ -516,6 +533,9 @@ LWLineNotes LWTextModelLineProvider::cellNotes(LWTextModelTablePiece& piece, LWN
       pf::Ref<pf::Object> value = contents->attributeAtIndex(kInlineNoteKey, i);
       if (LWLayoutNote* note = value ? context_->layoutNoteFor(value.get()) : nullptr) {
         notes.push_back({pf::Ref<LWLayoutNote>(note), noteState->stepNote(note->stream())});
+        // Its autotitles are numbered at the band's place, in the cell, at the reference.
+        if (auto* modelNote = dynamic_cast<LWTextModelNote*>(note))
+          modelNote->setAnchor(LWNestedTextPlace{bandOffset, index + 1, i});
       }
     }
   }
@@ -647,6 +667,7 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
 }
 
 void LWTextModelLineProvider::placeNotesOf(const LWLayoutLine& line, uint32_t offset) const {
+  // The notes of a band's cells are placed with the band (cellNotes).
   if (text_.get() != context_->model()->text() || !(line.layoutLineFlags() & kLWLineHasNotes) ||
       line.layoutLineKind() == LWLayoutLineKind::kTableRowBand)
     return;
@@ -659,7 +680,7 @@ void LWTextModelLineProvider::placeNotesOf(const LWLayoutLine& line, uint32_t of
       if (block[i] == kLWNoteCharacter)
         if (auto* note = dynamic_cast<LWTextModelNote*>(
                 context_->layoutNoteFor(text_->borrowedAttributeAtIndex(kInlineNoteKey, at + i))))
-          note->setAnchor(at + i);
+          note->setAnchor(LWNestedTextPlace{at + i, LWAutotitleMap::kNotePart});
     at += n;
   }
 }
@@ -740,7 +761,7 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::setOrReuseLine(uint32_t offset, L
     auto* piece = dynamic_cast<LWTextModelTablePiece*>(value ? context_->tablePieceFor(value.get()) : nullptr);
     if (pf::Ref<LWRenderedTable> table = piece ? piece->renderedTable() : nullptr) {
       // Notes in the cells are numbered on in their streams and placed with the band; their symbols show it.
-      LWLineNotes notes = cellNotes(*piece, noteState);
+      LWLineNotes notes = cellNotes(*piece, offset, noteState);
       if (renumberNoteSymbols(notes) && piece->renderAgain()) table = piece->renderedTable();
       auto rendered = pf::make<LWTableRenderLine>(table, flags, band->lineIsRTL());
       rendered->setLineNotes(std::move(notes));
@@ -965,8 +986,8 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
       pf::Range range{0xFFFFFFFF, 0};
       pf::Ref<LWAutotitleRenderingInfo> info;
       pf::Ref<pf::AttributedString> rendered = map->getStringForNestedAutotitle(
-          autotitle, around, nested->anchor, (uint64_t(nested->part) << 32) | textOffset, variables(), &range, &info,
-          kLWRenderedInlineEndCharacter);
+          autotitle, around, nested->anchor, nested->nestedKey(textOffset), variables(), &range, &info,
+          kLWRenderedInlineEndCharacter, nested->innerKey(textOffset));
       context_.nestedAutotitleNumbered();
       context_.setAutotitleTitleRange(autotitle, range);
       if (titleRange) *titleRange = range;

@@ -89,10 +89,20 @@ class LWRenderedTable;
 
 // Where a text held by an object of the main text stands: the main-text offset of the object (a table band, a
 // note's reference) and the part of it the text is (a cell's index + 1; LWAutotitleMap::kNotePart for a note's
-// text). Its autotitles are numbered there, in document order.
+// text); for the text of a note referenced from a cell, also the reference's offset in the cell. Its autotitles
+// are numbered there, in document order.
 struct LWNestedTextPlace {
+  static constexpr uint32_t kNoNoteReference = 0xFFFFFFFF;
   uint32_t anchor = 0;
   uint32_t part = 0;
+  uint32_t noteReference = kNoNoteReference;
+  bool inCellNote() const { return noteReference != kNoNoteReference; }
+  // The map's order of an autotitle at the offset of the text placed here: its nested and inner keys.
+  uint64_t nestedKey(uint32_t textOffset) const {
+    return (uint64_t(part) << 32) | (inCellNote() ? noteReference : textOffset);
+  }
+  uint32_t innerKey(uint32_t textOffset) const { return inCellNote() ? textOffset + 1 : 0; }
+  bool operator==(const LWNestedTextPlace&) const = default;
 };
 
 // A piece of a model table as layout sees it: its cells set for their widths through the single-frame engine
@@ -180,8 +190,9 @@ class LWTextModelLineProvider final : public LWLineProvider {
   // as the old: where the kept line ended hangs on the width of the word after it, which may hold a note reference.
   bool nextLineKeepsNoteWidths(LWLayoutLine& line, const LWNoteState& noteState, uint32_t offset);
   void undoRenumberingFrom(uint32_t offset) override;
-  // The notes in the cells of a table piece, in the order of its cells, numbered on from the note state (put back).
-  LWLineNotes cellNotes(LWTextModelTablePiece& piece, LWNoteState* noteState) const;
+  // The notes in the cells of a table piece, in the order of its cells, numbered on from the note state (put back);
+  // each told where its reference stands (the band at bandOffset, its cell, the offset there).
+  LWLineNotes cellNotes(LWTextModelTablePiece& piece, uint32_t bandOffset, LWNoteState* noteState) const;
   // Gives the notes from the offset to the end of its paragraph the numbers the note state will give them if the
   // line at the offset and the rest of the paragraph follow on, before a line is set there: where a line ends can
   // hang on the width of a note symbol just past it. The paragraph's notes are found once (a long paragraph's a
@@ -246,8 +257,10 @@ class LWTextModelNote final : public LWLayoutNote {
   uint32_t prefixLength() const { return prefixLength_; }
   // Times the note's text was set (not served from its cache slots).
   uint32_t settingCount() const { return settings_; }
-  // The main-text offset of the note's reference as last laid out: its autotitles are numbered there.
-  void setAnchor(uint32_t offset) { anchor_ = offset; }
+  // Where the note's reference stands as last laid out (the main text's offset, or a cell's place and offset):
+  // its autotitles are numbered there. A note that numbered autotitles is set again only when their numbers
+  // there change.
+  void setAnchor(const LWNestedTextPlace& place) { anchor_ = place; }
 
  private:
   pf::Ref<LWNote> note_;
@@ -259,10 +272,11 @@ class LWTextModelNote final : public LWLayoutNote {
   // A note showing cross-references: the record of targets its text was last set under.
   pf::Ref<LWXRefMap> setUnderMap_;
   bool showsReferences_ = false;
-  std::optional<uint32_t> anchor_;
-  // Autotitles of the text were numbered at the anchor when last set: the text is set again each time, as their
-  // numbers hang on the rest of the document.
+  std::optional<LWNestedTextPlace> anchor_;
+  // Autotitles of the text were numbered at the anchor when last set (how many): their numbers hang on the rest of
+  // the document, so the text is set again when they would change.
   bool numbersAutotitles_ = false;
+  uint32_t numberedCount_ = 0;
 };
 
 // What every part of one document's layout shares: the model, the paper, the note adapters (one per model note,

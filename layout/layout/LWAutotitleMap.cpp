@@ -15,9 +15,11 @@ bool legal(LWAutotitleStreamSpec s) { return LWIsLeagalAutotitleStreamSpec(s.lev
 struct Place {
   uint32_t offset;
   uint64_t nested;
+  uint32_t inner = 0;
 };
 bool before(const LWAutotitleMap::Entry& e, Place p) {
-  return e.textOffset < p.offset || (e.textOffset == p.offset && e.nested < p.nested);
+  return e.textOffset < p.offset ||
+         (e.textOffset == p.offset && (e.nested < p.nested || (e.nested == p.nested && e.inner < p.inner)));
 }
 }  // namespace
 
@@ -64,6 +66,7 @@ void LWAutotitleMap::applyDemage(const LWTextModelDemage& d) {
   // Counting cursors count entries: after removals they start again.
   if (generationPointer_.currentElement > elements_.size()) restart(generationPointer_);
   if (approvalPointer_.currentElement > elements_.size()) restart(approvalPointer_);
+  if (noteCheckPointer_.currentElement > elements_.size()) restart(noteCheckPointer_);
 }
 
 void LWAutotitleMap::setTrackChangesDisplayMode(int32_t mode) {
@@ -72,6 +75,7 @@ void LWAutotitleMap::setTrackChangesDisplayMode(int32_t mode) {
   elements_.clear();
   restart(generationPointer_);
   restart(approvalPointer_);
+  restart(noteCheckPointer_);
   resetHooterPointer();
 }
 
@@ -94,6 +98,7 @@ void LWAutotitleMap::pass(Cursor& c) const {
 void LWAutotitleMap::resetPointers() {
   restart(generationPointer_);
   restart(approvalPointer_);
+  restart(noteCheckPointer_);
   resetHooterPointer();
 }
 
@@ -118,9 +123,9 @@ void LWAutotitleMap::advanceApprovalPointerTo(uint32_t n) {
   while (a.currentElement < n && a.currentElement < elements_.size()) pass(a);
 }
 
-uint32_t LWAutotitleMap::lookupOffset(uint32_t offset, uint32_t, uint64_t nested) const {
-  auto it = std::lower_bound(elements_.begin(), elements_.end(), Place{offset, nested}, before);
-  return it != elements_.end() && it->textOffset == offset && it->nested == nested
+uint32_t LWAutotitleMap::lookupOffset(uint32_t offset, uint32_t, uint64_t nested, uint32_t inner) const {
+  auto it = std::lower_bound(elements_.begin(), elements_.end(), Place{offset, nested, inner}, before);
+  return it != elements_.end() && it->textOffset == offset && it->nested == nested && it->inner == inner
              ? static_cast<uint32_t>(it - elements_.begin())
              : kNotFound;
 }
@@ -132,30 +137,74 @@ uint32_t LWAutotitleMap::lookupOffsetForRange(pf::Range r, uint32_t) const {
   return static_cast<uint32_t>(it - elements_.begin());
 }
 
-uint32_t LWAutotitleMap::addOffset(uint32_t offset, uint32_t, uint64_t nested) {
-  auto it = std::lower_bound(elements_.begin(), elements_.end(), Place{offset, nested}, before);
+uint32_t LWAutotitleMap::addOffset(uint32_t offset, uint32_t, uint64_t nested, uint32_t inner) {
+  auto it = std::lower_bound(elements_.begin(), elements_.end(), Place{offset, nested, inner}, before);
   auto loc = static_cast<uint32_t>(it - elements_.begin());
   Entry e;
   e.textOffset = offset;
   e.nested = nested;
+  e.inner = inner;
   elements_.insert(it, std::move(e));
   // Cursors that counted entries from here on count one entry too few now.
   if (approvalPointer_.currentElement > loc) restart(approvalPointer_);
   if (generationPointer_.currentElement > loc) restart(generationPointer_);
+  if (noteCheckPointer_.currentElement > loc) restart(noteCheckPointer_);
   return loc;
 }
 
-void LWAutotitleMap::dropNestedEntries(uint32_t anchorOffset, uint32_t part) {
-  const uint64_t low = uint64_t(part) << 32;
-  auto first = std::lower_bound(elements_.begin(), elements_.end(), Place{anchorOffset, low}, before);
+std::pair<uint32_t, uint32_t> LWAutotitleMap::noteSpan(uint32_t anchorOffset, uint64_t nested, bool inner) const {
+  const Place low = inner ? Place{anchorOffset, nested, 1} : Place{anchorOffset, nested & ~uint64_t(0xFFFFFFFF), 0};
+  auto first = std::lower_bound(elements_.begin(), elements_.end(), low, before);
   auto last = first;
-  while (last != elements_.end() && last->textOffset == anchorOffset && uint32_t(last->nested >> 32) == part) ++last;
+  while (last != elements_.end() && last->textOffset == anchorOffset &&
+         (inner ? last->nested == nested : (last->nested >> 32) == (nested >> 32)))
+    ++last;
+  return {static_cast<uint32_t>(first - elements_.begin()), static_cast<uint32_t>(last - elements_.begin())};
+}
+
+void LWAutotitleMap::dropNestedEntries(uint32_t anchorOffset, uint32_t part) {
+  const auto [first, last] = noteSpan(anchorOffset, uint64_t(part) << 32, false);
   if (first == last) return;
-  const auto loc = static_cast<uint32_t>(first - elements_.begin());
-  elements_.erase(first, last);
+  elements_.erase(elements_.begin() + first, elements_.begin() + last);
   // Cursors that counted the dropped entries count too many now.
-  if (approvalPointer_.currentElement > loc) restart(approvalPointer_);
-  if (generationPointer_.currentElement > loc) restart(generationPointer_);
+  if (approvalPointer_.currentElement > first) restart(approvalPointer_);
+  if (generationPointer_.currentElement > first) restart(generationPointer_);
+  if (noteCheckPointer_.currentElement > first) restart(noteCheckPointer_);
+}
+
+void LWAutotitleMap::dropInnerEntries(uint32_t anchorOffset, uint64_t nested) {
+  const auto [first, last] = noteSpan(anchorOffset, nested, true);
+  if (first == last) return;
+  elements_.erase(elements_.begin() + first, elements_.begin() + last);
+  if (approvalPointer_.currentElement > first) restart(approvalPointer_);
+  if (generationPointer_.currentElement > first) restart(generationPointer_);
+  if (noteCheckPointer_.currentElement > first) restart(noteCheckPointer_);
+}
+
+void LWAutotitleMap::advanceNoteCheckPointerTo(uint32_t n) {
+  // Notes are checked in document order: the cursor walks on, or takes over a layout cursor that stands nearer.
+  Cursor& c = noteCheckPointer_;
+  if (c.currentElement > n) restart(c);
+  for (const Cursor* other : {&generationPointer_, &approvalPointer_})
+    if (other->currentElement <= n && other->currentElement > c.currentElement) c = *other;
+  while (c.currentElement < n && c.currentElement < elements_.size()) pass(c);
+}
+
+bool LWAutotitleMap::nestedEntriesChanged(uint32_t anchorOffset, uint64_t nested, bool inner, uint32_t count) {
+  const auto [first, last] = noteSpan(anchorOffset, nested, inner);
+  if (last - first != count) return true;
+  // Each entry's numbers as they count now.
+  for (uint32_t k = first; k < last; ++k) {
+    advanceNoteCheckPointerTo(k);
+    const Entry& e = elements_[k];
+    if (!legal(e.streamSpec)) continue;
+    const LWAutotitleGrid& n = noteCheckPointer_.numbers;
+    const auto L = static_cast<size_t>(e.streamSpec.level);
+    if (e.number != n[L][static_cast<size_t>(e.streamSpec.index)]) return true;
+    for (size_t k2 = 0; k2 < L; ++k2)
+      if (e.levelNumbers[k2] != n[k2][0]) return true;
+  }
+  return false;
 }
 
 uint32_t LWAutotitleMap::lastOffsetForSpec(LWAutotitleStreamSpec spec, uint32_t offset) const {
@@ -191,15 +240,15 @@ pf::Ref<pf::AttributedString> LWAutotitleMap::getStringForAutotitle(
 pf::Ref<pf::AttributedString> LWAutotitleMap::getStringForNestedAutotitle(
     LWAutotitle* autotitle, const pf::Dictionary* surrounding, uint32_t anchorOffset, uint64_t nested,
     LWTextVariableProvider* variables, pf::Range* titleRange, pf::Ref<LWAutotitleRenderingInfo>* renderingInfo,
-    char16_t terminator) {
+    char16_t terminator, uint32_t inner) {
   return stringForAutotitle(autotitle, surrounding, anchorOffset, nested, variables, titleRange, renderingInfo,
-                            terminator);
+                            terminator, inner);
 }
 
 pf::Ref<pf::AttributedString> LWAutotitleMap::stringForAutotitle(
     LWAutotitle* autotitle, const pf::Dictionary* surrounding, uint32_t textOffset, uint64_t nested,
     LWTextVariableProvider* variables, pf::Range* titleRange, pf::Ref<LWAutotitleRenderingInfo>* renderingInfo,
-    char16_t terminator) {
+    char16_t terminator, uint32_t inner) {
   if (renderingInfo) *renderingInfo = nullptr;
   if (trackChangesDisplayMode_ == kShowChangesDisplayMode && surrounding &&
       surrounding->containsKey(pf::String("characterDeletion")))
@@ -221,9 +270,9 @@ pf::Ref<pf::AttributedString> LWAutotitleMap::stringForAutotitle(
                                              surrounding, flags, referenceStatePageModel_, variables, terminator,
                                              titleRange);
   }
-  uint32_t loc = lookupOffset(textOffset, generationPointer_.currentElement, nested);
+  uint32_t loc = lookupOffset(textOffset, generationPointer_.currentElement, nested, inner);
   if (loc == kNotFound) {
-    loc = addOffset(textOffset, generationPointer_.currentElement, nested);
+    loc = addOffset(textOffset, generationPointer_.currentElement, nested, inner);
     elements_[loc].streamSpec = spec;
   }
   advanceGenerationPointerTo(loc);

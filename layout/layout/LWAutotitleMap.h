@@ -5,6 +5,7 @@
 // render differently; headers and footers ask it for running heads. It lives as long as the document; each run's
 // damage is applied to it first, and deleted text leaves no entry behind.
 #include <array>
+#include <utility>
 #include <vector>
 #include "layout/layout/LWAutotitleFormatRenderingGeneration.h"
 #include "layout/layout/LWAutotitleRenderingInfo.h"
@@ -37,6 +38,8 @@ class LWAutotitleMap final : public pf::Object, public LWAutotitleResolver {
     // (a table band), with `nested` ordering the autotitles of that text (0: the main text's own).
     uint32_t textOffset = 0;
     uint64_t nested = 0;
+    // Orders the autotitles of a text held at the place nested names (a note's in a cell: its offset there + 1).
+    uint32_t inner = 0;
     LWAutotitleStreamSpec streamSpec{0, 0};
     pf::Ref<LWAutotitle> autotitle;
     uint32_t identification = 0;
@@ -83,14 +86,20 @@ class LWAutotitleMap final : public pf::Object, public LWAutotitleResolver {
                                                       pf::Ref<LWAutotitleRenderingInfo>* renderingInfo,
                                                       char16_t terminator) override;
   // An autotitle of a text held by the object at anchorOffset of the main text, numbered in document order among
-  // the others: nested orders it among that object's autotitles, (cell index + 1) << 32 | offset in a band's cell.
+  // the others: nested orders it among that object's autotitles, (cell index + 1) << 32 | offset in a band's cell;
+  // inner among those of a text held there in turn (a note referenced from the cell: its offset + 1).
   pf::Ref<pf::AttributedString> getStringForNestedAutotitle(LWAutotitle* autotitle, const pf::Dictionary* surrounding,
                                                             uint32_t anchorOffset, uint64_t nested,
                                                             LWTextVariableProvider* variables, pf::Range* titleRange,
                                                             pf::Ref<LWAutotitleRenderingInfo>* renderingInfo,
-                                                            char16_t terminator);
+                                                            char16_t terminator, uint32_t inner = 0);
   // Drops the entries of the part of the text held at anchorOffset (a note's text, before it is set again).
   void dropNestedEntries(uint32_t anchorOffset, uint32_t part);
+  // Drops the entries of the text held at the nested place (a note referenced from a cell), keeping the cell's own.
+  void dropInnerEntries(uint32_t anchorOffset, uint64_t nested);
+  // The autotitles a note's text numbered at its place (the part's, or the inner ones at nested when inner is set)
+  // would get other numbers now, or no longer stand there as `count` entries: the text must be set again.
+  bool nestedEntriesChanged(uint32_t anchorOffset, uint64_t nested, bool inner, uint32_t count);
   pf::Ref<pf::AttributedString> generateStringForIgnoredAutotitle(LWAutotitle* autotitle,
                                                                   const pf::Dictionary* surrounding,
                                                                   LWTextVariableProvider* variables,
@@ -135,16 +144,19 @@ class LWAutotitleMap final : public pf::Object, public LWAutotitleResolver {
   void pass(Cursor& c) const;
   void advanceGenerationPointerTo(uint32_t location);
   void advanceApprovalPointerTo(uint32_t location);
+  void advanceNoteCheckPointerTo(uint32_t location);
   void resetHooterPointer();
   void advanceHooterPointerToOffset(uint32_t offset);
   pf::Ref<pf::AttributedString> stringForAutotitle(LWAutotitle* autotitle, const pf::Dictionary* surrounding,
                                                    uint32_t textOffset, uint64_t nested,
                                                    LWTextVariableProvider* variables, pf::Range* titleRange,
                                                    pf::Ref<LWAutotitleRenderingInfo>* renderingInfo,
-                                                   char16_t terminator);
-  uint32_t lookupOffset(uint32_t offset, uint32_t hint, uint64_t nested = 0) const;
+                                                   char16_t terminator, uint32_t inner = 0);
+  uint32_t lookupOffset(uint32_t offset, uint32_t hint, uint64_t nested = 0, uint32_t inner = 0) const;
   uint32_t lookupOffsetForRange(pf::Range range, uint32_t hint) const;
-  uint32_t addOffset(uint32_t offset, uint32_t hint, uint64_t nested = 0);
+  uint32_t addOffset(uint32_t offset, uint32_t hint, uint64_t nested = 0, uint32_t inner = 0);
+  // The entries of a note's text at its place: [first, last) indexes (see nestedEntriesChanged).
+  std::pair<uint32_t, uint32_t> noteSpan(uint32_t anchorOffset, uint64_t nested, bool inner) const;
   uint32_t lastOffsetForSpec(LWAutotitleStreamSpec spec, uint32_t offset) const;
   LWAutotitleFlow* flowAt(LWAutotitleStreamSpec spec) const;
   pf::Ref<pf::AttributedString> fallback(const pf::Dictionary* surrounding, pf::Range* titleRange) const;
@@ -159,6 +171,8 @@ class LWAutotitleMap final : public pf::Object, public LWAutotitleResolver {
   uint32_t demageStart_ = 0, demageEnd_ = 0;
   bool droppedEntries_ = false;
   Cursor generationPointer_, approvalPointer_;
+  // Counts for the notes' question whether their autotitles' numbers changed.
+  Cursor noteCheckPointer_;
   HooterCursor hooterPointer_;
   std::vector<Entry> elements_;
   bool inReferenceState_ = false, didGenerateWhileInRefState_ = false;

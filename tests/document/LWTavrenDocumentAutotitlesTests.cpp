@@ -17,6 +17,7 @@
 #include "editors/multipart/LWMultipartEditor.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
+#include "model/text/LWTextLocationQueries.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "platform/foundation/Pasteboard.h"
 #include "foundation/packages/LWObjectMap.h"
@@ -364,6 +365,18 @@ TEST_F(AutotitleDocument, AnAutotitleInANoteIsNumberedAtItsAnchor) {
   EXPECT_FALSE(document->moveMapRange(pf::Range{2, 1}, 1));
   EXPECT_FALSE(document->promoteOrDemoteMapRange(pf::Range{1, 2}, false));
   EXPECT_EQ(chars(), before);
+  // Going to the note's entry (from the outline) puts the caret after its autotitle in the note's text.
+  ASSERT_TRUE(document->navigateToAutotitleWithMapIndex(1));
+  pf::Ref<LWDocumentPart> part = document->getCurrentEditorDocumentPart(nullptr);
+  ASSERT_EQ(part->type(), LWDocumentPart::kDPNote);
+  const pf::AttributedString& noteText = *part->note()->text();
+  const pf::Range caret = document->currentEventResponderEditor()->selectedRange();
+  EXPECT_EQ(caret.length, 0u);
+  ASSERT_GT(caret.location, 4u);
+  EXPECT_EQ(noteText.characterAtIndex(caret.location - 1), kLWAutotitleCharacter);
+  EXPECT_TRUE(caret.location == noteText.length() || noteText.characterAtIndex(caret.location) != kLWAutotitleCharacter);
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                                *LWDocumentPart::mainColumnPart(), 0));
   // Alpha's number undone: the note's and the others follow.
   document->undo();
   step();
@@ -391,6 +404,108 @@ TEST_F(AutotitleDocument, AnAutotitleInANoteIsNumberedAtItsAnchor) {
   pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
   ASSERT_TRUE(reopened);
   numbered(*reopened, edited);
+  // The note is set again only when its autotitle would get another number: typing after it and before it leaves
+  // it as set; a heading numbered before it sets it again, with the new number.
+  const uint32_t reference = uint32_t(chars().find(char16_t(kLWNoteCharacter)));
+  auto* note = dynamic_cast<LWNote*>(text().attributeAtIndex(kInlineNoteKey, reference).get());
+  ASSERT_NE(note, nullptr);
+  auto* adapter = dynamic_cast<LWTextModelNote*>(document->lastLayout()->context->layoutNoteFor(note));
+  ASSERT_NE(adapter, nullptr);
+  const uint32_t settings = adapter->settingCount();
+  for (const bool after : {true, false}) {
+    const uint32_t at = after ? uint32_t(chars().find(u"of gamma")) : 0;
+    ASSERT_LT(at, text().length());
+    ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(at), 0),
+                                                  *LWDocumentPart::mainColumnPart(), 0));
+    document->typeStringAtSelection(pf::String(u"Y"));
+    step();
+    EXPECT_EQ(adapter->settingCount(), settings) << (after ? "typed after the note" : "typed before the note");
+  }
+  numberParagraph(u"Text of", 0);
+  EXPECT_GT(adapter->settingCount(), settings);
+  numbered(*document, {"Number: 2Title: Text of", "See Number: 3Title: Gamma", "Number: 5Title: Gamma"});
+  // The flow counted from 10 (its numbers change, not its entries): the note follows.
+  pf::Ref<LWObjectMap> map;
+  pf::Ref<LWAutotitleSetup> counted = document->editableCopyOfAutotitleSetup(&map);
+  counted->autotitleFlowForSpec(LWAutotitleStreamSpec{0, 0})->firstIndex = 10;
+  ASSERT_TRUE(document->applyAutotitleSetup(counted, map.get(), [] { return LWTavrenDocument::DeletedFlowsAnswer::kCancel; }));
+  step();
+  numbered(*document, {"Number: 11Title: Text of", "See Number: 12Title: Gamma", "Number: 14Title: Gamma"});
+}
+
+// A footnote in a table cell, holding a copy of a heading after the cell's own numbered title: the note's title
+// counts after the cell's, at its reference; the numbers follow an undo before them and stand after reopening;
+// going to it from the outline enters the note.
+TEST_F(AutotitleDocument, AnAutotitleInANoteOfATableCellIsNumberedAtItsReference) {
+  LWAutotitleFlow* headings = document->autotitleSetup()->autotitleFlowForSpec(LWAutotitleStreamSpec{0, 0});
+  // A table of one row before Beta: "Inner" numbered in its second cell, then a note there showing a copy of Beta's
+  // heading.
+  ASSERT_TRUE(document->selectTextLocationRange(
+      LWTextLocationRangeMake(LWTextLocationMakePlain(uint32_t(chars().find(u"Beta"))), 0),
+      *LWDocumentPart::mainColumnPart(), 0));
+  ASSERT_NE(document->insertTable(1, 2, false), pf::NotFound);
+  step();
+  auto row = [&] { return uint32_t(chars().find(char16_t(kLWTableCharacter))); };
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakeTable(row(), 1, 0), 0),
+                                                *LWDocumentPart::mainColumnPart(), 0));
+  document->typeStringAtSelection(pf::String(u"Inner"));
+  step();
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakeTable(row(), 1, 0), 5),
+                                                *LWDocumentPart::mainColumnPart(), 0));
+  ASSERT_TRUE(document->insertAutomaticNumberForFlow(headings));
+  step();
+  numberParagraph(u"Beta", 0);
+  const uint32_t beta = uint32_t(chars().find(char16_t(kLWAutotitleCharacter)));
+  ASSERT_GT(beta, row());
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(beta), 1),
+                                                *LWDocumentPart::mainColumnPart(), 0));
+  pf::MemoryPasteboard pasteboard;
+  document->currentEventResponderEditor()->copyToPasteboard(pasteboard);
+  // The caret at the end of the cell's text (before its closing break, if it has one).
+  pf::Ref<pf::AttributedString> cell = attributedStringEnclosingTextLocation(text(), LWTextLocationMakeTable(row(), 1, 0));
+  ASSERT_TRUE(cell && cell->length() > 0);
+  const char16_t last = cell->characterAtIndex(cell->length() - 1);
+  const uint32_t end = cell->length() - (last == u'\r' || last == u'\n' || last == 0x2029 ? 1 : 0);
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakeTable(row(), 1, end), 0),
+                                                *LWDocumentPart::mainColumnPart(), 0));
+  ASSERT_TRUE(document->insertNote(false));
+  ASSERT_EQ(document->getCurrentEditorDocumentPart(nullptr)->type(), LWDocumentPart::kDPNote);
+  document->typeStringAtSelection(pf::String(u"See "));
+  ASSERT_TRUE(document->currentEventResponderEditor()->pasteFromPasteboard(&pasteboard, false));
+  step();
+  numberParagraph(u"Alpha", 0);
+  auto numbered = [&](LWTavrenDocument& of, std::vector<std::string> shown) {
+    const std::filesystem::path pdf = dir.path() / "cellnote.pdf";
+    ASSERT_TRUE(of.exportPDFToURL(pdf));
+    int status = 0;
+    const std::string text =
+        tavren_test::commandOutput("pdftotext " + tavren_test::shellQuoted(pdf) + " -", &status);
+    for (const std::string& heading : shown) EXPECT_NE(text.find(heading), std::string::npos) << heading << "\n" << text;
+  };
+  const std::vector<std::string> inOrder = {"Number: 1Title: Alpha", "Number: 2Title: Inner",
+                                            "See Number: 3Title: Beta", "Number: 4Title: Beta"};
+  numbered(*document, inOrder);
+  ASSERT_EQ(document->autotitleMap()->elementsCount(), 4u);
+  EXPECT_NE(document->autotitleMap()->elements()[2].inner, 0u);
+  // From the outline: the caret after the note's autotitle, in the note.
+  ASSERT_TRUE(document->navigateToAutotitleWithMapIndex(2));
+  pf::Ref<LWDocumentPart> part = document->getCurrentEditorDocumentPart(nullptr);
+  ASSERT_EQ(part->type(), LWDocumentPart::kDPNote);
+  const pf::Range caret = document->currentEventResponderEditor()->selectedRange();
+  ASSERT_GT(caret.location, 4u);
+  EXPECT_EQ(part->note()->text()->characterAtIndex(caret.location - 1), kLWAutotitleCharacter);
+  // Alpha's number undone: the cell's, the note's and Beta's follow.
+  document->undo();
+  step();
+  numbered(*document, {"Number: 1Title: Inner", "See Number: 2Title: Beta", "Number: 3Title: Beta"});
+  document->redo();
+  step();
+  numbered(*document, inOrder);
+  const std::filesystem::path path = dir.path() / "cellnote.tavren";
+  ASSERT_TRUE(document->saveDocumentAs(path, nullptr));
+  pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(reopened);
+  numbered(*reopened, inOrder);
 }
 
 // A reference to a heading without a name: naming the heading and inserting the reference are one undo step.

@@ -172,5 +172,74 @@ for i in $(seq 1 20); do
   [ "$(probe differ "$ppm" "$numbers_before" $pane)" -le 5 ] && break
   [ "$i" -eq 20 ] && fail "undo did not bring the old numbers back"
 done
+# 7. A tag flow added in the setup sheet (Add Flow after the heading flow, saved), the last chapter's text numbered
+# with it from Format › Auto-Title (its last flow): the outline shows it in a group of its own under the headings
+# (five rows). The pane's mode button ("Toggle Combined/Separate view") shows it inside the headings' tree instead,
+# under its chapter (four rows, the fifth empty); the outline's menu item "Show Tag Levels Separately" brings the
+# group back.
+key alt+o
+sleep 0.5
+xdotool key u
+sleep 0.5
+xdotool key Up Return
+sheet=$(find_window '^Auto-Title Setup$' 20) || fail "no setup sheet for the tag flow"
+activate "$sheet"
+xdotool key Tab space
+sleep 0.5
+screenshot sheet-tag-flow >/dev/null
+xdotool key shift+Tab Return
+for i in $(seq 1 40); do
+  [ -z "$(xdotool search --onlyvisible --name '^Auto-Title Setup$' 2>/dev/null || true)" ] && break
+  [ "$i" -eq 40 ] && fail "the setup sheet did not close"
+  sleep 0.25
+done
+# The last chapter's text: the document's last line.
+key ctrl+End
+xdotool key Home shift+End
+key alt+o
+sleep 0.5
+xdotool key u
+sleep 0.5
+xdotool key Up Up Return
+# A flow that asks for its title shows the edit panel: confirmed.
+for _ in $(seq 1 12); do
+  panel=$(xdotool search --onlyvisible --name '^Auto-Title$' | grep -v "^$palette\$" | head -1 || true)
+  if [ -n "$panel" ]; then
+    activate "$panel"
+    xdotool key Return
+    break
+  fi
+  sleep 0.25
+done
+saved_when '[ "${t##*|}" = "The text of chapter two." ]'
+row_band() { echo "$((wx + 4)) $(($(row_y "$1") - 7)) 90 14"; }
+rows_when() {  # rows_when NAME TEST: screenshots until the dark counts of rows 4 and 5 ($r4, $r5) pass TEST
+  local ppm i
+  for i in $(seq 1 20); do
+    ppm=$(screenshot "$1")
+    r4=$(probe dark "$ppm" $(row_band 4)) r5=$(probe dark "$ppm" $(row_band 5))
+    if eval "$2"; then return 0; fi
+  done
+  fail "$1: the outline's rows never passed [$2] (row 4: $r4, row 5: $r5)"
+}
+rows_when tag-group '[ "$r4" -gt 20 ] && [ "$r5" -gt 20 ]'
+# The mode button: in the pane's bottom bar, left of the divider's handle (28 pixels) and its 8-pixel segment.
+ppm=$(screenshot before-mode)
+pane_right=$(python3 -c '
+import sys
+sys.path.insert(0, sys.argv[1])
+from probe_screenshot import read_ppm, pixel
+img = read_ppm(sys.argv[2]); x0, y = int(sys.argv[3]), int(sys.argv[4])
+x = x0 + 4
+while x < x0 + 600 and min(pixel(img, x, y)) > 240: x += 1
+print(x)' "$here" "$ppm" "$wx" $((wy + wh - 60)))
+xdotool mousemove $((pane_right - 50)) $((wy + wh - 12)) click 1
+rows_when outline-combined '[ "$r4" -gt 20 ] && [ "$r5" -le 5 ]'
+# The outline's menu on the first row: its last item, "Show Tag Levels Separately", shows the groups again.
+xdotool mousemove $((wx + 40)) "$(row_y 1)" click 3
+sleep 0.5
+screenshot outline-menu >/dev/null
+xdotool key Up Return
+rows_when outline-separate '[ "$r4" -gt 20 ] && [ "$r5" -gt 20 ]'
 key ctrl+q
 echo "outline scenario passed"

@@ -2,7 +2,10 @@
 // headings numbered from the palette, the outline showing them and a chapter dragged above another, the numbering
 // notation changed in the setup sheet (every title follows, the preview under the format too), a table of contents
 // inserted, each step undone, and the numbered headings read back from the saved file.
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QDialog>
 #include <QTimer>
 #include <QPushButton>
@@ -16,6 +19,7 @@
 
 #include "editing/LWAutotitleSetupChange.h"
 #include "features/autotitles/LWAutotitleSetupList.h"
+#include "foundation/strings/LWNumberAdditions.h"
 #include "model/autotitles/LWAutotitle.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/text/LWObjectCharacters.h"
@@ -282,6 +286,71 @@ class AutotitlePaletteTest : public QObject {
     QCOMPARE(controller().outlineView()->topLevelItem(4)->child(0)->text(0), QString("Marked"));
   }
 
+  // The bottom bar's mode button shows the tags inside the headings' tree (the figure under the chapter whose text
+  // holds it, no groups) and the menu's "Show Tag Levels Separately" is unchecked; a click on the tag goes there; the
+  // level buttons follow the selected chapter; saved and reopened, the mode stands; the menu item switches back.
+  void tagsCombinedWithTheHeadings() {
+    LWOutlineView* outline = controller().outlineView();
+    QVERIFY(outline->displayTagsSeparately());
+    LWDocumentBottomBarButton* mode = window_->outlineDisplayModeButton();
+    QCOMPARE(mode->toolTip(), QString("Toggle Combined/Separate view"));
+    QTRY_VERIFY(mode->isVisible());
+    const QImage separateButton = mode->grab().toImage();
+    QTest::mouseClick(mode, Qt::LeftButton, {}, mode->hitZone().center().toPoint());
+    QVERIFY(!outline->displayTagsSeparately());
+    QCOMPARE(outline->topLevelItemCount(), 3);
+    QVERIFY(mode->grab().toImage() != separateButton);
+    QTreeWidgetItem* two = outline->topLevelItem(1);
+    QVERIFY(two->text(0).contains("Chapter two"));
+    QCOMPARE(two->childCount(), 1);
+    QTreeWidgetItem* figure = two->child(0);
+    QCOMPARE(LWOutlineView::kindOf(figure), LWOutlineView::RowKind::kTag);
+    QVERIFY2(figure->text(0).contains("second"), qPrintable(figure->text(0)));
+    std::unique_ptr<QMenu> menu(outline->makeContextMenu(nullptr));
+    QAction* separately = nullptr;
+    for (QAction* action : menu->actions())
+      if (action->text() == "Show Tag Levels Separately") separately = action;
+    QVERIFY(separately && separately->isCheckable() && !separately->isChecked());
+    outline->expandAll();
+    QCoreApplication::processEvents();
+    if (const char* out = std::getenv("TAVREN_SCREENSHOT_DIR")) window_->grab().save(QString(out) + "/outline-combined.png");
+    // The tag's row: a click puts the caret after the figure's autotitle.
+    outline->scrollToItem(figure);
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualItemRect(figure).center());
+    const uint32_t caret = document_->currentEventResponderEditor()->selectedRange().location;
+    QVERIFY(caret > 0);
+    QCOMPARE(char16_t(textOf(*document_)[caret - 1]), char16_t(kLWAutotitleCharacter));
+    // Chapter two selected: a level-0 heading is not promoted but demoted, under chapter one; undo.
+    outline->setCurrentItem(two);
+    LWDocumentBottomBarButton* promote = window_->outlineLevelLeftButton();
+    LWDocumentBottomBarButton* demote = window_->outlineLevelRightButton();
+    QVERIFY(promote->toolTip().startsWith("Promote (") && demote->toolTip().startsWith("Demote ("));
+    QVERIFY(!promote->isEnabled() && demote->isEnabled());
+    QTest::mouseClick(demote, Qt::LeftButton, {}, demote->hitZone().center().toPoint());
+    step();
+    QTRY_COMPARE(outline->topLevelItemCount(), 2);
+    QVERIFY(outline->topLevelItem(0)->child(0)->text(0).contains("Chapter two"));
+    document_->undo();
+    step();
+    QTRY_COMPARE(outline->topLevelItemCount(), 3);
+    // Saved and reopened: combined still, in the stored state too.
+    pf::Ref<pf::Error> error;
+    QVERIFY(document_->saveDocument(&error));
+    openWindow();
+    outline = controller().outlineView();
+    QVERIFY(!outline->displayTagsSeparately());
+    QTRY_COMPARE(outline->topLevelItemCount(), 3);
+    QCOMPARE(outline->topLevelItem(1)->childCount(), 1);
+    auto* stored = dynamic_cast<LWBool*>(document_->tempOutlineStateCacheXML->objectForKey("display-tags-separately"));
+    QVERIFY(stored && !stored->boolValue());
+    // The menu item shows the groups again.
+    menu.reset(outline->makeContextMenu(nullptr));
+    for (QAction* action : menu->actions())
+      if (action->text() == "Show Tag Levels Separately") action->trigger();
+    QVERIFY(outline->displayTagsSeparately());
+    QCOMPARE(outline->topLevelItemCount(), 5);
+  }
+
   // The sheet's stored setups: the working copy saved under a name shows it, unmodified, with Delete enabled; an
   // edit flags it; saving over the stored name asks and a refusal keeps the stored file; choosing the stored setup
   // brings it back; Delete removes it.
@@ -310,6 +379,22 @@ class AutotitlePaletteTest : public QObject {
     QVERIFY(!modified);
     QCOMPARE(popup->currentText(), QString("My Scheme"));
     QVERIFY(remove->isEnabled());
+    // A check box or the flow's name edited flags the copy at once; put back, it is the stored one again.
+    sheet->selectFlowRow(0);
+    auto* toc = sheet->findChild<QCheckBox*>("includeInTOC");
+    auto* name = sheet->findChild<QLineEdit*>("flowName");
+    QVERIFY(toc && name);
+    toc->click();
+    QCOMPARE(popup->currentText(), QString("My Scheme (Modified)"));
+    toc->click();
+    QCOMPARE(popup->currentText(), QString("My Scheme"));
+    const QString flowName = name->text();
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_X);
+    QCOMPARE(popup->currentText(), QString("My Scheme (Modified)"));
+    QTest::keyClick(name, Qt::Key_Backspace);
+    QCOMPARE(name->text(), flowName);
+    QCOMPARE(popup->currentText(), QString("My Scheme"));
     // An edit of the copy: flagged, Delete disabled; the laid-out preview under the format shows the new numbering.
     const QString stored = sheet->formatPreviewText();
     sheet->selectFlowRow(0);
@@ -353,6 +438,23 @@ class AutotitlePaletteTest : public QObject {
     QCOMPARE(dynamic_cast<LWBool*>((*states)[0])->boolValue(), false);
     QCOMPARE(dynamic_cast<LWBool*>((*states)[1])->boolValue(), true);
     QVERIFY(!LWOutlineView::disclosureStatesOfState(pf::make<pf::Dictionary>().get()));
+    // The trees' open flags by spec and the display mode, in the current keys.
+    auto tree = pf::make<pf::MutableDictionary>();
+    tree->setObject(numberWithAutotitleStreamSpec(LWAutotitleFlowSpecsMake(0, 1)), "treeSpec");
+    tree->setObject(pf::Number::withBool(false), "treeOpenState");
+    auto trees = pf::make<pf::MutableArray>();
+    trees->addObject(tree);
+    state->setObject(trees, "treeDictionaries");
+    state->setObject(pf::Number::withBool(false), "kDisplayTagsSeparately");
+    pf::Ref<pf::Dictionary> current = LWOutlineView::convertOldStateDictionary(state.get());
+    QVERIFY(current);
+    QCOMPARE(dynamic_cast<LWBool*>(current->objectForKey("display-tags-separately"))->boolValue(), false);
+    auto* converted = pf::cast<pf::Array>(current->objectForKey("tag-dictionaries"));
+    QVERIFY(converted && converted->count() == 1);
+    auto* first = pf::cast<pf::Dictionary>((*converted)[0]);
+    QCOMPARE(pf::cast<pf::Number>(first->objectForKey("tag-level"))->intValue(), 0);
+    QCOMPARE(pf::cast<pf::Number>(first->objectForKey("tag-index"))->intValue(), 1);
+    QCOMPARE(dynamic_cast<LWBool*>(first->objectForKey("tag-tree-open"))->boolValue(), false);
   }
 };
 
