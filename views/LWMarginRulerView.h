@@ -56,7 +56,7 @@ class LWMarginRulerView final : public LWGraphicsWidget, public LWTabWellDelegat
   void setScaleFactor(float scale);
   void setIsRTL(bool rtl);
   void setSelectedTab(uint32_t identification);
-  void setRulerEnabled(bool enabled);
+  void setRulerEnabled(bool enabled) override;
   void setTabs(const LWTabGroup* tabs);
   float left() const { return left_; }
   float right() const { return right_; }

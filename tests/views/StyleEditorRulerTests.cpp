@@ -1,8 +1,8 @@
 // The margin ruler of the paragraph and list style editors, made by the window layer's factory: it lines up with
 // the sample's text area; a first-line indent dragged on it moves the working copy's indent and the sample's first
 // line with it; a click adds a tab stop to the working copy and a kind dropped from the editor's tab well one of
-// that kind; the guide runs over the sample while a marker moves; in the list style editor a dragged margin moves
-// the selected level's margin.
+// that kind; the guide runs over the sample while a marker moves; a locked style's ruler changes nothing; in the
+// list style editor a dragged margin moves the selected level's margin.
 #include <QtTest>
 #include <QApplication>
 #include <QTemporaryDir>
@@ -30,11 +30,11 @@
 
 namespace {
 
-pf::Ref<LWStyleSet> setWith(std::initializer_list<LWStyle*> styles) {
+pf::Ref<LWStyleSet> setWith(std::initializer_list<LWStyle*> styles, int32_t locking = 0) {
   const pf::Array* lists[LWStyleKindCount] = {};
   const pf::String ids[LWStyleKindCount];
   auto set = pf::make<LWStyleSet>("Set", LWStyleSet::generateUniqueStyleSetID(),
-                                  LWStyleSetLockingState::lockingStateWithValue(0), lists, ids);
+                                  LWStyleSetLockingState::lockingStateWithValue(locking), lists, ids);
   for (LWStyle* style : styles) set->addStyle(style);
   return set;
 }
@@ -117,6 +117,25 @@ class StyleEditorRulerTests : public QObject {
     tabs = editor.editedParagraphStyle()->tabs();
     QVERIFY(tabs && tabs->count() == 2);
     QCOMPARE(tabs->tabAtIndex(1)->type()->value(), LWTabType::centerTab()->value());
+    editor.cancelAction();
+  }
+
+  // A style of a locked set: the ruler shows it and a drag changes nothing (no alert at every step of it).
+  void aLockedStylesRulerOnlyShowsIt() {
+    const pf::Ref<LWParagraphStyle> body = LWParagraphStyle::styleWithParagraphStyleName(pf::String("Body"));
+    const pf::Ref<LWStyleSet> set = setWith({body.get()}, 1);
+    LWParagraphStyleEditor editor(body.get(), set.get(), nullptr, LWMarginRulerView::factory());
+    editor.beginSession(false);
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    auto* ruler = dynamic_cast<LWMarginRulerView*>(editor.marginRuler());
+    QTRY_VERIFY(ruler && ruler->isActive());
+    QVERIFY(!ruler->rulerEnabled());
+    QVERIFY(!editor.tabWell->isEnabled() || !ruler->dropTabOfType(LWTabType::centerTab()->value(), ruler->left() + 72,
+                                                                  Qt::NoModifier));
+    const float indentX = ruler->locationForPart(LWMarginRulerView::kIndent, 0);
+    drag(*ruler, indentX, indentX + 36, LWMarginRulerView::kRulerLine + 8);
+    QCOMPARE(indentOf(*editor.editedParagraphStyle()), 0.0f);
+    QVERIFY(!editor.madeChanges());
     editor.cancelAction();
   }
 

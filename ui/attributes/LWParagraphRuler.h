@@ -32,6 +32,8 @@ class LWParagraphRuler {
   virtual void adjust() = 0;
   // The tab well whose kinds the ruler takes; it follows the ruler's direction and whether it can act.
   virtual void setTabWell(LWTabWell* well) = 0;
+  // A disabled ruler (and its well) shows the paragraph and changes nothing.
+  virtual void setRulerEnabled(bool enabled) = 0;
 };
 
 // Makes a ruler for an owner, as a child of parent; the owner outlives the ruler.

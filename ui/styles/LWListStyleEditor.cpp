@@ -249,7 +249,10 @@ pf::Ref<LWEffectiveParagraphAttributes> LWListStyleEditor::getCurrentParagraphAt
 }
 
 void LWListStyleEditor::adjustRuler() {
-  if (rulerWidget_) ruler_->adjust();
+  if (!rulerWidget_) return;
+  // A style of a locked set is never changed: its ruler only shows it.
+  ruler_->setRulerEnabled(!styleBelongsToLockedSet());
+  ruler_->adjust();
 }
 
 // ---- Changes ------------------------------------------------------------------------------------------------------

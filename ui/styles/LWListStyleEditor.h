@@ -7,7 +7,8 @@
 // at every change and is not changed.
 //
 // Given a ruler factory, a margin ruler over the samples shows the selected level's margin, indent and symbol
-// positions, lined up with the samples' box; dragging them changes that level as the list palette does.
+// positions, lined up with the samples' box; dragging them changes that level as the list palette does (for a style
+// of a locked set the ruler only shows them).
 //
 // A document opens it through LWEditDocumentStyle, which gives the document the result as one undo step.
 

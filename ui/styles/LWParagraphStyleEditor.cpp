@@ -292,7 +292,10 @@ QWidget* LWParagraphStyleEditor::getRulerOverlayTarget(QRect* rect) {
 }
 
 void LWParagraphStyleEditor::adjustRuler() {
-  if (rulerWidget_) ruler_->adjust();
+  if (!rulerWidget_) return;
+  // A style of a locked set is never changed: its ruler only shows it.
+  ruler_->setRulerEnabled(!styleBelongsToLockedSet());
+  ruler_->adjust();
 }
 
 void LWParagraphStyleEditor::setSelectedTab(uint32_t identification) {

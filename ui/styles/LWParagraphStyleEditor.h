@@ -8,7 +8,8 @@
 //
 // Given a ruler factory, the window shows a margin ruler over the sample, lined up with the sample's text area, and
 // a tab well beside it: dragging the ruler's margins and indent or adding, moving and removing tab stops changes
-// the working copy as the paragraph palette does, and the sample follows.
+// the working copy as the paragraph palette does, and the sample follows. For a style of a locked set the ruler
+// only shows the style.
 
 #include <QCheckBox>
 #include <QComboBox>
