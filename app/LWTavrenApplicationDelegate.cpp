@@ -9,6 +9,7 @@
 #include "model/styles/LWPageStyle.h"
 #include "app/styles/LWStyleSetEditor.h"
 #include "features/references/LWXrefFormatManager.h"
+#include "editors/text/LWCharacterEditorImp.h"
 #include "ui/attributes/LWCharacterPalette.h"
 #include "ui/attributes/LWListPalette.h"
 #include "ui/attributes/LWMarkingsPalette.h"
@@ -454,6 +455,35 @@ void LWTavrenApplicationDelegate::buildPalettesMenu() {
 pf::Ref<LWStyleSet> LWTavrenApplicationDelegate::getDefaultStyleSet() {
   // New documents and imports start from the factory set.
   return pf::Ref<LWStyleSet>(LWStyleSetManager::sharedManager()->getDefaultStyleSet());
+}
+
+void LWTavrenApplicationDelegate::blockAllManagersAndPalettes() {
+  if (!blockerEditor_) blockerEditor_ = LWCharacterEditorImp::blockerEditor();
+  LWCharacterPalette::sharedPalette().registerFrontClient(blockerEditor_.get());
+  LWNewCharacterStyleManager::sharedManager()->registerFrontClient(blockerEditor_.get());
+  LWParagraphPalette::sharedPalette().blockFrontClient();
+  LWListPalette::sharedPalette().blockFrontClient();
+  LWSectionPalette::sharedPalette().blockFrontClient();
+  LWPagePalette::sharedPalette().blockFrontClient();
+  LWNewParagraphStyleManager::sharedManager()->blockFrontClient();
+  LWNewListStyleManager::sharedManager()->blockFrontClient();
+  LWSectionStyleManager::sharedManager()->blockFrontClient();
+  LWNewPageStyleManager::sharedManager()->blockFrontClient();
+}
+
+void LWTavrenApplicationDelegate::unblockAllManagersAndPalettes() {
+  LWNewPageStyleManager::sharedManager()->unblockFrontClient();
+  LWSectionStyleManager::sharedManager()->unblockFrontClient();
+  LWNewListStyleManager::sharedManager()->unblockFrontClient();
+  LWNewParagraphStyleManager::sharedManager()->unblockFrontClient();
+  LWPagePalette::sharedPalette().unblockFrontClient();
+  LWSectionPalette::sharedPalette().unblockFrontClient();
+  LWListPalette::sharedPalette().unblockFrontClient();
+  LWParagraphPalette::sharedPalette().unblockFrontClient();
+  if (blockerEditor_) {
+    LWNewCharacterStyleManager::sharedManager()->resignFrontClient(blockerEditor_.get());
+    LWCharacterPalette::sharedPalette().resignFrontClient(blockerEditor_.get());
+  }
 }
 
 pf::Object* LWTavrenApplicationDelegate::attributesUI(UI which) {

@@ -21,6 +21,7 @@
 class LWSplashScreen;
 class QAction;
 class QKeySequence;
+class LWCharacterEditorImp;
 class LWTavrenAppController;
 class QMenu;
 
@@ -107,6 +108,11 @@ class LWTavrenApplicationDelegate : public QObject, public LWEditGlobalDelegate 
   // The palettes that editors register with: the character palette, and the table palette (made when the palettes
   // start).
   pf::Object* attributesUI(UI which) override;
+  // A style editing session: the attribute palettes and the style managers lose their front clients (the
+  // character palette and manager have a blocker in front) until the last session ends; each then takes back the
+  // client it had, unless that one went meanwhile.
+  void blockAllManagersAndPalettes() override;
+  void unblockAllManagersAndPalettes() override;
 
  private:
   static QMenu* insertSubmenu(const char* field);
@@ -115,6 +121,8 @@ class LWTavrenApplicationDelegate : public QObject, public LWEditGlobalDelegate 
   void step(const QString& name, const std::function<void()>& run);
 
   QStringList trace_;
+  // In front of the character palette and manager while style editing sessions run.
+  pf::Ref<LWCharacterEditorImp> blockerEditor_;
   pf::Ref<LWSplashScreen> splashScreen_;
   // The RTF font manager's panel.
   std::unique_ptr<LWRTFFontMatchingDialog> fontMatchingPanel_;

@@ -41,6 +41,10 @@ class LWEditGlobalDelegate {
                   listStyles, sectionAttributes, sectionStyles, pageAttributes, pageStyles, table, textLanguage,
                   objectAttributes };
   virtual pf::Object* attributesUI(UI) { return nullptr; }
+  // While style editing sessions run, the palettes and style managers have no front client but the session's
+  // editor; called for the outermost session only (LWManagersAndPalettesBlock counts the sessions).
+  virtual void blockAllManagersAndPalettes() {}
+  virtual void unblockAllManagersAndPalettes() {}
 };
 
 class LWEditGlobalDelegateManager {

@@ -42,15 +42,22 @@ int32_t measureUnitValue() {
   return unit ? unit->value() : 0;
 }
 
-// The ruler's x of a point of a strike box (box coordinates, y up), through the page view that shows it.
+// The ruler's x of a point of a strike box (box coordinates, y up), through the view that shows it: a page view of
+// a document, or a widget of the program's own drawing (a style editor's sample) at its own scale.
 std::optional<float> rulerXOfBoxPoint(const LWStrikeBox& box, pf::Point point, const QWidget& ruler) {
   LWRenderView* shown = box.getViewTranslation(point);
-  auto* page = dynamic_cast<LWPageView*>(shown);
-  QWidget* documentView = page ? page->parentWidget() : nullptr;
-  if (!documentView) return std::nullopt;
-  const pf::Point inDocument = page->localPointToDocumentView(point);
-  const QPointF global = documentView->mapToGlobal(QPointF(inDocument.x, inDocument.y));
-  return float(ruler.mapFromGlobal(global).x());
+  if (auto* page = dynamic_cast<LWPageView*>(shown)) {
+    QWidget* documentView = page->parentWidget();
+    if (!documentView) return std::nullopt;
+    const pf::Point inDocument = page->localPointToDocumentView(point);
+    const QPointF global = documentView->mapToGlobal(QPointF(inDocument.x, inDocument.y));
+    return float(ruler.mapFromGlobal(global).x());
+  }
+  if (auto* drawn = dynamic_cast<LWGraphicsWidget*>(shown)) {
+    const QPointF global = drawn->mapToGlobal(QPointF(point.x, drawn->height() - point.y));
+    return float(ruler.mapFromGlobal(global).x());
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -75,6 +82,12 @@ LWMarginRulerView::LWMarginRulerView(LWParagraphUIOwner* controller, QWidget* pa
   connect(&holdTimer_, &QTimer::timeout, this, [this] { showTypeMenu(); });
   left_ = 0;
   right_ = float(width());
+}
+
+LWParagraphRulerFactory LWMarginRulerView::factory() {
+  return [](LWParagraphUIOwner& owner, QWidget* parent) -> LWParagraphRuler* {
+    return new LWMarginRulerView(&owner, parent);
+  };
 }
 
 LWMarginRulerView::~LWMarginRulerView() {

@@ -10,8 +10,11 @@
 // half a second offers its kinds. A guide line follows the dragged marker across the text.
 //
 // The ruler knows nothing of documents: its controller hands it the paragraph and list editors of the text being
-// edited; owners call adjust() whenever the selection, the paragraph, the zoom or the scroll position change.
+// edited; owners call adjust() whenever the selection, the paragraph, the zoom or the scroll position change. It
+// lines itself up with the editor's text box as the view showing that box places it: a page view of a document, or
+// a style editor's sample (any widget of the program's own drawing).
 
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
@@ -23,6 +26,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/PageImageCache.h"
 #include "ui/attributes/LWGraphicsWidget.h"
+#include "ui/attributes/LWParagraphRuler.h"
 #include "ui/attributes/LWPopulateRulerDialog.h"
 #include "ui/attributes/LWTabWell.h"
 #include "views/LWRulerValuePopup.h"
@@ -31,21 +35,8 @@ class LWFont;
 class LWListAttributesUIClient;
 class LWParagraphAttributesUIClient;
 class LWTabType;
-class QMenu;
 
-class LWParagraphUIOwner {
- public:
-  virtual ~LWParagraphUIOwner() = default;
-  // The editor of the current paragraph; null makes the ruler inactive.
-  virtual LWParagraphAttributesUIClient* getParagraphAttributesEditor() = 0;
-  // Present when list levels can be changed.
-  virtual LWListAttributesUIClient* getListAttributesEditor() = 0;
-  // The view the guide line is drawn over and the rectangle of it (in its coordinates) the guide covers; null for
-  // none.
-  virtual QWidget* getRulerOverlayTarget(QRect* rect) = 0;
-};
-
-class LWMarginRulerView final : public LWGraphicsWidget, public LWTabWellDelegate {
+class LWMarginRulerView final : public LWGraphicsWidget, public LWTabWellDelegate, public LWParagraphRuler {
   Q_OBJECT
  public:
   enum Part : int32_t { kStartMargin = 0, kEndMargin = 1, kIndent = 2, kTab = 3, kListSymbol = 4, kNothing = 5 };
@@ -55,14 +46,17 @@ class LWMarginRulerView final : public LWGraphicsWidget, public LWTabWellDelegat
   ~LWMarginRulerView() override;
 
   // ---- The paragraph shown ----
-  void adjust();
+  void adjust() override;
+  QWidget* rulerWidget() override { return this; }
+  // A factory of rulers for windows of lower layers.
+  static LWParagraphRulerFactory factory();
   void setLeftRight(float left, float right);
   // Fits the values into the paragraph width (a start and end margin wider than it share it in proportion).
   void setStartMargin(float startMargin, float endMargin, float indent, float symbolPosition);
   void setScaleFactor(float scale);
   void setIsRTL(bool rtl);
   void setSelectedTab(uint32_t identification);
-  void setRulerEnabled(bool enabled);
+  void setRulerEnabled(bool enabled) override;
   void setTabs(const LWTabGroup* tabs);
   float left() const { return left_; }
   float right() const { return right_; }
@@ -83,7 +77,7 @@ class LWMarginRulerView final : public LWGraphicsWidget, public LWTabWellDelegat
   // Asks (in the populate dialog) how to fill the paragraph with evenly spaced tabs of the kind, and fills it.
   void populateRulerWithTabOfType(int32_t typeValue) override;
   // The window's tab well: it follows the paragraph's direction and whether the ruler can act.
-  void setTabWell(LWTabWell* well);
+  void setTabWell(LWTabWell* well) override;
   LWTabWell* tabWell() const { return tabWell_; }
   // A kind dragged from a tab well dropped at x (the ruler's y-up space): a tab of that kind there, snapped unless
   // Shift is held, written as one change; false (nothing added) where no tab can go.

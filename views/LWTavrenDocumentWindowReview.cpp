@@ -33,6 +33,7 @@
 #include "views/LWCenteringClipView.h"
 #include "views/LWTextDocumentView.h"
 #include "views/LWZoomManager.h"
+#include "views/LWMarginRulerView.h"
 
 namespace {
 
@@ -298,7 +299,7 @@ void LWTavrenDocumentWindowController::performReviewAction(const QString& action
   if (action == "tavrenShowDocumentSetup:") return runDocumentSetupSheet();
   if (action == "tavrenShowStyleReplaceSheet:") return runStyleReplaceSheet();
   if (LWStyleKind kind; editStyleKind(action, kind)) {
-    LWEditDocumentStyle(*document_, kind, nullptr, window_);
+    LWEditDocumentStyle(*document_, kind, nullptr, window_, LWMarginRulerView::factory());
     return;
   }
   if (action == "editNoteStreams:") {

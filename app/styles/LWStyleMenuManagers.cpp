@@ -22,6 +22,7 @@
 #include "ui/palettes/LWStylePalettes.h"
 #include "ui/styles/LWPageStyleEditor.h"
 #include "ui/styles/LWStyleEditors.h"
+#include "views/LWMarginRulerView.h"
 
 namespace {
 
@@ -264,7 +265,7 @@ void LWStyleMenuManager::editInFrontDocument(LWStyle* style) {
   LWTavrenDocument* document = LWTavrenAppController::frontTavrenDocument();
   if (!style || !document) return;
   const pf::Ref<LWStyle> held(style);
-  LWEditDocumentStyle(*document, style->styleKind(), style, QApplication::activeWindow());
+  LWEditDocumentStyle(*document, style->styleKind(), style, QApplication::activeWindow(), LWMarginRulerView::factory());
 }
 
 void LWNewCharacterStyleManager::registerFrontClient(LWCharacterStyleUIClient* client) {
@@ -351,19 +352,25 @@ LWNewParagraphStyleManager* LWNewParagraphStyleManager::sharedManager() {
 }
 
 void LWNewParagraphStyleManager::registerFrontClient(LWParagraphStyleUIClient* client) {
-  if (client == frontClient_) return;
-  displacedClient_ = frontClient_;
-  frontClient_ = client;
+  if (!clients_.registerClient(client)) return;
   needToRebuildMenu_ = true;
   notifyingMenuClientUpdate();
   frontClientMoved();
 }
 
 void LWNewParagraphStyleManager::resignFrontClient(LWParagraphStyleUIClient* client) {
-  // A client behind the front one that goes is forgotten, so that nothing hands the manager back to it.
-  if (client && client == displacedClient_) displacedClient_ = nullptr;
-  if (!client || client != frontClient_) return;
-  frontClient_ = nullptr;
+  if (clients_.resignClient(client)) frontClientChanged();
+}
+
+void LWNewParagraphStyleManager::blockFrontClient() {
+  if (clients_.block()) frontClientChanged();
+}
+
+void LWNewParagraphStyleManager::unblockFrontClient() {
+  if (clients_.unblock()) frontClientChanged();
+}
+
+void LWNewParagraphStyleManager::frontClientChanged() {
   needToRebuildMenu_ = true;
   frontClientMoved();
 }
@@ -380,35 +387,35 @@ void LWNewParagraphStyleManager::styleSetChanged() {
 }
 
 void LWNewParagraphStyleManager::privateStylesChanged(LWParagraphStyleUIClient* client) {
-  if (!client || client != frontClient_) return;
+  if (!client || client != clients_.front()) return;
   needToRebuildMenu_ = true;
   LWParagraphStylePalette::sharedPalette().adjustStyleList(true);
 }
 
 void LWNewParagraphStyleManager::selectedStylesChanged(LWParagraphStyleUIClient* client) {
-  if (!client || client != frontClient_) return;
+  if (!client || client != clients_.front()) return;
   needToAdjustMenu_ = true;
   LWParagraphStylePalette::sharedPalette().adjustStyleList(false);
 }
 
 bool LWNewParagraphStyleManager::frontAnswers(LWStyleMenuAnswers& answers, bool forRebuild) {
-  if (!frontClient_) return false;
-  answers.styleSet = frontClient_->styleSet();
+  if (!clients_.front()) return false;
+  answers.styleSet = clients_.front()->styleSet();
   if (forRebuild) {
-    answers.privateStyles = frontClient_->getPrivateParagraphStyles();
-    answers.nullItem = frontClient_->canHaveNullParagraphStyle();
-    answers.nullName = frontClient_->nullParagraphStyleName();
+    answers.privateStyles = clients_.front()->getPrivateParagraphStyles();
+    answers.nullItem = clients_.front()->canHaveNullParagraphStyle();
+    answers.nullName = clients_.front()->nullParagraphStyleName();
   }
-  answers.selected = frontClient_->getSelectedParagraphStyles(&answers.overridden);
-  answers.saveChangesName = frontClient_->getSaveParagraphStyleChangesStyleName();
-  answers.canEditStyles = frontClient_->canEditParagraphStyles();
-  answers.enableItems = frontClient_->editingEnabled();
+  answers.selected = clients_.front()->getSelectedParagraphStyles(&answers.overridden);
+  answers.saveChangesName = clients_.front()->getSaveParagraphStyleChangesStyleName();
+  answers.canEditStyles = clients_.front()->canEditParagraphStyles();
+  answers.enableItems = clients_.front()->editingEnabled();
   return true;
 }
 
 void LWNewParagraphStyleManager::applyStyleToFrontClient(const pf::Ref<pf::Object>& style) {
-  if (!frontClient_ || !frontClient_->editingEnabled()) return;
-  frontClient_->setCurrentParagraphStyle(style, smartApplicationWith(QGuiApplication::keyboardModifiers()));
+  if (!clients_.front() || !clients_.front()->editingEnabled()) return;
+  clients_.front()->setCurrentParagraphStyle(style, smartApplicationWith(QGuiApplication::keyboardModifiers()));
   if (LWTavrenAppController* controller = LWTavrenAppController::sharedController()) controller->validateMenus();
 }
 
@@ -416,8 +423,7 @@ void LWNewParagraphStyleManager::applyStyleToFrontClient(const pf::Ref<pf::Objec
 
 template <class Client, class UI, class Palette>
 void LWSingleClientStyleMenuManager<Client, UI, Palette>::registerFrontClient(Client* client) {
-  if (client == frontClient_) return;
-  frontClient_ = client;
+  if (!clients_.registerClient(client)) return;
   needToRebuildMenu_ = true;
   // While the menu is active the rebuild waits for the next menu update.
   if (!menuActive_) notifyingMenuClientUpdate();
@@ -426,8 +432,21 @@ void LWSingleClientStyleMenuManager<Client, UI, Palette>::registerFrontClient(Cl
 
 template <class Client, class UI, class Palette>
 void LWSingleClientStyleMenuManager<Client, UI, Palette>::resignFrontClient(Client* client) {
-  if (!client || client != frontClient_) return;
-  frontClient_ = nullptr;
+  if (clients_.resignClient(client)) frontClientChanged();
+}
+
+template <class Client, class UI, class Palette>
+void LWSingleClientStyleMenuManager<Client, UI, Palette>::blockFrontClient() {
+  if (clients_.block()) frontClientChanged();
+}
+
+template <class Client, class UI, class Palette>
+void LWSingleClientStyleMenuManager<Client, UI, Palette>::unblockFrontClient() {
+  if (clients_.unblock()) frontClientChanged();
+}
+
+template <class Client, class UI, class Palette>
+void LWSingleClientStyleMenuManager<Client, UI, Palette>::frontClientChanged() {
   needToRebuildMenu_ = true;
   frontClientMoved();
 }
@@ -448,14 +467,14 @@ void LWSingleClientStyleMenuManager<Client, UI, Palette>::styleSetChanged() {
 
 template <class Client, class UI, class Palette>
 void LWSingleClientStyleMenuManager<Client, UI, Palette>::privateStylesChanged(Client* client) {
-  if (!client || client != frontClient_) return;
+  if (!client || client != frontClient()) return;
   needToRebuildMenu_ = true;
   Palette::sharedPalette().adjustStyleList(true);
 }
 
 template <class Client, class UI, class Palette>
 void LWSingleClientStyleMenuManager<Client, UI, Palette>::selectedStylesChanged(Client* client) {
-  if (!client || client != frontClient_) return;
+  if (!client || client != frontClient()) return;
   needToAdjustMenu_ = true;
   Palette::sharedPalette().adjustStyleList(false);
 }
@@ -482,25 +501,25 @@ LWNewPageStyleManager* LWNewPageStyleManager::sharedManager() {
 }
 
 bool LWNewPageStyleManager::frontAnswers(LWStyleMenuAnswers& answers, bool forRebuild) {
-  if (!frontClient_) return false;
-  answers.styleSet = frontClient_->styleSet();
-  if (forRebuild) answers.privateStyles = frontClient_->getPrivatePageStyles();
-  answers.selected = frontClient_->getSelectedPageStyles(&answers.overridden);
-  answers.saveChangesName = frontClient_->getSavePageStyleChangesStyleName();
+  if (!frontClient()) return false;
+  answers.styleSet = frontClient()->styleSet();
+  if (forRebuild) answers.privateStyles = frontClient()->getPrivatePageStyles();
+  answers.selected = frontClient()->getSelectedPageStyles(&answers.overridden);
+  answers.saveChangesName = frontClient()->getSavePageStyleChangesStyleName();
   answers.canEditStyles = true;
-  answers.enableItems = frontClient_->editingEnabled();
+  answers.enableItems = frontClient()->editingEnabled();
   return true;
 }
 
 void LWNewPageStyleManager::applyStyleToFrontClient(const pf::Ref<pf::Object>& style) {
   auto* pageStyle = dynamic_cast<LWPageStyle*>(style.get());
-  if (!frontClient_ || !pageStyle || !frontClient_->editingEnabled()) return;
-  frontClient_->setCurrentPageStyle(pageStyle);
+  if (!frontClient() || !pageStyle || !frontClient()->editingEnabled()) return;
+  frontClient()->setCurrentPageStyle(pageStyle);
   if (LWTavrenAppController* controller = LWTavrenAppController::sharedController()) controller->validateMenus();
 }
 
 bool LWNewPageStyleManager::editPageStyle(LWPageStyle* style) {
-  if (!frontClient_ || !style || !frontClient_->editingEnabled()) return false;
+  if (!frontClient() || !style || !frontClient()->editingEnabled()) return false;
   LWAppDocument* front = LWTavrenDocumentController::sharedDocumentController()->currentDocument();
   LWTavrenDocument* document = front ? front->tavrenDocument() : nullptr;
   if (!document) return false;
@@ -526,20 +545,20 @@ LWSectionStyleManager* LWSectionStyleManager::sharedManager() {
 }
 
 bool LWSectionStyleManager::frontAnswers(LWStyleMenuAnswers& answers, bool forRebuild) {
-  if (!frontClient_) return false;
-  answers.styleSet = frontClient_->styleSet();
-  if (forRebuild) answers.privateStyles = frontClient_->getPrivateSectionStyles();
-  answers.selected = frontClient_->getSelectedSectionStyles(&answers.overridden);
-  answers.saveChangesName = frontClient_->getSaveSectionStyleChangesStyleName();
+  if (!frontClient()) return false;
+  answers.styleSet = frontClient()->styleSet();
+  if (forRebuild) answers.privateStyles = frontClient()->getPrivateSectionStyles();
+  answers.selected = frontClient()->getSelectedSectionStyles(&answers.overridden);
+  answers.saveChangesName = frontClient()->getSaveSectionStyleChangesStyleName();
   answers.canEditStyles = true;
-  answers.enableItems = frontClient_->editingEnabled();
+  answers.enableItems = frontClient()->editingEnabled();
   return true;
 }
 
 void LWSectionStyleManager::applyStyleToFrontClient(const pf::Ref<pf::Object>& style) {
   auto* sectionStyle = dynamic_cast<LWSectionStyle*>(style.get());
-  if (!frontClient_ || !sectionStyle || !frontClient_->editingEnabled()) return;
-  frontClient_->setCurrentSectionStyle(sectionStyle);
+  if (!frontClient() || !sectionStyle || !frontClient()->editingEnabled()) return;
+  frontClient()->setCurrentSectionStyle(sectionStyle);
   if (LWTavrenAppController* controller = LWTavrenAppController::sharedController()) controller->validateMenus();
 }
 
@@ -562,15 +581,19 @@ LWNewListStyleManager* LWNewListStyleManager::sharedManager() {
 }
 
 void LWNewListStyleManager::registerFrontClient(LWListStyleUIClient* client) {
-  if (client == frontClient_) return;
-  frontClient_ = client;
-  frontClientMoved();
+  if (clients_.registerClient(client)) frontClientMoved();
 }
 
 void LWNewListStyleManager::resignFrontClient(LWListStyleUIClient* client) {
-  if (!client || client != frontClient_) return;
-  frontClient_ = nullptr;
-  frontClientMoved();
+  if (clients_.resignClient(client)) frontClientMoved();
+}
+
+void LWNewListStyleManager::blockFrontClient() {
+  if (clients_.block()) frontClientMoved();
+}
+
+void LWNewListStyleManager::unblockFrontClient() {
+  if (clients_.unblock()) frontClientMoved();
 }
 
 void LWNewListStyleManager::frontClientMoved() {
@@ -581,11 +604,11 @@ void LWNewListStyleManager::frontClientMoved() {
 }
 
 void LWNewListStyleManager::privateStylesChanged(LWListStyleUIClient* client) {
-  if (client && client == frontClient_) LWListStylePalette::sharedPalette().adjustStyleList(true);
+  if (client && client == frontClient()) LWListStylePalette::sharedPalette().adjustStyleList(true);
 }
 
 void LWNewListStyleManager::selectedStylesChanged(LWListStyleUIClient* client) {
-  if (client && client == frontClient_) LWListStylePalette::sharedPalette().adjustStyleList(false);
+  if (client && client == frontClient()) LWListStylePalette::sharedPalette().adjustStyleList(false);
 }
 
 // --- The style-set items.

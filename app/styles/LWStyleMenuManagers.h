@@ -19,6 +19,7 @@
 
 #include "app/LWNotifyingMenu.h"
 #include "editors/text/LWCharacterAttributesUI.h"
+#include "editors/text/LWFrontClientSlot.h"
 #include "editors/text/LWListAttributesUI.h"
 #include "editors/text/LWPageAttributesUI.h"
 #include "editors/text/LWParagraphAttributesUI.h"
@@ -160,8 +161,11 @@ class LWNewParagraphStyleManager final : public LWStyleMenuManager, public LWPar
   LWNewParagraphStyleManager();
   static LWNewParagraphStyleManager* sharedManager();
 
-  LWParagraphStyleUIClient* frontClient() const override { return frontClient_; }
-  LWParagraphStyleUIClient* displacedClient() const override { return displacedClient_; }
+  LWParagraphStyleUIClient* frontClient() const override { return clients_.front(); }
+  LWParagraphStyleUIClient* displacedClient() const override { return clients_.displaced(); }
+  // While style editing sessions run: no client but the session's editor.
+  void blockFrontClient();
+  void unblockFrontClient();
 
   void registerFrontClient(LWParagraphStyleUIClient* client) override;
   void resignFrontClient(LWParagraphStyleUIClient* client) override;
@@ -176,8 +180,9 @@ class LWNewParagraphStyleManager final : public LWStyleMenuManager, public LWPar
   void styleSetChanged() override;
   void frontClientMoved();
 
-  LWParagraphStyleUIClient* frontClient_ = nullptr;
-  LWParagraphStyleUIClient* displacedClient_ = nullptr;
+  void frontClientChanged();
+
+  LWFrontClientSlot<LWParagraphStyleUIClient> clients_;
 };
 
 // The page and section managers: one front client each; while the menu is active a new client is shown from the
@@ -188,9 +193,12 @@ class LWNewParagraphStyleManager final : public LWStyleMenuManager, public LWPar
 template <class Client, class UI, class Palette>
 class LWSingleClientStyleMenuManager : public LWStyleMenuManager, public UI {
  public:
-  Client* frontClient() const override { return frontClient_; }
+  Client* frontClient() const override { return clients_.front(); }
   void registerFrontClient(Client* client) override;
   void resignFrontClient(Client* client) override;
+  // While style editing sessions run: no client but the session's editor.
+  void blockFrontClient();
+  void unblockFrontClient();
   void privateStylesChanged(Client* client) override;
   void selectedStylesChanged(Client* client) override;
 
@@ -198,8 +206,9 @@ class LWSingleClientStyleMenuManager : public LWStyleMenuManager, public UI {
   using LWStyleMenuManager::LWStyleMenuManager;
   void styleSetChanged() override;
   void frontClientMoved();
+  void frontClientChanged();
 
-  Client* frontClient_ = nullptr;
+  LWFrontClientSlot<Client> clients_;
 };
 
 class LWPageStylePalette;
@@ -238,7 +247,10 @@ class LWNewListStyleManager final : public pf::Object, public LWListStyleUI {
   ~LWNewListStyleManager() override;
   static LWNewListStyleManager* sharedManager();
 
-  LWListStyleUIClient* frontClient() const override { return frontClient_; }
+  LWListStyleUIClient* frontClient() const override { return clients_.front(); }
+  // While style editing sessions run: no client but the session's editor.
+  void blockFrontClient();
+  void unblockFrontClient();
 
   void registerFrontClient(LWListStyleUIClient* client) override;
   void resignFrontClient(LWListStyleUIClient* client) override;
@@ -248,7 +260,7 @@ class LWNewListStyleManager final : public pf::Object, public LWListStyleUI {
  private:
   void frontClientMoved();
 
-  LWListStyleUIClient* frontClient_ = nullptr;
+  LWFrontClientSlot<LWListStyleUIClient> clients_;
   pf::NotificationCenter::Token token_ = 0;
 };
 

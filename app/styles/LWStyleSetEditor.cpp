@@ -22,6 +22,7 @@
 #include "platform/foundation/Beep.h"
 #include "platform/ui/LWQtStrings.h"
 #include "ui/styles/LWStyleEditors.h"
+#include "views/LWMarginRulerView.h"
 
 namespace {
 
@@ -194,7 +195,8 @@ LWStyleSetEditor* LWStyleSetEditor::sharedStyleSetEditor() {
   if (!editor) {
     editor = new LWStyleSetEditor(*session);
     // A style of the set being edited opens in its kind's editor; Save changes the working copy only.
-    editor->setStyleEditorOpener([](LWStyle* style, LWStyleSet* set) { LWEditStyleOfSet(style, set, editor); });
+    editor->setStyleEditorOpener(
+        [](LWStyle* style, LWStyleSet* set) { LWEditStyleOfSet(style, set, editor, LWMarginRulerView::factory()); });
   }
   return editor;
 }
@@ -364,6 +366,7 @@ void LWStyleSetEditor::setStyleEditorOpener(std::function<void(LWStyle*, LWStyle
 
 void LWStyleSetEditor::startSession(pf::Object* document) {
   if (!session_.inSession()) {
+    block_ = std::make_unique<LWManagersAndPalettesBlock>();
     session_.start(document);
     reloadSets();
     adjustToNewSetSelection();
@@ -389,12 +392,14 @@ void LWStyleSetEditor::saveButton() {
   endEditing();
   hide();
   session_.stop(true);
+  block_.reset();
   reloadSets();
   reloadAllStyles();
 }
 
 void LWStyleSetEditor::cancelButton() {
   session_.stop(false);
+  block_.reset();
   hide();
   reloadSets();
   reloadAllStyles();

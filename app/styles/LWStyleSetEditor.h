@@ -18,7 +18,9 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
+#include "editing/LWManagersAndPalettesBlock.h"
 #include "features/styles/LWStyleSetEditingSession.h"
 
 
@@ -128,4 +130,6 @@ class LWStyleSetEditor final : public QDialog {
   Kind kinds_[LWStyleKindCount];
   std::function<void(LWStyle*, LWStyleSet*)> opener_;
   bool reloading_ = false;
+  // The palettes and style managers are blocked while the session runs.
+  std::unique_ptr<LWManagersAndPalettesBlock> block_;
 };

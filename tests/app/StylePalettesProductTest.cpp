@@ -1,6 +1,8 @@
 // The style palettes and the style well in a document window: the Styles surfaces follow the caret, a double click
 // on "Heading 1" in the paragraph style palette styles the caret's paragraph (drawn in the window's well and saved),
 // a new character style made from the palette's New joins the list, and deleting it from the palette asks first.
+// While a style editor's session runs the other palettes and the style managers are blocked and get their document
+// clients back afterwards; the paragraph style editor opened from a palette shows its ruler and tab well.
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -27,6 +29,10 @@
 #include "model/styles/LWStyleSet.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "platform/foundation/FileUtilities.h"
+#include "ui/attributes/LWListPalette.h"
+#include "ui/attributes/LWPagePalette.h"
+#include "ui/attributes/LWParagraphPalette.h"
+#include "ui/attributes/LWSectionPalette.h"
 #include "ui/palettes/LWStylePalettes.h"
 #include "ui/styles/LWParagraphStyleEditor.h"
 #include "views/LWDocumentWindow.h"
@@ -155,10 +161,31 @@ class StylePalettesProductTest : public QObject {
     const int32_t keptWith = headingStyle->keepWithNumber();
     paragraphs.selectRow(rowTitled(list, "Heading 1"));
     QVERIFY(paragraphs.editStyleButtonView()->isEnabled());
+    // While the session runs the other palettes and style managers are blocked (the character ones have a blocker
+    // in front) and the paragraph palette edits the editor's copy; afterwards each has its document client back.
+    LWParagraphPalette& paragraphPalette = LWParagraphPalette::sharedPalette();
+    LWListPalette& listPalette = LWListPalette::sharedPalette();
+    LWSectionPalette& sectionPalette = LWSectionPalette::sharedPalette();
+    LWPagePalette& pagePalette = LWPagePalette::sharedPalette();
+    LWParagraphAttributesUIClient* paragraphFront = paragraphPalette.frontClient();
+    LWListAttributesUIClient* listFront = listPalette.frontClient();
+    LWSectionAttributesUIClient* sectionFront = sectionPalette.frontClient();
+    LWPageAttributesUIClient* pageFront = pagePalette.frontClient();
+    LWListStyleUIClient* listStylesFront = LWNewListStyleManager::sharedManager()->frontClient();
+    LWCharacterStyleUIClient* characterStylesFront = LWNewCharacterStyleManager::sharedManager()->frontClient();
+    QVERIFY(paragraphFront && listFront && sectionFront && pageFront && listStylesFront && characterStylesFront);
+    bool blockedDuring = false, rulerShown = false;
     bool saved = false;
     QTimer::singleShot(0, this, [&] {
       auto* styleEditor = qobject_cast<LWParagraphStyleEditor*>(QApplication::activeModalWidget());
       if (!styleEditor || styleEditor->originalStyle() != headingStyle) return;
+      LWCharacterStyleUIClient* characterStyles = LWNewCharacterStyleManager::sharedManager()->frontClient();
+      blockedDuring = paragraphPalette.frontClient() == styleEditor && !listPalette.frontClient() &&
+                      !sectionPalette.frontClient() && !pagePalette.frontClient() &&
+                      !LWNewListStyleManager::sharedManager()->frontClient() &&
+                      !LWNewParagraphStyleManager::sharedManager()->frontClient() && characterStyles &&
+                      characterStyles->isBlocker();
+      rulerShown = styleEditor->marginRuler() && styleEditor->tabWell;
       styleEditor->keepWithNumber->setText(QString::number(keptWith + 2));
       styleEditor->keepWithNumber->setModified(true);
       emit styleEditor->keepWithNumber->editingFinished();
@@ -167,6 +194,14 @@ class StylePalettesProductTest : public QObject {
     });
     paragraphs.editStyleButtonView()->click();
     QVERIFY(saved);
+    QVERIFY(blockedDuring);
+    QVERIFY(rulerShown);
+    QCOMPARE(paragraphPalette.frontClient(), paragraphFront);
+    QCOMPARE(listPalette.frontClient(), listFront);
+    QCOMPARE(sectionPalette.frontClient(), sectionFront);
+    QCOMPARE(pagePalette.frontClient(), pageFront);
+    QCOMPARE(LWNewListStyleManager::sharedManager()->frontClient(), listStylesFront);
+    QCOMPARE(LWNewCharacterStyleManager::sharedManager()->frontClient(), characterStylesFront);
     beat();
     QCOMPARE(headingStyle->keepWithNumber(), keptWith + 2);
     // The window, as the style well's delegate, opens the caret's paragraph style in the same editor; Cancel

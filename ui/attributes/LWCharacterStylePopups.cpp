@@ -9,86 +9,23 @@
 
 // ---- Styles -------------------------------------------------------------------------------------------------------
 
-LWCharacterStylePopup::LWCharacterStylePopup(QWidget* parent) : LWValuePopup(parent) {
+LWCharacterStylePopup::LWCharacterStylePopup(QWidget* parent)
+    : LWStylePopup(LWStyleKind::character, "LWStyleSetManagerChangedCharacterStyleContainment",
+                   LWStyleSetChangedCharacterStyleContainment, parent) {
   setObjectName("characterStylePopup");
   setAccessibleName(titleOf("Character Style"));
-  // The styles of a set changed: the menu is built again from them and the style shown is selected again.
-  int i = 0;
-  for (const char* name : {"LWStyleSetManagerChangedCharacterStyleContainment", LWStyleSetChangedCharacterStyleContainment})
-    observers_[i++] = pf::NotificationCenter::defaultCenter().addObserver(
-        this, pf::String(name), nullptr, [this](const pf::Notification&) {
-          pf::Ref<LWCharacterStyle> shown(characterStyle());
-          setCharacterStyle(shown.get());
-        });
-  buildMenu(nullptr);
 }
 
-LWCharacterStylePopup::~LWCharacterStylePopup() {
-  for (pf::NotificationCenter::Token token : observers_) pf::NotificationCenter::defaultCenter().removeObserverToken(token);
-}
-
-QString LWCharacterStylePopup::noneItemString() const {
-  return noneItemString_.isNull() ? titleOf("None") : noneItemString_;
-}
-
-void LWCharacterStylePopup::buildMenu(const LWCharacterStyle* extra) {
-  const QSignalBlocker block(this);
-  removeAllItems();
-  if (showNoneItem_) {
-    addEmptyItem(noneItemString());
-    addSeparatorItem();
-  }
-  if (styleSet_) {
-    if (pf::MutableArray* styles = styleSet_->styles(LWStyleKind::character))
-      for (const pf::Ref<pf::Object>& object : *styles) {
-        auto* style = dynamic_cast<LWCharacterStyle*>(object.get());
-        if (!style) continue;
-        if (style->styleName() == pf::String("-"))
-          addSeparatorItem();
-        else
-          addValueItem(toQString(style->uiName(styleSet_.get())), object);
-      }
-  }
-  if (extra && !(styleSet_ && styleSet_->containsStyle(extra))) {
-    addSeparatorItem();
-    addValueItem(toQString(extra->uiName(styleSet_.get())), pf::Ref<pf::Object>(const_cast<LWCharacterStyle*>(extra)));
-  }
-}
-
-LWCharacterStyle* LWCharacterStylePopup::characterStyle() const {
-  return dynamic_cast<LWCharacterStyle*>(selectedObject());
-}
+LWCharacterStyle* LWCharacterStylePopup::characterStyle() const { return dynamic_cast<LWCharacterStyle*>(shownStyle()); }
 
 void LWCharacterStylePopup::setCharacterStyle(const pf::Object* value) {
   auto* style = dynamic_cast<const LWCharacterStyle*>(value);
   if (value && !style) return;
-  buildMenu(style);
-  const QSignalBlocker block(this);
-  if (!style) {
-    int first = 0;
-    while (first < itemCount() && isSeparatorItem(first)) ++first;
-    return setCurrentIndex(first < itemCount() ? first : -1);
-  }
-  selectObject(style);
-}
-
-void LWCharacterStylePopup::setShowsNoneItem(bool show, const QString& title) {
-  showNoneItem_ = show;
-  noneItemString_ = title;
-  buildMenu(nullptr);
-}
-
-void LWCharacterStylePopup::setStyleSet(LWStyleSet* styleSet) {
-  if (styleSet == styleSet_.get()) return;
-  styleSet_ = pf::Ref<LWStyleSet>(styleSet);
-  buildMenu(nullptr);
+  showStyle(style);
 }
 
 void LWCharacterStylePopup::copyConfigurationFrom(const LWCharacterStylePopup& other) {
-  showNoneItem_ = other.showNoneItem_;
-  noneItemString_ = other.noneItemString_;
-  styleSet_ = other.styleSet_;
-  buildMenu(nullptr);
+  copyStylePopupConfigurationFrom(other);
 }
 
 // ---- Variations ---------------------------------------------------------------------------------------------------

@@ -9,36 +9,24 @@
 #include <memory>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "ui/attributes/LWStylePopup.h"
 #include "ui/attributes/LWValuePopup.h"
 
 class LWCharacterStyle;
 class LWStyleSet;
 
-class LWCharacterStylePopup final : public LWValuePopup {
+class LWCharacterStylePopup final : public LWStylePopup {
   Q_OBJECT
  public:
   explicit LWCharacterStylePopup(QWidget* parent = nullptr);
-  ~LWCharacterStylePopup() override;
 
   // Null for the no-style item.
   LWCharacterStyle* characterStyle() const;
   // Null selects the no-style item (or the first style without one); a style foreign to the set is appended after
   // a separator, marked as foreign. Anything else changes nothing.
   void setCharacterStyle(const pf::Object* style);
-  // A null title means the localised "None".
-  void setShowsNoneItem(bool show, const QString& title);
-  void setStyleSet(LWStyleSet* styleSet);
-  LWStyleSet* styleSet() const { return styleSet_.get(); }
-  QString noneItemString() const;
   // The cell's copy: the same set and no-style item.
   void copyConfigurationFrom(const LWCharacterStylePopup& other);
-
- private:
-  void buildMenu(const LWCharacterStyle* extra);
-  bool showNoneItem_ = false;
-  QString noneItemString_;
-  pf::Ref<LWStyleSet> styleSet_;
-  pf::NotificationCenter::Token observers_[2] = {};
 };
 
 class LWCharacterStyleVariationPopup final : public LWValuePopup {

@@ -65,22 +65,27 @@ LWListPalette::~LWListPalette() {
 // ---- The front client ---------------------------------------------------------------------------------------------
 
 void LWListPalette::registerFrontClient(LWListAttributesUIClient* client) {
-  if (client == frontClient_) return;
-  displacedClient_ = frontClient_;
-  frontClient_ = client;
-  adjust(client);
+  if (clients_.registerClient(client)) frontClientChanged();
 }
 
 void LWListPalette::resignFrontClient(LWListAttributesUIClient* client) {
-  // A client behind the front one that goes is forgotten, so that nothing hands the palette back to it.
-  if (client && client == displacedClient_) displacedClient_ = nullptr;
-  if (!client || client != frontClient_) return;
-  frontClient_ = nullptr;
-  adjust(nullptr);
+  if (clients_.resignClient(client)) frontClientChanged();
+}
+
+void LWListPalette::blockFrontClient() {
+  if (clients_.block()) frontClientChanged();
+}
+
+void LWListPalette::unblockFrontClient() {
+  if (clients_.unblock()) frontClientChanged();
+}
+
+void LWListPalette::frontClientChanged() {
+  adjust(clients_.front());
 }
 
 void LWListPalette::adjustForClient(LWListAttributesUIClient* client) {
-  if (client == frontClient_) adjust(client);
+  if (client == clients_.front()) adjust(client);
 }
 
 void LWListPalette::setPaletteEnabled(bool enabled) {
@@ -161,27 +166,27 @@ void LWListPalette::adjustToDirection(bool rtl) {
 // ---- Actions --------------------------------------------------------------------------------------------------------
 
 void LWListPalette::levelRightAction() {
-  if (!frontClient_) return;
+  if (!clients_.front()) return;
   if (isRTL_)
-    frontClient_->decrementListLevel();
+    clients_.front()->decrementListLevel();
   else
-    frontClient_->incrementListLevel();
+    clients_.front()->incrementListLevel();
 }
 
 void LWListPalette::levelLeftAction() {
-  if (!frontClient_) return;
+  if (!clients_.front()) return;
   if (isRTL_)
-    frontClient_->incrementListLevel();
+    clients_.front()->incrementListLevel();
   else
-    frontClient_->decrementListLevel();
+    clients_.front()->decrementListLevel();
 }
 
 void LWListPalette::levelResetAction() {
-  if (frontClient_) frontClient_->resetListLevelToLevelZero();
+  if (clients_.front()) clients_.front()->resetListLevelToLevelZero();
 }
 
 void LWListPalette::sendOverride(const pf::Ref<LWListLevelAttributesOverride>& override) {
-  if (frontClient_ && override) frontClient_->setCurrentListLevelOverride(override.get());
+  if (clients_.front() && override) clients_.front()->setCurrentListLevelOverride(override.get());
 }
 
 void LWListPalette::marginPositionAction() {
@@ -230,7 +235,7 @@ void LWListPalette::symbolCharacterVariationAction() {
 }
 
 void LWListPalette::startAtAction() {
-  if (frontClient_ && startAt) frontClient_->setCurrentListStartAtIndex(int32_t(startAt->floatValue()));
+  if (clients_.front() && startAt) clients_.front()->setCurrentListStartAtIndex(int32_t(startAt->floatValue()));
 }
 
 // ---- The surface ----------------------------------------------------------------------------------------------------

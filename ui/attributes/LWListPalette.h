@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "editors/text/LWFrontClientSlot.h"
 #include "editors/text/LWListAttributesUI.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
@@ -38,8 +39,11 @@ class LWListPalette final : public pf::Object, public LWListAttributesUI {
   void resignFrontClient(LWListAttributesUIClient* client) override;
   void adjustForClient(LWListAttributesUIClient* client) override;
 
-  LWListAttributesUIClient* frontClient() const override { return frontClient_; }
-  LWListAttributesUIClient* displacedClient() const override { return displacedClient_; }
+  LWListAttributesUIClient* frontClient() const override { return clients_.front(); }
+  LWListAttributesUIClient* displacedClient() const override { return clients_.displaced(); }
+  // While style editing sessions run: no client but the session\'s editor.
+  void blockFrontClient();
+  void unblockFrontClient();
   // The surface, made on first use ("Pal_List").
   QWidget* palette_surface();
   void loadNib();
@@ -47,7 +51,7 @@ class LWListPalette final : public pf::Object, public LWListAttributesUI {
   // Disabled while a modal panel runs.
   void setPaletteEnabled(bool enabled);
   bool paletteEnabled() const { return paletteEnabled_; }
-  void adjust() { adjust(frontClient_); }
+  void adjust() { adjust(clients_.front()); }
   void adjust(LWListAttributesUIClient* client);
   // Points the level buttons for the direction; nothing when it is the one shown.
   void adjustToDirection(bool rtl);
@@ -80,8 +84,8 @@ class LWListPalette final : public pf::Object, public LWListAttributesUI {
   void sendOverride(const pf::Ref<LWListLevelAttributesOverride>& override);
   void enableAttributeControls(bool enabled, bool startEnabled);
 
-  LWListAttributesUIClient* frontClient_ = nullptr;
-  LWListAttributesUIClient* displacedClient_ = nullptr;
+  void frontClientChanged();
+  LWFrontClientSlot<LWListAttributesUIClient> clients_;
   QPointer<QWidget> surface_;
   bool paletteEnabled_ = true;
   bool isRTL_ = false;

@@ -787,24 +787,28 @@ LWPagePalette::~LWPagePalette() {
 }
 
 void LWPagePalette::registerFrontClient(LWPageAttributesUIClient* client) {
-  if (client == frontClient_) return;
-  displacedClient_ = frontClient_;
-  frontClient_ = client;
-  setTargetEditor(client);
-  adjust();
+  if (clients_.registerClient(client)) frontClientChanged();
 }
 
 void LWPagePalette::resignFrontClient(LWPageAttributesUIClient* client) {
-  // A client behind the front one that goes is forgotten, so that nothing hands the palette back to it.
-  if (client && client == displacedClient_) displacedClient_ = nullptr;
-  if (!client || client != frontClient_) return;
-  frontClient_ = nullptr;
-  setTargetEditor(nullptr);
+  if (clients_.resignClient(client)) frontClientChanged();
+}
+
+void LWPagePalette::blockFrontClient() {
+  if (clients_.block()) frontClientChanged();
+}
+
+void LWPagePalette::unblockFrontClient() {
+  if (clients_.unblock()) frontClientChanged();
+}
+
+void LWPagePalette::frontClientChanged() {
+  setTargetEditor(clients_.front());
   adjust();
 }
 
 void LWPagePalette::adjustForClient(LWPageAttributesUIClient* client) {
-  if (client == frontClient_) adjust();
+  if (client == clients_.front()) adjust();
 }
 
 void LWPagePalette::loadNib() {

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "editors/text/LWFrontClientSlot.h"
 #include "editors/text/LWPageAttributesUI.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
@@ -264,9 +265,12 @@ class LWPagePalette final : public LWPageAttributesUIController, public LWPageAt
   void resignFrontClient(LWPageAttributesUIClient* client) override;
   void adjustForClient(LWPageAttributesUIClient* client) override;
 
-  LWPageAttributesUIClient* frontClient() const { return frontClient_; }
+  LWPageAttributesUIClient* frontClient() const override { return clients_.front(); }
   // The client that was in front before the front one registered (null once it resigned).
-  LWPageAttributesUIClient* displacedClient() const { return displacedClient_; }
+  LWPageAttributesUIClient* displacedClient() const override { return clients_.displaced(); }
+  // While style editing sessions run: no client but the session\'s editor.
+  void blockFrontClient();
+  void unblockFrontClient();
   QWidget* palette_surface();
   void loadNib();
   void awakeFromNib() override;
@@ -274,8 +278,8 @@ class LWPagePalette final : public LWPageAttributesUIController, public LWPageAt
   void setPaletteEnabled(bool enabled) { setEnabled(enabled); }
 
  private:
-  LWPageAttributesUIClient* frontClient_ = nullptr;
-  LWPageAttributesUIClient* displacedClient_ = nullptr;
+  void frontClientChanged();
+  LWFrontClientSlot<LWPageAttributesUIClient> clients_;
   QPointer<QWidget> surface_;
   int paletteSwitch_ = 0;
 };

@@ -25,24 +25,28 @@ LWParagraphPalette::~LWParagraphPalette() {
 // ---- The front client ---------------------------------------------------------------------------------------------
 
 void LWParagraphPalette::registerFrontClient(LWParagraphAttributesUIClient* client) {
-  if (client == frontClient_) return;
-  displacedClient_ = frontClient_;
-  frontClient_ = client;
-  setTargetEditor(client);
-  adjustCounted();
+  if (clients_.registerClient(client)) frontClientChanged();
 }
 
 void LWParagraphPalette::resignFrontClient(LWParagraphAttributesUIClient* client) {
-  // A client behind the front one that goes is forgotten, so that nothing hands the palette back to it.
-  if (client && client == displacedClient_) displacedClient_ = nullptr;
-  if (!client || client != frontClient_) return;
-  frontClient_ = nullptr;
-  setTargetEditor(nullptr);
+  if (clients_.resignClient(client)) frontClientChanged();
+}
+
+void LWParagraphPalette::blockFrontClient() {
+  if (clients_.block()) frontClientChanged();
+}
+
+void LWParagraphPalette::unblockFrontClient() {
+  if (clients_.unblock()) frontClientChanged();
+}
+
+void LWParagraphPalette::frontClientChanged() {
+  setTargetEditor(clients_.front());
   adjustCounted();
 }
 
 void LWParagraphPalette::adjustForClient(LWParagraphAttributesUIClient* client) {
-  if (client == frontClient_) adjustCounted();
+  if (client == clients_.front()) adjustCounted();
 }
 
 void LWParagraphPalette::adjustCounted() {

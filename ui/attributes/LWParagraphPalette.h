@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "editors/text/LWFrontClientSlot.h"
 #include "ui/attributes/LWParagraphAttributesUIController.h"
 
 class LWParagraphPalette final : public LWParagraphAttributesUIController, public LWParagraphAttributesUI {
@@ -24,9 +25,12 @@ class LWParagraphPalette final : public LWParagraphAttributesUIController, publi
   void resignFrontClient(LWParagraphAttributesUIClient* client) override;
   void adjustForClient(LWParagraphAttributesUIClient* client) override;
 
-  LWParagraphAttributesUIClient* frontClient() const { return frontClient_; }
+  LWParagraphAttributesUIClient* frontClient() const override { return clients_.front(); }
   // The client that was in front before the front one registered (null once it resigned).
-  LWParagraphAttributesUIClient* displacedClient() const { return displacedClient_; }
+  LWParagraphAttributesUIClient* displacedClient() const override { return clients_.displaced(); }
+  // While style editing sessions run: no client but the session's editor.
+  void blockFrontClient();
+  void unblockFrontClient();
   // The surface, made on first use ("Pal_Paragraph").
   QWidget* palette_surface();
   void loadNib();
@@ -38,9 +42,9 @@ class LWParagraphPalette final : public LWParagraphAttributesUIController, publi
 
  private:
   void adjustCounted();
+  void frontClientChanged();
 
-  LWParagraphAttributesUIClient* frontClient_ = nullptr;
-  LWParagraphAttributesUIClient* displacedClient_ = nullptr;
+  LWFrontClientSlot<LWParagraphAttributesUIClient> clients_;
   QPointer<QWidget> surface_;
   uint64_t adjustCount_ = 0;
   int paletteSwitch_ = 0;

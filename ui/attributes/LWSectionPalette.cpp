@@ -410,24 +410,28 @@ LWSectionPalette::~LWSectionPalette() {
 }
 
 void LWSectionPalette::registerFrontClient(LWSectionAttributesUIClient* client) {
-  if (client == frontClient_) return;
-  displacedClient_ = frontClient_;
-  frontClient_ = client;
-  setTargetEditor(client);
-  adjust();
+  if (clients_.registerClient(client)) frontClientChanged();
 }
 
 void LWSectionPalette::resignFrontClient(LWSectionAttributesUIClient* client) {
-  // A client behind the front one that goes is forgotten, so that nothing hands the palette back to it.
-  if (client && client == displacedClient_) displacedClient_ = nullptr;
-  if (!client || client != frontClient_) return;
-  frontClient_ = nullptr;
-  setTargetEditor(nullptr);
+  if (clients_.resignClient(client)) frontClientChanged();
+}
+
+void LWSectionPalette::blockFrontClient() {
+  if (clients_.block()) frontClientChanged();
+}
+
+void LWSectionPalette::unblockFrontClient() {
+  if (clients_.unblock()) frontClientChanged();
+}
+
+void LWSectionPalette::frontClientChanged() {
+  setTargetEditor(clients_.front());
   adjust();
 }
 
 void LWSectionPalette::adjustForClient(LWSectionAttributesUIClient* client) {
-  if (client == frontClient_) adjust();
+  if (client == clients_.front()) adjust();
 }
 
 void LWSectionPalette::loadNib() {

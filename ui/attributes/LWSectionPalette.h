@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "editors/text/LWFrontClientSlot.h"
 #include "editors/text/LWSectionAttributesUI.h"
 #include "layout/text/LWEffectiveSectionAttributes.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -137,9 +138,12 @@ class LWSectionPalette final : public LWSectionAttributesUIController, public LW
   void resignFrontClient(LWSectionAttributesUIClient* client) override;
   void adjustForClient(LWSectionAttributesUIClient* client) override;
 
-  LWSectionAttributesUIClient* frontClient() const { return frontClient_; }
+  LWSectionAttributesUIClient* frontClient() const override { return clients_.front(); }
   // The client that was in front before the front one registered (null once it resigned).
-  LWSectionAttributesUIClient* displacedClient() const { return displacedClient_; }
+  LWSectionAttributesUIClient* displacedClient() const override { return clients_.displaced(); }
+  // While style editing sessions run: no client but the session\'s editor.
+  void blockFrontClient();
+  void unblockFrontClient();
   QWidget* palette_surface();
   void loadNib();
   void awakeFromNib() override;
@@ -147,8 +151,8 @@ class LWSectionPalette final : public LWSectionAttributesUIController, public LW
   void setPaletteEnabled(bool enabled) { setEnabled(enabled); }
 
  private:
-  LWSectionAttributesUIClient* frontClient_ = nullptr;
-  LWSectionAttributesUIClient* displacedClient_ = nullptr;
+  void frontClientChanged();
+  LWFrontClientSlot<LWSectionAttributesUIClient> clients_;
   QPointer<QWidget> surface_;
   int paletteSwitch_ = 0;
 };

@@ -71,6 +71,7 @@ void LWListAttributesEditorView::layOut() {
   laidOutWidth_ = float(width());
   LWListStyle* style = ownerBorrowed_ ? ownerBorrowed_->listStyle() : nullptr;
   const float frameWidth = laidOutWidth_ - 12;
+  textBox_ = pf::make<LWViewTextBox>(pf::Rect(kInset, 0, std::max(0.0f, frameWidth), float(height())), this);
   if (!style || frameWidth <= 0) return;
   const std::vector<QString> names = levelNames();
   for (int i = 0; i < kLevelCount; ++i) {
@@ -150,6 +151,12 @@ void LWListAttributesEditorView::keyPressEvent(QKeyEvent* event) {
 void LWListAttributesEditorView::resizeEvent(QResizeEvent* event) {
   LWGraphicsWidget::resizeEvent(event);
   layOut();
+  emit textBoxChanged();
+}
+
+void LWListAttributesEditorView::moveEvent(QMoveEvent* event) {
+  LWGraphicsWidget::moveEvent(event);
+  emit textBoxChanged();
 }
 
 void LWListAttributesEditorView::focusInEvent(QFocusEvent* event) {

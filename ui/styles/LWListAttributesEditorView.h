@@ -2,15 +2,18 @@
 // The sample area of the list style editor: the nine levels of the list style being edited as nine sample
 // paragraphs ("Level one" to "Level nine"), each laid out by the frame layout with the level's numbering, positions
 // and symbol style, level one at the top. The person selects a level with a click or the up and down keys; the
-// owner edits the selected level.
+// owner edits the selected level. For the editor's margin ruler the view answers the box its samples are set in
+// (10 points in from its left edge, as wide as the samples' frame).
 
 #include <QPointer>
 
 #include <vector>
 
+#include "layout/render/LWSuperContainer.h"
 #include "layout/strikes/LWStrike.h"
 #include "platform/foundation/Object.h"
 #include "ui/attributes/LWGraphicsWidget.h"
+#include "ui/styles/LWViewTextBox.h"
 
 class LWCharacterStyle;
 class LWListStyle;
@@ -27,7 +30,7 @@ class LWListAttributesEditorViewOwner {
   virtual LWStyleSet* styleSet() = 0;
 };
 
-class LWListAttributesEditorView final : public LWGraphicsWidget {
+class LWListAttributesEditorView final : public LWGraphicsWidget, public LWRenderView {
   Q_OBJECT
  public:
   static constexpr int kLevelCount = 9;
@@ -60,12 +63,19 @@ class LWListAttributesEditorView final : public LWGraphicsWidget {
   // The level whose sample holds the y-up point; -1 for none.
   int levelAtPoint(pf::Point point) const;
   QSize sizeHint() const override { return QSize(420, 300); }
+  // The box the samples are set in, in the view's y-up space.
+  const LWStrikeBox* textBox() const { return textBox_.get(); }
+
+ signals:
+  // The samples' box moved or changed its size (a ruler lined up with it follows).
+  void textBoxChanged();
 
  protected:
   void drawInContext(pf::GraphicsContext& context) override;
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
@@ -83,4 +93,5 @@ class LWListAttributesEditorView final : public LWGraphicsWidget {
   float laidOutWidth_ = 0;
   pf::Ref<LWCharacterStyle> characterStyle_;
   pf::Ref<LWParagraphStyle> paragraphStyle_;
+  pf::Ref<LWViewTextBox> textBox_;
 };

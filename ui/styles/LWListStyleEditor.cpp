@@ -7,6 +7,7 @@
 
 #include "document/LWTavrenDocument.h"
 #include "editing/LWEditableTextModel.h"
+#include "editors/text/LWFrontClientSlot.h"
 #include "editors/multipart/LWMultipartEditor.h"
 #include "editors/text/LWTextEditor.h"
 #include "model/styles/LWCharacterStyle.h"
@@ -15,6 +16,8 @@
 #include "platform/foundation/Beep.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWCharacterStyleVariation.h"
+#include "layout/text/LWEffectiveParagraphAttributes.h"
+#include "model/values/LWListLevel.h"
 #include "model/values/LWListSymbolFormatType.h"
 #include "model/values/LWMeasureUnitFormatter.h"
 #include "model/values/LWNumericNotationType.h"
@@ -43,17 +46,28 @@ W* named(W* widget, const char* label) {
 
 }  // namespace
 
-LWListStyleEditor::LWListStyleEditor(LWListStyle* style, LWStyleSet* styleSet, QWidget* parent)
-    : LWStyleEditorWindow(style, LWListStyle::styleWithListStyle(style, false), styleSet, parent) {
+LWListStyleEditor::LWListStyleEditor(LWListStyle* style, LWStyleSet* styleSet, QWidget* parent,
+                                     const LWParagraphRulerFactory& makeRuler)
+    : LWStyleEditorWindow(style, LWListStyle::styleWithListStyle(style, false), styleSet, parent),
+      rulerParagraphStyle_(LWParagraphStyle::styleWithParagraphStyleName(pf::String("parpara"))) {
   isRTL_ = pf::UserDefaults::standardUserDefaults()->boolForKey(kDirectionDefault);
   QVBoxLayout* layout = body();
 
+  // The ruler right over the samples it measures.
+  auto* measured = new QVBoxLayout();
+  measured->setSpacing(0);
+  if (makeRuler && (ruler_ = makeRuler(*this, this))) {
+    rulerWidget_ = ruler_->rulerWidget();
+    measured->addWidget(rulerWidget_);
+  }
   attributesEditor = new LWListAttributesEditorView(this);
   auto* scroll = new QScrollArea(this);
   scroll->setWidget(attributesEditor);
   scroll->setWidgetResizable(true);
   scroll->setMinimumHeight(260);
-  layout->addWidget(scroll, 1);
+  measured->addWidget(scroll, 1);
+  layout->addLayout(measured, 1);
+  connect(attributesEditor, &LWListAttributesEditorView::textBoxChanged, this, [this] { adjustRuler(); });
 
   auto* levelRow = new QHBoxLayout();
   levelLabel = new QLabel(this);
@@ -101,6 +115,8 @@ LWListStyleEditor::LWListStyleEditor(LWListStyle* style, LWStyleSet* styleSet, Q
 }
 
 LWListStyleEditor::~LWListStyleEditor() {
+  // The ruler asks this editor as its owner: it goes first.
+  delete rulerWidget_.data();
   resignFromPalettes();
   if (attributesEditor) attributesEditor->setOwner(nullptr);
 }
@@ -129,20 +145,12 @@ void LWListStyleEditor::registerWithPalettes() {
 void LWListStyleEditor::resignFromPalettes() {
   if (!registered_) return;
   registered_ = false;
-  if (LWListAttributesUI* palette = LWCurrentListAttributesUI()) {
-    // Resigning also when another came in front meanwhile makes the palette forget this editor as the one to go
-    // back to.
-    LWListAttributesUIClient* previous = palette->frontClient() == this ? palette->displacedClient() : nullptr;
-    palette->resignFrontClient(this);
-    if (previous && previous != this) palette->registerFrontClient(previous);
-  }
+  if (LWListAttributesUI* palette = LWCurrentListAttributesUI())
+    LWResignAndHandBack(*palette, static_cast<LWListAttributesUIClient*>(this));
   // The character style manager keeps its clients in order: the one behind comes back by itself.
   if (LWCharacterStyleUI* styles = LWCurrentCharacterStyleUI()) styles->resignFrontClient(this);
-  if (LWParagraphStyleUI* styles = LWCurrentParagraphStyleUI()) {
-    LWParagraphStyleUIClient* previous = styles->frontClient() == this ? styles->displacedClient() : nullptr;
-    styles->resignFrontClient(this);
-    if (previous && previous != this) styles->registerFrontClient(previous);
-  }
+  if (LWParagraphStyleUI* styles = LWCurrentParagraphStyleUI())
+    LWResignAndHandBack(*styles, static_cast<LWParagraphStyleUIClient*>(this));
 }
 
 pf::Ref<LWListLevelAttributes> LWListStyleEditor::getCurrentListLevelAttributesAndStartAtIndex(int32_t* startAt,
@@ -218,6 +226,33 @@ void LWListStyleEditor::setCurrentParagraphStyle(const pf::Ref<pf::Object>& styl
     if (LWCharacterStyleUI* styles = LWCurrentCharacterStyleUI()) styles->selectedStylesChanged(this);
   }
   if (LWParagraphStyleUI* styles = LWCurrentParagraphStyleUI()) styles->selectedStylesChanged(this);
+}
+
+// ---- The ruler ----------------------------------------------------------------------------------------------------
+
+QWidget* LWListStyleEditor::getRulerOverlayTarget(QRect* rect) {
+  if (rect) *rect = attributesEditor ? attributesEditor->rect() : QRect();
+  return attributesEditor;
+}
+
+const LWStrikeBox* LWListStyleEditor::getParagraphContainer() {
+  return attributesEditor ? attributesEditor->textBox() : nullptr;
+}
+
+pf::Ref<LWEffectiveParagraphAttributes> LWListStyleEditor::getCurrentParagraphAttributes() {
+  auto attributes = pf::make<pf::MutableDictionary>();
+  attributes->setObject(rulerParagraphStyle_, kParagraphStyleKey);
+  attributes->setObject(pf::Ref<pf::Object>(paragraphDirection()), kParagraphDirectionKey);
+  attributes->setObject(pf::Ref<pf::Object>(editedListStyle()), kListStyleKey);
+  attributes->setObject(pf::Ref<pf::Object>(LWListLevel::listLevelWithValue(selectedListLevel())), kListLevelKey);
+  return pf::make<LWEffectiveParagraphAttributes>(attributes.get());
+}
+
+void LWListStyleEditor::adjustRuler() {
+  if (!rulerWidget_) return;
+  // A style of a locked set is never changed: its ruler only shows it.
+  ruler_->setRulerEnabled(!styleBelongsToLockedSet());
+  ruler_->adjust();
 }
 
 // ---- Changes ------------------------------------------------------------------------------------------------------
@@ -303,6 +338,7 @@ void LWListStyleEditor::adjustToCurrentLevel() {
   }
   if (registered_)
     if (LWListAttributesUI* palette = LWCurrentListAttributesUI()) palette->adjustForClient(this);
+  adjustRuler();
   adjusting_ = false;
 }
 
@@ -322,8 +358,4 @@ LWListStyle* LWListStyleToEdit(LWTavrenDocument& document) {
     for (const pf::Ref<pf::Object>& object : *styles)
       if (auto* style = dynamic_cast<LWListStyle*>(object.get())) return style;
   return nullptr;
-}
-
-bool LWEditListStyle(LWTavrenDocument& document, LWListStyle* style, QWidget* parent) {
-  return LWEditDocumentStyle(document, LWStyleKind::list, style, parent);
 }

@@ -6,8 +6,11 @@
 // to a private working copy; Save hands it back, Cancel drops it. A style of a locked set shows the locked-set alert
 // at every change and is not changed.
 //
-// A document opens it through LWEditDocumentStyle (LWEditListStyle is its list form), which gives the document the
-// result as one undo step.
+// Given a ruler factory, a margin ruler over the samples shows the selected level's margin, indent and symbol
+// positions, lined up with the samples' box; dragging them changes that level as the list palette does (for a style
+// of a locked set the ruler only shows them).
+//
+// A document opens it through LWEditDocumentStyle, which gives the document the result as one undo step.
 
 #include <QLabel>
 #include <QPointer>
@@ -18,6 +21,7 @@
 #include "editors/text/LWParagraphAttributesUI.h"
 #include "model/styles/LWListStyle.h"
 #include "model/styles/LWStyleSet.h"
+#include "ui/attributes/LWParagraphRuler.h"
 #include "ui/styles/LWListAttributesEditorView.h"
 #include "ui/styles/LWStyleEditorWindow.h"
 
@@ -35,10 +39,14 @@ class LWListStyleEditor final : public LWStyleEditorWindow,
                                 public LWListAttributesEditorViewOwner,
                                 public LWListAttributesUIClient,
                                 public LWCharacterStyleUIClient,
-                                public LWParagraphStyleUIClient {
+                                public LWParagraphStyleUIClient,
+                                public LWParagraphUIOwner,
+                                public LWParagraphAttributesUIClient {
   Q_OBJECT
  public:
-  LWListStyleEditor(LWListStyle* style, LWStyleSet* styleSet, QWidget* parent = nullptr);
+  // makeRuler empty: no ruler.
+  LWListStyleEditor(LWListStyle* style, LWStyleSet* styleSet, QWidget* parent = nullptr,
+                    const LWParagraphRulerFactory& makeRuler = {});
   ~LWListStyleEditor() override;
 
   bool isRTL() const { return isRTL_; }
@@ -55,6 +63,8 @@ class LWListStyleEditor final : public LWStyleEditorWindow,
   QPointer<LWListSymbolFormatTypePopup> symbolFormat;
   QPointer<LWCharacterStylePopup> symbolCharacterStyle;
   QPointer<LWCharacterStyleVariationPopup> symbolCharacterVariation;
+  // The ruler over the samples (null without a ruler factory).
+  LWParagraphRuler* paragraphRuler() const { return rulerWidget_ ? ruler_ : nullptr; }
 
   // ---- Actions ----
   // One attribute of the selected level (an LWListLevelAttributes bit) from its control.
@@ -110,6 +120,20 @@ class LWListStyleEditor final : public LWStyleEditorWindow,
   void setCurrentParagraphStyle(const pf::Ref<pf::Object>& style, bool smartCharacterStyleApplication) override;
   bool isUsingIgnoredStyle() override { return false; }
 
+  // ---- LWParagraphUIOwner, LWParagraphAttributesUIClient: the ruler shows the selected level ----
+  LWParagraphAttributesUIClient* getParagraphAttributesEditor() override { return this; }
+  LWListAttributesUIClient* getListAttributesEditor() override { return this; }
+  QWidget* getRulerOverlayTarget(QRect* rect) override;
+  const LWStrikeBox* getParagraphContainer() override;
+  float getViewZoomPercent() override { return 100; }
+  // The level over the sample paragraph style "parpara" (the defaults), not the samples' chosen style.
+  pf::Ref<LWEffectiveParagraphAttributes> getCurrentParagraphAttributes() override;
+  // Paragraph attributes are no part of a list style: nothing changes.
+  void setCurrentParagraphAttribute(const pf::String&, const pf::Ref<pf::Object>&) override {}
+  float getAverageTextHeight() override { return 12; }
+  uint32_t getSelectedTab() override { return 0; }
+  void setSelectedTab(uint32_t) override {}
+
  protected:
   QString titleFormat() const override;
   void renameWorkingCopy(const pf::String& name) override { editedListStyle()->setName(name); }
@@ -118,12 +142,14 @@ class LWListStyleEditor final : public LWStyleEditorWindow,
   void resignFromPalettes() override;
 
  private:
+  void adjustRuler();
+
   bool isRTL_ = false;
   bool registered_ = false;
+  pf::Ref<LWParagraphStyle> rulerParagraphStyle_;
+  LWParagraphRuler* ruler_ = nullptr;
+  QPointer<QWidget> rulerWidget_;
 };
 
-// Edits a list style of the document; on Save the document takes the result (one undo step) and the answer is
-// true. style null: the list style of the paragraph at the selection, else the set's first list style.
-bool LWEditListStyle(LWTavrenDocument& document, LWListStyle* style, QWidget* parent);
-// The list style LWEditListStyle edits when given none; null when the set has no list style.
+// The list style LWEditDocumentStyle edits when given none; null when the set has no list style.
 LWListStyle* LWListStyleToEdit(LWTavrenDocument& document);

@@ -21,12 +21,13 @@
 #include "model/values/LWPageNumberType.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/LWQtStrings.h"
-#include "ui/attributes/LWPagePalette.h"
 #include "ui/attributes/LWTextControls.h"
 #include "ui/styles/LWHooterTextEditorDialog.h"
 #include "ui/styles/LWLockedStyleAlert.h"
 #include "ui/styles/LWPageWidgetView.h"
 #include "ui/styles/LWStyleEditors.h"
+#include "editors/text/LWFrontClientSlot.h"
+#include "ui/attributes/LWPagePalette.h"
 
 namespace {
 
@@ -173,6 +174,7 @@ void LWPageStyleEditor::buildWindow() {
 void LWPageStyleEditor::beginSession(bool creating) {
   inSession_ = true;
   finishedOK_ = false;
+  block_ = std::make_unique<LWManagersAndPalettesBlock>();
   if (LWPageAttributesUI* palette = LWCurrentPageAttributesUI()) {
     // The window behind is modal-blocked for the session: its page editor gets the palette back afterwards.
     palette->registerFrontClient(this);
@@ -197,12 +199,9 @@ void LWPageStyleEditor::endSession(bool saved) {
   pf::UserDefaults::standardUserDefaults()->setBool(isRTL_, kDirectionDefault);
   finishedOK_ = saved;
   inSession_ = false;
-  if (LWPageAttributesUI* palette = LWCurrentPageAttributesUI()) {
-    auto* shared = dynamic_cast<LWPagePalette*>(palette);
-    LWPageAttributesUIClient* previous = shared && shared->frontClient() == this ? shared->displacedClient() : nullptr;
-    palette->resignFrontClient(this);
-    if (previous && previous != this) palette->registerFrontClient(previous);
-  }
+  if (LWPageAttributesUI* palette = LWCurrentPageAttributesUI())
+    LWResignAndHandBack(*palette, static_cast<LWPageAttributesUIClient*>(this));
+  block_.reset();
   if (saved) accept();
   else reject();
 }
@@ -405,5 +404,5 @@ bool LWPageStyleEditor::editHooter(bool isHeader, pf::Ref<pf::AttributedString>&
 // ---- The entry point of a document --------------------------------------------------------------------------------
 
 bool LWEditPageStyle(LWTavrenDocument& document, LWPageStyle* style, QWidget* parent) {
-  return LWEditDocumentStyle(document, LWStyleKind::page, style, parent);
+  return LWEditDocumentStyle(document, LWStyleKind::page, style, parent, {});
 }

@@ -17,6 +17,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <memory>
+
+#include "editing/LWManagersAndPalettesBlock.h"
 #include "editors/text/LWPageAttributesUI.h"
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWStyleSet.h"
@@ -101,6 +104,8 @@ class LWPageStyleEditor final : public QDialog, public LWPageWidgetOwner, public
   bool inSession_ = false;
   bool adjusting_ = false;
   int32_t selectedPageType_ = 1;
+  // The other palettes and style managers are blocked while the session runs.
+  std::unique_ptr<LWManagersAndPalettesBlock> block_;
 };
 
 // Edits a page style of the document in the editor; on Save the document takes the result (one undo step) and

@@ -26,6 +26,7 @@
 #include "ui/attributes/LWCharacterStylePopups.h"
 #include "ui/attributes/LWParagraphAttributesUIController.h"
 #include "ui/attributes/LWParagraphPalette.h"
+#include "ui/attributes/LWTabWell.h"
 #include "ui/attributes/LWTextControls.h"
 #include "ui/styles/LWStyleEditors.h"
 #include "ui/styles/LWTavrenPreviewView.h"
@@ -50,24 +51,44 @@ void showInteger(QLineEdit* field, int32_t value) {
 
 }  // namespace
 
-LWParagraphStyleEditor::LWParagraphStyleEditor(LWParagraphStyle* style, LWStyleSet* styleSet, QWidget* parent)
+LWParagraphStyleEditor::LWParagraphStyleEditor(LWParagraphStyle* style, LWStyleSet* styleSet, QWidget* parent,
+                                               const LWParagraphRulerFactory& makeRuler)
     : LWStyleEditorWindow(style, style->copyStyle(false), styleSet, parent),
       attributeWidgets_(pf::make<LWParagraphAttributesUIController>()) {
   dictionaryNames_ = LWHyphenationDictionaryNames();
-  buildWindow();
+  buildWindow(makeRuler);
 }
 
 LWParagraphStyleEditor::~LWParagraphStyleEditor() {
+  // The ruler asks this editor as its owner: it goes first.
+  delete rulerWidget_.data();
   resignFromPalettes();
   attributeWidgets_->setTargetEditor(nullptr);
 }
 
 QString LWParagraphStyleEditor::titleFormat() const { return localized("Paragraph style: %1"); }
 
-void LWParagraphStyleEditor::buildWindow() {
+void LWParagraphStyleEditor::buildWindow(const LWParagraphRulerFactory& makeRuler) {
   attributeWidgets_->setTargetEditor(this);
   QWidget* surface = LWBuildParagraphAttributesSurface(*attributeWidgets_, this);
   body()->addWidget(surface);
+  // The ruler right over the sample it lines up with, the well above them.
+  auto* measured = new QVBoxLayout();
+  measured->setSpacing(0);
+  if (makeRuler) {
+    tabWell = new LWTabWell(this);
+    tabWell->setAccessibleName(localized("Tab kinds"));
+    auto* wellRow = new QHBoxLayout();
+    wellRow->addWidget(tabWell);
+    wellRow->addStretch(1);
+    body()->addLayout(wellRow);
+    ruler_ = makeRuler(*this, this);
+    if (ruler_) {
+      rulerWidget_ = ruler_->rulerWidget();
+      ruler_->setTabWell(tabWell);
+      measured->addWidget(rulerWidget_);
+    }
+  }
   previewView = new LWTavrenPreviewView(this);
   previewView->setMinimumHeight(64);
   // Tab types a tab, so that the sample shows the style's tab stops.
@@ -75,7 +96,9 @@ void LWParagraphStyleEditor::buildWindow() {
   previewView->setText(LWTavrenPreviewView::sampleTextDefault(kSampleTextDefault));
   previewView->setDirection(int32_t(pf::UserDefaults::standardUserDefaults()->integerForKey(kDirectionDefault)));
   previewView->setParagraphStyle(editedParagraphStyle());
-  body()->addWidget(previewView);
+  measured->addWidget(previewView);
+  body()->addLayout(measured);
+  connect(previewView, &LWTavrenPreviewView::textBoxChanged, this, [this] { adjustRuler(); });
 
   auto* form = new QFormLayout();
   associatedCharacterStylePopup = named(new LWCharacterStylePopup(this), "Character style:");
@@ -259,9 +282,26 @@ float LWParagraphStyleEditor::getAverageTextHeight() {
   return effective.fontMetrics.ascent + effective.fontMetrics.descent + effective.fontMetrics.leading;
 }
 
+const LWStrikeBox* LWParagraphStyleEditor::getParagraphContainer() {
+  return previewView ? previewView->getParagraphContainer() : nullptr;
+}
+
+QWidget* LWParagraphStyleEditor::getRulerOverlayTarget(QRect* rect) {
+  if (rect) *rect = previewView ? previewView->rect() : QRect();
+  return previewView;
+}
+
+void LWParagraphStyleEditor::adjustRuler() {
+  if (!rulerWidget_) return;
+  // A style of a locked set is never changed: its ruler only shows it.
+  ruler_->setRulerEnabled(!styleBelongsToLockedSet());
+  ruler_->adjust();
+}
+
 void LWParagraphStyleEditor::setSelectedTab(uint32_t identification) {
   if (identification == selectedTab_) return;
   selectedTab_ = identification;
+  adjustRuler();
   if (LWParagraphAttributesUI* palette = LWCurrentParagraphAttributesUI()) palette->adjustForClient(this);
   attributeWidgets_->adjust();
 }
@@ -312,6 +352,7 @@ void LWParagraphStyleEditor::adjustToCurrentStyle() {
   nextParagraphStyle->setCurrentIndex(next);
   previewView->setParagraphStyle(&style);
   previewView->setCharacterStyle(associatedCharacterStyle(), 0);
+  adjustRuler();
   adjustToKeepOptions();
   adjustToHyphenationOptions();
   saveButton->setEnabled(madeChanges() && !styleBelongsToLockedSet());
@@ -362,10 +403,4 @@ void LWParagraphStyleEditor::adjustToHyphenationOptions() {
   hyphenZone->setEnabled(on);
   showInteger(hyphenLimit, style.hyphenLimit());
   hyphenLimit->setEnabled(on);
-}
-
-// ---- The entry point of a document --------------------------------------------------------------------------------
-
-bool LWEditParagraphStyle(LWTavrenDocument& document, LWParagraphStyle* style, QWidget* parent) {
-  return LWEditDocumentStyle(document, LWStyleKind::paragraph, style, parent);
 }

@@ -5,6 +5,11 @@
 // style that follows it after Return, the keep-lines options and the hyphenation options. Counts, minimums, the
 // zone and the limit are held to their ranges: a value outside becomes the nearest bound with a beep, and text
 // that is no number changes nothing and beeps.
+//
+// Given a ruler factory, the window shows a margin ruler over the sample, lined up with the sample's text area, and
+// a tab well beside it: dragging the ruler's margins and indent or adding, moving and removing tab stops changes
+// the working copy as the paragraph palette does, and the sample follows. For a style of a locked set the ruler
+// only shows the style.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,18 +20,23 @@
 #include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "ui/attributes/LWParagraphRuler.h"
 #include "ui/styles/LWStyleEditorWindow.h"
 
 class LWCharacterStylePopup;
 class LWNumberField;
 class LWParagraphAttributesUIController;
-class LWTavrenDocument;
+class LWTabWell;
 class LWTavrenPreviewView;
 
-class LWParagraphStyleEditor final : public LWStyleEditorWindow, public LWParagraphAttributesUIClient {
+class LWParagraphStyleEditor final : public LWStyleEditorWindow,
+                                     public LWParagraphAttributesUIClient,
+                                     public LWParagraphUIOwner {
   Q_OBJECT
  public:
-  LWParagraphStyleEditor(LWParagraphStyle* style, LWStyleSet* styleSet, QWidget* parent = nullptr);
+  // makeRuler empty: no ruler and no tab well.
+  LWParagraphStyleEditor(LWParagraphStyle* style, LWStyleSet* styleSet, QWidget* parent = nullptr,
+                         const LWParagraphRulerFactory& makeRuler = {});
   ~LWParagraphStyleEditor() override;
 
   LWParagraphStyle* editedParagraphStyle() const { return static_cast<LWParagraphStyle*>(editedStyle()); }
@@ -45,6 +55,9 @@ class LWParagraphStyleEditor final : public LWStyleEditorWindow, public LWParagr
   QPointer<LWNumberField> hyphenZone;
   // The sample text, set in the working copy with its associated character style.
   QPointer<LWTavrenPreviewView> previewView;
+  // The ruler over the sample and the tab kinds that can be dragged onto it (null without a ruler factory).
+  LWParagraphRuler* marginRuler() const { return rulerWidget_ ? ruler_ : nullptr; }
+  QPointer<LWTabWell> tabWell;
   LWParagraphAttributesUIController& attributeWidgets() { return *attributeWidgets_; }
 
   // The dictionaries the popup offers (from the start, those installed); the first is the one hyphenation takes when
@@ -54,7 +67,7 @@ class LWParagraphStyleEditor final : public LWStyleEditorWindow, public LWParagr
   // ---- LWParagraphAttributesUIClient ----
   void startContinuesChanges() override {}
   void finishContinuesChanges() override {}
-  const LWStrikeBox* getParagraphContainer() override { return nullptr; }
+  const LWStrikeBox* getParagraphContainer() override;
   float getViewZoomPercent() override { return 100; }
   pf::Ref<LWEffectiveParagraphAttributes> getCurrentParagraphAttributes() override;
   void setCurrentParagraphAttribute(const pf::String& key, const pf::Ref<pf::Object>& value) override;
@@ -68,6 +81,11 @@ class LWParagraphStyleEditor final : public LWStyleEditorWindow, public LWParagr
 
   void adjustToCurrentStyle() override;
 
+  // ---- LWParagraphUIOwner: the ruler edits the working copy; its guide runs over the sample ----
+  LWParagraphAttributesUIClient* getParagraphAttributesEditor() override { return this; }
+  LWListAttributesUIClient* getListAttributesEditor() override { return nullptr; }
+  QWidget* getRulerOverlayTarget(QRect* rect) override;
+
  protected:
   QString titleFormat() const override;
   void renameWorkingCopy(const pf::String& name) override { editedParagraphStyle()->setName(name); }
@@ -76,7 +94,8 @@ class LWParagraphStyleEditor final : public LWStyleEditorWindow, public LWParagr
   void storeDefaults() override;
 
  private:
-  void buildWindow();
+  void buildWindow(const LWParagraphRulerFactory& makeRuler);
+  void adjustRuler();
   void setupNextStyleMenu();
   // A change by one of the window's own controls: applied, noted and shown.
   void change(const std::function<void(LWParagraphStyle&)>& apply);
@@ -90,8 +109,6 @@ class LWParagraphStyleEditor final : public LWStyleEditorWindow, public LWParagr
   pf::Ref<LWCharacterStyle> associatedCharacterStyleForNone_;
   std::vector<pf::String> dictionaryNames_;
   uint32_t selectedTab_ = 0;
+  LWParagraphRuler* ruler_ = nullptr;
+  QPointer<QWidget> rulerWidget_;
 };
-
-// Edits a paragraph style of the document; on Save the document takes the result (one undo step) and the answer
-// is true. style null: the paragraph style at the selection.
-bool LWEditParagraphStyle(LWTavrenDocument& document, LWParagraphStyle* style, QWidget* parent);

@@ -6,8 +6,9 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWColumnOrder.h"
 #include "platform/ui/LWQtStrings.h"
-#include "ui/attributes/LWSectionPalette.h"
 #include "ui/styles/LWStyleEditors.h"
+#include "editors/text/LWFrontClientSlot.h"
+#include "ui/attributes/LWSectionPalette.h"
 
 LWSectionStyleEditor::LWSectionStyleEditor(LWSectionStyle* style, LWStyleSet* styleSet, QWidget* parent)
     : LWStyleEditorWindow(style, style->copyStyle(false), styleSet, parent),
@@ -36,12 +37,8 @@ void LWSectionStyleEditor::registerWithPalettes() {
 void LWSectionStyleEditor::resignFromPalettes() {
   if (!registered_) return;
   registered_ = false;
-  if (LWSectionAttributesUI* palette = LWCurrentSectionAttributesUI()) {
-    auto* shared = dynamic_cast<LWSectionPalette*>(palette);
-    LWSectionAttributesUIClient* previous = shared && shared->frontClient() == this ? shared->displacedClient() : nullptr;
-    palette->resignFrontClient(this);
-    if (previous && previous != this) palette->registerFrontClient(previous);
-  }
+  if (LWSectionAttributesUI* palette = LWCurrentSectionAttributesUI())
+    LWResignAndHandBack(*palette, static_cast<LWSectionAttributesUIClient*>(this));
 }
 
 LWColumnOrder* LWSectionStyleEditor::defaultColumnOrder() { return LWColumnOrder::leftToRight(); }
@@ -76,5 +73,5 @@ void LWSectionStyleEditor::adjustToCurrentStyle() {
 }
 
 bool LWEditSectionStyle(LWTavrenDocument& document, LWSectionStyle* style, QWidget* parent) {
-  return LWEditDocumentStyle(document, LWStyleKind::section, style, parent);
+  return LWEditDocumentStyle(document, LWStyleKind::section, style, parent, {});
 }

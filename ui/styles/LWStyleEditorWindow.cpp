@@ -5,9 +5,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 
+#include "editors/text/LWFrontClientSlot.h"
 #include "editors/text/LWParagraphAttributesUI.h"
 #include "platform/ui/LWQtStrings.h"
-#include "ui/attributes/LWParagraphPalette.h"
 #include "ui/styles/LWLockedStyleAlert.h"
 
 LWStyleEditorWindow::LWStyleEditorWindow(LWStyle* style, pf::Ref<LWStyle> working, LWStyleSet* styleSet,
@@ -56,6 +56,7 @@ void LWStyleEditorWindow::finishWindow() {
 void LWStyleEditorWindow::beginSession(bool creating) {
   inSession_ = true;
   finishedOK_ = false;
+  block_ = std::make_unique<LWManagersAndPalettesBlock>();
   registerWithPalettes();
   saveButton->setText(localized(creating ? "Create" : "Save"));
   saveButton->setAccessibleName(saveButton->text());
@@ -80,6 +81,7 @@ void LWStyleEditorWindow::endSession(bool saved) {
   finishedOK_ = saved;
   inSession_ = false;
   resignFromPalettes();
+  block_.reset();
   if (saved) accept();
   else reject();
 }
@@ -148,13 +150,5 @@ void LWStyleEditorWindow::lendParagraphPalette(LWParagraphAttributesUIClient* cl
 }
 
 void LWStyleEditorWindow::returnParagraphPalette(LWParagraphAttributesUIClient* client) {
-  LWParagraphAttributesUI* palette = LWCurrentParagraphAttributesUI();
-  if (!palette) return;
-  auto* shared = dynamic_cast<LWParagraphPalette*>(palette);
-  // The client resigns also when another came in front meanwhile, so that the palette forgets it as the one to go
-  // back to; the palette is handed back only by its front client.
-  LWParagraphAttributesUIClient* previous =
-      shared && shared->frontClient() == client ? shared->displacedClient() : nullptr;
-  palette->resignFrontClient(client);
-  if (previous && previous != client) palette->registerFrontClient(previous);
+  if (LWParagraphAttributesUI* palette = LWCurrentParagraphAttributesUI()) LWResignAndHandBack(*palette, client);
 }

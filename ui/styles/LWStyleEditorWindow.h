@@ -16,6 +16,9 @@
 #include <QString>
 #include <QVBoxLayout>
 
+#include <memory>
+
+#include "editing/LWManagersAndPalettesBlock.h"
 #include "model/styles/LWStyle.h"
 #include "model/styles/LWStyleSet.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -92,4 +95,6 @@ class LWStyleEditorWindow : public QDialog {
   bool finishedOK_ = false;
   bool inSession_ = false;
   pf::NotificationCenter::Token measureObserver_{};
+  // The other palettes and style managers are blocked while the session runs.
+  std::unique_ptr<LWManagersAndPalettesBlock> block_;
 };

@@ -172,6 +172,7 @@ void LWTavrenPreviewView::flowText() {
   ++layoutCount_;
   const pf::Rect area = getTextBounds();
   laidOutWidth_ = float(width());
+  textBox_ = pf::make<LWViewTextBox>(area, this);
   if (area.size.width <= 0) return;
   LWFrameTextLayout laid = LWLayOutTextInFrame(*text_, area.size.width, nullptr, nullptr, nullptr, nullptr);
   strike_ = laid.strike;
@@ -187,6 +188,12 @@ void LWTavrenPreviewView::recalcText() {
 void LWTavrenPreviewView::resizeEvent(QResizeEvent* event) {
   LWGraphicsWidget::resizeEvent(event);
   flowText();
+  emit textBoxChanged();
+}
+
+void LWTavrenPreviewView::moveEvent(QMoveEvent* event) {
+  LWGraphicsWidget::moveEvent(event);
+  emit textBoxChanged();
 }
 
 // ---- Drawing ------------------------------------------------------------------------------------------------------
@@ -207,7 +214,6 @@ void LWTavrenPreviewView::drawInContext(pf::GraphicsContext& c) {
   drawSelection(c);
   if (strike_) strike_->drawStrike(c, local, options);
   c.restoreGState();
-  for (LWPreviewExtraDrawingHandler* handler : extraDrawingHandlers_) handler->extraDrawingHandlerDrawInContext(c);
 }
 
 void LWTavrenPreviewView::drawFrame(pf::GraphicsContext& c, pf::Rect r) const {
@@ -253,21 +259,6 @@ void LWTavrenPreviewView::drawSelection(pf::GraphicsContext& c) const {
     c.setFillColor(0.71f, 0.835f, 1.0f, 1);
   }
   for (const pf::Rect& r : strike_->getSelectionRegion(s.asNSRange(), s.leadingEdge(), true)) c.fillRect(r);
-}
-
-void LWTavrenPreviewView::setExtraDrawingHandler(LWPreviewExtraDrawingHandler* handlerBorrowed) {
-  if (handlerBorrowed) extraDrawingHandlers_.push_back(handlerBorrowed);
-  update();
-}
-
-void LWTavrenPreviewView::removeExtraDrawingHandler(LWPreviewExtraDrawingHandler* handlerBorrowed) {
-  auto found = std::find(extraDrawingHandlers_.begin(), extraDrawingHandlers_.end(), handlerBorrowed);
-  if (found == extraDrawingHandlers_.end()) {
-    pf::log(pf::String("removeExtraDrwingHandle: handler didn't register"));
-    return;
-  }
-  extraDrawingHandlers_.erase(found);
-  update();
 }
 
 // ---- Editing ------------------------------------------------------------------------------------------------------

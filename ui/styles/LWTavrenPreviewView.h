@@ -17,27 +17,23 @@
 #include "editors/text/LWMarkedText.h"
 #include "editors/text/LWParagraphAttributesUI.h"
 #include "editors/text/LWSelection.h"
+#include "layout/render/LWSuperContainer.h"
 #include "layout/strikes/LWStrike.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Object.h"
 #include "ui/attributes/LWGraphicsWidget.h"
+#include "ui/styles/LWViewTextBox.h"
 
 class LWCharacterStyle;
 class LWParagraphDirection;
 class LWParagraphStyle;
 
-// Draws over the preview's text (the margin ruler's guide while a marker is dragged), in the view's y-up space.
-class LWPreviewExtraDrawingHandler {
- public:
-  virtual ~LWPreviewExtraDrawingHandler() = default;
-  virtual void extraDrawingHandlerDrawInContext(pf::GraphicsContext& context) = 0;
-};
-
 class LWTavrenPreviewView final : public LWGraphicsWidget,
                                   public LWSelectionOwner,
                                   public LWMarkedTextOwner,
                                   public LWPlainStringModel,
-                                  public LWParagraphAttributesUIClient {
+                                  public LWParagraphAttributesUIClient,
+                                  public LWRenderView {
   Q_OBJECT
  public:
   static constexpr float kHorizontalMargin = 10;
@@ -120,10 +116,6 @@ class LWTavrenPreviewView final : public LWGraphicsWidget,
   void mouseDraggedTo(pf::Point point);
   void mouseReleased();
 
-  // ---- Drawing over the text ----
-  void setExtraDrawingHandler(LWPreviewExtraDrawingHandler* handlerBorrowed);
-  void removeExtraDrawingHandler(LWPreviewExtraDrawingHandler* handlerBorrowed);
-
   // ---- LWPlainStringModel ----
   pf::String getString() const override;
   uint32_t length() const override { return text_->length(); }
@@ -144,7 +136,8 @@ class LWTavrenPreviewView final : public LWGraphicsWidget,
   // ---- LWParagraphAttributesUIClient ----
   void startContinuesChanges() override {}
   void finishContinuesChanges() override {}
-  const LWStrikeBox* getParagraphContainer() override { return nullptr; }
+  // The text area as a box of this view, for the margin ruler to line up with.
+  const LWStrikeBox* getParagraphContainer() override { return textBox_.get(); }
   float getViewZoomPercent() override { return 100; }
   pf::Ref<LWEffectiveParagraphAttributes> getCurrentParagraphAttributes() override;
   // Direction and alignment are taken; every other key is ignored.
@@ -155,6 +148,10 @@ class LWTavrenPreviewView final : public LWGraphicsWidget,
 
   QSize sizeHint() const override { return QSize(360, 64); }
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+ signals:
+  // The text area moved or changed its size (a ruler lined up with it follows).
+  void textBoxChanged();
 
  protected:
   void drawInContext(pf::GraphicsContext& context) override;
@@ -167,6 +164,7 @@ class LWTavrenPreviewView final : public LWGraphicsWidget,
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool focusNextPrevChild(bool next) override;
 
@@ -188,7 +186,7 @@ class LWTavrenPreviewView final : public LWGraphicsWidget,
   pf::Ref<LWSelection> selectionController_;
   pf::Ref<LWMarkedText> markedText_;
   pf::Ref<LWStrike> strike_;
-  std::vector<LWPreviewExtraDrawingHandler*> extraDrawingHandlers_;
+  pf::Ref<LWViewTextBox> textBox_;
   bool hasFocus_ = false;
   bool shouldTabToNextField_ = true;
   float laidOutWidth_ = -1;

@@ -3,7 +3,9 @@
 # of one style are typed and saved; Format > Paragraph Style... opens the editor of the style at the caret; the
 # name field is clicked and Tab moves to the space-before field, where 18 is typed; Save closes the editor and the
 # page shows each paragraph after the first lower by the space; saved, main.xml holds the space; Control-Z in the
-# document window puts the lines back. Format > Replace Styles... then gives the paragraphs' style a replacement
+# document window puts the lines back. The editor opened again, its ruler's first-line indent is dragged 36 points
+# in and saved: the first line of every paragraph starts further right and main.xml holds the indent; Control-Z
+# takes it back. Format > Replace Styles... then gives the paragraphs' style a replacement
 # with the direction right to left: the lines move to the right and main.xml holds the direction. Then the
 # character, section and list style editors open from the Format menu as a person would: the character style
 # editor's sample shows its sentence, and text typed into it shows there too; Escape closes each editor without a
@@ -35,6 +37,52 @@ for row in range(y, y + h):
         tops.append(row - y)
     inside = dark
 print(' '.join(map(str, tops)))
+PY
+}
+# line_lefts PPM X Y W H: the first dark column (from the rectangle's left) of each run of rows with dark pixels.
+line_lefts() {
+  python3 - "$@" <<'PY'
+import sys
+path, x, y, w, h = sys.argv[1], *map(int, sys.argv[2:6])
+data = open(path, 'rb').read()
+parts = data.split(maxsplit=4)
+width = int(parts[1]); pixels = parts[4]
+lefts, left = [], None
+for row in range(y, y + h):
+    line = pixels[(row * width + x) * 3:(row * width + x + w) * 3]
+    dark = [i // 3 for i in range(0, len(line), 3) if sum(line[i:i + 3]) < 200]
+    if dark:
+        left = dark[0] if left is None else min(left, dark[0])
+    elif left is not None:
+        lefts.append(left)
+        left = None
+print(' '.join(map(str, lefts)))
+PY
+}
+# ruler_bottom PPM X Y W H: "x y" of the left end of the ruler's bottom edge (a long mid-grey line) in the
+# rectangle, or nothing.
+ruler_bottom() {
+  python3 - "$@" <<'PY'
+import sys
+path, x, y, w, h = sys.argv[1], *map(int, sys.argv[2:6])
+data = open(path, 'rb').read()
+parts = data.split(maxsplit=4)
+width = int(parts[1]); pixels = parts[4]
+def grey(p):
+    r, g, b = p
+    return 118 <= r <= 138 and abs(r - g) <= 3 and abs(r - b) <= 3
+for row in range(y, y + h):
+    run, start = 0, None
+    for col in range(x, x + w):
+        i = (row * width + col) * 3
+        if grey(pixels[i:i + 3]):
+            if run == 0: start = col
+            run += 1
+            if run >= w // 2:
+                print(start, row); sys.exit(0)
+        else:
+            run = 0
+sys.exit(1)
 PY
 }
 # gaps PPM: the distances between the first three lines of the page, or nothing.
@@ -100,7 +148,46 @@ back() {
   read -r g1 g2 < <(gaps "$1") || return 1
   [ -n "${g2:-}" ] && [ "$g1" -le $((gap1 + 2)) ] && [ "$g2" -le $((gap2 + 2)) ]
 }
-shot_until undone 10 back >/dev/null || fail "undo did not put the lines back"
+ppm=$(shot_until undone 10 back) || fail "undo did not put the lines back"
+read -r -a lefts0 < <(line_lefts "$ppm" "$px" "$py" "$pw" "$ph")
+[ "${#lefts0[@]}" -ge 3 ] || fail "three lines are not on the page before the ruler step"
+
+# 5b. The paragraph style editor again: its ruler's first-line indent (the upper marker at the ruler's left end,
+# over the sample's text) dragged 36 points in, then Save: the first line of every paragraph of the style starts
+# further right, and main.xml holds the indent.
+open_menu alt+o
+xdotool key Down Down Down Down Down Return
+editor=$(find_window '^Paragraph style:' 20) || fail "Format > Paragraph Style... opened no editor the second time"
+read -r ex ey ew eh < <(window_rect "$editor")
+ppm=$(screenshot ruler-editor)
+read -r rx rbottom < <(ruler_bottom "$ppm" "$ex" "$ey" "$ew" "$eh") || fail "no ruler over the sample"
+# The indent marker's grip: 10 points in from the ruler's left end (the text area's start), 6 below its top.
+ix=$((rx + 10)) iy=$((rbottom - 29 + 6))
+xdotool mousemove "$ix" "$iy" mousedown 1
+for dx in 6 12 18 24 30 36; do xdotool mousemove $((ix + dx)) "$iy"; sleep 0.05; done
+xdotool mouseup 1
+screenshot ruler-dragged >/dev/null
+xdotool mousemove $((ex + ew - 52)) $((ey + eh - 24)) click 1
+for _ in $(seq 50); do xdotool search --onlyvisible --name '^Paragraph style:' >/dev/null 2>&1 || break; sleep 0.1; done
+xdotool search --onlyvisible --name '^Paragraph style:' >/dev/null 2>&1 && fail "Save left the editor open after the ruler drag"
+indented() {
+  local l
+  read -r -a l < <(line_lefts "$1" "$px" "$py" "$pw" "$ph") || return 1
+  [ "${#l[@]}" -ge 3 ] && [ "${l[0]}" -gt $((lefts0[0] + 20)) ] && [ "${l[1]}" -gt $((lefts0[1] + 20)) ] &&
+    [ "${l[2]}" -gt $((lefts0[2] + 20)) ]
+}
+activate "$win"
+shot_until indented 10 indented >/dev/null || fail "the paragraphs' first lines did not move with the ruler's indent"
+xdotool key --clearmodifiers ctrl+s
+for _ in $(seq 50); do main_xml | grep -Eq "<margins[^>]*indent=.36" && break; sleep 0.1; done
+main_xml | grep -Eq "<margins[^>]*indent=.36" || fail "main.xml does not hold the first-line indent"
+xdotool key --clearmodifiers ctrl+z
+unindented() {
+  local l
+  read -r -a l < <(line_lefts "$1" "$px" "$py" "$pw" "$ph") || return 1
+  [ "${#l[@]}" -ge 3 ] && [ "${l[0]}" -le $((lefts0[0] + 2)) ] && [ "${l[2]}" -le $((lefts0[2] + 2)) ]
+}
+shot_until unindented 10 unindented >/dev/null || fail "undo did not take the indent back"
 
 # 6. Format > Replace Styles... (the third item from the menu's end): the sheet lists the paragraphs' style; its
 # row is clicked, the last style of the set chosen as its replacement with the direction right to left, and OK

@@ -1,0 +1,70 @@
+#pragma once
+// The front client of a palette or a style manager, with the client it displaced. A modal window (a style editor)
+// registers over a document's editor and, when its session ends, hands the palette back to the client it
+// displaced; a client that resigns while behind the front one is forgotten, so nothing hands the palette back to
+// a client that went.
+//
+// While style editing sessions run the palettes and managers are blocked: the front client goes and is held, the
+// session's editor may register over the block, and when the block is lifted the held client comes back (unless it
+// resigned meanwhile or another registered in front).
+//
+// Clients are held without counting: every client resigns before it goes away.
+
+template <class Client>
+class LWFrontClientSlot {
+ public:
+  Client* front() const { return front_; }
+  // The client that was in front before the front one registered (null once it resigned).
+  Client* displaced() const { return displaced_; }
+  bool blocked() const { return blocked_; }
+
+  // True when the front changed; null leaves no front client.
+  bool registerClient(Client* client) {
+    if (client == front_) return false;
+    displaced_ = front_;
+    front_ = client;
+    return true;
+  }
+  // True when the front changed (only the front client's resignation is).
+  bool resignClient(Client* client) {
+    if (!client) return false;
+    if (client == displaced_) displaced_ = nullptr;
+    if (client == held_) held_ = nullptr;
+    if (client != front_) return false;
+    front_ = nullptr;
+    return true;
+  }
+  // True when the front changed.
+  bool block() {
+    if (blocked_) return false;
+    blocked_ = true;
+    held_ = front_;
+    return registerClient(nullptr);
+  }
+  // True when the front changed: the held client is in front again when nobody else is.
+  bool unblock() {
+    if (!blocked_) return false;
+    blocked_ = false;
+    Client* held = held_;
+    held_ = nullptr;
+    if (front_ || !held) return false;
+    return registerClient(held);
+  }
+
+ private:
+  Client* front_ = nullptr;
+  Client* displaced_ = nullptr;
+  Client* held_ = nullptr;
+  bool blocked_ = false;
+};
+
+// A modal window's client resigns from a palette or manager (ui: registerFrontClient, resignFrontClient,
+// frontClient, displacedClient) and hands it back to the client it displaced.
+template <class UI, class Client>
+void LWResignAndHandBack(UI& ui, Client* client) {
+  // Resigning also when another came in front meanwhile makes the palette forget this client as the one to go back
+  // to; only the front client hands the palette back.
+  Client* previous = ui.frontClient() == client ? ui.displacedClient() : nullptr;
+  ui.resignFrontClient(client);
+  if (previous && previous != client) ui.registerFrontClient(previous);
+}
