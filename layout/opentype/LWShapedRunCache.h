@@ -13,6 +13,7 @@
 // One cache a thread, used while a layout runs (inside a Scope): emptied and its stores freed when the outermost scope
 // ends, so a finished layout holds none of it, and emptied whenever it would hold more than kMaxGlyphs glyph records.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -68,6 +69,13 @@ class LWShapedRunCache {
   size_t glyphCount() const { return glyphs_.size(); }
   uint64_t hits() const { return hits_; }
   void clear();
+  // The most glyph records kept (kMaxGlyphs unless set): a worker thread that shapes a share of a layout's
+  // paragraphs keeps fewer.
+  void setMaxGlyphs(size_t glyphs) {
+    if (glyphs < maxGlyphs_) clear();
+    maxGlyphs_ = std::max<size_t>(glyphs, 1);
+  }
+  size_t maxGlyphs() const { return maxGlyphs_; }
   // Off: every run is shaped (for comparing the two).
   void setEnabled(bool enabled) {
     enabled_ = enabled;
@@ -121,4 +129,5 @@ class LWShapedRunCache {
   uint64_t hits_ = 0;
   uint32_t depth_ = 0;
   bool enabled_ = true;
+  size_t maxGlyphs_ = kMaxGlyphs;
 };
