@@ -83,14 +83,6 @@ void LWShapedRunCache::clear() {
   ++generation_;
 }
 
-void LWShapedRunCache::release() {
-  clear();
-  std::vector<Entry>().swap(entries_);
-  std::vector<uint32_t>().swap(keys_);
-  std::vector<GGGlyph>().swap(glyphs_);
-  std::vector<uint32_t>().swap(slots_);
-}
-
 uint32_t LWShapedRunCache::runCount(const GGGlyphBuffer* b) { return b->runTable->count; }
 
 bool LWShapedRunCache::keyFor(const GGGlyphBuffer* b, uint32_t start, uint32_t end, LWFont* font) {
@@ -114,7 +106,8 @@ bool LWShapedRunCache::keyFor(const GGGlyphBuffer* b, uint32_t start, uint32_t e
   const GRARunAttributes* run = b->runTable && runIndex < b->runTable->count ? &b->runTable->records[runIndex] : nullptr;
   w[0] = uint32_t(address);
   w[1] = uint32_t(uint64_t(address) >> 32);
-  w[2] = run ? 1u : 0u;
+  // Kept from run to run, an entry also names the engine's variants (tests switch them between runs).
+  w[2] = (run ? 1u : 0u) | (LWOTEngineVariantsForTesting().markToBaseSkipsSequenceTails ? 2u : 0u);
   w[3] = run ? run->openTypeLanguage : 0u;
   w[4] = run ? run->opentypeFeatures : 0u;
   keyBase_ = g[start].fGlyphOffset;

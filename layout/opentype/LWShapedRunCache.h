@@ -10,8 +10,9 @@
 // and never kept, as are runs shaped after the lookups' work budget ran out; no lookup reads glyphs outside the run it
 // shapes.
 //
-// One cache a thread, used while a layout runs (inside a Scope): emptied and its stores freed when the outermost scope
-// ends, so a finished layout holds none of it, and emptied whenever it would hold more than kMaxGlyphs glyph records.
+// One cache a thread, used while a layout runs (inside a Scope) and kept from one run to the next (the next relayout
+// after a key finds the words of the last), emptied whenever it would hold more than its bound of glyph records
+// (kMaxGlyphs on the layout's thread): its stores are made once and keep their room.
 
 #include <algorithm>
 #include <cstdint>
@@ -33,14 +34,11 @@ class LWShapedRunCache {
   // The calling thread's cache.
   static LWShapedRunCache& current();
 
-  // A layout run: runs shaped inside it are kept until the outermost scope ends.
+  // A layout run: runs are looked up and kept only inside one.
   class Scope {
    public:
     Scope() { ++current().depth_; }
-    ~Scope() {
-      LWShapedRunCache& cache = current();
-      if (--cache.depth_ == 0) cache.release();
-    }
+    ~Scope() { --current().depth_; }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
   };
@@ -114,7 +112,6 @@ class LWShapedRunCache {
   void store(const Pending& pending, const GGGlyphBuffer* b, uint32_t start, uint32_t end, LWFont* font);
   void insertSlot(uint32_t entryIndex);
   static uint32_t runCount(const GGGlyphBuffer* b);
-  void release();
 
   std::vector<Entry> entries_;
   std::vector<uint32_t> keys_;   // every kept key, and the keys of runs being shaped, word after word

@@ -16,8 +16,10 @@ namespace {
 
 std::atomic<size_t> gShapingThreads{0};
 
-// Paragraphs asked for one after another before any is shaped ahead: a relayout after typing sets only a few.
-constexpr uint32_t kInOrderBeforeAhead = 4;
+// Paragraphs asked for one after another before any is shaped ahead (a relayout after typing sets only a few and
+// starts no thread); the paragraphs ahead then grow with those asked for in order, so that a run that stops soon
+// after (at a page limit, or where it meets the previous layout again) has pushed few for nothing.
+constexpr uint32_t kInOrderBeforeAhead = 16;
 // Paragraphs ahead per worker, and the most units one paragraph handed out may hold (longer ones are shaped by
 // stretches when asked for).
 constexpr size_t kAheadPerWorker = 3;
@@ -115,7 +117,7 @@ LWParagraphGlyphs LWParagraphShapingAhead::shape(const pf::AttributedString& tex
 
 void LWParagraphShapingAhead::handOut(const pf::AttributedString& text, LWGlyphGenerationResolver* resolver) {
   const uint32_t length = text.length();
-  const size_t wanted = workers_ * kAheadPerWorker;
+  const size_t wanted = std::min<size_t>(workers_ * kAheadPerWorker, inOrder_ / 2);
   std::u16string units;
   for (uint32_t looked = 0; ahead_.size() < wanted && next_ < length && looked < kMostLookedAt; looked++) {
     // The paragraph from next_ as the line provider finds it, handed out when it is plain and not long (a long one
