@@ -83,6 +83,14 @@ void LWShapedRunCache::clear() {
   ++generation_;
 }
 
+void LWShapedRunCache::release() {
+  clear();
+  std::vector<Entry>().swap(entries_);
+  std::vector<uint32_t>().swap(keys_);
+  std::vector<GGGlyph>().swap(glyphs_);
+  std::vector<uint32_t>().swap(slots_);
+}
+
 uint32_t LWShapedRunCache::runCount(const GGGlyphBuffer* b) { return b->runTable->count; }
 
 bool LWShapedRunCache::keyFor(const GGGlyphBuffer* b, uint32_t start, uint32_t end, LWFont* font) {
@@ -189,10 +197,6 @@ void LWShapedRunCache::store(const Pending& pending, const GGGlyphBuffer* b, uin
     bool known = false;
     for (const pf::Ref<pf::Object>& f : fonts_) known = known || f.get() == font;
     if (!known) fonts_.push_back(pf::Ref<pf::Object>(font));
-  }
-  if (glyphs_.capacity() == 0) {
-    glyphs_.reserve(maxGlyphs_);
-    keys_.reserve(std::max(keys_.size(), maxGlyphs_ * kGlyphWords));
   }
   Entry entry;
   entry.key = pending.key;

@@ -10,9 +10,10 @@
 // and never kept, as are runs shaped after the lookups' work budget ran out; no lookup reads glyphs outside the run it
 // shapes.
 //
-// One cache a thread, used while a layout runs (inside a Scope) and kept from one run to the next (the next relayout
-// after a key finds the words of the last), emptied whenever it would hold more than its bound of glyph records
-// (kMaxGlyphs on the layout's thread): its stores are made once and keep their room.
+// One cache a thread, used while a layout runs (inside a Scope), emptied whenever it would hold more than its bound
+// of glyph records (kMaxGlyphs on the layout's thread). What a run leaves is kept for the next (the relayout after
+// a key finds the words of the last) when it is at most kKeptBetweenRuns records; a larger store (a whole
+// document's layout) is freed when the outermost scope ends, so a finished layout does not hold it.
 
 #include <algorithm>
 #include <cstdint>
@@ -28,6 +29,7 @@ class LWFont;
 class LWShapedRunCache {
  public:
   static constexpr size_t kMaxGlyphs = 1u << 15;
+  static constexpr size_t kKeptBetweenRuns = 1u << 13;
   // Longer runs are shaped every time: they are rarely met again unchanged.
   static constexpr uint32_t kMaxRunGlyphs = 4096;
 
@@ -38,7 +40,10 @@ class LWShapedRunCache {
   class Scope {
    public:
     Scope() { ++current().depth_; }
-    ~Scope() { --current().depth_; }
+    ~Scope() {
+      LWShapedRunCache& cache = current();
+      if (--cache.depth_ == 0 && cache.glyphs_.size() > kKeptBetweenRuns) cache.release();
+    }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
   };
@@ -112,6 +117,8 @@ class LWShapedRunCache {
   void store(const Pending& pending, const GGGlyphBuffer* b, uint32_t start, uint32_t end, LWFont* font);
   void insertSlot(uint32_t entryIndex);
   static uint32_t runCount(const GGGlyphBuffer* b);
+  // Empties the stores and frees them.
+  void release();
 
   std::vector<Entry> entries_;
   std::vector<uint32_t> keys_;   // every kept key, and the keys of runs being shaped, word after word

@@ -26,10 +26,12 @@ constexpr size_t kAheadPerWorker = 3;
 constexpr uint32_t kMostUnits = kLWLongParagraphLength;
 // The most paragraphs one request looks at past those handed out (the ones passed over are shaped when asked for).
 constexpr uint32_t kMostLookedAt = 64;
-constexpr size_t kMostWorkers = 32;
+// The layout's thread pushes, finishes and sets every paragraph: a few workers shape as fast as it takes their
+// paragraphs, and more only hold memory.
+constexpr size_t kMostWorkers = 8;
 // The glyph records each worker's shaped-run cache keeps: words recur within a few paragraphs, and every worker
-// holding as many as the layout's thread would multiply the layout's peak memory.
-constexpr size_t kWorkerCacheGlyphs = LWShapedRunCache::kMaxGlyphs / 8;
+// holding as many as the layout's thread would add to the layout's peak memory.
+constexpr size_t kWorkerCacheGlyphs = 1024;
 
 // Characters whose glyphs come from the document (notes, tables, fields, variables, inline objects, hidden changes)
 // rather than from fonts alone.

@@ -694,7 +694,7 @@ TEST_F(ParagraphGlyphs, ACacheThatFillsEmptiesAndStillGivesWhatShapingGives) {
     return all;
   };
   LWShapedRunCache& cache = LWShapedRunCache::current();
-  LWShapedRunCache::Scope layoutRun;
+  auto layoutRun = std::make_unique<LWShapedRunCache::Scope>();
   cache.setEnabled(false);
   const auto shaped = shapeAll();
   ASSERT_GT(shaped.size(), LWShapedRunCache::kMaxGlyphs);
@@ -706,6 +706,10 @@ TEST_F(ParagraphGlyphs, ACacheThatFillsEmptiesAndStillGivesWhatShapingGives) {
   const uint64_t hitsBefore = cache.hits();
   LWShapeParagraph(*text, starts.back(), *effective);
   EXPECT_GE(cache.hits() - hitsBefore, 100u);
+  // A store this large is not kept once the layout run ends.
+  ASSERT_GT(cache.glyphCount(), LWShapedRunCache::kKeptBetweenRuns);
+  layoutRun.reset();
+  EXPECT_EQ(cache.glyphCount(), 0u);
 }
 
 }  // namespace
