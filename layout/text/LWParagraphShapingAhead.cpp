@@ -63,15 +63,37 @@ size_t LWParagraphShapingAhead::defaultWorkers() {
 LWParagraphShapingAhead::LWParagraphShapingAhead(size_t workers) : workers_(std::min(workers, kMostWorkers)) {}
 
 LWParagraphShapingAhead::~LWParagraphShapingAhead() {
-  // The group's end waits for every task; the buffers go with the jobs afterwards, on this thread.
-  group_.reset();
+  // Nothing of this run is shaped once it ends: the paragraphs not begun are passed over, those being shaped are
+  // waited for.
+  dropAhead();
+  for (const auto& job : running_)
+    for (int state = job->state.load(std::memory_order_acquire); state == kRunning;
+         state = job->state.load(std::memory_order_acquire))
+      job->state.wait(state, std::memory_order_acquire);
+}
+
+bool LWParagraphShapingAhead::drop(Job& job) {
+  int queued = kQueued;
+  return job.state.compare_exchange_strong(queued, kDropped, std::memory_order_acq_rel) || queued != kRunning;
+}
+
+void LWParagraphShapingAhead::dropOne(const std::shared_ptr<Job>& job) {
+  if (drop(*job)) return;
+  std::erase_if(running_, [](const std::shared_ptr<Job>& j) { return j->state.load(std::memory_order_acquire) != kRunning; });
+  running_.push_back(job);
 }
 
 void LWParagraphShapingAhead::dropAhead() {
-  for (auto& job : ahead_)
-    if (job->state.load(std::memory_order_acquire) == 0) retired_.push_back(std::move(job));
+  for (const auto& job : ahead_) dropOne(job);
   ahead_.clear();
-  std::erase_if(retired_, [](const std::shared_ptr<Job>& job) { return job->state.load(std::memory_order_acquire) != 0; });
+}
+
+pf::TaskGroup& LWParagraphShapingAhead::workerThreads() {
+  // Made once and kept for the process (reachable, never joined): a layout run that starts and ends threads each
+  // time would wait for them on a loaded machine. Runs give it their paragraphs one layout at a time.
+  static pf::TaskGroup* const threads =
+      new pf::TaskGroup(std::max<size_t>(1, pf::TaskGroup::workersFor(0, kMostWorkers)));
+  return *threads;
 }
 
 LWParagraphGlyphs LWParagraphShapingAhead::shape(const pf::AttributedString& text, uint32_t start, uint32_t length,
@@ -91,7 +113,7 @@ LWParagraphGlyphs LWParagraphShapingAhead::shape(const pf::AttributedString& tex
   inOrder_ = goesOn ? inOrder_ + 1 : start < expected_ ? inOrder_ : 0;
   expected_ = end;
   while (!ahead_.empty() && ahead_.front()->start < start) {
-    if (ahead_.front()->state.load(std::memory_order_acquire) == 0) retired_.push_back(ahead_.front());
+    dropOne(ahead_.front());
     ahead_.pop_front();
   }
   std::shared_ptr<Job> job;
@@ -103,15 +125,17 @@ LWParagraphGlyphs LWParagraphShapingAhead::shape(const pf::AttributedString& tex
   // The next paragraphs go out before this one is finished, so that the workers shape them meanwhile.
   if (workers_ && goesOn && inOrder_ >= kInOrderBeforeAhead) handOut(text, resolver);
   if (job && job->end == end && job->direction == direction) {
-    job->state.wait(0, std::memory_order_acquire);
-    if (job->state.load(std::memory_order_acquire) == 1) {
+    int state = job->state.load(std::memory_order_acquire);
+    for (; state == kQueued || state == kRunning; state = job->state.load(std::memory_order_acquire))
+      job->state.wait(state, std::memory_order_acquire);
+    if (state == kShaped) {
       taken_++;
       LWParagraphGlyphs p = LWParagraphGlyphsFromBuffer(job->buffer.get(), text, pf::Range{start, end - start});
       p.glyphs = std::move(job->buffer);
       return p;
     }
-  } else if (job && job->state.load(std::memory_order_acquire) == 0) {
-    retired_.push_back(std::move(job));
+  } else if (job) {
+    dropOne(job);
   }
   shapedHere_++;
   return LWShapeParagraph(text, start, attributes, resolver, nullptr, nullptr, end);
@@ -133,22 +157,23 @@ void LWParagraphShapingAhead::handOut(const pf::AttributedString& text, LWGlyphG
     if (std::any_of(units.begin(), units.end(), isObjectCharacter)) continue;
     if (std::shared_ptr<Job> job = prepare(text, start, end, resolver)) {
       ahead_.push_back(job);
-      if (job->state.load(std::memory_order_relaxed) != 0) continue;
-      if (!group_) group_ = std::make_unique<pf::TaskGroup>(workers_);
-      group_->run([job] {
-        // Each worker keeps the runs it shapes while the group lives (its cache is made before the scope, so it
-        // outlives it when the thread ends).
+      if (job->state.load(std::memory_order_relaxed) != kQueued) continue;
+      workerThreads().run([job] {
+        int queued = kQueued;
+        if (!job->state.compare_exchange_strong(queued, kRunning, std::memory_order_acq_rel)) return;
+        // Each worker keeps the runs it shapes from run to run (its cache is made before the scope, so it outlives
+        // it when the thread ends).
         LWShapedRunCache& cache = LWShapedRunCache::current();
         thread_local std::optional<LWShapedRunCache::Scope> keepRuns;
         if (!keepRuns) {
           cache.setMaxGlyphs(kWorkerCacheGlyphs);
           keepRuns.emplace();
         }
-        int state = 1;
+        int state = kShaped;
         try {
           GG_ShapeRuns(job->buffer.get(), job->needs);
         } catch (...) {
-          state = 2;  // shaped again when asked for, where the failure is reported
+          state = kFailed;  // shaped again when asked for, where the failure is reported
         }
         job->state.store(state, std::memory_order_release);
         job->state.notify_all();
@@ -172,7 +197,7 @@ std::shared_ptr<LWParagraphShapingAhead::Job> LWParagraphShapingAhead::prepare(c
   if (!fontsOnly(*job->buffer)) {
     // Shaped here and now, as it would be when asked for.
     GG_ShapeRuns(job->buffer.get(), job->needs);
-    job->state.store(1, std::memory_order_relaxed);
+    job->state.store(kShaped, std::memory_order_relaxed);
   }
   return job;
 }

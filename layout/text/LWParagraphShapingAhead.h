@@ -38,7 +38,7 @@ class LWParagraphShapingAhead {
   explicit LWParagraphShapingAhead(size_t workers);
   // The workers LWParagraphShapingThreads() asks for on this machine.
   static size_t defaultWorkers();
-  // Waits for the paragraphs still being shaped and drops them.
+  // Drops the paragraphs still handed out (a worker passes over those it has not begun).
   ~LWParagraphShapingAhead();
   LWParagraphShapingAhead(const LWParagraphShapingAhead&) = delete;
   LWParagraphShapingAhead& operator=(const LWParagraphShapingAhead&) = delete;
@@ -53,25 +53,33 @@ class LWParagraphShapingAhead {
   uint32_t shapedWhenAsked() const { return shapedHere_; }
 
  private:
+  enum : int { kQueued, kRunning, kShaped, kFailed, kDropped };
   struct Job {
     uint32_t start = 0, end = 0;
     int32_t direction = 0;
     uint32_t needs = 0;
+    // The buffer and what it retains (the runs' attributes and fonts) are all a worker touches: the job is held by
+    // its task as well, so a job dropped while being shaped ends with its worker.
     std::shared_ptr<GGGlyphBuffer> buffer;
-    std::atomic<int> state{0};  // 0 shaping, 1 shaped, 2 failed
+    std::atomic<int> state{kQueued};
   };
+  // Passes over a job its worker has not begun; false while its worker shapes it.
+  static bool drop(Job& job);
+  // The worker threads every layout run hands its paragraphs to (as many as kMostWorkers, at least one).
+  static pf::TaskGroup& workerThreads();
   // Hands out the paragraphs from next_ until enough are ahead.
   void handOut(const pf::AttributedString& text, LWGlyphGenerationResolver* resolver);
   // Pushes and prepares the paragraph [start, end) for a worker; null when it must be shaped when asked for.
   std::shared_ptr<Job> prepare(const pf::AttributedString& text, uint32_t start, uint32_t end,
                                LWGlyphGenerationResolver* resolver);
-  // Drops the paragraphs handed out (those still being shaped are kept in retired_ until their workers are done).
+  // Drops the paragraphs handed out.
   void dropAhead();
+  // Drops one; one being shaped is kept in running_ until it ends.
+  void dropOne(const std::shared_ptr<Job>& job);
 
-  size_t workers_;
-  std::unique_ptr<pf::TaskGroup> group_;
+  size_t workers_;  // the most paragraphs ahead is three times this
   std::deque<std::shared_ptr<Job>> ahead_;
-  std::vector<std::shared_ptr<Job>> retired_;
+  std::vector<std::shared_ptr<Job>> running_;  // dropped while being shaped, waited for when the run ends
   const pf::AttributedString* text_ = nullptr;
   uint32_t expected_ = UINT32_MAX;  // where the next paragraph asked for starts when the layout goes on in order
   uint32_t inOrder_ = 0;            // paragraphs asked for one after another
