@@ -12,8 +12,8 @@
 //
 // One cache a thread, used while a layout runs (inside a Scope), emptied whenever it would hold more than its bound
 // of glyph records (kMaxGlyphs on the layout's thread). What a run leaves is kept for the next (the relayout after
-// a key finds the words of the last) when it is at most kKeptBetweenRuns records; a larger store (a whole
-// document's layout) is freed when the outermost scope ends, so a finished layout does not hold it.
+// a key finds the words of the last) while its store has never grown past kKeptBetweenRuns records; a larger store
+// (a whole document's layout) is freed when the outermost scope ends, so a finished layout does not hold it.
 
 #include <algorithm>
 #include <cstdint>
@@ -42,7 +42,7 @@ class LWShapedRunCache {
     Scope() { ++current().depth_; }
     ~Scope() {
       LWShapedRunCache& cache = current();
-      if (--cache.depth_ == 0 && cache.glyphs_.size() > kKeptBetweenRuns) cache.release();
+      if (--cache.depth_ == 0 && cache.glyphs_.capacity() > kKeptBetweenRuns) cache.release();
     }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
