@@ -2116,7 +2116,7 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
                uint32_t deferralBound = 0, bool mayRejoin = true) {
   LWTextModelLayoutContext& context = *layout.context;
   LWTextModel& model = *context.model();
-  // Runs shaped in this pass are shaped once; none are kept once it ends.
+  // Runs shaped in this pass are shaped once (a small store is kept for the next pass, a large one freed).
   LWShapedRunCache::Scope shapedRuns;
   // The main text's paragraphs are shaped on other cores ahead of the lines set from them.
   LWParagraphShapingAhead ahead(LWParagraphShapingAhead::defaultWorkers());
