@@ -9,6 +9,7 @@
 
 #include "layout/fonts/LWFont.h"
 #include "layout/opentype/LWShapedRunCache.h"
+#include "layout/text/LWParagraphShapingAhead.h"
 #include "layout/glyphs/GGGlyphBuffer.h"
 #include "layout/glyphs/LWStringGlyphGlypher.h"
 #include "layout/hyphenation/LWHyphenationDictionary.h"
@@ -1259,7 +1260,11 @@ LWLineProviderImp::ParagraphSource LWTextModelLayoutContext::paragraphSource(con
     shapingMainText_ = p.text == model_->text();
     shapingNested_ = placeBorrowed;
     nestedNumbered_ = numberedAutotitlesBorrowed;
-    LWTextModelParagraph(p, resolver, s, g);
+    // The main text's paragraphs go on in order (a long paragraph's stretches and the texts of cells, notes and
+    // headers are shaped when asked for).
+    LWParagraphShapingAhead* ahead =
+        shapingMainText_ && !placeBorrowed && p.stretch.length == 0 ? shapingAheadBorrowed_ : nullptr;
+    LWTextModelParagraph(p, resolver, s, g, ahead);
   };
   source.longParagraph = [this](const pf::AttributedString& text, const LWParagraphUnits& units) {
     if (&text == model_->text()) longParagraphs_.record(units);
@@ -1343,7 +1348,7 @@ void showPageNumbers(LWParagraphGlyphs& shaped, const pf::AttributedString& text
 }  // namespace
 
 void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGenerationResolver* resolver,
-                          LWParagraphSettings& settings, LWParagraphGlyphs& glyphs) {
+                          LWParagraphSettings& settings, LWParagraphGlyphs& glyphs, LWParagraphShapingAhead* ahead) {
   const pf::AttributedString& text = *paragraph.text;
   // The glyphs cover the paragraph, or the stretch of a long paragraph asked for; its attributes are its start's.
   const uint32_t start = paragraph.shaped().location, length = paragraph.shaped().length;
@@ -1370,7 +1375,8 @@ void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGener
   // where the following lines start; each with its leader.
   settings.tabs = LWTabStopsOf(effective->effectiveTabs());
 
-  LWParagraphGlyphs shaped = LWShapeParagraph(text, start, *effective, resolver, nullptr, nullptr, start + length);
+  LWParagraphGlyphs shaped = ahead ? ahead->shape(text, start, length, *effective, resolver)
+                                   : LWShapeParagraph(text, start, *effective, resolver, nullptr, nullptr, start + length);
   showPageNumbers(shaped, text, paragraph.pageInfo);
   // One record per UTF-16 unit: a supplementary character's second unit measures nothing.
   glyphs = LWParagraphGlyphs();
@@ -2175,8 +2181,15 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
                uint32_t deferralBound = 0, bool mayRejoin = true) {
   LWTextModelLayoutContext& context = *layout.context;
   LWTextModel& model = *context.model();
-  // Runs shaped in this pass are shaped once; none are kept once it ends.
+  // Runs shaped in this pass are shaped once (a small store is kept for the next pass, a large one freed).
   LWShapedRunCache::Scope shapedRuns;
+  // The main text's paragraphs are shaped on other cores ahead of the lines set from them.
+  LWParagraphShapingAhead ahead(LWParagraphShapingAhead::defaultWorkers());
+  struct AheadOfThisRun {
+    LWTextModelLayoutContext& context;
+    ~AheadOfThisRun() { context.setShapingAhead(nullptr); }
+  } const aheadOfThisRun{context};
+  context.setShapingAhead(&ahead);
   // Without a change, a cache holds the lines of the pass before over the same text (the second pass).
   context.startAutotitleRun(demage, displayModeOf(layout), cache && !demage);
   auto provider = pf::make<LWTextModelLineProvider>(pf::Ref<pf::AttributedString>(model.text()), &context);
@@ -2209,6 +2222,7 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   layout.linesRequested = provider->requests();
   layout.linesReused = provider->reused();
   layout.unitsShaped = provider->unitsShaped();
+  layout.paragraphsShapedAhead = ahead.takenFromWorkers();
   layout.pagesKeptBefore = uint32_t(engine->keptPagesBefore());
   layout.pagesKeptAfter = uint32_t(engine->keptPagesAfter());
   layout.sidePagesScanned = columns->sideScanPages();

@@ -82,6 +82,7 @@ class LWTextModelNoteStream final : public LWLayoutNoteStream {
 
 class LWListSymbol;
 class LWTextModelLayoutContext;
+class LWParagraphShapingAhead;
 class LWTextModelNote;
 class LWTable;
 class LWPlannedTable;
@@ -295,6 +296,8 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   // Where the runs over this text report their progress (the engine's phase and the offset reached); null: nowhere.
   void setProgressNotifier(LWOperationProgressNotifier* notifierBorrowed) { progressBorrowed_ = notifierBorrowed; }
   LWOperationProgressNotifier* progressNotifier() const { return progressBorrowed_; }
+  // Where the main text's paragraphs are shaped ahead during a layout run (null: each when asked for).
+  void setShapingAhead(LWParagraphShapingAhead* aheadBorrowed) { shapingAheadBorrowed_ = aheadBorrowed; }
   // The index a note of the main text shows, counted through the text in its stream (0 for the first).
   uint32_t noteOrdinal(const LWNote* note, uint32_t fallback);
   // The index a note's reference symbol is shaped with: the one layout last gave it, else its ordinal. Kept as the
@@ -425,6 +428,7 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   pf::Ref<LWXRefMap> xrefMap_;
   pf::Ref<LWAutotitleMap> autotitleMap_;
   bool shapingMainText_ = false;
+  LWParagraphShapingAhead* shapingAheadBorrowed_ = nullptr;
   const LWNestedTextPlace* shapingNested_ = nullptr;
   bool* nestedNumbered_ = nullptr;
   std::optional<uint32_t> tableBand_;
@@ -437,8 +441,10 @@ void LWInstallTextModelNoteHooks();
 
 // The paragraph settings and glyphs (one record per UTF-16 unit of the paragraph's range) of a document's
 // paragraph, from its effective paragraph attributes and the shaping of its text.
+// With ahead (may be null), the paragraph is taken from the paragraphs shaped ahead of the layout.
 void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGenerationResolver* resolver,
-                          LWParagraphSettings& settings, LWParagraphGlyphs& glyphs);
+                          LWParagraphSettings& settings, LWParagraphGlyphs& glyphs,
+                          LWParagraphShapingAhead* ahead = nullptr);
 // Gives the line's runs the fonts, glyphs, colours and underlines of the shaped paragraph, split where they change.
 // Plain lines and lines cut by wrapping zones alike (a cut line's segments keep their words). Each hyphen (in offset
 // order) is shown after its character, in that character's word's font, in the room the line setter gave it.
@@ -501,8 +507,9 @@ class LWTextModelLayout final : public pf::Object {
   // Lines the last pass asked for or kept on kept pages, and of them the lines a previous layout gave (answered by
   // the line cache or kept).
   uint32_t linesRequested = 0, linesReused = 0;
-  // UTF-16 units of the main text the last pass shaped.
+  // UTF-16 units of the main text the last pass shaped, and its paragraphs shaped ahead on other threads.
   uint64_t unitsShaped = 0;
+  uint32_t paragraphsShapedAhead = 0;
   // Pages of the previous layout that the last relayout kept as they stood before the change and (moved) after it,
   // without laying them out again.
   uint32_t pagesKeptBefore = 0, pagesKeptAfter = 0;

@@ -328,7 +328,19 @@ const LWOTLayoutTable* LWFont::gpos() {
   return gpos_.get();
 }
 
+void LWFont::prepareForShaping() {
+  if (preparedForShaping_) return;
+  unicodeTable();
+  widthsTable();
+  designUnitsWidths();
+  metrics();
+  initializeOpentypeTables();
+  preparedForShaping_ = true;
+}
+
 bool LWFont::spaceEndsLookups(uint32_t script, uint32_t language, uint32_t features) {
+  // Found once per script, language and features, by whichever thread shapes such a run first.
+  std::lock_guard<std::mutex> lock(spaceProofsLock_);
   for (const SpaceProof& proof : spaceProofs_)
     if (proof.script == script && proof.language == language && proof.features == features) return proof.ends;
   const uint16_t space = spaceGlyph();

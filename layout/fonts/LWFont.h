@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "layout/fonts/LWFontMetrics.h"
@@ -80,6 +81,12 @@ class LWFont final : public pf::Object, public LWGlypher {
   // the run (found once for each script, language and features, from the tables).
   bool spaceEndsLookups(uint32_t script, uint32_t language, uint32_t features);
 
+  // Reads everything shaping asks of the font that is read on first use (the character map, the widths, the metrics,
+  // the layout tables), so that runs in the font can then be shaped on other threads while this one goes on:
+  // called on the thread that owns the layout before its paragraphs are handed out. What shaping still finds on
+  // first use after it (the space proofs, the feature lookups of the tables) is kept under a lock.
+  void prepareForShaping();
+
   // Shaping without OpenType: advances from the em widths at each glyph's scale.
   void positionGlyphs(GGGlyph* glyphs, uint32_t count) override;
 
@@ -126,6 +133,8 @@ class LWFont final : public pf::Object, public LWGlypher {
     bool ends;
   };
   std::vector<SpaceProof> spaceProofs_;
+  std::mutex spaceProofsLock_;
+  bool preparedForShaping_ = false;
   bool checkedIsOpentype_ = false;
   bool isOpenType_ = false;
   uint32_t defaultOpentypeScript_ = 0;

@@ -747,7 +747,11 @@ LWFI* LWOT_GetFeatureInfo(const LWOTLayoutTable* table, uint32_t script, uint32_
 
 const std::vector<uint16_t>& LWOTLayoutTable::featureLookups(uint32_t script, uint32_t language,
                                                              uint32_t feature) const {
-  FeatureKey key{script, language, feature};
+  const FeatureKey key{script, language, feature};
+  if (const FeatureList* list = __atomic_load_n(&publishedFeatures_, __ATOMIC_ACQUIRE))
+    for (const auto& [known, lookups] : *list)
+      if (known == key) return *lookups;
+  std::lock_guard<std::mutex> lock(featureLock_);
   auto found = featureCache_.find(key);
   if (found != featureCache_.end()) return found->second;
   std::vector<uint16_t> lookups;
@@ -755,7 +759,13 @@ const std::vector<uint16_t>& LWOTLayoutTable::featureLookups(uint32_t script, ui
     lookups.assign(info->lookupIndices->values.begin(), info->lookupIndices->values.begin() + info->lookupIndices->count);
     std::sort(lookups.begin(), lookups.end());
   }
-  return featureCache_.emplace(key, std::move(lookups)).first->second;
+  const std::vector<uint16_t>& kept = featureCache_.emplace(key, std::move(lookups)).first->second;
+  // The list a reader may hold stays as it is; the new one adds the feature found.
+  auto list = std::make_unique<FeatureList>(featureLists_.empty() ? FeatureList() : *featureLists_.back());
+  list->emplace_back(key, &kept);
+  __atomic_store_n(&publishedFeatures_, list.get(), __ATOMIC_RELEASE);
+  featureLists_.push_back(std::move(list));
+  return kept;
 }
 
 LWTA* LWOT_GetScriptArray(const LWOTLayoutTable* table) {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -89,9 +90,13 @@ class LWOTLayoutTable {
   }
 
   // The lookups of a feature under a script and language (ascending, empty when the feature is absent), found once
-  // and kept for the table's life; the table is read by one thread at a time.
+  // and kept for the table's life. Threads shaping at once read them without a lock: the ones found so far are
+  // published as a list that is never changed (a new one replaces it under the lock when a feature is found).
   const std::vector<uint16_t>& featureLookups(uint32_t script, uint32_t language, uint32_t feature) const;
-  size_t featureLookupsKept() const { return featureCache_.size(); }
+  size_t featureLookupsKept() const {
+    std::lock_guard<std::mutex> lock(featureLock_);
+    return featureCache_.size();
+  }
 
   // The three masks of a lookup's digest (bit g & 63, (g >> 4) & 63, (g >> 9) & 63 of each glyph it may act on).
   const uint64_t* lookupDigest(uint16_t lookupIndex) const { return digests_.data() + 3u * lookupIndex; }
@@ -164,7 +169,12 @@ class LWOTLayoutTable {
       return size_t(h ^ (h >> 29));
     }
   };
+  // Every feature found (the lists point into it: its entries never move) and the lists published, the newest last.
+  using FeatureList = std::vector<std::pair<FeatureKey, const std::vector<uint16_t>*>>;
+  mutable std::mutex featureLock_;
   mutable std::unordered_map<FeatureKey, std::vector<uint16_t>, FeatureKeyHash> featureCache_;
+  mutable std::vector<std::unique_ptr<FeatureList>> featureLists_;
+  mutable const FeatureList* publishedFeatures_ = nullptr;
 };
 
 // ---- Coverage, classes and value records (tables in host order, already checked).

@@ -97,6 +97,10 @@ void addFlat(LWUnicodeTable* t, uint32_t code, uint32_t glyph, uint16_t numGlyph
 }
 
 // ---- Format 4.
+void storeSegmentCache(LWUnicodeTable* t, uint16_t first, uint16_t last, uint16_t segment) {
+  __atomic_store_n(&t->lookupCache, uint64_t(first) | uint64_t(last) << 16 | uint64_t(segment) << 32, __ATOMIC_RELAXED);
+}
+
 uint16_t format4Glyph(const LWUnicodeTable* t, uint16_t segment, uint32_t code) {
   uint16_t rangeOffset = t->rangeWords[segment];
   if (rangeOffset == 0) return static_cast<uint16_t>(code + t->idDelta[segment]);
@@ -147,13 +151,8 @@ bool copyFormat4(LWUnicodeTable* t, const uint8_t* sub, uint32_t available, uint
     }
   }
   *clean = ok;
-  t->cacheSegment = 0;
-  t->cacheStart = t->startCode[0];
-  t->cacheEnd = t->endCode[0];
-  if (t->cacheStart > t->cacheEnd || t->rangeWords.empty()) {
-    t->cacheStart = 1;  // an empty cache
-    t->cacheEnd = 0;
-  }
+  storeSegmentCache(t, t->startCode[0], t->endCode[0], 0);
+  if (t->startCode[0] > t->endCode[0] || t->rangeWords.empty()) storeSegmentCache(t, 1, 0, 0);  // an empty cache
   return true;
 }
 
@@ -202,27 +201,28 @@ uint16_t lookupFont(LWUnicodeTable* t, uint32_t code) {
       [[fallthrough]];
     case LWUnicodeTableFormat4: {
       if (code > 0xFFFF || t->segCount == 0) return 0xFFFF;
-      if (code < t->cacheStart || code > t->cacheEnd) {
+      const uint64_t cache = __atomic_load_n(&t->lookupCache, __ATOMIC_RELAXED);
+      uint16_t segment = uint16_t(cache >> 32);
+      if (code < (cache & 0xFFFF) || code > ((cache >> 16) & 0xFFFF) || segment >= t->segCount) {
         auto it = std::lower_bound(t->endCode.begin(), t->endCode.end(), static_cast<uint16_t>(code));
         if (it == t->endCode.end()) return 0xFFFF;
-        uint16_t segment = static_cast<uint16_t>(it - t->endCode.begin());
+        segment = static_cast<uint16_t>(it - t->endCode.begin());
         if (t->startCode[segment] > code) return 0xFFFF;
-        t->cacheStart = t->startCode[segment];
-        t->cacheEnd = t->endCode[segment];
-        t->cacheSegment = segment;
+        storeSegmentCache(t, t->startCode[segment], t->endCode[segment], segment);
       }
       if (code == 0xFFFF) return 0xFFFF;
-      uint16_t g = format4Glyph(t, t->cacheSegment, code);
-      return g == 0 && t->rangeWords[t->cacheSegment] != 0 ? 0xFFFF : g;
+      uint16_t g = format4Glyph(t, segment, code);
+      return g == 0 && t->rangeWords[segment] != 0 ? 0xFFFF : g;
     }
     case LWUnicodeTableFormat12: {
       if (t->groups.empty()) return 0xFFFF;
-      const LWCmapGroup* cached = &t->groups[t->cacheGroup];
+      const uint64_t cachedGroup = __atomic_load_n(&t->lookupCache, __ATOMIC_RELAXED);
+      const LWCmapGroup* cached = &t->groups[cachedGroup < t->groups.size() ? cachedGroup : 0];
       if (code >= cached->start && code <= cached->end) return static_cast<uint16_t>(cached->glyph + (code - cached->start));
       auto it = std::lower_bound(t->groups.begin(), t->groups.end(), code,
                                  [](const LWCmapGroup& g, uint32_t c) { return g.end < c; });
       if (it == t->groups.end() || it->start > code) return 0xFFFF;
-      t->cacheGroup = static_cast<uint32_t>(it - t->groups.begin());
+      __atomic_store_n(&t->lookupCache, uint64_t(it - t->groups.begin()), __ATOMIC_RELAXED);
       return static_cast<uint16_t>(it->glyph + (code - it->start));
     }
     case LWUnicodeTableSingleGlyph:

@@ -42,9 +42,11 @@ struct LWUnicodeTable {
   uint16_t segCount = 0;
   std::vector<uint16_t> endCode, startCode, idDelta;
   std::vector<uint16_t> rangeWords;       // idRangeOffset array followed by the glyph array, as in the subtable
-  uint16_t cacheStart = 0, cacheEnd = 0, cacheSegment = 0;
   std::vector<LWCmapGroup> groups;        // type 2, sorted, not overlapping
-  uint32_t cacheGroup = 0;                // the group of the last hit
+  // The last hit, one word read and written whole (lookups may run on several threads at once): the segment's
+  // first and last code and its index (16 bits each, an empty range when first > last) for types 3, 4 and 5, the
+  // group's index for type 2.
+  uint64_t lookupCache = 1;
   uint32_t startCode10 = 0;               // type 7
   std::vector<uint16_t> glyphs10;
   uint16_t singleGlyph = 0xFFFF;          // type 6

@@ -625,6 +625,10 @@ uint32_t GG_ScanForShapingNeeds(const GGGlyphBuffer* b) {
 }
 
 void GG_ShapeGlyphs(GGGlyphBuffer* b, const pf::AttributedString* text, LWGlyphGenerationResolver* resolver) {
+  GG_ShapeRuns(b, GG_PrepareShaping(b, text, resolver));
+}
+
+uint32_t GG_PrepareShaping(GGGlyphBuffer* b, const pf::AttributedString* text, LWGlyphGenerationResolver* resolver) {
   const uint32_t needs = GG_ScanForShapingNeeds(b);
   // Arabic-Indic digits and embedding characters typed into the text also take the algorithm in a left-to-right
   // paragraph (their levels are not 0).
@@ -646,6 +650,10 @@ void GG_ShapeGlyphs(GGGlyphBuffer* b, const pf::AttributedString* text, LWGlyphG
   if ((needs & GGNeedsInlineImages) && text) GG_GenerateInlineImageGlyphs(b, *text);
   if (needs & GGNeedsSupersub) GG_ApplySupersub(b);
   if (needs & GGNeedsCaseMapping) GG_PerformCaseMappings(b);
+  return needs;
+}
+
+void GG_ShapeRuns(GGGlyphBuffer* b, uint32_t needs) {
   uint32_t start = 0;
   while (start < b->count) {
     bool openType = false;

@@ -33,6 +33,12 @@ uint32_t GG_ScanForShapingNeeds(const GGGlyphBuffer* glyphs);
 void GG_ShapeGlyphs(GGGlyphBuffer* glyphs);
 // text: the text the glyph offsets point into (may be null: the object steps that need it are skipped).
 void GG_ShapeGlyphs(GGGlyphBuffer* glyphs, const pf::AttributedString* text, LWGlyphGenerationResolver* resolver);
+// GG_ShapeGlyphs in two halves. The first reads the text, the resolver and the objects of the glyphs (directions,
+// variables, hidden changes, inline images, raised and lowered text, case) and answers the needs found; the second
+// shapes the runs and marks the line breaks, reading only the buffer and the fonts of its glyphs, so that it may run
+// on another thread once those fonts are prepared (LWFont::prepareForShaping) and the buffer is handed over.
+uint32_t GG_PrepareShaping(GGGlyphBuffer* glyphs, const pf::AttributedString* text, LWGlyphGenerationResolver* resolver);
+void GG_ShapeRuns(GGGlyphBuffer* glyphs, uint32_t needs);
 
 // Steps, exposed for tests.
 void GG_ResolveDirectionsAndRemoveMarkers(GGGlyphBuffer* glyphs, int32_t paragraphDirection, bool removeMarkers);

@@ -103,7 +103,7 @@ bool LWShapedRunCache::keyFor(const GGGlyphBuffer* b, uint32_t start, uint32_t e
       return false;
   // Keys of runs that were never kept (a run shaped inside another when the stores emptied, a run not kept) are
   // left behind until the stores empty: their words are bounded too.
-  if (keys_.size() > 2 * kMaxGlyphs * kGlyphWords) clear();
+  if (keys_.size() > 2 * maxGlyphs_ * kGlyphWords) clear();
   // The font, the run's language and features, then the records.
   constexpr size_t kHeadWords = 5;
   const size_t length = kHeadWords + size_t(end - start) * kGlyphWords;
@@ -114,7 +114,8 @@ bool LWShapedRunCache::keyFor(const GGGlyphBuffer* b, uint32_t start, uint32_t e
   const GRARunAttributes* run = b->runTable && runIndex < b->runTable->count ? &b->runTable->records[runIndex] : nullptr;
   w[0] = uint32_t(address);
   w[1] = uint32_t(uint64_t(address) >> 32);
-  w[2] = run ? 1u : 0u;
+  // Kept from run to run, an entry also names the engine's variants (tests switch them between runs).
+  w[2] = (run ? 1u : 0u) | (LWOTEngineVariantsForTesting().markToBaseSkipsSequenceTails ? 2u : 0u);
   w[3] = run ? run->openTypeLanguage : 0u;
   w[4] = run ? run->opentypeFeatures : 0u;
   keyBase_ = g[start].fGlyphOffset;
@@ -179,8 +180,8 @@ void LWShapedRunCache::store(const Pending& pending, const GGGlyphBuffer* b, uin
     if (b->glyphs[k].fGlyphRunIndex != pending.runIndex || b->glyphs[k].fGlyphGlypher != font) return;
   if (b->positionStart < start || b->positionEnd < b->positionStart || b->lastAdjusted < start) return;
   // A run that shaping made longer than the whole store (a font's multiple substitutions can) is not kept.
-  if (end - start > kMaxGlyphs) return;
-  if (glyphs_.size() + (end - start) > kMaxGlyphs) {
+  if (end - start > maxGlyphs_) return;
+  if (glyphs_.size() + (end - start) > maxGlyphs_) {
     // The pending key goes with the rest; the run is kept alone under a copy of it.
     std::vector<uint32_t> key(keys_.begin() + pending.key.start,
                               keys_.begin() + pending.key.start + pending.key.length);
@@ -196,10 +197,6 @@ void LWShapedRunCache::store(const Pending& pending, const GGGlyphBuffer* b, uin
     bool known = false;
     for (const pf::Ref<pf::Object>& f : fonts_) known = known || f.get() == font;
     if (!known) fonts_.push_back(pf::Ref<pf::Object>(font));
-  }
-  if (glyphs_.capacity() == 0) {
-    glyphs_.reserve(kMaxGlyphs);
-    keys_.reserve(std::max(keys_.size(), kMaxGlyphs * kGlyphWords));
   }
   Entry entry;
   entry.key = pending.key;

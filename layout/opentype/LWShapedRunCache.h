@@ -10,9 +10,12 @@
 // and never kept, as are runs shaped after the lookups' work budget ran out; no lookup reads glyphs outside the run it
 // shapes.
 //
-// One cache a thread, used while a layout runs (inside a Scope): emptied and its stores freed when the outermost scope
-// ends, so a finished layout holds none of it, and emptied whenever it would hold more than kMaxGlyphs glyph records.
+// One cache a thread, used while a layout runs (inside a Scope), emptied whenever it would hold more than its bound
+// of glyph records (kMaxGlyphs on the layout's thread). What a run leaves is kept for the next (the relayout after
+// a key finds the words of the last) while its store has never grown past kKeptBetweenRuns records; a larger store
+// (a whole document's layout) is freed when the outermost scope ends, so a finished layout does not hold it.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -26,19 +29,20 @@ class LWFont;
 class LWShapedRunCache {
  public:
   static constexpr size_t kMaxGlyphs = 1u << 15;
+  static constexpr size_t kKeptBetweenRuns = 1u << 13;
   // Longer runs are shaped every time: they are rarely met again unchanged.
   static constexpr uint32_t kMaxRunGlyphs = 4096;
 
   // The calling thread's cache.
   static LWShapedRunCache& current();
 
-  // A layout run: runs shaped inside it are kept until the outermost scope ends.
+  // A layout run: runs are looked up and kept only inside one.
   class Scope {
    public:
     Scope() { ++current().depth_; }
     ~Scope() {
       LWShapedRunCache& cache = current();
-      if (--cache.depth_ == 0) cache.release();
+      if (--cache.depth_ == 0 && cache.glyphs_.capacity() > kKeptBetweenRuns) cache.release();
     }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
@@ -68,6 +72,13 @@ class LWShapedRunCache {
   size_t glyphCount() const { return glyphs_.size(); }
   uint64_t hits() const { return hits_; }
   void clear();
+  // The most glyph records kept (kMaxGlyphs unless set): a worker thread that shapes a share of a layout's
+  // paragraphs keeps fewer.
+  void setMaxGlyphs(size_t glyphs) {
+    if (glyphs < maxGlyphs_) clear();
+    maxGlyphs_ = std::max<size_t>(glyphs, 1);
+  }
+  size_t maxGlyphs() const { return maxGlyphs_; }
   // Off: every run is shaped (for comparing the two).
   void setEnabled(bool enabled) {
     enabled_ = enabled;
@@ -106,6 +117,7 @@ class LWShapedRunCache {
   void store(const Pending& pending, const GGGlyphBuffer* b, uint32_t start, uint32_t end, LWFont* font);
   void insertSlot(uint32_t entryIndex);
   static uint32_t runCount(const GGGlyphBuffer* b);
+  // Empties the stores and frees them.
   void release();
 
   std::vector<Entry> entries_;
@@ -121,4 +133,5 @@ class LWShapedRunCache {
   uint64_t hits_ = 0;
   uint32_t depth_ = 0;
   bool enabled_ = true;
+  size_t maxGlyphs_ = kMaxGlyphs;
 };

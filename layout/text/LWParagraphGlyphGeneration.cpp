@@ -338,12 +338,18 @@ class Generator {
 
 }  // namespace
 
+uint32_t GG_PushParagraphGlyphsAtOffset(const pf::AttributedString& text, uint32_t offset, int32_t direction,
+                                        GGGlyphBuffer* glyphs, LWInlineAccessString* inlineAccess,
+                                        LWGlyphGenerationResolver* resolver, uint32_t limit) {
+  LWUDB_Initialize();
+  Generator generator(text, glyphs, inlineAccess, resolver);
+  return generator.paragraph(offset, direction, limit);
+}
+
 uint32_t GG_GetParagraphGlyphsAtOffset(const pf::AttributedString& text, uint32_t offset, int32_t direction,
                                        GGGlyphBuffer* glyphs, LWInlineAccessString* inlineAccess,
                                        LWGlyphGenerationResolver* resolver, uint32_t limit) {
-  LWUDB_Initialize();
-  Generator generator(text, glyphs, inlineAccess, resolver);
-  uint32_t end = generator.paragraph(offset, direction, limit);
+  uint32_t end = GG_PushParagraphGlyphsAtOffset(text, offset, direction, glyphs, inlineAccess, resolver, limit);
   GG_ShapeGlyphs(glyphs, &text, resolver);
   return end;
 }

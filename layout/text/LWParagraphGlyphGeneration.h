@@ -63,6 +63,11 @@ uint32_t GG_GetParagraphGlyphsAtOffset(const pf::AttributedString& text, uint32_
                                        GGGlyphBuffer* glyphs, LWInlineAccessString* inlineAccess,
                                        LWGlyphGenerationResolver* resolver, uint32_t limit = UINT32_MAX);
 
+// The same without shaping: the records pushed, as GG_ShapeGlyphs takes them.
+uint32_t GG_PushParagraphGlyphsAtOffset(const pf::AttributedString& text, uint32_t offset, int32_t direction,
+                                        GGGlyphBuffer* glyphs, LWInlineAccessString* inlineAccess,
+                                        LWGlyphGenerationResolver* resolver, uint32_t limit = UINT32_MAX);
+
 // Pushes UTF-16 units [0, count) with one effective-attribute run: surrogate pairs become one record covering two
 // units, every other unit (a lone surrogate too) one record. Record offsets are offsetBase + the unit's index. With
 // stopAtParagraphBreak, stops after a paragraph break; answers the units consumed.

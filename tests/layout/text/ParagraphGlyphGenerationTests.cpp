@@ -636,6 +636,7 @@ TEST_F(ParagraphGlyphs, KeptShapedRunsGiveWhatShapingGives) {
     return all;
   };
   LWShapedRunCache& cache = LWShapedRunCache::current();
+  cache.clear();
   // Outside a layout run nothing is kept.
   shapeAll();
   EXPECT_EQ(cache.entryCount(), 0u);
@@ -654,10 +655,18 @@ TEST_F(ParagraphGlyphs, KeptShapedRunsGiveWhatShapingGives) {
   EXPECT_LT(shaped[0].size(), shaped[1].size());
   EXPECT_GT(cache.entryCount(), 0u);
   EXPECT_LE(cache.glyphCount(), LWShapedRunCache::kMaxGlyphs);
-  // The end of the layout run empties it.
+  // The end of the layout run keeps what it holds: nothing is looked up outside a run, and the next run finds every
+  // run the last one kept.
   layoutRun.reset();
-  EXPECT_EQ(cache.entryCount(), 0u);
-  EXPECT_EQ(cache.glyphCount(), 0u);
+  const size_t kept = cache.entryCount();
+  EXPECT_GT(kept, 0u);
+  const uint64_t hitsAfterRun = cache.hits();
+  EXPECT_EQ(shapeAll(), shaped);
+  EXPECT_EQ(cache.hits(), hitsAfterRun);
+  LWShapedRunCache::Scope nextRun;
+  EXPECT_EQ(shapeAll(), shaped);
+  EXPECT_GE(cache.hits() - hitsAfterRun, firstPassHits);
+  EXPECT_EQ(cache.entryCount(), kept);
 }
 
 // More distinct words than the cache holds: it empties as it fills (the run being kept when it fills is kept on its
@@ -685,7 +694,7 @@ TEST_F(ParagraphGlyphs, ACacheThatFillsEmptiesAndStillGivesWhatShapingGives) {
     return all;
   };
   LWShapedRunCache& cache = LWShapedRunCache::current();
-  LWShapedRunCache::Scope layoutRun;
+  auto layoutRun = std::make_unique<LWShapedRunCache::Scope>();
   cache.setEnabled(false);
   const auto shaped = shapeAll();
   ASSERT_GT(shaped.size(), LWShapedRunCache::kMaxGlyphs);
@@ -697,6 +706,9 @@ TEST_F(ParagraphGlyphs, ACacheThatFillsEmptiesAndStillGivesWhatShapingGives) {
   const uint64_t hitsBefore = cache.hits();
   LWShapeParagraph(*text, starts.back(), *effective);
   EXPECT_GE(cache.hits() - hitsBefore, 100u);
+  // A store grown this large is not kept once the layout run ends.
+  layoutRun.reset();
+  EXPECT_EQ(cache.glyphCount(), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,203 @@
+#include "layout/text/LWParagraphShapingAhead.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "layout/fonts/LWFont.h"
+#include "layout/linesetting/LWParagraphStretches.h"
+#include "layout/opentype/GGShapeGlyphs.h"
+#include "layout/opentype/LWShapedRunCache.h"
+#include "layout/text/LWEffectiveParagraphAttributes.h"
+#include "layout/text/LWParagraphGlyphGeneration.h"
+#include "model/text/LWModelStringAdditions.h"
+
+namespace {
+
+std::atomic<size_t> gShapingThreads{0};
+
+// Paragraphs asked for one after another before any is shaped ahead (a relayout after typing sets only a few and
+// starts no thread); the paragraphs ahead then grow with those asked for in order, so that a run that stops soon
+// after (at a page limit, or where it meets the previous layout again) has pushed few for nothing.
+constexpr uint32_t kInOrderBeforeAhead = 16;
+// Paragraphs ahead per worker, and the most units one paragraph handed out may hold (longer ones are shaped by
+// stretches when asked for).
+constexpr size_t kAheadPerWorker = 3;
+constexpr uint32_t kMostUnits = kLWLongParagraphLength;
+// The most paragraphs one request looks at past those handed out (the ones passed over are shaped when asked for).
+constexpr uint32_t kMostLookedAt = 64;
+// The layout's thread pushes, finishes and sets every paragraph: a few workers shape as fast as it takes their
+// paragraphs, and more only hold memory.
+constexpr size_t kMostWorkers = 8;
+// The glyph records each worker's shaped-run cache keeps: words recur within a few paragraphs, and every worker
+// holding as many as the layout's thread would add to the layout's peak memory.
+constexpr size_t kWorkerCacheGlyphs = 1024;
+
+// Characters whose glyphs come from the document (notes, tables, fields, variables, inline objects, hidden changes)
+// rather than from fonts alone.
+bool isObjectCharacter(char16_t c) { return (c >= 0xE000 && c <= 0xF8FF) || c == 0xFFFC; }
+
+// Whether every record is drawn by a font; those fonts are then prepared for shaping on other threads.
+bool fontsOnly(const GGGlyphBuffer& b) {
+  LWGlypher* last = nullptr;
+  for (uint32_t i = 0; i < b.count; i++) {
+    LWGlypher* glypher = b.glyphs[i].fGlyphGlypher;
+    if (glypher == last) continue;
+    auto* font = dynamic_cast<LWFont*>(glypher);
+    if (!font) return false;
+    font->prepareForShaping();
+    last = glypher;
+  }
+  return true;
+}
+
+}  // namespace
+
+void LWSetParagraphShapingThreads(size_t threads) { gShapingThreads.store(threads, std::memory_order_relaxed); }
+size_t LWParagraphShapingThreads() { return gShapingThreads.load(std::memory_order_relaxed); }
+
+size_t LWParagraphShapingAhead::defaultWorkers() {
+  return pf::TaskGroup::workersFor(LWParagraphShapingThreads(), kMostWorkers);
+}
+
+LWParagraphShapingAhead::LWParagraphShapingAhead(size_t workers) : workers_(std::min(workers, kMostWorkers)) {}
+
+LWParagraphShapingAhead::~LWParagraphShapingAhead() {
+  // Nothing of this run is shaped once it ends: the paragraphs not begun are passed over, those being shaped are
+  // waited for.
+  dropAhead();
+  for (const auto& job : running_)
+    for (int state = job->state.load(std::memory_order_acquire); state == kRunning;
+         state = job->state.load(std::memory_order_acquire))
+      job->state.wait(state, std::memory_order_acquire);
+}
+
+bool LWParagraphShapingAhead::drop(Job& job) {
+  int queued = kQueued;
+  return job.state.compare_exchange_strong(queued, kDropped, std::memory_order_acq_rel) || queued != kRunning;
+}
+
+void LWParagraphShapingAhead::dropOne(const std::shared_ptr<Job>& job) {
+  if (drop(*job)) return;
+  std::erase_if(running_, [](const std::shared_ptr<Job>& j) { return j->state.load(std::memory_order_acquire) != kRunning; });
+  running_.push_back(job);
+}
+
+void LWParagraphShapingAhead::dropAhead() {
+  for (const auto& job : ahead_) dropOne(job);
+  ahead_.clear();
+}
+
+pf::TaskGroup& LWParagraphShapingAhead::workerThreads() {
+  // Made once and kept for the process (reachable, never joined): a layout run that starts and ends threads each
+  // time would wait for them on a loaded machine. Runs give it their paragraphs one layout at a time.
+  static pf::TaskGroup* const threads =
+      new pf::TaskGroup(std::max<size_t>(1, pf::TaskGroup::workersFor(0, kMostWorkers)));
+  return *threads;
+}
+
+LWParagraphGlyphs LWParagraphShapingAhead::shape(const pf::AttributedString& text, uint32_t start, uint32_t length,
+                                                 const LWEffectiveParagraphAttributes& attributes,
+                                                 LWGlyphGenerationResolver* resolver) {
+  const int32_t direction = attributes.direction == 1 ? 3 : 0;
+  const uint32_t end = start + length;
+  if (&text != text_) {
+    dropAhead();
+    text_ = &text;
+    inOrder_ = 0;
+    next_ = end;
+  }
+  // In order, the layout goes on; back, it sets a paragraph again (the ones ahead stay for when it comes back to
+  // them); forward past the ones ahead, it left them behind.
+  const bool goesOn = start == expected_;
+  inOrder_ = goesOn ? inOrder_ + 1 : start < expected_ ? inOrder_ : 0;
+  expected_ = end;
+  while (!ahead_.empty() && ahead_.front()->start < start) {
+    dropOne(ahead_.front());
+    ahead_.pop_front();
+  }
+  std::shared_ptr<Job> job;
+  if (!ahead_.empty() && ahead_.front()->start == start) {
+    job = std::move(ahead_.front());
+    ahead_.pop_front();
+  }
+  next_ = std::max(next_, end);
+  // The next paragraphs go out before this one is finished, so that the workers shape them meanwhile.
+  if (workers_ && goesOn && inOrder_ >= kInOrderBeforeAhead) handOut(text, resolver);
+  if (job && job->end == end && job->direction == direction) {
+    int state = job->state.load(std::memory_order_acquire);
+    for (; state == kQueued || state == kRunning; state = job->state.load(std::memory_order_acquire))
+      job->state.wait(state, std::memory_order_acquire);
+    if (state == kShaped) {
+      taken_++;
+      LWParagraphGlyphs p = LWParagraphGlyphsFromBuffer(job->buffer.get(), text, pf::Range{start, end - start});
+      p.glyphs = std::move(job->buffer);
+      return p;
+    }
+  } else if (job) {
+    dropOne(job);
+  }
+  shapedHere_++;
+  return LWShapeParagraph(text, start, attributes, resolver, nullptr, nullptr, end);
+}
+
+void LWParagraphShapingAhead::handOut(const pf::AttributedString& text, LWGlyphGenerationResolver* resolver) {
+  const uint32_t length = text.length();
+  const size_t wanted = std::min<size_t>(workers_ * kAheadPerWorker, inOrder_ / 2);
+  std::u16string units;
+  for (uint32_t looked = 0; ahead_.size() < wanted && next_ < length && looked < kMostLookedAt; looked++) {
+    // The paragraph from next_ as the line provider finds it, handed out when it is plain and not long (a long one
+    // is shaped by stretches when asked for).
+    const uint32_t start = next_;
+    const uint32_t end = std::max(findParagraphEnd(text, start), start + 1);
+    next_ = end;
+    if (end - start >= kMostUnits) continue;
+    units.resize(end - start);
+    text.getCharacters(units.data(), pf::Range{start, end - start});
+    if (std::any_of(units.begin(), units.end(), isObjectCharacter)) continue;
+    if (std::shared_ptr<Job> job = prepare(text, start, end, resolver)) {
+      ahead_.push_back(job);
+      if (job->state.load(std::memory_order_relaxed) != kQueued) continue;
+      workerThreads().run([job] {
+        int queued = kQueued;
+        if (!job->state.compare_exchange_strong(queued, kRunning, std::memory_order_acq_rel)) return;
+        // Each worker keeps the runs it shapes from run to run (its cache is made before the scope, so it outlives
+        // it when the thread ends).
+        LWShapedRunCache& cache = LWShapedRunCache::current();
+        thread_local std::optional<LWShapedRunCache::Scope> keepRuns;
+        if (!keepRuns) {
+          cache.setMaxGlyphs(kWorkerCacheGlyphs);
+          keepRuns.emplace();
+        }
+        int state = kShaped;
+        try {
+          GG_ShapeRuns(job->buffer.get(), job->needs);
+        } catch (...) {
+          state = kFailed;  // shaped again when asked for, where the failure is reported
+        }
+        job->state.store(state, std::memory_order_release);
+        job->state.notify_all();
+      });
+    }
+  }
+}
+
+std::shared_ptr<LWParagraphShapingAhead::Job> LWParagraphShapingAhead::prepare(const pf::AttributedString& text,
+                                                                               uint32_t start, uint32_t end,
+                                                                               LWGlyphGenerationResolver* resolver) {
+  pf::Ref<pf::Dictionary> attributes = text.attributesAtIndex(std::min(start, text.length() - 1));
+  auto paragraph = pf::make<LWEffectiveParagraphAttributes>(attributes.get());
+  auto job = std::make_shared<Job>();
+  job->start = start;
+  job->direction = paragraph->direction == 1 ? 3 : 0;
+  job->buffer = std::shared_ptr<GGGlyphBuffer>(GG_Alloc(), GG_Dispose);
+  job->end = GG_PushParagraphGlyphsAtOffset(text, start, job->direction, job->buffer.get(), nullptr, resolver, end);
+  if (job->end != end) return nullptr;
+  job->needs = GG_PrepareShaping(job->buffer.get(), &text, resolver);
+  if (!fontsOnly(*job->buffer)) {
+    // Shaped here and now, as it would be when asked for.
+    GG_ShapeRuns(job->buffer.get(), job->needs);
+    job->state.store(kShaped, std::memory_order_relaxed);
+  }
+  return job;
+}

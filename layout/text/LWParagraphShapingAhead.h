@@ -1,0 +1,88 @@
+#pragma once
+// The paragraphs of a text shaped ahead on worker threads while the layout's thread sets the lines of the ones
+// before them. One object per layout run, used by the layout's thread only.
+//
+// Once the layout has asked for a few paragraphs one after another, each request hands out the plain paragraphs
+// that follow: the layout's thread pushes their characters (effective attributes, fonts, the resolver's objects) and
+// takes the steps that read the text (GG_PrepareShaping), then a worker shapes the runs (GG_ShapeRuns). Only
+// paragraphs whose every glyph is drawn by a font and that hold no object, field or note characters go out (their
+// shaping reads nothing but the buffer and the fonts, prepared beforehand); the others are shaped when asked for, as
+// before. A paragraph asked for is taken from its worker (waiting for it when it is not done) and finished as
+// LWShapeParagraph finishes it, so the glyphs are those one thread gives: the shaped-run caches of the threads give
+// back what shaping gives.
+//
+// With no workers (one core, or LWSetParagraphShapingThreads(1)) every paragraph is shaped when asked for.
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "layout/glyphs/GGGlyphBuffer.h"
+#include "layout/linesetting/LWLineSetter.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/TaskGroup.h"
+
+class LWEffectiveParagraphAttributes;
+class LWGlyphGenerationResolver;
+
+// The threads paragraph shaping may use in all, the layout's own included (0: every core this process may run on;
+// 1: the layout's thread alone). For comparing one core with several; the default is 0.
+void LWSetParagraphShapingThreads(size_t threads);
+size_t LWParagraphShapingThreads();
+
+class LWParagraphShapingAhead {
+ public:
+  // workers: threads besides the layout's (0: none).
+  explicit LWParagraphShapingAhead(size_t workers);
+  // The workers LWParagraphShapingThreads() asks for on this machine.
+  static size_t defaultWorkers();
+  // Drops the paragraphs still handed out (a worker passes over those it has not begun).
+  ~LWParagraphShapingAhead();
+  LWParagraphShapingAhead(const LWParagraphShapingAhead&) = delete;
+  LWParagraphShapingAhead& operator=(const LWParagraphShapingAhead&) = delete;
+
+  // The paragraph [start, start + length) of the text in the direction of its attributes, as LWShapeParagraph
+  // shapes it with the resolver; then the paragraphs after it are handed out.
+  LWParagraphGlyphs shape(const pf::AttributedString& text, uint32_t start, uint32_t length,
+                          const LWEffectiveParagraphAttributes& attributes, LWGlyphGenerationResolver* resolver);
+
+  // Paragraphs taken from workers, and shaped when asked for, so far.
+  uint32_t takenFromWorkers() const { return taken_; }
+  uint32_t shapedWhenAsked() const { return shapedHere_; }
+
+ private:
+  enum : int { kQueued, kRunning, kShaped, kFailed, kDropped };
+  struct Job {
+    uint32_t start = 0, end = 0;
+    int32_t direction = 0;
+    uint32_t needs = 0;
+    // The buffer and what it retains (the runs' attributes and fonts) are all a worker touches: the job is held by
+    // its task as well, so a job dropped while being shaped ends with its worker.
+    std::shared_ptr<GGGlyphBuffer> buffer;
+    std::atomic<int> state{kQueued};
+  };
+  // Passes over a job its worker has not begun; false while its worker shapes it.
+  static bool drop(Job& job);
+  // The worker threads every layout run hands its paragraphs to (as many as kMostWorkers, at least one).
+  static pf::TaskGroup& workerThreads();
+  // Hands out the paragraphs from next_ until enough are ahead.
+  void handOut(const pf::AttributedString& text, LWGlyphGenerationResolver* resolver);
+  // Pushes and prepares the paragraph [start, end) for a worker; null when it must be shaped when asked for.
+  std::shared_ptr<Job> prepare(const pf::AttributedString& text, uint32_t start, uint32_t end,
+                               LWGlyphGenerationResolver* resolver);
+  // Drops the paragraphs handed out.
+  void dropAhead();
+  // Drops one; one being shaped is kept in running_ until it ends.
+  void dropOne(const std::shared_ptr<Job>& job);
+
+  size_t workers_;  // the most paragraphs ahead is three times this
+  std::deque<std::shared_ptr<Job>> ahead_;
+  std::vector<std::shared_ptr<Job>> running_;  // dropped while being shaped, waited for when the run ends
+  const pf::AttributedString* text_ = nullptr;
+  uint32_t expected_ = UINT32_MAX;  // where the next paragraph asked for starts when the layout goes on in order
+  uint32_t inOrder_ = 0;            // paragraphs asked for one after another
+  uint32_t next_ = 0;               // the first paragraph not yet handed out or passed over
+  uint32_t taken_ = 0, shapedHere_ = 0;
+};

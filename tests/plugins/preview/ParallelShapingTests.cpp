@@ -1,0 +1,159 @@
+// A document laid out with one thread shaping its paragraphs and with several gives the same pages: the same lines,
+// every glyph with the same advance and offset, the same pixels and the same PDF.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "layout/document/LWTextModelLayout.h"
+#include "layout/render/LWRenderedPDFExport.h"
+#include "layout/render/LWRenderedPage.h"
+#include "layout/render/LWTextRenderLine.h"
+#include "layout/strikes/LWCGStrike.h"
+#include "layout/text/LWParagraphShapingAhead.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "plugins/preview/PagesDump.h"
+#include "plugins/preview/PreviewTestSupport.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+// Pointed Hebrew and vowelled Arabic, whose marks the fonts place by anchors.
+constexpr const char16_t* kPointedHebrew =
+    u"\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05B4\u05C1\u05D9\u05EA \u05D1\u05BC\u05B8\u05E8\u05B8\u05D0 "
+    u"\u05D0\u05B1\u05DC\u05B9\u05D4\u05B4\u05D9\u05DD \u05D0\u05B5\u05EA \u05D4\u05B7\u05E9\u05BC\u05C1\u05B8"
+    u"\u05DE\u05B7\u05D9\u05B4\u05DD \u05D5\u05B0\u05D0\u05B5\u05EA \u05D4\u05B8\u05D0\u05B8\u05E8\u05B6\u05E5.";
+constexpr const char16_t* kVowelledArabic =
+    u"\u0628\u0650\u0633\u0652\u0645\u0650 \u0627\u0644\u0644\u0651\u064E\u0647\u0650 \u0627\u0644\u0631\u0651"
+    u"\u064E\u062D\u0652\u0645\u064E\u0670\u0646\u0650 \u0627\u0644\u0631\u0651\u064E\u062D\u0650\u064A\u0645\u0650 "
+    u"\u0643\u064E\u062A\u064E\u0628\u064E \u0627\u0644\u0648\u064E\u0644\u064E\u062F\u064F.";
+
+uint32_t bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+// Paragraphs of every kind the layout shapes ahead or passes over: English, Hebrew and Arabic, pointed and vowelled,
+// with a footnote every fifth paragraph and a table after the thirtieth.
+preview_test::Document mixedDocument(int paragraphs) {
+  preview_test::Document d;
+  for (int i = 0; i < paragraphs; i++) {
+    const std::u16string letter(1, char16_t(u'a' + i % 26));
+    if (i % 7 == 3)
+      d.addParagraph(std::u16string(kPointedHebrew) + u" " + preview_test::kHebrewParagraph, true);
+    else if (i % 7 == 5)
+      d.addParagraph(std::u16string(kVowelledArabic) + u" " + preview_test::kArabicParagraph, true);
+    else
+      d.addMixedParagraph(i, u"Plover " + letter + u" flies over meadows and rivers, past stones along the water "
+                                                   u"and the reeds, written long enough for several lines.");
+    if (i % 5 == 0) d.addFootnote(u"Footnote " + letter + u" on the paragraph.");
+    if (i == 30) d.addTable(3);
+  }
+  return d;
+}
+
+// Where every line of every page stands and what it shows: its words' places and advances and each glyph's
+// advance and offset, bit for bit.
+std::string linesDump(const LWTextModelLayout& layout) {
+  std::ostringstream s;
+  s << preview_test::pagesDump(layout);
+  for (const auto& page : layout.pages)
+    for (const auto& band : page->flachtas())
+      for (const auto& column : band->columns())
+        for (const auto& line : column->mainFrameLines()) {
+          LWLineStrike* strike = dynamic_cast<LWLineStrike*>(line.get());
+          if (auto* segmented = dynamic_cast<LWTextRenderLine*>(line.get())) strike = segmented->strike();
+          if (!strike) continue;
+          s << "line " << strike->location() << "+" << strike->logicalLength();
+          for (const LWLineWord& w : strike->words()) {
+            s << " | " << w.location << " " << bits(w.x) << "," << bits(w.y);
+            for (float a : w.advances) s << " " << bits(a);
+            for (uint16_t g : w.glyphs) s << " g" << g;
+            if (w.strike)
+              for (const LWGlyphStrike& g : w.strike->glyphStrikes())
+                s << " g" << g.glyph << ":" << bits(g.advance) << ":" << bits(g.yOffset);
+          }
+          s << "\n";
+        }
+  return s.str();
+}
+
+// The pixels of every page as the thumbnail draws it, one string of RGBA bytes a page.
+std::vector<std::string> pagePixels(LWTextModelLayout& layout) {
+  std::vector<std::string> pixels;
+  for (size_t i = 0; i < layout.pages.size(); i++) {
+    pf::Ref<LWRenderedPage> page = LWRenderTextModelPage(layout, i);
+    const pf::Size size = page->pageBounds().size;
+    pf::Ref<pf::GraphicsContext> context = pf::GraphicsContext::imageContext(int32_t(size.width), int32_t(size.height));
+    context->setFillColor(1, 1, 1, 1);
+    context->fillRect({0, 0, size.width, size.height});
+    context->translate(0, size.height);
+    context->scale(1, -1);
+    LWRenderDrawOptions options;
+    LWDrawRenderedPageForOutput(*page, *context, options);
+    std::string rgbaBytes;
+    uint8_t rgba[4];
+    for (int32_t y = 0; y < int32_t(size.height); ++y)
+      for (int32_t x = 0; x < int32_t(size.width); ++x)
+        if (context->pixelAt(x, y, rgba)) rgbaBytes.append(reinterpret_cast<const char*>(rgba), 4);
+    pixels.push_back(std::move(rgbaBytes));
+  }
+  return pixels;
+}
+
+std::string fileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The threads paragraph shaping uses while it lives.
+struct ShapingThreads {
+  explicit ShapingThreads(size_t threads) { LWSetParagraphShapingThreads(threads); }
+  ~ShapingThreads() { LWSetParagraphShapingThreads(0); }
+};
+
+struct Laid {
+  pf::Ref<LWTextModelLayout> layout;
+  std::string lines;
+  std::vector<std::string> pixels;
+  std::string pdf;
+};
+
+Laid layOut(const preview_test::Document& document, size_t threads, const std::filesystem::path& pdf) {
+  ShapingThreads shaping(threads);
+  Laid laid;
+  laid.layout = LWLayOutTextModel(document.model(), pf::Size{300, 420});
+  laid.lines = linesDump(*laid.layout);
+  laid.pixels = pagePixels(*laid.layout);
+  EXPECT_TRUE(LWWriteTextModelPDF(*laid.layout, pdf, 0));
+  laid.pdf = fileBytes(pdf);
+  return laid;
+}
+
+}  // namespace
+
+TEST(ParallelShaping, OneThreadAndSeveralGiveTheSamePagesLinesPixelsAndPDF) {
+  tavren_test::TempDir dir;
+  const preview_test::Document document = mixedDocument(90);
+  const Laid one = layOut(document, 1, dir / "one.pdf");
+  const Laid several = layOut(document, 4, dir / "several.pdf");
+  EXPECT_EQ(one.layout->paragraphsShapedAhead, 0u);
+  // Most paragraphs went to the workers (those with notes and the table's were shaped when asked for).
+  EXPECT_GT(several.layout->paragraphsShapedAhead, 40u);
+  ASSERT_GT(one.layout->pages.size(), 5u);
+  EXPECT_EQ(one.lines, several.lines);
+  ASSERT_EQ(one.pixels.size(), several.pixels.size());
+  for (size_t i = 0; i < one.pixels.size(); i++) {
+    EXPECT_FALSE(one.pixels[i].empty());
+    EXPECT_TRUE(one.pixels[i] == several.pixels[i]) << "page " << i << " differs";
+  }
+  EXPECT_FALSE(one.pdf.empty());
+  EXPECT_TRUE(one.pdf == several.pdf);
+}
