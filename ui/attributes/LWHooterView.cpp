@@ -26,7 +26,14 @@
 #include "model/values/LWParagraphDirection.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/GraphicsContext.h"
+#include "editors/text/LWAttributesEditor.h"
 #include "editors/text/LWTextEditorClipboard.h"
+#include "model/objects/LWHyperlink.h"
+#include "model/objects/LWInlineDate.h"
+#include "model/tables/LWTable.h"
+#include "platform/foundation/Values.h"
+#include "platform/ui/LWQtStrings.h"
+#include "ui/attributes/LWFieldSheets.h"
 #include "platform/ui/LWMimeDataPasteboard.h"
 #include "ui/attributes/LWKeyBindings.h"
 
@@ -82,6 +89,9 @@ LWHooterView::LWHooterView(LWHooterViewOwner* ownerBorrowed, QWidget* parent)
   text_->setUndoManager(undoManager_.get());
   text_->registerClient(this);
   editor_ = pf::make<LWTextAreaEditor>(text_.get(), this);
+  paragraphStyle_ = pf::Ref<LWParagraphStyle>(LWParagraphStyle::systemParagraphStyle());
+  paragraphDirection_ = pf::Ref<LWParagraphDirection>(LWParagraphDirection::leftToRight());
+  characterStyle_ = pf::Ref<LWCharacterStyle>(LWCharacterStyle::defaultCharacterStyle());
   adjustToFlags();
   setText(pf::AttributedString(pf::String(u"")));
 }
@@ -92,11 +102,22 @@ LWHooterView::~LWHooterView() {
   undoManager_->reset();
 }
 
+LWAttributesEditor* LWHooterView::paragraphEditor() const {
+  LWTextEditor* editor = responder();
+  return editor ? editor->attributesEditorForKey(pf::String(LWParagraphAttributesEditorKey)) : nullptr;
+}
+
+LWAttributesEditor* LWHooterView::listEditor() const {
+  LWTextEditor* editor = responder();
+  return editor ? editor->attributesEditorForKey(pf::String(LWListAttributesEditorKey)) : nullptr;
+}
+
 // ---- Flags ---------------------------------------------------------------------------------------------------------
 
 void LWHooterView::setFlags(const Flags& flags) {
   flags_ = flags;
   adjustToFlags();
+  adjustTextToFlags();
   triggerTextFlow();
   if (triggerNestingLevel_ == 0) flowText();
 }
@@ -105,6 +126,39 @@ void LWHooterView::adjustToFlags() {
   editor_->setMainFlowPermissions(flags_.allowEditingCharacterAttributes, flags_.allowEditingParagraphAttributes,
                                   flags_.allowNormalInlines, flags_.allowCustomInlines,
                                   flags_.allowMultipleParagraphs);
+}
+
+void LWHooterView::forceStyles(pf::MutableAttributedString& text) const {
+  const pf::Range all{0, text.length()};
+  if (all.length == 0) return;
+  if (!flags_.allowEditingCharacterAttributes) {
+    removeCharacterAttributesInRange(text, all);
+    text.addAttribute(kCharacterStyleKey, pf::Ref<pf::Object>(characterStyle_), all);
+  }
+  if (!flags_.allowEditingParagraphAttributes) {
+    removeParagraphAttributesInRange(text, all);
+    text.addAttribute(kParagraphStyleKey, pf::Ref<pf::Object>(paragraphStyle_), all);
+    text.addAttribute(kParagraphDirectionKey, pf::Ref<pf::Object>(paragraphDirection_), all);
+  }
+}
+
+void LWHooterView::adjustTextToFlags() {
+  if (flags_.allowEditingCharacterAttributes && flags_.allowEditingParagraphAttributes) return;
+  const bool changed = textChanged_;
+  setText(*getText());
+  textChanged_ = changed;
+}
+
+void LWHooterView::setParagraphStyle(LWParagraphStyle* style) {
+  if (!style || style == paragraphStyle_.get()) return;
+  paragraphStyle_ = pf::Ref<LWParagraphStyle>(style);
+  adjustTextToFlags();
+}
+
+void LWHooterView::setParagraphDirection(LWParagraphDirection* direction) {
+  if (!direction || direction == paragraphDirection_.get()) return;
+  paragraphDirection_ = pf::Ref<LWParagraphDirection>(direction);
+  adjustTextToFlags();
 }
 
 // ---- Text ----------------------------------------------------------------------------------------------------------
@@ -144,6 +198,7 @@ void LWHooterView::setText(const pf::AttributedString& text) {
     }
     if (copy->length() == 0 || copy->string().characterAtIndex(copy->length() - 1) != LWString::kEOT)
       appendEOT(*copy);
+    forceStyles(*copy);
     text_->setString(*copy);
     editor_->switchToMainFlow();
     editor_->adaptToNewString();
@@ -169,7 +224,7 @@ void LWHooterView::lwStringClientStringChanged(LWString*, const LWDemageRecord&)
 
 // ---- Enabling and geometry -----------------------------------------------------------------------------------------
 
-void LWHooterView::setEnabled(bool enabled) {
+void LWHooterView::setFieldEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   setFocusPolicy(enabled ? Qt::StrongFocus : (flags_.tabMovesToNextField ? Qt::TabFocus : Qt::NoFocus));
@@ -214,6 +269,7 @@ void LWHooterView::enableTriggers() {
   if (statusAdjustPending_) {
     statusAdjustPending_ = false;
     if (ownerBorrowed_) ownerBorrowed_->hooterViewAdjustUI(this);
+    emit statusAdjusted();
   }
   if (sendActionPending_) {
     sendActionPending_ = false;
@@ -228,6 +284,7 @@ void LWHooterView::triggerStatusAdjust() {
   if (triggerNestingLevel_ == 0) {
     statusAdjustPending_ = false;
     if (ownerBorrowed_) ownerBorrowed_->hooterViewAdjustUI(this);
+    emit statusAdjusted();
   }
 }
 
@@ -381,6 +438,92 @@ bool LWHooterView::insertMentionOfFlow(int32_t flowIndex) {
                                          LWAutotitle::defaultModelStringLength());
   const TriggersDisabled triggers(*this);
   return editor->insertAutotitleAtSelection(autotitle, nullptr, 0);
+}
+
+// ---- Insert commands -----------------------------------------------------------------------------------------------
+
+bool LWHooterView::canInsertElement() const {
+  return enabled_ && responder() && editor_->canInsertDate() && LWFieldSheets::forWidget(this);
+}
+
+void LWHooterView::insertDate() {
+  LWFieldSheets* sheets = LWFieldSheets::forWidget(this);
+  if (!canInsertElement()) return QApplication::beep();
+  const QPointer<LWHooterView> self(this);
+  sheets->askForDate(window(), [self](int32_t type, const pf::String& format) {
+    if (self) self->insertDateOfType(type, format);
+  });
+}
+
+void LWHooterView::insertTable() {
+  LWFieldSheets* sheets = LWFieldSheets::forWidget(this);
+  if (!canInsertElement() || !editor_->canInsertTable()) return QApplication::beep();
+  const QPointer<LWHooterView> self(this);
+  sheets->askForTable(window(), [self](int32_t rows, int32_t columns, bool isRTL) {
+    if (self) self->insertTableWithRowCount(rows, columns, isRTL);
+  });
+}
+
+void LWHooterView::insertHyperlink() {
+  LWFieldSheets* sheets = LWFieldSheets::forWidget(this);
+  LWTextEditor* editor = responder();
+  if (!canInsertElement() || !editor) return QApplication::beep();
+  const pf::Ref<LWHyperlink> proposed = editor->proposedHyperlinkForSelection();
+  const pf::Ref<pf::Dictionary> surrounding = editor->selectionAttributes();
+  const QPointer<LWHooterView> self(this);
+  sheets->askForHyperlink(window(), *proposed, surrounding.get(), [self](pf::Ref<LWHyperlink> link) {
+    if (self && link) self->insertHyperlinkElement(*link);
+  });
+}
+
+void LWHooterView::insertImage() {
+  LWFieldSheets* sheets = LWFieldSheets::forWidget(this);
+  if (!canInsertElement()) return QApplication::beep();
+  const QPointer<LWHooterView> self(this);
+  sheets->askForImageFile(window(), [self](const QString& path) {
+    if (self) self->insertImageAtPath(path);
+  });
+}
+
+bool LWHooterView::insertDateOfType(int32_t dateType, const pf::String& format) {
+  LWTextEditor* editor = responder();
+  if (!enabled_ || !editor || !editor_->canInsertDate()) return false;
+  if (dateType < kLWDateTypeNone || dateType > kLWDateTypeDocumentOpening) return false;
+  const uint32_t before = editor->textLength();
+  {
+    const TriggersDisabled triggers(*this);
+    // Today's date goes in as text; the document's dates as date elements.
+    if (dateType == kLWDateTypeNone)
+      editor->insertStringAtSelection(LWInlineDate::stringForDate(*pf::Date::now(), format));
+    else
+      editor->inserDateAtSelection(pf::make<LWInlineDate>(dateType, format));
+  }
+  return editor->textLength() != before;
+}
+
+bool LWHooterView::insertTableWithRowCount(int32_t rows, int32_t columns, bool isRTL) {
+  LWTextEditor* editor = responder();
+  if (!enabled_ || !editor || !editor_->canInsertTable() || rows < 1 || columns < 1) return false;
+  const TriggersDisabled triggers(*this);
+  const uint32_t offset = editor->insertTableAtSelection(rows, columns, isRTL);
+  if (offset == pf::NotFound) return false;
+  editor_->switchToTableCellLocation(LWTableCellLocation{offset, 0});
+  return true;
+}
+
+bool LWHooterView::insertHyperlinkElement(const LWHyperlink& link) {
+  LWTextEditor* editor = responder();
+  if (!enabled_ || !editor || !editor_->canInsertHyperlink()) return false;
+  editor->clearTypingSequance();
+  const TriggersDisabled triggers(*this);
+  return editor->insertHyperlinkAtSelection(link);
+}
+
+bool LWHooterView::insertImageAtPath(const QString& path) {
+  LWTextEditor* editor = responder();
+  if (!enabled_ || !editor || !editor_->canInsertImage()) return false;
+  const TriggersDisabled triggers(*this);
+  return LWPasteImageFileIntoEditor(*editor, fromQString(path), true, nullptr);
 }
 
 // ---- Keyboard ------------------------------------------------------------------------------------------------------

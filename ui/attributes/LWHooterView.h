@@ -25,8 +25,13 @@
 #include "layout/render/LWViewContainedStrikeBox.h"
 #include "ui/attributes/LWGraphicsWidget.h"
 
+class LWAttributesEditor;
 class LWAutotitleSetup;
+class LWCharacterStyle;
+class LWParagraphDirection;
+class LWParagraphStyle;
 class LWHooterView;
+class LWHyperlink;
 class LWStyleEnvironment;
 class LWStyleSet;
 
@@ -70,8 +75,17 @@ class LWHooterView final : public LWGraphicsWidget,
   ~LWHooterView() override;
 
   // ---- Flags ----
+  // A flag that turns character or paragraph editing off forces the styles below on the whole text (not as a
+  // change of the person's).
   void setFlags(const Flags& flags);
   const Flags& flags() const { return flags_; }
+  // The styles the whole text carries while character or paragraph editing is off; pasted, dropped and typed text
+  // takes them too.
+  void setParagraphStyle(LWParagraphStyle* style);
+  void setParagraphDirection(LWParagraphDirection* direction);
+  LWParagraphStyle* paragraphStyle() const { return paragraphStyle_.get(); }
+  LWParagraphDirection* paragraphDirection() const { return paragraphDirection_.get(); }
+  LWCharacterStyle* characterStyle() const { return characterStyle_.get(); }
 
   // ---- Text ----
   // The text replaced (given the end-of-text character when it lacks one); its undo starts afresh.
@@ -84,11 +98,15 @@ class LWHooterView final : public LWGraphicsWidget,
   LWString* string() const { return text_.get(); }
   LWTextAreaEditor* editor() const { return editor_.get(); }
   LWUndoManager* getUndoManager() const { return undoManager_.get(); }
+  // The paragraph and list attribute editors of the current editor (a ruler's); null when there is none.
+  LWAttributesEditor* paragraphEditor() const;
+  LWAttributesEditor* listEditor() const;
 
   // ---- Enabling and geometry ----
-  // Disabled, the field takes no mouse, focus or edits (the state after creation).
-  void setEnabled(bool enabled);
-  bool isEnabled() const { return enabled_; }
+  // Disabled, the field takes no mouse, focus or edits (the state after creation). The widget's own enabled state
+  // is QWidget's and left alone: a field may stand disabled for editing yet be read and focused by Tab.
+  void setFieldEnabled(bool enabled);
+  bool isFieldEnabled() const { return enabled_; }
   // The host fixes the frame; else the field's height follows its text.
   void setUsesFixedFrame(bool fixed) { usesFixedFrame_ = fixed; }
   void setClearsBackground(bool clears) { clearsBackground_ = clears; }
@@ -117,6 +135,23 @@ class LWHooterView final : public LWGraphicsWidget,
   bool canUndo() const;
   bool canRedo() const;
 
+  // ---- Insert commands ----
+  // Each asks through its window's sheets (LWFieldSheets) and inserts at the selection once confirmed; they can
+  // act while the field is enabled, its flags allow elements and the window offers the sheets.
+  bool canInsertElement() const;
+  void insertDate();
+  void insertTable();
+  void insertHyperlink();
+  void insertImage();
+  // What a confirmed sheet does (also while the selection moved meanwhile: each checks again).
+  // dateType 1 or 2: a date element; 0: today's date as text in the format.
+  bool insertDateOfType(int32_t dateType, const pf::String& format);
+  // The caret goes into the new table's first cell.
+  bool insertTableWithRowCount(int32_t rows, int32_t columns, bool isRTL);
+  bool insertHyperlinkElement(const LWHyperlink& link);
+  // A file that is no readable image inserts nothing (false).
+  bool insertImageAtPath(const QString& path);
+
   QSize sizeHint() const override;
 
   // The pasteboard types a drop may bring (images, the system's rich text, RTF, plain text).
@@ -125,6 +160,10 @@ class LWHooterView final : public LWGraphicsWidget,
   static pf::Rect adjustIndicatorRect(pf::Rect rect);
   // Where a drop would land now (y up); empty without one.
   pf::Rect dropSpotRect() const { return dropSpotRect_; }
+
+ signals:
+  // The selection or its attributes changed (after the owner heard of it): rulers follow.
+  void statusAdjusted();
 
  protected:
   void drawInContext(pf::GraphicsContext& context) override;
@@ -166,6 +205,9 @@ class LWHooterView final : public LWGraphicsWidget,
   void adjustStatusForTextEditor(LWTextEditor*) override { triggerStatusAdjust(); }
   void refreshTextMarkingsForTextEditor(LWTextEditor*) override { update(); }
   bool linesAreCurrentForTextEditor(LWTextEditor*) override { return !textFlowPending_; }
+  void filterMutableAttributedStringForInsertion(pf::MutableAttributedString& text, LWTextEditor*) override {
+    forceStyles(text);
+  }
   bool editingEnabledForTextEditor(LWTextEditor*) override { return enabled_; }
   bool stepOutOfTextEditor(LWTextEditor* editor, int32_t direction, bool extend, bool selectAll) override {
     return editor_ && editor_->stepOutOfTextEditor(editor, direction, extend, selectAll);
@@ -192,6 +234,10 @@ class LWHooterView final : public LWGraphicsWidget,
  private:
   void lwStringClientStringChanged(LWString* string, const LWDemageRecord& demage) override;
   void adjustToFlags();
+  // Puts the forced styles on the text where the flags say (character styles, paragraph styles and direction).
+  void forceStyles(pf::MutableAttributedString& text) const;
+  // The text as it stands set again with the forced styles; its changed flag stays.
+  void adjustTextToFlags();
   void flowText();
   void positionStrikeBox();
   void adjustFrame();
@@ -209,6 +255,9 @@ class LWHooterView final : public LWGraphicsWidget,
   pf::Ref<LWViewContainedStrikeBox> strikeBox_;
   pf::Ref<LWAutotitleSetup> ownSetup_;
   Flags flags_;
+  pf::Ref<LWParagraphStyle> paragraphStyle_;
+  pf::Ref<LWParagraphDirection> paragraphDirection_;
+  pf::Ref<LWCharacterStyle> characterStyle_;
   bool enabled_ = false;
   bool textChanged_ = false;
   int32_t triggerNestingLevel_ = 0;
