@@ -28,6 +28,7 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "editors/text/LWAttributesEditor.h"
 #include "editors/text/LWTextEditorClipboard.h"
+#include "model/document/LWTavrenDocumentSetup.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/objects/LWInlineDate.h"
 #include "model/tables/LWTable.h"
@@ -295,11 +296,20 @@ LWAutotitleSetup* LWHooterView::autotitleSetup() {
   return ownSetup_.get();
 }
 
+pf::String LWHooterView::variableString(uint32_t index) {
+  static const pf::Ref<pf::Array> placeholders = LWTavrenDocumentInfo::defaultDocumentVariableValues();
+  if (index >= placeholders->count()) return pf::String(u"");
+  auto* value = pf::cast<pf::StringObject>(placeholders->objectAtIndex(index));
+  return value ? value->value() : pf::String(u"");
+}
+
+pf::Ref<pf::Date> LWHooterView::creationDate() { return pf::Date::now(); }
+
 void LWHooterView::flowText() {
   textFlowPending_ = false;
   laidOutWidth_ = width();
   const float frameWidth = std::max(float(width()) - 2 * horizontalMargin_, 1.0f);
-  LWFrameTextLines laid = LWLayOutTextLinesInFrame(*text_->skankyGetMutableAttributedString(), frameWidth, nullptr,
+  LWFrameTextLines laid = LWLayOutTextLinesInFrame(*text_->skankyGetMutableAttributedString(), frameWidth, this,
                                                    this, autotitleSetup(),
                                                    ownerBorrowed_ ? ownerBorrowed_->styleSet() : nullptr);
   const float height = laid.frameHeight;

@@ -22,6 +22,7 @@
 #include "foundation/runtime/LWBracket.h"
 #include "foundation/runtime/LWUndoManager.h"
 #include "layout/layout/LWLayoutProtocols.h"
+#include "layout/text/LWParagraphGlyphGeneration.h"
 #include "layout/render/LWViewContainedStrikeBox.h"
 #include "ui/attributes/LWGraphicsWidget.h"
 
@@ -57,6 +58,7 @@ class LWHooterView final : public LWGraphicsWidget,
                            public LWStrikeContainerProvider,
                            public LWTextEditorView,
                            public LWPageInfoProvider,
+                           public LWGlyphGenerationResolver,
                            private LWStringClient {
   Q_OBJECT
 
@@ -230,6 +232,11 @@ class LWHooterView final : public LWGraphicsWidget,
   // ---- LWPageInfoProvider: a field has no pages; page numbers show as a placeholder ----
   pf::String getPageNumberString() override;
   pf::String getTotalPageNumberString() override { return getPageNumberString(); }
+
+  // ---- LWGlyphGenerationResolver: a field has no document; its dates are today's, its variables placeholders ----
+  pf::String variableString(uint32_t index) override;
+  pf::Ref<pf::Date> creationDate() override;
+  pf::Ref<pf::Date> openingDate() override { return creationDate(); }
 
  private:
   void lwStringClientStringChanged(LWString* string, const LWDemageRecord& demage) override;

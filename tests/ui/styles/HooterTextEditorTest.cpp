@@ -298,8 +298,11 @@ class HooterTextEditorTest : public QObject {
     QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
     QVERIFY(field->canInsertElement());
 
+    const int undated = inkIn(field->renderPicture());
     field->insertDate();
     QCOMPARE(elementsOf<LWInlineDate>(*field->getText(), kInlineDateKey), 1);
+    // The element shows a date (today's: a field has no document).
+    QVERIFY(inkIn(field->renderPicture()) > undated + 20);
     sheets->dateType = kLWDateTypeNone;
     const uint32_t before = field->getText()->length();
     field->insertDate();
