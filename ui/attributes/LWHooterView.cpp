@@ -79,6 +79,7 @@ const std::unordered_map<std::string_view, FieldCommand>& fieldCommands() {
 
 LWHooterView::LWHooterView(LWHooterViewOwner* ownerBorrowed, QWidget* parent)
     : LWGraphicsWidget(parent), ownerBorrowed_(ownerBorrowed) {
+  installAccessibility();
   setObjectName("hooterView");
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
@@ -271,9 +272,11 @@ void LWHooterView::enableTriggers() {
     statusAdjustPending_ = false;
     if (ownerBorrowed_) ownerBorrowed_->hooterViewAdjustUI(this);
     emit statusAdjusted();
+    tellAccessibilityOfCaret();
   }
   if (sendActionPending_) {
     sendActionPending_ = false;
+    tellAccessibilityOfText();
     if (ownerBorrowed_) ownerBorrowed_->hooterViewAction(this);
   }
 }
@@ -421,6 +424,15 @@ bool LWHooterView::performCommand(const char* command) {
 
 bool LWHooterView::canUndo() const { return enabled_ && undoManager_->undoManager()->canUndo(); }
 bool LWHooterView::canRedo() const { return enabled_ && undoManager_->undoManager()->canRedo(); }
+
+void LWHooterView::selectMainTextRange(pf::Range range) {
+  LWTextEditor* main = editor_->mainFlowEditor();
+  const uint32_t length = main->textLength();
+  const uint32_t start = std::min(range.location, length);
+  const TriggersDisabled triggers(*this);
+  editor_->switchToMainFlow();
+  main->setSelectedRange(pf::Range{start, std::min(range.length, length - start)});
+}
 
 void LWHooterView::typeString(const pf::String& text) {
   LWTextEditor* editor = responder();

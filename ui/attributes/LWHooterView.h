@@ -128,6 +128,8 @@ class LWHooterView final : public LWGraphicsWidget,
   // ---- Commands (the key bindings' names and the Edit menu's) ----
   // Performs a command on the current editor; false when the field does not know it.
   bool performCommand(const char* command);
+  // Selects a range of the main text (its caret when empty), leaving any table cell.
+  void selectMainTextRange(pf::Range range);
   // Types the text at the selection as a key press does (one run of typing is one undo step).
   void typeString(const pf::String& text);
   // Inserts a special character (page number U+F800, page total U+F6FF) or any other string.
@@ -240,6 +242,10 @@ class LWHooterView final : public LWGraphicsWidget,
 
  private:
   void lwStringClientStringChanged(LWString* string, const LWDemageRecord& demage) override;
+  // Assistive technology reads the field as an editable text (LWHooterViewAccessibility.cpp).
+  static void installAccessibility();
+  void tellAccessibilityOfText();
+  void tellAccessibilityOfCaret();
   void adjustToFlags();
   // Puts the forced styles on the text where the flags say (character styles, paragraph styles and direction).
   void forceStyles(pf::MutableAttributedString& text) const;

@@ -4,6 +4,7 @@
 // style editor's header area opening it and taking the saved text. A picture of the dialog is written when
 // TAVREN_SCREENSHOT_DIR is set.
 #include <QtTest>
+#include <QAccessible>
 #include <QApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -442,6 +443,51 @@ class HooterTextEditorTest : public QObject {
       QTest::keyClick(&view, Qt::Key_Down);
       QCOMPARE(view.hooterHeight(), 0.0f);
     }
+  }
+
+  // A screen reader reads the field as an editable text: its value without the end character (a paragraph break
+  // as a line feed), the caret, the rectangles of its characters and the character under a point; its edits go
+  // through the field's editor and undo.
+  void aScreenReaderReadsAndEditsTheField() {
+    QWidget window;
+    auto* field = new LWHooterView(nullptr, &window);
+    field->setFieldEnabled(true);
+    field->resize(300, 60);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    field->setText(pf::AttributedString(pf::String(u"Head\rline")));
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(reader);
+    QCOMPARE(reader->role(), QAccessible::EditableText);
+    QCOMPARE(reader->text(QAccessible::Value), QString("Head\nline"));
+    QVERIFY(reader->state().editable && reader->state().multiLine && !reader->state().readOnly);
+    QAccessibleTextInterface* text = reader->textInterface();
+    QAccessibleEditableTextInterface* editable = reader->editableTextInterface();
+    QVERIFY(text && editable);
+    QCOMPARE(text->characterCount(), 9);
+    text->setCursorPosition(2);
+    QCOMPARE(field->editor()->mainFlowEditor()->selectedRange(), (pf::Range{2, 0}));
+    QCOMPARE(text->cursorPosition(), 2);
+    int start = 0, end = 0;
+    QCOMPARE(text->textAtOffset(6, QAccessible::WordBoundary, &start, &end), QString("line"));
+    // The second character's rectangle lies in the field, right of the first; its middle is that character.
+    const QRect first = text->characterRect(0), second = text->characterRect(1);
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    QVERIFY(QRect(field->mapToGlobal(QPoint(0, 0)), field->size()).contains(second));
+    QVERIFY(second.left() >= first.right());
+    QCOMPARE(text->offsetAtPoint(second.center()), 1);
+    editable->insertText(4, QStringLiteral("er"));
+    QCOMPARE(textOf(*field), QString::fromStdU16String(u"Header\rline\u0003"));
+    editable->deleteText(0, 1);
+    QCOMPARE(reader->text(QAccessible::Value), QString("eader\nline"));
+    field->getUndoManager()->closeAllOpenGroups();
+    while (field->canUndo()) field->performCommand("undo:");
+    QCOMPARE(textOf(*field), QString::fromStdU16String(u"Head\rline\u0003"));
+    // A disabled field reads as read-only and takes no edits.
+    field->setFieldEnabled(false);
+    QVERIFY(reader->state().readOnly);
+    editable->insertText(0, QStringLiteral("x"));
+    QCOMPARE(reader->text(QAccessible::Value), QString("Head\nline"));
   }
 };
 
