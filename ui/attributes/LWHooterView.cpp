@@ -1,6 +1,7 @@
 #include "ui/attributes/LWHooterView.h"
 
 #include <QApplication>
+#include <QDrag>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -612,10 +613,47 @@ void LWHooterView::click(QMouseEvent* event, int clickCount) {
                     LWModifierFlagsFromQt(event->modifiers()));
 }
 
-void LWHooterView::mousePressEvent(QMouseEvent* event) { click(event, 1); }
+bool LWHooterView::pressIsInSelection(pf::Point point) const {
+  if (!strikeBox_ || !editor_->isEditingMainFlow()) return false;
+  const pf::Range selected = editor_->mainFlowEditor()->selectedRange();
+  if (selected.length == 0) return false;
+  const LWLineHit hit = strikeBox_->hitTestContainer(point, false);
+  return hit.offset >= selected.location && hit.offset < selected.location + selected.length;
+}
+
+void LWHooterView::mousePressEvent(QMouseEvent* event) {
+  // A press in the selection waits: a move starts a drag of the selected text, a release is a click.
+  if (enabled_ && event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier) &&
+      pressIsInSelection(pointFromQt(event->position()))) {
+    setFocus(Qt::MouseFocusReason);
+    pendingDragPress_ = event->position();
+    return;
+  }
+  click(event, 1);
+}
+
+void LWHooterView::startSelectionDrag() {
+  pendingDragPress_.reset();
+  LWTextEditor* main = editor_->mainFlowEditor();
+  pf::Ref<LWMimeDataPasteboard> pasteboard = pf::make<LWMimeDataPasteboard>();
+  main->copyToPasteboard(*pasteboard);
+  auto* drag = new QDrag(this);
+  drag->setMimeData(pasteboard->makeMimeData());
+  const QPointer<LWHooterView> self(this);
+  draggingSelection_ = true;
+  // Moved inside this field, copied elsewhere.
+  if (dragRunner_) dragRunner_(*drag, Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+  else drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+  if (self) draggingSelection_ = false;
+}
 void LWHooterView::mouseDoubleClickEvent(QMouseEvent* event) { click(event, 2); }
 
 void LWHooterView::mouseMoveEvent(QMouseEvent* event) {
+  if (pendingDragPress_) {
+    if ((event->position() - *pendingDragPress_).manhattanLength() >= QApplication::startDragDistance())
+      startSelectionDrag();
+    return;
+  }
   if (!mouseDown_ || !strikeBox_) return;
   LWTextEditor* editor = responder();
   if (!editor) return;
@@ -631,6 +669,14 @@ void LWHooterView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void LWHooterView::mouseReleaseEvent(QMouseEvent* event) {
+  if (pendingDragPress_ && event->button() == Qt::LeftButton) {
+    // No drag came of it: the press was a click in the selection.
+    const QPointF at = *pendingDragPress_;
+    pendingDragPress_.reset();
+    QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      event->modifiers());
+    click(&press, 1);
+  }
   if (!mouseDown_ || event->button() != Qt::LeftButton) return;
   mouseDown_ = false;
   if (LWTextEditor* editor = responder()) {
@@ -727,9 +773,16 @@ void LWHooterView::dragEnterEvent(QDragEnterEvent* event) {
 void LWHooterView::dragMoveEvent(QDragMoveEvent* event) {
   std::optional<LWTextLocationEdge> edge =
       dragContainsGoodStuff_ && enabled_ ? dropEdgeAt(pointFromQt(event->position())) : std::nullopt;
+  // The field's own selection is not dropped into itself.
+  const bool fromSelf = draggingSelection_;
+  if (edge && fromSelf) {
+    const pf::Range selected = editor_->mainFlowEditor()->selectedRange();
+    const uint32_t at = edge->location.rootOffset;
+    if (at > selected.location && at < selected.location + selected.length) edge.reset();
+  }
   setDropSpot(edge);
   if (!edge) return event->ignore();
-  event->setDropAction(Qt::CopyAction);
+  event->setDropAction(fromSelf && (event->possibleActions() & Qt::MoveAction) ? Qt::MoveAction : Qt::CopyAction);
   event->accept();
 }
 
@@ -745,15 +798,20 @@ void LWHooterView::dropEvent(QDropEvent* event) {
   dragContainsGoodStuff_ = false;
   if (!good || !edge || !enabled_ || !event->mimeData()) return event->ignore();
   pf::Ref<LWMimeDataPasteboard> pasteboard = pf::make<LWMimeDataPasteboard>(event->mimeData());
+  // The field's own selection moves (one undo step); anything else is copied in.
+  const bool move = draggingSelection_ && (event->possibleActions() & Qt::MoveAction);
   bool dropped = false;
   {
     const TriggersDisabled triggers(*this);
     editor_->switchToMainFlow();
-    dropped = editor_->mainFlowEditor()->userDroppedPasteboard(pasteboard.get(), LWTextLocationEdgeGetCharacterEdge(*edge),
-                                                               false, 0);
+    LWTextEditor* main = editor_->mainFlowEditor();
+    const LWCharacterEdge at = LWTextLocationEdgeGetCharacterEdge(*edge);
+    dropped = draggingSelection_
+                  ? main->userDraggedSelectionToCharacterEdge(*pasteboard, at, move)
+                  : main->userDroppedPasteboard(pasteboard.get(), at, false, 0);
   }
   if (!dropped) return event->ignore();
-  event->setDropAction(Qt::CopyAction);
+  event->setDropAction(move ? Qt::MoveAction : Qt::CopyAction);
   event->accept();
   setFocus(Qt::OtherFocusReason);
 }

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,7 @@ class LWParagraphDirection;
 class LWParagraphStyle;
 class LWHooterView;
 class LWHyperlink;
+class QDrag;
 class LWStyleEnvironment;
 class LWStyleSet;
 
@@ -164,6 +166,12 @@ class LWHooterView final : public LWGraphicsWidget,
   static pf::Rect adjustIndicatorRect(pf::Rect rect);
   // Where a drop would land now (y up); empty without one.
   pf::Rect dropSpotRect() const { return dropSpotRect_; }
+  // A press in the selection of the main text that moves starts a drag of the selected text: moved when it is
+  // dropped in this field, copied anywhere else. The runner runs the drag (QDrag::exec unless one is given, as
+  // tests give one that drops the drag where they choose).
+  using DragRunner = std::function<Qt::DropAction(QDrag&, Qt::DropActions, Qt::DropAction)>;
+  void setDragRunner(DragRunner runner) { dragRunner_ = std::move(runner); }
+  bool isDraggingSelection() const { return draggingSelection_; }
 
  signals:
   // The selection or its attributes changed (after the owner heard of it): rulers follow.
@@ -260,6 +268,9 @@ class LWHooterView final : public LWGraphicsWidget,
   // The main text's edge under a point (y up), when a drop may land there (not in a cell or on an element).
   std::optional<LWTextLocationEdge> dropEdgeAt(pf::Point point) const;
   void setDropSpot(std::optional<LWTextLocationEdge> edge);
+  // The press is in the main text's selection (a drag may start there).
+  bool pressIsInSelection(pf::Point point) const;
+  void startSelectionDrag();
 
   LWHooterViewOwner* ownerBorrowed_;
   pf::Ref<LWUndoManager> undoManager_;
@@ -280,6 +291,11 @@ class LWHooterView final : public LWGraphicsWidget,
   bool usesFixedFrame_ = false;
   bool clearsBackground_ = true;
   bool mouseDown_ = false;
+  // A press in the selection, not yet a drag or a click (where it was, y down).
+  std::optional<QPointF> pendingDragPress_;
+  // The field's own drag runs: a drop on the field now is of its selection.
+  bool draggingSelection_ = false;
+  DragRunner dragRunner_;
   bool dragContainsGoodStuff_ = false;
   std::optional<LWTextLocationEdge> dropSpot_;
   pf::Rect dropSpotRect_{};

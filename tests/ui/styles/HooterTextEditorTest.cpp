@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <QAccessible>
 #include <QApplication>
+#include <QDrag>
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -488,6 +489,64 @@ class HooterTextEditorTest : public QObject {
     QVERIFY(reader->state().readOnly);
     editable->insertText(0, QStringLiteral("x"));
     QCOMPARE(reader->text(QAccessible::Value), QString("Head\nline"));
+  }
+
+  // A press in the selection that moves drags the selected text: dropped later in the same field it moves there
+  // (one undo step), dropped into its own selection it is refused; what the drag carries is the selected text, for
+  // any other place to copy.
+  void theSelectionDragsWithinTheField() {
+    QWidget window;
+    auto* field = new LWHooterView(nullptr, &window);
+    field->setFieldEnabled(true);
+    field->resize(400, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    field->setText(pf::AttributedString(pf::String(u"one two three")));
+    field->selectMainTextRange(pf::Range{4, 4});
+    const QRect two = QAccessible::queryAccessibleInterface(field)->textInterface()->characterRect(5);
+    const QPoint inTwo = field->mapFromGlobal(two.center());
+    const QPoint end(field->width() - 2, field->height() / 2);
+    QString carried;
+    Qt::DropAction answered = Qt::IgnoreAction;
+    QPoint dropAt = end;
+    field->setDragRunner([&](QDrag& drag, Qt::DropActions actions, Qt::DropAction) {
+      carried = drag.mimeData()->text();
+      QDragEnterEvent enter(dropAt, actions, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(field, &enter);
+      QDragMoveEvent move(dropAt, actions, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(field, &move);
+      if (!move.isAccepted()) return answered = Qt::IgnoreAction;
+      QDropEvent drop(QPointF(dropAt), actions, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(field, &drop);
+      return answered = drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+    });
+    auto dragFromTwo = [&] {
+      QTest::mousePress(field, Qt::LeftButton, {}, inTwo);
+      QMouseEvent moved(QEvent::MouseMove, QPointF(inTwo + QPoint(30, 0)), field->mapToGlobal(QPointF(inTwo + QPoint(30, 0))),
+                        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(field, &moved);
+      QTest::mouseRelease(field, Qt::LeftButton, {}, inTwo + QPoint(30, 0));
+    };
+    // Dropped into its own selection: refused, nothing changes.
+    dropAt = inTwo;
+    dragFromTwo();
+    QCOMPARE(carried, QString("two "));
+    QCOMPARE(answered, Qt::IgnoreAction);
+    QCOMPARE(textOf(*field), QString::fromStdU16String(u"one two three\u0003"));
+    // Dropped at the end: moved, and one undo puts it back.
+    field->selectMainTextRange(pf::Range{4, 4});
+    dropAt = end;
+    dragFromTwo();
+    QCOMPARE(answered, Qt::MoveAction);
+    QVERIFY(!field->isDraggingSelection());
+    QCOMPARE(textOf(*field).remove(' '), QString::fromStdU16String(u"onethreetwo\u0003"));
+    field->getUndoManager()->closeAllOpenGroups();
+    field->performCommand("undo:");
+    QCOMPARE(textOf(*field), QString::fromStdU16String(u"one two three\u0003"));
+    // A press in the selection that does not move is a click: the caret goes there.
+    field->selectMainTextRange(pf::Range{4, 4});
+    QTest::mouseClick(field, Qt::LeftButton, {}, inTwo);
+    QCOMPARE(field->editor()->mainFlowEditor()->selectedRange().length, 0u);
   }
 };
 
