@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -467,6 +469,31 @@ bool LWHooterView::insertMentionOfFlow(int32_t flowIndex) {
 
 bool LWHooterView::canInsertElement() const {
   return enabled_ && responder() && editor_->canInsertDate() && LWFieldSheets::forWidget(this);
+}
+
+QMenu* LWHooterView::insertMenu(QWidget* parent) {
+  auto* menu = new QMenu(parent);
+  const bool elements = canInsertElement();
+  const QPointer<LWHooterView> self(this);
+  auto add = [&](const char* title, bool enabled, void (LWHooterView::*command)()) {
+    QAction* item = menu->addAction(localized(title));
+    item->setEnabled(enabled);
+    connect(item, &QAction::triggered, this, [self, command] {
+      if (self) (self.data()->*command)();
+    });
+  };
+  add("Insert Table...", elements && editor_->canInsertTable(), &LWHooterView::insertTable);
+  add("Insert Date...", elements, &LWHooterView::insertDate);
+  add("Insert Hyperlink...", elements, &LWHooterView::insertHyperlink);
+  add("Insert Image...", elements, &LWHooterView::insertImage);
+  return menu;
+}
+
+void LWHooterView::contextMenuEvent(QContextMenuEvent* event) {
+  if (!enabled_) return event->ignore();
+  QMenu* menu = insertMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
 }
 
 void LWHooterView::insertDate() {

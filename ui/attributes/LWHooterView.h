@@ -35,6 +35,7 @@ class LWParagraphStyle;
 class LWHooterView;
 class LWHyperlink;
 class QDrag;
+class QMenu;
 class LWStyleEnvironment;
 class LWStyleSet;
 
@@ -145,6 +146,8 @@ class LWHooterView final : public LWGraphicsWidget,
   // Each asks through its window's sheets (LWFieldSheets) and inserts at the selection once confirmed; they can
   // act while the field is enabled, its flags allow elements and the window offers the sheets.
   bool canInsertElement() const;
+  // The menu of the insert commands, each enabled when it can act (owned by the caller).
+  QMenu* insertMenu(QWidget* parent);
   void insertDate();
   void insertTable();
   void insertHyperlink();
@@ -184,6 +187,8 @@ class LWHooterView final : public LWGraphicsWidget,
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // The insert commands (the window's menu bar is out of reach while a dialog holding a field is up).
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

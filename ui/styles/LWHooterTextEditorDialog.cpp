@@ -2,11 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -15,9 +15,9 @@
 
 #include "editing/LWSpellingMarks.h"
 #include "model/autotitles/LWAutotitleSetup.h"
-#include "platform/graphics/GraphicsContext.h"
 #include "model/values/LWMeasureUnit.h"
 #include "platform/foundation/Beep.h"
+#include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/LWQtStrings.h"
 #include "ui/attributes/LWFieldSheets.h"
 #include "ui/attributes/LWTabWell.h"
@@ -205,7 +205,9 @@ void LWHooterTextEditorView::deselectAllButMe(LWPageWidgetElement* element) {
 
 void LWHooterTextEditorView::stepHeight(int32_t count) {
   const float effective = geometry_.effectiveHooterHeight();
-  const float stepped = std::max(0.0f, LWMeasureUnit::incrementPointValue(effective, count, true));
+  // Between 0 and the most the area may take: a step past either end changes nothing.
+  const float stepped = std::clamp(LWMeasureUnit::incrementPointValue(effective, count, true), 0.0f,
+                                   geometry_.maxHooterHeight());
   if (stepped == effective) return pf::beep();
   // The automatic flag stays as it is: the text may still grow the area.
   geometry_.hooterHeight = stepped;

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <memory>
 
 #include "editing/LWString.h"
 #include "layout/LWTavrenLayoutStartup.h"
@@ -300,8 +301,12 @@ class HooterTextEditorTest : public QObject {
     QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
     QVERIFY(field->canInsertElement());
 
+    // The field's menu of the insert commands: each can act; its Date item asks for the date.
+    std::unique_ptr<QMenu> menu(field->insertMenu(nullptr));
+    QCOMPARE(menu->actions().size(), 4);
+    for (QAction* item : menu->actions()) QVERIFY(item->isEnabled());
     const int undated = inkIn(field->renderPicture());
-    field->insertDate();
+    menu->actions()[1]->trigger();
     QCOMPARE(elementsOf<LWInlineDate>(*field->getText(), kInlineDateKey), 1);
     // The element shows a date (today's: a field has no document).
     QVERIFY(inkIn(field->renderPicture()) > undated + 20);
@@ -359,6 +364,8 @@ class HooterTextEditorTest : public QObject {
     QVERIFY(field->canInsertElement());
     delete sheets;
     QVERIFY(!field->canInsertElement());
+    menu.reset(field->insertMenu(nullptr));
+    for (QAction* item : menu->actions()) QVERIFY(!item->isEnabled());
     field->insertDate();
     QCOMPARE(textOf(*field), QString::fromStdU16String(u"Printed \u0003"));
   }
