@@ -356,33 +356,12 @@ bool LWTavrenDocument::canInsertImage() {
 
 bool LWTavrenDocument::insertImageAtPath(const std::filesystem::path& path, bool select, pf::String* message) {
   if (!canInsertImage()) return false;
-  pf::Ref<pf::Error> error;
-  pf::Ref<LWImageData> imageData = LWImageData::initWithFilePath(pf::String::fromUTF8(path.string()), &error);
-  // A file that is no image the program can draw inserts nothing and says why: its bytes must be of a kind that
-  // is read, and a bitmap's pixels must decode (a damaged file would otherwise stand as the missing-image sign).
-  pf::Ref<pf::Image> image =
-      imageData && imageData->originalData()
-          ? pf::Image::withData(pf::Ref<pf::Data>(imageData->originalData()), imageData->fileExtension(), nullptr)
-          : nullptr;
-  const bool bitmap = image && !image->isVector() && !image->isPlaceholder();
-  if (!image || (bitmap && !image->surface())) {
-    if (message)
-      *message = pf::String::fromUTF8("The file \"" + path.filename().string() + "\" is not an image that can be read.");
-    return false;
-  }
-  // The image goes through the paste path of a copied image, over the application's private pasteboard.
-  pf::Pasteboard& pasteboard = pf::Pasteboard::named(str(LWPrivatePasteboardName));
-  const pf::String type = str(LWTavrenImageDataPasteboardType);
-  pasteboard.declareTypes({type});
-  pf::Ref<pf::Dictionary> root =
-      pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{str("image-data"), imageData}});
-  pasteboard.setData(*LWXMLArchiver::archivedFileWrapperDataWithRootObject<LWTavrenXMLArchiver>(root.get()), type);
   LWTextEditor* editor = currentEventResponderEditor();
   if (!editor) return false;
   bool pasted = false;
   {
     const TriggersDisabled triggers(*this);
-    pasted = editor->pasteFromPasteboard(&pasteboard, select);
+    pasted = LWPasteImageFileIntoEditor(*editor, pf::String::fromUTF8(path.string()), select, message);
   }
   tellSelectionChanged(true);
   return pasted;

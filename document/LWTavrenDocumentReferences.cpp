@@ -45,16 +45,7 @@ bool LWTavrenDocument::canInsertCrossReferences() {
 
 pf::Ref<LWHyperlink> LWTavrenDocument::proposedHyperlinkForSelection() {
   LWTextEditor* editor = currentEventResponderEditor();
-  pf::Ref<pf::AttributedString> selected = editor ? editor->getSelectionAsAttributedString() : nullptr;
-  // A selection that ends with a paragraph break keeps the break out of the link.
-  pf::String text = selected ? selected->string() : pf::String();
-  while (text.length() && (text[text.length() - 1] == u'\r' || text[text.length() - 1] == u'\n')) {
-    selected = selected->attributedSubstring(pf::Range{0, text.length() - 1});
-    text = selected->string();
-  }
-  const std::vector<pf::String> urls = LWDetectURLs(text);
-  return pf::make<LWHyperlink>(selected && selected->length() ? selected.get() : nullptr,
-                               urls.empty() ? pf::String() : urls.front(), true, 0);
+  return editor ? editor->proposedHyperlinkForSelection() : pf::make<LWHyperlink>(nullptr, pf::String(), true, 0);
 }
 
 bool LWTavrenDocument::insertHyperlink(const LWHyperlink& link) {

@@ -1,5 +1,6 @@
 #include "views/LWCrossReferencePalette.h"
 #include "views/LWTavrenDocumentWindowController.h"
+#include "views/LWWindowFieldSheets.h"
 
 #include "views/LWCenteringClipView.h"
 
@@ -57,6 +58,8 @@ LWDocumentWindow* LWTavrenDocumentWindowController::makeWindowForDocument(pf::Re
   controller->setParent(window);
   controller->setObjectName("LWTavrenDocumentWindowController");
   controller->window_ = window;
+  // The rich-text fields of the window and of the dialogs opened over it run their insert sheets through it.
+  new LWWindowFieldSheets(window);
   controller->document_->addClient(controller);
   controller->document_->setMainTextContainerProvider(window->documentView()->mainTextContainers());
   controller->document_->setRenderedPageContainer(window->documentView()->mainTextContainers());

@@ -353,6 +353,9 @@ class LWTextEditor : public pf::Object,
   // Each inserts the object's run in the typing attributes in place of the selection; false where it may not stand
   // (no inline objects here, a run of no characters).
   bool insertHyperlinkAtSelection(const LWHyperlink& link);
+  // The link the selection suggests: the selected text (without a closing paragraph break) as its display text,
+  // the first address found in it as its address.
+  pf::Ref<LWHyperlink> proposedHyperlinkForSelection() const;
   bool insertReferenceAtSelection(const LWReference& reference);
   // The object the selection is exactly (null otherwise).
   LWHyperlink* selectedHyperlink() const;

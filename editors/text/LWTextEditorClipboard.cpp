@@ -155,6 +155,31 @@ pf::Ref<LWImageData> LWImageDataWithPasteboard(const pf::Pasteboard& pasteboard,
   return LWImageData::imageDataWithData(bytes, extension, name);
 }
 
+bool LWPasteImageFileIntoEditor(LWTextEditor& editor, const pf::String& path, bool select, pf::String* message) {
+  pf::Ref<pf::Error> error;
+  pf::Ref<LWImageData> imageData = LWImageData::initWithFilePath(path, &error);
+  pf::Ref<pf::Image> image =
+      imageData && imageData->originalData()
+          ? pf::Image::withData(pf::Ref<pf::Data>(imageData->originalData()), imageData->fileExtension(), nullptr)
+          : nullptr;
+  const bool bitmap = image && !image->isVector() && !image->isPlaceholder();
+  if (!image || (bitmap && !image->surface())) {
+    if (message) {
+      const std::string full = path.utf8();
+      const std::string name = full.substr(full.find_last_of('/') == std::string::npos ? 0 : full.find_last_of('/') + 1);
+      *message = pf::String::fromUTF8("The file \"" + name + "\" is not an image that can be read.");
+    }
+    return false;
+  }
+  pf::Pasteboard& pasteboard = pf::Pasteboard::named(str(LWPrivatePasteboardName));
+  const pf::String type = str(LWTavrenImageDataPasteboardType);
+  pasteboard.declareTypes({type});
+  pf::Ref<pf::Dictionary> root =
+      pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{str("image-data"), imageData}});
+  pasteboard.setData(*LWXMLArchiver::archivedFileWrapperDataWithRootObject<LWTavrenXMLArchiver>(root.get()), type);
+  return editor.pasteFromPasteboard(&pasteboard, select);
+}
+
 // ---- RTF ---------------------------------------------------------------------------------------------------------
 
 pf::Ref<pf::MutableAttributedString> LWPastedTextOfRTFData(const pf::Data& rtf, LWStyleEnvironment* environment,

@@ -7,6 +7,8 @@
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Pasteboard.h"
 
+class LWTextEditor;
+
 class LWImageData;
 class LWStyleEnvironment;
 class LWNoteStreamContainer;
@@ -47,3 +49,8 @@ pf::Ref<pf::MutableAttributedString> LWPastedTextOfRTFData(const pf::Data& rtf, 
 // The image of a pasteboard's first image form or image file, checked to decode. Null when there is none, or with
 // *message set when the bytes or the file cannot be read as an image.
 pf::Ref<LWImageData> LWImageDataWithPasteboard(const pf::Pasteboard& pasteboard, pf::String* message);
+
+// Pastes an image file into the editor at its selection through the private pasteboard, as a copied image is
+// pasted. A file that is not an image the program can draw (its bytes of a kind that is read, a bitmap's pixels
+// decoding) inserts nothing and sets *message to say why.
+bool LWPasteImageFileIntoEditor(LWTextEditor& editor, const pf::String& path, bool select, pf::String* message);

@@ -4,6 +4,7 @@
 // what they give back.
 #include "editors/text/LWContextualActions.h"
 #include "editors/text/LWTextEditor.h"
+#include "find/search/LWURLDetection.h"
 #include "foundation/strings/LWNumberAdditions.h"
 #include "model/autotitles/LWAutotitle.h"
 #include "model/autotitles/LWAutotitleSetup.h"
@@ -23,6 +24,18 @@ pf::Ref<pf::MutableAttributedString> runForInsertion(const pf::AttributedString*
 }
 
 }  // namespace
+
+pf::Ref<LWHyperlink> LWTextEditor::proposedHyperlinkForSelection() const {
+  pf::Ref<pf::AttributedString> selected = getSelectionAsAttributedString();
+  pf::String text = selected ? selected->string() : pf::String();
+  while (text.length() && (text[text.length() - 1] == u'\r' || text[text.length() - 1] == u'\n')) {
+    selected = selected->attributedSubstring(pf::Range{0, text.length() - 1});
+    text = selected->string();
+  }
+  const std::vector<pf::String> urls = LWDetectURLs(text);
+  return pf::make<LWHyperlink>(selected && selected->length() ? selected.get() : nullptr,
+                               urls.empty() ? pf::String() : urls.front(), true, 0);
+}
 
 bool LWTextEditor::insertHyperlinkAtSelection(const LWHyperlink& link) {
   if (!allowNormalInlines_ || !attributedStringModel() || !editingEnabled()) return false;

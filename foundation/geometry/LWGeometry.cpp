@@ -63,6 +63,8 @@ pf::Size LWScaleSizeToFit(pf::Size size, pf::Size target) {
 
 pf::Size LWScaleSize(pf::Size size, float factor) { return pf::Size{size.width * factor, size.height * factor}; }
 
+float LWMaxHooterHeight(float bodyHeight) { return std::max(0.0f, std::floor(bodyHeight / 3)); }
+
 LWPageMargins LWPageMarginsMake(bool facingPages, float top, float innerOrLeft, float bottom, float outerOrRight) {
   return LWPageMargins{facingPages, top, innerOrLeft, bottom, outerOrRight};
 }

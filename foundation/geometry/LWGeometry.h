@@ -53,6 +53,9 @@ struct LWPageMargins {
   float bottom;
   float outerOrRight;
 };
+// The most a header or footer may take of a body this tall: a third of it, down to a whole point, so that what
+// the editors let a person set is what the pages lay out.
+float LWMaxHooterHeight(float bodyHeight);
 LWPageMargins LWPageMarginsMake(bool facingPages, float top, float innerOrLeft, float bottom, float outerOrRight);
 bool LWPageMarginsEqual(const LWPageMargins& a, const LWPageMargins& b);
 

@@ -1,4 +1,5 @@
 #include "layout/layout/LWNewPageModel.h"
+#include "foundation/geometry/LWGeometry.h"
 
 #include "layout/layout/LWAutotitleMap.h"
 #include "layout/layout/LWSingleFrameLayoutEngine.h"
@@ -138,7 +139,7 @@ LWSpreadPartSettings LWNewPageModel::spreadPart() const {
 }
 
 void LWNewPageModel::getHasHeader(bool* hasHeader, float* headerHeight, bool* hasFooter, float* footerHeight) const {
-  float cap = contentBoundsSize_.height / 3;
+  const float cap = LWMaxHooterHeight(contentBoundsSize_.height);
   LWSpreadPartSettings part = spreadPart();
   *hasHeader = part.hasHeader;
   *headerHeight = part.hasHeader ? std::min(part.headerHeight, cap) : 0;

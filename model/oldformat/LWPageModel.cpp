@@ -1,4 +1,5 @@
 #include "model/oldformat/LWPageModel.h"
+#include "foundation/geometry/LWGeometry.h"
 
 #include <algorithm>
 
@@ -135,7 +136,7 @@ pf::Rect LWPageModel::columnRectMinusHeaderAndFooter() const {
   pf::Rect column;
   if (columns_->count())
     if (auto* first = pf::cast<LWColumnModel>(columns_->objectAtIndex(0))) column = first->columnRect();
-  const float third = column.size.height / 3;
+  const float third = LWMaxHooterHeight(column.size.height);
   const float h = hasHeader() ? std::min(headerHeight(), third) : 0;
   const float f = hasFooter() ? std::min(footerHeight(), third) : 0;
   column.size.height -= h + f;

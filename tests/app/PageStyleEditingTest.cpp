@@ -4,7 +4,10 @@
 // with the text and the header inside the margins.
 #include <QProcess>
 #include <QPushButton>
+#include <QListWidget>
+#include <QMenu>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 #include <filesystem>
 
@@ -21,6 +24,7 @@
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWObjectCharacters.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWMeasureUnit.h"
 #include "model/values/LWPageMarginsAndOrientation.h"
@@ -29,6 +33,7 @@
 #include "ui/styles/LWPageStyleEditor.h"
 #include "ui/styles/LWPageWidgetView.h"
 #include "views/LWDocumentWindow.h"
+#include "views/LWInsertDateSheet.h"
 #include "views/LWTextDocumentView.h"
 
 namespace fs = std::filesystem;
@@ -121,12 +126,26 @@ class PageStyleEditingTest : public QObject {
       QCOMPARE(m.bottom, kThreeCentimetres);
       QCOMPARE(m.innerOrLeft, kThreeCentimetres);
       QCOMPARE(m.outerOrRight, kThreeCentimetres);
-      // A click on the header's placeholder opens the header editor; saving switches the header on.
+      // A click on the header's placeholder opens the header editor (with the window's paragraph ruler over
+      // its field); "Date..." asks in the window's date sheet and puts the document's creation date after the
+      // running head; saving switches the header on.
       QTimer::singleShot(0, this, [&] {
         auto* dialog = qobject_cast<LWHooterTextEditorDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
+        QVERIFY(dialog->ruler() && dialog->tabWell());
         dialog->editorView()->activate();
-        QTest::keyClicks(dialog->editorView()->field(), "Running head");
+        LWHooterView* field = dialog->editorView()->field();
+        QTest::keyClicks(field, "Running head ");
+        QMenu* elements = dialog->insertElementPopup()->menu();
+        emit elements->aboutToShow();
+        QAction* date = elements->actions().value(3);
+        QVERIFY(date && date->isEnabled());
+        date->trigger();
+        LWInsertDateSheet* sheet = nullptr;
+        QTRY_VERIFY((sheet = dialog->findChild<LWInsertDateSheet*>()) && sheet->isVisible());
+        sheet->kindList()->setCurrentRow(0);
+        sheet->findChild<QPushButton*>("insertDate:")->click();
+        QTRY_VERIFY(dialog->hooterText()->string().view().find(kLWDateCharacter) != std::u16string_view::npos);
         dialog->saveButton()->click();
         headerWritten = true;
       });
@@ -167,6 +186,13 @@ class PageStyleEditingTest : public QObject {
     QVERIFY(back->marginsAndOrientation()->landscapeOrientation());
     QCOMPARE(back->marginsAndOrientation()->innerMargin(), kThreeCentimetres);
     QVERIFY(back->oddAttributes()->hasHeader()->boolValue());
+    // The header's date is a date element (it shows the document's creation date wherever it is printed).
+    const pf::AttributedString* headerText = back->oddAttributes()->headerText();
+    QVERIFY(headerText);
+    bool hasDate = false;
+    for (uint32_t i = 0; i < headerText->length(); ++i)
+      hasDate = hasDate || headerText->borrowedAttributeAtIndex(kInlineDateKey, i);
+    QVERIFY(hasDate);
 
     // The previewer's pages: landscape Letter, the body and the header 3 cm in from the edges.
     const fs::path pdf = app->account.root() / "Landscape.pdf";
@@ -181,6 +207,18 @@ class PageStyleEditingTest : public QObject {
     // The header hangs from the top margin; the body starts below it.
     QVERIFY2(head[1] >= kThreeCentimetres - 1 && head[1] < kThreeCentimetres + 20, boxes.c_str());
     QVERIFY2(body[1] > head[3], boxes.c_str());
+    // After the running head, on its line, the creation date: a word with a digit.
+    bool dated = false;
+    for (size_t at = boxes.find("<word"); at != std::string::npos; at = boxes.find("<word", at + 1)) {
+      double w[4];
+      if (std::sscanf(boxes.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &w[0], &w[1],
+                      &w[2], &w[3]) != 4 || std::abs(w[1] - head[1]) > 3 || w[0] <= head[2])
+        continue;
+      const size_t open = boxes.find('>', at), close = boxes.find('<', open);
+      const std::string word = boxes.substr(open + 1, close - open - 1);
+      dated = dated || word.find_first_of("0123456789") != std::string::npos;
+    }
+    QVERIFY2(dated, boxes.c_str());
   }
 };
 

@@ -1,8 +1,11 @@
 #include "ui/attributes/LWHooterView.h"
 
 #include <QApplication>
+#include <QDrag>
 #include <QDropEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -26,7 +29,15 @@
 #include "model/values/LWParagraphDirection.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/GraphicsContext.h"
+#include "editors/text/LWAttributesEditor.h"
 #include "editors/text/LWTextEditorClipboard.h"
+#include "model/document/LWTavrenDocumentSetup.h"
+#include "model/objects/LWHyperlink.h"
+#include "model/objects/LWInlineDate.h"
+#include "model/tables/LWTable.h"
+#include "platform/foundation/Values.h"
+#include "platform/ui/LWQtStrings.h"
+#include "ui/attributes/LWFieldSheets.h"
 #include "platform/ui/LWMimeDataPasteboard.h"
 #include "ui/attributes/LWKeyBindings.h"
 
@@ -71,6 +82,7 @@ const std::unordered_map<std::string_view, FieldCommand>& fieldCommands() {
 
 LWHooterView::LWHooterView(LWHooterViewOwner* ownerBorrowed, QWidget* parent)
     : LWGraphicsWidget(parent), ownerBorrowed_(ownerBorrowed) {
+  installAccessibility();
   setObjectName("hooterView");
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
@@ -82,6 +94,9 @@ LWHooterView::LWHooterView(LWHooterViewOwner* ownerBorrowed, QWidget* parent)
   text_->setUndoManager(undoManager_.get());
   text_->registerClient(this);
   editor_ = pf::make<LWTextAreaEditor>(text_.get(), this);
+  paragraphStyle_ = pf::Ref<LWParagraphStyle>(LWParagraphStyle::systemParagraphStyle());
+  paragraphDirection_ = pf::Ref<LWParagraphDirection>(LWParagraphDirection::leftToRight());
+  characterStyle_ = pf::Ref<LWCharacterStyle>(LWCharacterStyle::defaultCharacterStyle());
   adjustToFlags();
   setText(pf::AttributedString(pf::String(u"")));
 }
@@ -92,11 +107,22 @@ LWHooterView::~LWHooterView() {
   undoManager_->reset();
 }
 
+LWAttributesEditor* LWHooterView::paragraphEditor() const {
+  LWTextEditor* editor = responder();
+  return editor ? editor->attributesEditorForKey(pf::String(LWParagraphAttributesEditorKey)) : nullptr;
+}
+
+LWAttributesEditor* LWHooterView::listEditor() const {
+  LWTextEditor* editor = responder();
+  return editor ? editor->attributesEditorForKey(pf::String(LWListAttributesEditorKey)) : nullptr;
+}
+
 // ---- Flags ---------------------------------------------------------------------------------------------------------
 
 void LWHooterView::setFlags(const Flags& flags) {
   flags_ = flags;
   adjustToFlags();
+  adjustTextToFlags();
   triggerTextFlow();
   if (triggerNestingLevel_ == 0) flowText();
 }
@@ -105,6 +131,39 @@ void LWHooterView::adjustToFlags() {
   editor_->setMainFlowPermissions(flags_.allowEditingCharacterAttributes, flags_.allowEditingParagraphAttributes,
                                   flags_.allowNormalInlines, flags_.allowCustomInlines,
                                   flags_.allowMultipleParagraphs);
+}
+
+void LWHooterView::forceStyles(pf::MutableAttributedString& text) const {
+  const pf::Range all{0, text.length()};
+  if (all.length == 0) return;
+  if (!flags_.allowEditingCharacterAttributes) {
+    removeCharacterAttributesInRange(text, all);
+    text.addAttribute(kCharacterStyleKey, pf::Ref<pf::Object>(characterStyle_), all);
+  }
+  if (!flags_.allowEditingParagraphAttributes) {
+    removeParagraphAttributesInRange(text, all);
+    text.addAttribute(kParagraphStyleKey, pf::Ref<pf::Object>(paragraphStyle_), all);
+    text.addAttribute(kParagraphDirectionKey, pf::Ref<pf::Object>(paragraphDirection_), all);
+  }
+}
+
+void LWHooterView::adjustTextToFlags() {
+  if (flags_.allowEditingCharacterAttributes && flags_.allowEditingParagraphAttributes) return;
+  const bool changed = textChanged_;
+  setText(*getText());
+  textChanged_ = changed;
+}
+
+void LWHooterView::setParagraphStyle(LWParagraphStyle* style) {
+  if (!style || style == paragraphStyle_.get()) return;
+  paragraphStyle_ = pf::Ref<LWParagraphStyle>(style);
+  adjustTextToFlags();
+}
+
+void LWHooterView::setParagraphDirection(LWParagraphDirection* direction) {
+  if (!direction || direction == paragraphDirection_.get()) return;
+  paragraphDirection_ = pf::Ref<LWParagraphDirection>(direction);
+  adjustTextToFlags();
 }
 
 // ---- Text ----------------------------------------------------------------------------------------------------------
@@ -144,6 +203,7 @@ void LWHooterView::setText(const pf::AttributedString& text) {
     }
     if (copy->length() == 0 || copy->string().characterAtIndex(copy->length() - 1) != LWString::kEOT)
       appendEOT(*copy);
+    forceStyles(*copy);
     text_->setString(*copy);
     editor_->switchToMainFlow();
     editor_->adaptToNewString();
@@ -169,7 +229,7 @@ void LWHooterView::lwStringClientStringChanged(LWString*, const LWDemageRecord&)
 
 // ---- Enabling and geometry -----------------------------------------------------------------------------------------
 
-void LWHooterView::setEnabled(bool enabled) {
+void LWHooterView::setFieldEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   setFocusPolicy(enabled ? Qt::StrongFocus : (flags_.tabMovesToNextField ? Qt::TabFocus : Qt::NoFocus));
@@ -214,9 +274,12 @@ void LWHooterView::enableTriggers() {
   if (statusAdjustPending_) {
     statusAdjustPending_ = false;
     if (ownerBorrowed_) ownerBorrowed_->hooterViewAdjustUI(this);
+    emit statusAdjusted();
+    tellAccessibilityOfCaret();
   }
   if (sendActionPending_) {
     sendActionPending_ = false;
+    tellAccessibilityOfText();
     if (ownerBorrowed_) ownerBorrowed_->hooterViewAction(this);
   }
 }
@@ -228,6 +291,7 @@ void LWHooterView::triggerStatusAdjust() {
   if (triggerNestingLevel_ == 0) {
     statusAdjustPending_ = false;
     if (ownerBorrowed_) ownerBorrowed_->hooterViewAdjustUI(this);
+    emit statusAdjusted();
   }
 }
 
@@ -238,11 +302,20 @@ LWAutotitleSetup* LWHooterView::autotitleSetup() {
   return ownSetup_.get();
 }
 
+pf::String LWHooterView::variableString(uint32_t index) {
+  static const pf::Ref<pf::Array> placeholders = LWTavrenDocumentInfo::defaultDocumentVariableValues();
+  if (index >= placeholders->count()) return pf::String(u"");
+  auto* value = pf::cast<pf::StringObject>(placeholders->objectAtIndex(index));
+  return value ? value->value() : pf::String(u"");
+}
+
+pf::Ref<pf::Date> LWHooterView::creationDate() { return pf::Date::now(); }
+
 void LWHooterView::flowText() {
   textFlowPending_ = false;
   laidOutWidth_ = width();
   const float frameWidth = std::max(float(width()) - 2 * horizontalMargin_, 1.0f);
-  LWFrameTextLines laid = LWLayOutTextLinesInFrame(*text_->skankyGetMutableAttributedString(), frameWidth, nullptr,
+  LWFrameTextLines laid = LWLayOutTextLinesInFrame(*text_->skankyGetMutableAttributedString(), frameWidth, this,
                                                    this, autotitleSetup(),
                                                    ownerBorrowed_ ? ownerBorrowed_->styleSet() : nullptr);
   const float height = laid.frameHeight;
@@ -355,6 +428,15 @@ bool LWHooterView::performCommand(const char* command) {
 bool LWHooterView::canUndo() const { return enabled_ && undoManager_->undoManager()->canUndo(); }
 bool LWHooterView::canRedo() const { return enabled_ && undoManager_->undoManager()->canRedo(); }
 
+void LWHooterView::selectMainTextRange(pf::Range range) {
+  LWTextEditor* main = editor_->mainFlowEditor();
+  const uint32_t length = main->textLength();
+  const uint32_t start = std::min(range.location, length);
+  const TriggersDisabled triggers(*this);
+  editor_->switchToMainFlow();
+  main->setSelectedRange(pf::Range{start, std::min(range.length, length - start)});
+}
+
 void LWHooterView::typeString(const pf::String& text) {
   LWTextEditor* editor = responder();
   if (!enabled_ || !editor || text.isEmpty()) return;
@@ -381,6 +463,117 @@ bool LWHooterView::insertMentionOfFlow(int32_t flowIndex) {
                                          LWAutotitle::defaultModelStringLength());
   const TriggersDisabled triggers(*this);
   return editor->insertAutotitleAtSelection(autotitle, nullptr, 0);
+}
+
+// ---- Insert commands -----------------------------------------------------------------------------------------------
+
+bool LWHooterView::canInsertElement() const {
+  return enabled_ && responder() && editor_->canInsertDate() && LWFieldSheets::forWidget(this);
+}
+
+QMenu* LWHooterView::insertMenu(QWidget* parent) {
+  auto* menu = new QMenu(parent);
+  const bool elements = canInsertElement();
+  const QPointer<LWHooterView> self(this);
+  auto add = [&](const char* title, bool enabled, void (LWHooterView::*command)()) {
+    QAction* item = menu->addAction(localized(title));
+    item->setEnabled(enabled);
+    connect(item, &QAction::triggered, this, [self, command] {
+      if (self) (self.data()->*command)();
+    });
+  };
+  add("Insert Table...", elements && editor_->canInsertTable(), &LWHooterView::insertTable);
+  add("Insert Date...", elements, &LWHooterView::insertDate);
+  add("Insert Hyperlink...", elements, &LWHooterView::insertHyperlink);
+  add("Insert Image...", elements, &LWHooterView::insertImage);
+  return menu;
+}
+
+void LWHooterView::contextMenuEvent(QContextMenuEvent* event) {
+  if (!enabled_) return event->ignore();
+  QMenu* menu = insertMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
+
+void LWHooterView::insertDate() {
+  LWFieldSheets* sheets = LWFieldSheets::forWidget(this);
+  if (!canInsertElement()) return QApplication::beep();
+  const QPointer<LWHooterView> self(this);
+  sheets->askForDate(window(), [self](int32_t type, const pf::String& format) {
+    if (self) self->insertDateOfType(type, format);
+  });
+}
+
+void LWHooterView::insertTable() {
+  LWFieldSheets* sheets = LWFieldSheets::forWidget(this);
+  if (!canInsertElement() || !editor_->canInsertTable()) return QApplication::beep();
+  const QPointer<LWHooterView> self(this);
+  sheets->askForTable(window(), [self](int32_t rows, int32_t columns, bool isRTL) {
+    if (self) self->insertTableWithRowCount(rows, columns, isRTL);
+  });
+}
+
+void LWHooterView::insertHyperlink() {
+  LWFieldSheets* sheets = LWFieldSheets::forWidget(this);
+  LWTextEditor* editor = responder();
+  if (!canInsertElement() || !editor) return QApplication::beep();
+  const pf::Ref<LWHyperlink> proposed = editor->proposedHyperlinkForSelection();
+  const pf::Ref<pf::Dictionary> surrounding = editor->selectionAttributes();
+  const QPointer<LWHooterView> self(this);
+  sheets->askForHyperlink(window(), *proposed, surrounding.get(), [self](pf::Ref<LWHyperlink> link) {
+    if (self && link) self->insertHyperlinkElement(*link);
+  });
+}
+
+void LWHooterView::insertImage() {
+  LWFieldSheets* sheets = LWFieldSheets::forWidget(this);
+  if (!canInsertElement()) return QApplication::beep();
+  const QPointer<LWHooterView> self(this);
+  sheets->askForImageFile(window(), [self](const QString& path) {
+    if (self) self->insertImageAtPath(path);
+  });
+}
+
+bool LWHooterView::insertDateOfType(int32_t dateType, const pf::String& format) {
+  LWTextEditor* editor = responder();
+  if (!enabled_ || !editor || !editor_->canInsertDate()) return false;
+  if (dateType < kLWDateTypeNone || dateType > kLWDateTypeDocumentOpening) return false;
+  const uint32_t before = editor->textLength();
+  {
+    const TriggersDisabled triggers(*this);
+    // Today's date goes in as text; the document's dates as date elements.
+    if (dateType == kLWDateTypeNone)
+      editor->insertStringAtSelection(LWInlineDate::stringForDate(*pf::Date::now(), format));
+    else
+      editor->inserDateAtSelection(pf::make<LWInlineDate>(dateType, format));
+  }
+  return editor->textLength() != before;
+}
+
+bool LWHooterView::insertTableWithRowCount(int32_t rows, int32_t columns, bool isRTL) {
+  LWTextEditor* editor = responder();
+  if (!enabled_ || !editor || !editor_->canInsertTable() || rows < 1 || columns < 1) return false;
+  const TriggersDisabled triggers(*this);
+  const uint32_t offset = editor->insertTableAtSelection(rows, columns, isRTL);
+  if (offset == pf::NotFound) return false;
+  editor_->switchToTableCellLocation(LWTableCellLocation{offset, 0});
+  return true;
+}
+
+bool LWHooterView::insertHyperlinkElement(const LWHyperlink& link) {
+  LWTextEditor* editor = responder();
+  if (!enabled_ || !editor || !editor_->canInsertHyperlink()) return false;
+  editor->clearTypingSequance();
+  const TriggersDisabled triggers(*this);
+  return editor->insertHyperlinkAtSelection(link);
+}
+
+bool LWHooterView::insertImageAtPath(const QString& path) {
+  LWTextEditor* editor = responder();
+  if (!enabled_ || !editor || !editor_->canInsertImage()) return false;
+  const TriggersDisabled triggers(*this);
+  return LWPasteImageFileIntoEditor(*editor, fromQString(path), true, nullptr);
 }
 
 // ---- Keyboard ------------------------------------------------------------------------------------------------------
@@ -447,10 +640,47 @@ void LWHooterView::click(QMouseEvent* event, int clickCount) {
                     LWModifierFlagsFromQt(event->modifiers()));
 }
 
-void LWHooterView::mousePressEvent(QMouseEvent* event) { click(event, 1); }
+bool LWHooterView::pressIsInSelection(pf::Point point) const {
+  if (!strikeBox_ || !editor_->isEditingMainFlow()) return false;
+  const pf::Range selected = editor_->mainFlowEditor()->selectedRange();
+  if (selected.length == 0) return false;
+  const LWLineHit hit = strikeBox_->hitTestContainer(point, false);
+  return hit.offset >= selected.location && hit.offset < selected.location + selected.length;
+}
+
+void LWHooterView::mousePressEvent(QMouseEvent* event) {
+  // A press in the selection waits: a move starts a drag of the selected text, a release is a click.
+  if (enabled_ && event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier) &&
+      pressIsInSelection(pointFromQt(event->position()))) {
+    setFocus(Qt::MouseFocusReason);
+    pendingDragPress_ = event->position();
+    return;
+  }
+  click(event, 1);
+}
+
+void LWHooterView::startSelectionDrag() {
+  pendingDragPress_.reset();
+  LWTextEditor* main = editor_->mainFlowEditor();
+  pf::Ref<LWMimeDataPasteboard> pasteboard = pf::make<LWMimeDataPasteboard>();
+  main->copyToPasteboard(*pasteboard);
+  auto* drag = new QDrag(this);
+  drag->setMimeData(pasteboard->makeMimeData());
+  const QPointer<LWHooterView> self(this);
+  draggingSelection_ = true;
+  // Moved inside this field, copied elsewhere.
+  if (dragRunner_) dragRunner_(*drag, Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+  else drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+  if (self) draggingSelection_ = false;
+}
 void LWHooterView::mouseDoubleClickEvent(QMouseEvent* event) { click(event, 2); }
 
 void LWHooterView::mouseMoveEvent(QMouseEvent* event) {
+  if (pendingDragPress_) {
+    if ((event->position() - *pendingDragPress_).manhattanLength() >= QApplication::startDragDistance())
+      startSelectionDrag();
+    return;
+  }
   if (!mouseDown_ || !strikeBox_) return;
   LWTextEditor* editor = responder();
   if (!editor) return;
@@ -466,6 +696,14 @@ void LWHooterView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void LWHooterView::mouseReleaseEvent(QMouseEvent* event) {
+  if (pendingDragPress_ && event->button() == Qt::LeftButton) {
+    // No drag came of it: the press was a click in the selection.
+    const QPointF at = *pendingDragPress_;
+    pendingDragPress_.reset();
+    QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      event->modifiers());
+    click(&press, 1);
+  }
   if (!mouseDown_ || event->button() != Qt::LeftButton) return;
   mouseDown_ = false;
   if (LWTextEditor* editor = responder()) {
@@ -562,9 +800,16 @@ void LWHooterView::dragEnterEvent(QDragEnterEvent* event) {
 void LWHooterView::dragMoveEvent(QDragMoveEvent* event) {
   std::optional<LWTextLocationEdge> edge =
       dragContainsGoodStuff_ && enabled_ ? dropEdgeAt(pointFromQt(event->position())) : std::nullopt;
+  // The field's own selection is not dropped into itself.
+  const bool fromSelf = draggingSelection_;
+  if (edge && fromSelf) {
+    const pf::Range selected = editor_->mainFlowEditor()->selectedRange();
+    const uint32_t at = edge->location.rootOffset;
+    if (at > selected.location && at < selected.location + selected.length) edge.reset();
+  }
   setDropSpot(edge);
   if (!edge) return event->ignore();
-  event->setDropAction(Qt::CopyAction);
+  event->setDropAction(fromSelf && (event->possibleActions() & Qt::MoveAction) ? Qt::MoveAction : Qt::CopyAction);
   event->accept();
 }
 
@@ -580,15 +825,20 @@ void LWHooterView::dropEvent(QDropEvent* event) {
   dragContainsGoodStuff_ = false;
   if (!good || !edge || !enabled_ || !event->mimeData()) return event->ignore();
   pf::Ref<LWMimeDataPasteboard> pasteboard = pf::make<LWMimeDataPasteboard>(event->mimeData());
+  // The field's own selection moves (one undo step); anything else is copied in.
+  const bool move = draggingSelection_ && (event->possibleActions() & Qt::MoveAction);
   bool dropped = false;
   {
     const TriggersDisabled triggers(*this);
     editor_->switchToMainFlow();
-    dropped = editor_->mainFlowEditor()->userDroppedPasteboard(pasteboard.get(), LWTextLocationEdgeGetCharacterEdge(*edge),
-                                                               false, 0);
+    LWTextEditor* main = editor_->mainFlowEditor();
+    const LWCharacterEdge at = LWTextLocationEdgeGetCharacterEdge(*edge);
+    dropped = draggingSelection_
+                  ? main->userDraggedSelectionToCharacterEdge(*pasteboard, at, move)
+                  : main->userDroppedPasteboard(pasteboard.get(), at, false, 0);
   }
   if (!dropped) return event->ignore();
-  event->setDropAction(Qt::CopyAction);
+  event->setDropAction(move ? Qt::MoveAction : Qt::CopyAction);
   event->accept();
   setFocus(Qt::OtherFocusReason);
 }

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,11 +23,19 @@
 #include "foundation/runtime/LWBracket.h"
 #include "foundation/runtime/LWUndoManager.h"
 #include "layout/layout/LWLayoutProtocols.h"
+#include "layout/text/LWParagraphGlyphGeneration.h"
 #include "layout/render/LWViewContainedStrikeBox.h"
 #include "ui/attributes/LWGraphicsWidget.h"
 
+class LWAttributesEditor;
 class LWAutotitleSetup;
+class LWCharacterStyle;
+class LWParagraphDirection;
+class LWParagraphStyle;
 class LWHooterView;
+class LWHyperlink;
+class QDrag;
+class QMenu;
 class LWStyleEnvironment;
 class LWStyleSet;
 
@@ -52,6 +61,7 @@ class LWHooterView final : public LWGraphicsWidget,
                            public LWStrikeContainerProvider,
                            public LWTextEditorView,
                            public LWPageInfoProvider,
+                           public LWGlyphGenerationResolver,
                            private LWStringClient {
   Q_OBJECT
 
@@ -70,8 +80,17 @@ class LWHooterView final : public LWGraphicsWidget,
   ~LWHooterView() override;
 
   // ---- Flags ----
+  // A flag that turns character or paragraph editing off forces the styles below on the whole text (not as a
+  // change of the person's).
   void setFlags(const Flags& flags);
   const Flags& flags() const { return flags_; }
+  // The styles the whole text carries while character or paragraph editing is off; pasted, dropped and typed text
+  // takes them too.
+  void setParagraphStyle(LWParagraphStyle* style);
+  void setParagraphDirection(LWParagraphDirection* direction);
+  LWParagraphStyle* paragraphStyle() const { return paragraphStyle_.get(); }
+  LWParagraphDirection* paragraphDirection() const { return paragraphDirection_.get(); }
+  LWCharacterStyle* characterStyle() const { return characterStyle_.get(); }
 
   // ---- Text ----
   // The text replaced (given the end-of-text character when it lacks one); its undo starts afresh.
@@ -84,11 +103,15 @@ class LWHooterView final : public LWGraphicsWidget,
   LWString* string() const { return text_.get(); }
   LWTextAreaEditor* editor() const { return editor_.get(); }
   LWUndoManager* getUndoManager() const { return undoManager_.get(); }
+  // The paragraph and list attribute editors of the current editor (a ruler's); null when there is none.
+  LWAttributesEditor* paragraphEditor() const;
+  LWAttributesEditor* listEditor() const;
 
   // ---- Enabling and geometry ----
-  // Disabled, the field takes no mouse, focus or edits (the state after creation).
-  void setEnabled(bool enabled);
-  bool isEnabled() const { return enabled_; }
+  // Disabled, the field takes no mouse, focus or edits (the state after creation). The widget's own enabled state
+  // is QWidget's and left alone: a field may stand disabled for editing yet be read and focused by Tab.
+  void setFieldEnabled(bool enabled);
+  bool isFieldEnabled() const { return enabled_; }
   // The host fixes the frame; else the field's height follows its text.
   void setUsesFixedFrame(bool fixed) { usesFixedFrame_ = fixed; }
   void setClearsBackground(bool clears) { clearsBackground_ = clears; }
@@ -108,6 +131,8 @@ class LWHooterView final : public LWGraphicsWidget,
   // ---- Commands (the key bindings' names and the Edit menu's) ----
   // Performs a command on the current editor; false when the field does not know it.
   bool performCommand(const char* command);
+  // Selects a range of the main text (its caret when empty), leaving any table cell.
+  void selectMainTextRange(pf::Range range);
   // Types the text at the selection as a key press does (one run of typing is one undo step).
   void typeString(const pf::String& text);
   // Inserts a special character (page number U+F800, page total U+F6FF) or any other string.
@@ -117,6 +142,25 @@ class LWHooterView final : public LWGraphicsWidget,
   bool canUndo() const;
   bool canRedo() const;
 
+  // ---- Insert commands ----
+  // Each asks through its window's sheets (LWFieldSheets) and inserts at the selection once confirmed; they can
+  // act while the field is enabled, its flags allow elements and the window offers the sheets.
+  bool canInsertElement() const;
+  // The menu of the insert commands, each enabled when it can act (owned by the caller).
+  QMenu* insertMenu(QWidget* parent);
+  void insertDate();
+  void insertTable();
+  void insertHyperlink();
+  void insertImage();
+  // What a confirmed sheet does (also while the selection moved meanwhile: each checks again).
+  // dateType 1 or 2: a date element; 0: today's date as text in the format.
+  bool insertDateOfType(int32_t dateType, const pf::String& format);
+  // The caret goes into the new table's first cell.
+  bool insertTableWithRowCount(int32_t rows, int32_t columns, bool isRTL);
+  bool insertHyperlinkElement(const LWHyperlink& link);
+  // A file that is no readable image inserts nothing (false).
+  bool insertImageAtPath(const QString& path);
+
   QSize sizeHint() const override;
 
   // The pasteboard types a drop may bring (images, the system's rich text, RTF, plain text).
@@ -125,6 +169,16 @@ class LWHooterView final : public LWGraphicsWidget,
   static pf::Rect adjustIndicatorRect(pf::Rect rect);
   // Where a drop would land now (y up); empty without one.
   pf::Rect dropSpotRect() const { return dropSpotRect_; }
+  // A press in the selection of the main text that moves starts a drag of the selected text: moved when it is
+  // dropped in this field, copied anywhere else. The runner runs the drag (QDrag::exec unless one is given, as
+  // tests give one that drops the drag where they choose).
+  using DragRunner = std::function<Qt::DropAction(QDrag&, Qt::DropActions, Qt::DropAction)>;
+  void setDragRunner(DragRunner runner) { dragRunner_ = std::move(runner); }
+  bool isDraggingSelection() const { return draggingSelection_; }
+
+ signals:
+  // The selection or its attributes changed (after the owner heard of it): rulers follow.
+  void statusAdjusted();
 
  protected:
   void drawInContext(pf::GraphicsContext& context) override;
@@ -133,6 +187,8 @@ class LWHooterView final : public LWGraphicsWidget,
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // The insert commands (the window's menu bar is out of reach while a dialog holding a field is up).
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -166,6 +222,9 @@ class LWHooterView final : public LWGraphicsWidget,
   void adjustStatusForTextEditor(LWTextEditor*) override { triggerStatusAdjust(); }
   void refreshTextMarkingsForTextEditor(LWTextEditor*) override { update(); }
   bool linesAreCurrentForTextEditor(LWTextEditor*) override { return !textFlowPending_; }
+  void filterMutableAttributedStringForInsertion(pf::MutableAttributedString& text, LWTextEditor*) override {
+    forceStyles(text);
+  }
   bool editingEnabledForTextEditor(LWTextEditor*) override { return enabled_; }
   bool stepOutOfTextEditor(LWTextEditor* editor, int32_t direction, bool extend, bool selectAll) override {
     return editor_ && editor_->stepOutOfTextEditor(editor, direction, extend, selectAll);
@@ -189,9 +248,22 @@ class LWHooterView final : public LWGraphicsWidget,
   pf::String getPageNumberString() override;
   pf::String getTotalPageNumberString() override { return getPageNumberString(); }
 
+  // ---- LWGlyphGenerationResolver: a field has no document; its dates are today's, its variables placeholders ----
+  pf::String variableString(uint32_t index) override;
+  pf::Ref<pf::Date> creationDate() override;
+  pf::Ref<pf::Date> openingDate() override { return creationDate(); }
+
  private:
   void lwStringClientStringChanged(LWString* string, const LWDemageRecord& demage) override;
+  // Assistive technology reads the field as an editable text (LWHooterViewAccessibility.cpp).
+  static void installAccessibility();
+  void tellAccessibilityOfText();
+  void tellAccessibilityOfCaret();
   void adjustToFlags();
+  // Puts the forced styles on the text where the flags say (character styles, paragraph styles and direction).
+  void forceStyles(pf::MutableAttributedString& text) const;
+  // The text as it stands set again with the forced styles; its changed flag stays.
+  void adjustTextToFlags();
   void flowText();
   void positionStrikeBox();
   void adjustFrame();
@@ -201,6 +273,9 @@ class LWHooterView final : public LWGraphicsWidget,
   // The main text's edge under a point (y up), when a drop may land there (not in a cell or on an element).
   std::optional<LWTextLocationEdge> dropEdgeAt(pf::Point point) const;
   void setDropSpot(std::optional<LWTextLocationEdge> edge);
+  // The press is in the main text's selection (a drag may start there).
+  bool pressIsInSelection(pf::Point point) const;
+  void startSelectionDrag();
 
   LWHooterViewOwner* ownerBorrowed_;
   pf::Ref<LWUndoManager> undoManager_;
@@ -209,6 +284,9 @@ class LWHooterView final : public LWGraphicsWidget,
   pf::Ref<LWViewContainedStrikeBox> strikeBox_;
   pf::Ref<LWAutotitleSetup> ownSetup_;
   Flags flags_;
+  pf::Ref<LWParagraphStyle> paragraphStyle_;
+  pf::Ref<LWParagraphDirection> paragraphDirection_;
+  pf::Ref<LWCharacterStyle> characterStyle_;
   bool enabled_ = false;
   bool textChanged_ = false;
   int32_t triggerNestingLevel_ = 0;
@@ -218,6 +296,11 @@ class LWHooterView final : public LWGraphicsWidget,
   bool usesFixedFrame_ = false;
   bool clearsBackground_ = true;
   bool mouseDown_ = false;
+  // A press in the selection, not yet a drag or a click (where it was, y down).
+  std::optional<QPointF> pendingDragPress_;
+  // The field's own drag runs: a drop on the field now is of its selection.
+  bool draggingSelection_ = false;
+  DragRunner dragRunner_;
   bool dragContainsGoodStuff_ = false;
   std::optional<LWTextLocationEdge> dropSpot_;
   pf::Rect dropSpotRect_{};

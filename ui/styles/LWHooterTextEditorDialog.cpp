@@ -2,9 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -13,8 +15,13 @@
 
 #include "editing/LWSpellingMarks.h"
 #include "model/autotitles/LWAutotitleSetup.h"
+#include "model/values/LWMeasureUnit.h"
+#include "platform/foundation/Beep.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/LWQtStrings.h"
+#include "ui/attributes/LWFieldSheets.h"
+#include "ui/attributes/LWTabWell.h"
+#include "ui/styles/LWPageWidgetView.h"
 
 namespace {
 
@@ -35,7 +42,7 @@ void strokeLine(pf::GraphicsContext& context, pf::Point from, pf::Point to) {
 // ---- Geometry ------------------------------------------------------------------------------------------------------
 
 float LWHooterTextEditorGeometry::maxHooterHeight() const {
-  return std::round((pageSize.height - (margins.top + margins.bottom)) / 3);
+  return LWMaxHooterHeight(pageSize.height - (margins.top + margins.bottom));
 }
 
 float LWHooterTextEditorGeometry::effectiveHooterHeight() const {
@@ -88,8 +95,16 @@ LWHooterTextEditorView::LWHooterTextEditorView(LWStyleSet* styleSet, QWidget* pa
   field_->setHorizontalMargin(0, 0);
   field_->setUsesFixedFrame(true);
   field_->setClearsBackground(false);
-  field_->setEnabled(true);
+  field_->setFieldEnabled(true);
   field_->setAccessibleName(localized("Header or footer text"));
+  border_.setIsDashed(true);
+  border_.setColor(pf::RGBAComponents{0, 0, 0, 0.5f});
+  measure_ = std::make_unique<LWPageWidgetMeasure>(false, true, pf::RGBAComponents{98 / 255.0f, 149 / 255.0f,
+                                                                                   115 / 255.0f, 1},
+                                                   *this);
+  measure_->setType(1);
+  // A click on the border or the measure takes the keys (the arrows step the height).
+  setFocusPolicy(Qt::ClickFocus);
   setMouseTracking(true);
   resizeToFitPage();
 }
@@ -102,6 +117,9 @@ void LWHooterTextEditorView::setIsHeader(bool isHeader, pf::Size pageSize, const
   geometry_.pageSize = pageSize;
   geometry_.margins = margins;
   geometry_.innerSideOnLeft = innerSideOnLeft;
+  // The measure reads from the body side of the area: from the top margin down for a header, from the bottom
+  // margin up for a footer.
+  measure_->setAlignToStart(!isHeader);
   resizeToFitPage();
 }
 
@@ -136,6 +154,14 @@ void LWHooterTextEditorView::positionElements() {
   const float top = geometry_.isHeader ? h.maxY() : h.origin.y + shown;
   field_->setGeometry(int(std::round(h.origin.x)), int(std::round(height() - top)), int(std::round(h.size.width)),
                       int(std::ceil(shown)));
+  const pf::Point start = geometry_.borderStart();
+  border_.setStart(start.x, start.y, h.size.width, 0, 0);
+  const pf::Rect p = geometry_.pageRect();
+  const pf::Rect outer = geometry_.outerFrame();
+  measure_->setFrame(pf::Rect{outer.origin.x - 18, p.origin.y, 12, p.size.height}, p.size.height);
+  if (geometry_.isHeader) measure_->setStartMargin(0, geometry_.margins.top);
+  else measure_->setStartMargin(geometry_.margins.bottom, 0);
+  measure_->setFirstMeasure(geometry_.effectiveHooterHeight(), 0, 0);
   update();
   emit heightChanged();
 }
@@ -166,11 +192,67 @@ void LWHooterTextEditorView::setHeightFromBorder(float height, bool maySnap) {
   positionElements();
 }
 
+void LWHooterTextEditorView::setFirstMeasureValue(float first, float, LWPageWidgetMeasure*) {
+  geometry_.hooterHeight = std::max(0.0f, std::round(first));
+  autoHeight_ = false;
+  positionElements();
+}
+
+void LWHooterTextEditorView::deselectAllButMe(LWPageWidgetElement* element) {
+  if (element == measure_.get()) border_.setSelected(false);
+  update();
+}
+
+void LWHooterTextEditorView::stepHeight(int32_t count) {
+  const float effective = geometry_.effectiveHooterHeight();
+  // Between 0 and the most the area may take: a step past either end changes nothing.
+  const float stepped = std::clamp(LWMeasureUnit::incrementPointValue(effective, count, true), 0.0f,
+                                   geometry_.maxHooterHeight());
+  if (stepped == effective) return pf::beep();
+  // The automatic flag stays as it is: the text may still grow the area.
+  geometry_.hooterHeight = stepped;
+  positionElements();
+}
+
+void LWHooterTextEditorView::keyPressEvent(QKeyEvent* event) {
+  const std::optional<LWPageWidgetKey> key = LWPageWidgetKeyOf(*event);
+  if (key && measure_->keyDown(*key)) return;
+  if (!border_.selected()) return LWGraphicsWidget::keyPressEvent(event);
+  // Down moves the border toward the body: a taller header, a shorter footer.
+  const int32_t down = geometry_.isHeader ? 1 : -1;
+  if (event->key() == Qt::Key_Down) stepHeight(down);
+  else if (event->key() == Qt::Key_Up) stepHeight(-down);
+  else pf::beep();
+}
+
+void LWHooterTextEditorView::focusOutEvent(QFocusEvent* event) {
+  LWGraphicsWidget::focusOutEvent(event);
+  measure_->resetSelection();
+  border_.setSelected(false);
+  update();
+}
+
 void LWHooterTextEditorView::mousePressEvent(QMouseEvent* event) {
   const pf::Point point = pointFromQt(event->position());
-  if (event->button() != Qt::LeftButton || !geometry_.borderHandle().containsPoint(point)) return;
-  dragging_ = true;
-  grab_ = geometry_.borderStart().y - point.y;
+  if (event->button() != Qt::LeftButton) return;
+  if (geometry_.borderHandle().containsPoint(point)) {
+    border_.setSelected(true);
+    measure_->resetSelection();
+    setFocus(Qt::MouseFocusReason);
+    dragging_ = true;
+    grab_ = geometry_.borderStart().y - point.y;
+    update();
+    return;
+  }
+  if (measure_->hitTest(point) > 0) {
+    setFocus(Qt::MouseFocusReason);
+    measureTracking_ = true;
+    measure_->mouseDown(LWPageWidgetMouse{point, 1, bool(event->modifiers() & Qt::ShiftModifier)});
+    return;
+  }
+  border_.setSelected(false);
+  measure_->resetSelection();
+  update();
 }
 
 void LWHooterTextEditorView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -184,6 +266,10 @@ void LWHooterTextEditorView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void LWHooterTextEditorView::mouseMoveEvent(QMouseEvent* event) {
   const pf::Point point = pointFromQt(event->position());
+  if (measureTracking_) {
+    measure_->mouseDragged(LWPageWidgetMouse{point, 1, bool(event->modifiers() & Qt::ShiftModifier)});
+    return;
+  }
   if (!dragging_) {
     setCursor(geometry_.borderHandle().containsPoint(point) ? Qt::SizeVerCursor : Qt::ArrowCursor);
     return;
@@ -191,7 +277,11 @@ void LWHooterTextEditorView::mouseMoveEvent(QMouseEvent* event) {
   setHeightFromBorder(geometry_.heightForBorderY(point.y + grab_), !(event->modifiers() & Qt::ShiftModifier));
 }
 
-void LWHooterTextEditorView::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+void LWHooterTextEditorView::mouseReleaseEvent(QMouseEvent* event) {
+  if (measureTracking_) measure_->mouseUp(LWPageWidgetMouse{pointFromQt(event->position()), 1, false});
+  measureTracking_ = false;
+  dragging_ = false;
+}
 
 void LWHooterTextEditorView::drawInContext(pf::GraphicsContext& context) {
   const pf::Rect outer = geometry_.outerFrame();
@@ -214,13 +304,9 @@ void LWHooterTextEditorView::drawInContext(pf::GraphicsContext& context) {
   strokeLine(context, {h.origin.x - 0.5f, p.origin.y}, {h.origin.x - 0.5f, p.maxY()});
   strokeLine(context, {h.maxX() + 0.5f, p.origin.y}, {h.maxX() + 0.5f, p.maxY()});
   context.restoreGState();
-  // The height border, dashed black at half strength.
-  context.saveGState();
-  context.setStrokeColor(0, 0, 0, 0.5f);
-  context.setLineDash(0, {4, 2});
-  const pf::Point start = geometry_.borderStart();
-  strokeLine(context, start, {start.x + h.size.width, start.y});
-  context.restoreGState();
+  // The height border, dashed black at half strength, and the height measure beside the page.
+  border_.drawInContext(context);
+  measure_->drawInContext(context);
 }
 
 // ---- The dialog ----------------------------------------------------------------------------------------------------
@@ -253,6 +339,18 @@ LWHooterTextEditorDialog::LWHooterTextEditorDialog(LWStyleSet* styleSet, const p
   layout->addLayout(tools);
   view_ = new LWHooterTextEditorView(styleSet, this);
   view_->setIsHeader(isHeader, {595, 842}, LWPageMargins{false, 72, 72, 72, 72}, true);
+  // The paragraph ruler stands over the page strip, its tab well beside the pull-downs.
+  if (LWFieldSheets* sheets = LWFieldSheets::forWidget(this)) {
+    const LWFieldSheets::Ruler made = sheets->makeParagraphRuler(view_->field(), this);
+    ruler_ = made.ruler;
+    tabWell_ = made.tabWell;
+    if (tabWell_) tools->insertWidget(2, tabWell_);
+    if (ruler_) {
+      ruler_->setObjectName("hooterRuler");
+      ruler_->setFixedWidth(view_->width());
+      layout->addWidget(ruler_, 0, Qt::AlignHCenter);
+    }
+  }
   layout->addWidget(view_, 1, Qt::AlignCenter);
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
@@ -272,11 +370,32 @@ LWHooterTextEditorDialog::LWHooterTextEditorDialog(LWStyleSet* styleSet, const p
   connect(pageNumber, &QAction::triggered, field, [field] { field->insertSpecialCharacter(pf::String(u"\uF800")); });
   QAction* pageTotal = elements->addAction(localized("Total number of pages"));
   connect(pageTotal, &QAction::triggered, field, [field] { field->insertSpecialCharacter(pf::String(u"\uF6FF")); });
+  // The table and date sheets are the window's: without a window to lend them the items stay disabled.
+  insertTable_ = elements->addAction(localized("Table..."));
+  connect(insertTable_, &QAction::triggered, field, [field] { field->insertTable(); });
+  insertDate_ = elements->addAction(localized("Date..."));
+  connect(insertDate_, &QAction::triggered, field, [field] { field->insertDate(); });
+  connect(elements, &QMenu::aboutToShow, this, [this] { adjustElementMenu(); });
   insertElement_->setMenu(elements);
   connect(insertMention_->menu(), &QMenu::aboutToShow, this, [this] { fillMentionMenu(); });
   fillMentionMenu();
   connect(view_, &LWHooterTextEditorView::heightChanged, this, [this] { showHeight(); });
   showHeight();
+  adjustElementMenu();
+}
+
+void LWHooterTextEditorDialog::adjustElementMenu() {
+  if (!view_) return;
+  LWHooterView* field = view_->field();
+  const bool elements = field->canInsertElement();
+  if (insertTable_) insertTable_->setEnabled(elements && field->editor()->canInsertTable());
+  if (insertDate_) insertDate_->setEnabled(elements);
+}
+
+void LWHooterTextEditorDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The ruler places itself over the field once both stand on the screen.
+  if (view_) QTimer::singleShot(0, view_->field(), [field = view_->field()] { field->triggerStatusAdjust(); });
 }
 
 LWHooterTextEditorDialog::~LWHooterTextEditorDialog() {
@@ -311,6 +430,7 @@ void LWHooterTextEditorDialog::showHeight() {
 
 void LWHooterTextEditorDialog::setPage(pf::Size pageSize, const LWPageMargins& margins, bool innerSideOnLeft) {
   view_->setIsHeader(view_->geometry().isHeader, pageSize, margins, innerSideOnLeft);
+  if (ruler_) ruler_->setFixedWidth(view_->width());
   adjustSize();
 }
 

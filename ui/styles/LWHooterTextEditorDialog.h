@@ -1,9 +1,12 @@
 #pragma once
 // The header and footer editor of a page style: the top (or bottom) strip of the page drawn at full size with its
 // margins, the header or footer area as a live rich-text field (LWHooterView) with its own undo, a dashed height
-// border dragged or double-clicked to fit, the height shown beside it, "Insert element" (page number, page total)
-// and "Insert Mention" pull-downs, Save and Cancel. Geometry is in points, y up, as in the page.
+// border dragged, double-clicked to fit or selected and stepped with the arrow keys, the height measure beside the
+// page, a paragraph ruler and tab well over the field (from the window the dialog opens over), "Insert element"
+// (page number, page total, table, date) and "Insert Mention" pull-downs, Save and Cancel. Geometry is in points,
+// y up, as in the page.
 
+#include <QAction>
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
@@ -14,6 +17,9 @@
 #include "platform/foundation/AttributedString.h"
 #include "ui/attributes/LWGraphicsWidget.h"
 #include "ui/attributes/LWHooterView.h"
+#include "ui/styles/LWPageWidget.h"
+
+#include <memory>
 
 class LWStyleSet;
 
@@ -39,7 +45,9 @@ struct LWHooterTextEditorGeometry {
   float heightForBorderY(float y) const;
 };
 
-class LWHooterTextEditorView final : public LWGraphicsWidget, public LWHooterViewOwner {
+class LWHooterTextEditorView final : public LWGraphicsWidget,
+                                     public LWHooterViewOwner,
+                                     public LWPageWidgetMeasureOwner {
   Q_OBJECT
 
  public:
@@ -60,6 +68,14 @@ class LWHooterTextEditorView final : public LWGraphicsWidget, public LWHooterVie
 
   // The border dragged to a height; a height within 3 points of the fitting one snaps to it (not with Shift).
   void setHeightFromBorder(float height, bool maySnap);
+  // A click on the border selects it; the arrow keys then step the height by the user's unit.
+  bool borderSelected() const { return border_.selected(); }
+  LWPageWidgetMeasure& measure() const { return *measure_; }
+
+  // ---- LWPageWidgetMeasureOwner: the height measure beside the page ----
+  void setNeedsDisplay() override { update(); }
+  void setFirstMeasureValue(float first, float second, LWPageWidgetMeasure* measure) override;
+  void deselectAllButMe(LWPageWidgetElement* element) override;
 
   // ---- LWHooterViewOwner ----
   void hooterViewAction(LWHooterView*) override;
@@ -74,17 +90,23 @@ class LWHooterTextEditorView final : public LWGraphicsWidget, public LWHooterVie
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void resizeToFitPage();
   void positionElements();
+  void stepHeight(int32_t count);
 
   LWStyleSet* styleSetBorrowed_;
   QPointer<LWHooterView> field_;
   LWHooterTextEditorGeometry geometry_;
   bool autoHeight_ = false;
   bool dragging_ = false;
+  bool measureTracking_ = false;
   float grab_ = 0;
+  LWPageWidgetBorder border_{true};
+  std::unique_ptr<LWPageWidgetMeasure> measure_;
 };
 
 class LWHooterTextEditorDialog final : public QDialog {
@@ -107,15 +129,22 @@ class LWHooterTextEditorDialog final : public QDialog {
   LWHooterTextEditorView* editorView() const { return view_; }
   QToolButton* insertElementPopup() const { return insertElement_; }
   QToolButton* insertMentionPopup() const { return insertMention_; }
+  // The paragraph ruler and tab well over the field, when the window the dialog opened over offers them.
+  QWidget* ruler() const { return ruler_; }
+  QWidget* tabWell() const { return tabWell_; }
   QPushButton* saveButton() const { return save_; }
   QPushButton* cancelButton() const { return cancel_; }
 
  private:
   void fillMentionMenu();
+  void adjustElementMenu();
   void showHeight();
+  void showEvent(QShowEvent* event) override;
 
   QPointer<LWHooterTextEditorView> view_;
   QPointer<QToolButton> insertElement_, insertMention_;
   QPointer<QLabel> heightLabel_;
+  QPointer<QWidget> ruler_, tabWell_;
+  QPointer<QAction> insertTable_, insertDate_;
   QPointer<QPushButton> save_, cancel_;
 };

@@ -115,7 +115,7 @@ void LWPageWidget::adjustElements() {
   const float H = shownPageSize().height;
   effectiveHeightMeasure_->setFirstMeasure(hasFooter ? number(part->footerHeight()) : 0,
                                            hasHeader ? number(part->headerHeight()) : 0,
-                                           std::floor((H - (m.top + m.bottom)) / 3));
+                                           LWMaxHooterHeight(H - (m.top + m.bottom)));
   header_->setHooterOn(hasHeader, part ? part->headerText() : nullptr, part ? number(part->headerHeight()) : 0,
                        part && flag(part->autoHeaderHeight()), m);
   footer_->setHooterOn(hasFooter, part ? part->footerText() : nullptr, part ? number(part->footerHeight()) : 0,
@@ -125,6 +125,10 @@ void LWPageWidget::adjustElements() {
 
 void LWPageWidget::setNeedsDisplay() {
   if (host_) host_->setNeedsDisplay();
+}
+
+void LWPageWidget::reportUnreadableValue(const pf::String& typed) {
+  if (host_) host_->reportUnreadableValue(typed);
 }
 
 void LWPageWidget::drawInContext(pf::GraphicsContext& context) {

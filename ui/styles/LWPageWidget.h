@@ -143,6 +143,18 @@ class LWPageWidgetContentFrame final : public LWPageWidgetElement {
 
 class LWPageWidgetMeasure;
 
+// Whoever shows a measure: it redraws, hears the measured values typed or dragged, and deselects its other
+// elements when the measure takes the selection.
+class LWPageWidgetMeasureOwner {
+ public:
+  virtual ~LWPageWidgetMeasureOwner() = default;
+  virtual void setNeedsDisplay() = 0;
+  virtual void setFirstMeasureValue(float first, float second, LWPageWidgetMeasure* measure) = 0;
+  virtual void deselectAllButMe(LWPageWidgetElement* element) = 0;
+  // A typed value that is no number (after the beep).
+  virtual void reportUnreadableValue(const pf::String&) {}
+};
+
 // One bar of a measure: a T-shaped dimension line or a hatched strip with its value written in the middle.
 class LWMeasureBar final {
  public:
@@ -187,12 +199,18 @@ class LWMeasureBar final {
 // the other two.
 class LWPageWidgetMeasure final : public LWPageWidgetElement {
  public:
-  LWPageWidgetMeasure(bool horizontal, bool alignToStart, pf::RGBAComponents patternColor, LWPageWidget& ownerRef);
+  LWPageWidgetMeasure(bool horizontal, bool alignToStart, pf::RGBAComponents patternColor,
+                      LWPageWidgetMeasureOwner& ownerRef);
   void setType(int32_t type);
   int32_t type() const { return type_; }
   void setFrame(const pf::Rect& frame, float pageLength);
   void setFirstMeasure(float first, float second, float effectiveLimit);
   void setStartMargin(float start, float end);
+  // The bars measure from the start of the page (a footer's from the bottom) or from its end.
+  void setAlignToStart(bool alignToStart) {
+    alignToStart_ = alignToStart;
+    adjustBars();
+  }
   pf::Rect frame() const { return frame_; }
   float pageLength() const { return pageLength_; }
   float scale() const;
@@ -220,7 +238,7 @@ class LWPageWidgetMeasure final : public LWPageWidgetElement {
   void positionBars();
   void adjustBars();
 
-  LWPageWidget& owner_;
+  LWPageWidgetMeasureOwner& owner_;
   int32_t type_ = 0;
   pf::Rect frame_;
   bool horizontal_;
@@ -408,7 +426,7 @@ class LWPageWidgetHost {
   virtual bool editHooter(bool isHeader, pf::Ref<pf::AttributedString>& text, float& height, bool& autoHeight) = 0;
 };
 
-class LWPageWidget final : public pf::Object {
+class LWPageWidget final : public pf::Object, public LWPageWidgetMeasureOwner {
  public:
   explicit LWPageWidget(pf::Size bounds);
   ~LWPageWidget() override;
@@ -453,7 +471,7 @@ class LWPageWidget final : public pf::Object {
   void resetSelection();
 
   // ---- What the elements ask of the widget ----
-  void deselectAllButMe(LWPageWidgetElement* element);
+  void deselectAllButMe(LWPageWidgetElement* element) override;
   void setMargins(const LWPageMargins& margins);
   void setBackgroundImage(LWPageBackgroundImage* image);
   // A colour from the colour panel: taken only while this widget's colour well is linked to the panel.
@@ -461,8 +479,9 @@ class LWPageWidget final : public pf::Object {
   void turnOffHooter(LWPageWidgetHooter* hooter);
   void setHooterHeight(float height, bool autoHeight, LWPageWidgetHooter* hooter);
   void setHooterText(pf::AttributedString* text, float height, bool autoHeight, LWPageWidgetHooter* hooter);
-  void setFirstMeasureValue(float first, float second, LWPageWidgetMeasure* measure);
-  void setNeedsDisplay();
+  void setFirstMeasureValue(float first, float second, LWPageWidgetMeasure* measure) override;
+  void setNeedsDisplay() override;
+  void reportUnreadableValue(const pf::String& typed) override;
   // The page type as a word for the header and footer editor's title.
   pf::String pageTypeString();
 

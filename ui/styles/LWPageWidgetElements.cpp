@@ -437,7 +437,7 @@ void LWMeasureBar::drawInContext(pf::GraphicsContext& c) const {
 // ---- Measures -------------------------------------------------------------------------------------------------------
 
 LWPageWidgetMeasure::LWPageWidgetMeasure(bool horizontal, bool alignToStart, pf::RGBAComponents patternColor,
-                                         LWPageWidget& ownerRef)
+                                         LWPageWidgetMeasureOwner& ownerRef)
     : owner_(ownerRef), horizontal_(horizontal), alignToStart_(alignToStart), patternColor_(patternColor) {
   startBar_ = std::make_unique<LWMeasureBar>(true, horizontal, patternColor, *this);
   middleBar_ = std::make_unique<LWMeasureBar>(false, horizontal, patternColor, *this);
@@ -536,7 +536,7 @@ void LWPageWidgetMeasure::refreshRendering() { owner_.setNeedsDisplay(); }
 
 void LWPageWidgetMeasure::reportUnreadableValue(const pf::String& typed) {
   pf::beep();
-  if (owner_.host()) owner_.host()->reportUnreadableValue(typed);
+  owner_.reportUnreadableValue(typed);
 }
 
 void LWPageWidgetMeasure::sendValueChangeOfBar(LWMeasureBar* bar, float v) {
@@ -916,7 +916,7 @@ pf::Rect LWPageWidgetHooter::effectiveHooterRect() const {
   const float textWidth = pageSize_.width - (margins_.innerOrLeft + margins_.outerOrRight);
   const float bodyHeight = pageSize_.height - (margins_.top + margins_.bottom);
   float h = hooterOn_ ? hooterHeight_ : 30 / s.height;
-  h = std::min(h, std::floor(bodyHeight / 3));
+  h = std::min(h, LWMaxHooterHeight(bodyHeight));
   const float bottomEdge = isHeader_ ? margins_.bottom + bodyHeight - h : margins_.bottom;
   pf::Rect r(leftMargin() * s.width + pageRectInView_.minX(), bottomEdge * s.height + pageRectInView_.minY(),
              textWidth * s.width, h * s.height);

@@ -79,9 +79,9 @@ void LWPageWidgetView::updateCursor(pf::Point point) {
   unsetCursor();
 }
 
-void LWPageWidgetView::keyPressEvent(QKeyEvent* event) {
+std::optional<LWPageWidgetKey> LWPageWidgetKeyOf(const QKeyEvent& event) {
   LWPageWidgetKey key;
-  switch (event->key()) {
+  switch (event.key()) {
     case Qt::Key_Up: key.arrow = LWPageWidgetKey::up; break;
     case Qt::Key_Down: key.arrow = LWPageWidgetKey::down; break;
     case Qt::Key_Left: key.arrow = LWPageWidgetKey::left; break;
@@ -91,15 +91,17 @@ void LWPageWidgetView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return: key.character = 13; break;
     case Qt::Key_Enter: key.character = 3; break;
     default: {
-      const QString text = event->text();
-      if (text.isEmpty()) {
-        LWGraphicsWidget::keyPressEvent(event);
-        return;
-      }
+      const QString text = event.text();
+      if (text.isEmpty()) return std::nullopt;
       key.character = text.toUcs4().value(0);
     }
   }
-  if (!widget_->keyDown(key)) LWGraphicsWidget::keyPressEvent(event);
+  return key;
+}
+
+void LWPageWidgetView::keyPressEvent(QKeyEvent* event) {
+  const std::optional<LWPageWidgetKey> key = LWPageWidgetKeyOf(*event);
+  if (!key || !widget_->keyDown(*key)) LWGraphicsWidget::keyPressEvent(event);
 }
 
 pf::Ref<LWPageBackgroundImage> LWPageWidgetView::chooseBackgroundImage() {

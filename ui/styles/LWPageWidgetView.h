@@ -7,9 +7,15 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 #include "ui/attributes/LWGraphicsWidget.h"
 #include "ui/styles/LWPageWidget.h"
+
+class QKeyEvent;
+
+// A key as the page widget's elements take it (arrows, Delete, Return, Enter, a typed character); none for others.
+std::optional<LWPageWidgetKey> LWPageWidgetKeyOf(const QKeyEvent& event);
 
 class LWPageWidgetView final : public LWGraphicsWidget, public LWPageWidgetHost {
   Q_OBJECT

@@ -2,8 +2,8 @@
 # The page style editor under Xvfb, driven with xdotool as a person would: in a new document a line is typed and
 # saved; Format > Page Style... opens the editor, whose page miniature's top margin border is dragged down by its
 # handle; a click on its header area opens the header and footer editor, where a running head is typed and the page
-# number inserted from "Insert element"; Save closes both and the page shows the text lower; saved, main.xml holds
-# the larger top margin and the running head with its page number;
+# number and the date (through the date sheet) inserted from "Insert element"; Save closes both and the page shows
+# the text lower; saved, main.xml holds the larger top margin and the running head with its page number and date;
 # Control-Z in the document window puts the text back where it was. Screenshots of each step (the editor's among
 # them) are kept in OUT.
 #   page_style_scenario.sh TAVREN OUT
@@ -28,6 +28,24 @@ for row in range(y, y + h):
     line = pixels[(row * width + x) * 3:(row * width + x + w) * 3]
     if any(sum(line[i:i + 3]) < 200 for i in range(0, len(line), 3)):
         print(row - y)
+        break
+PY
+}
+# line_width PPM X Y W H: how far right the first line of dark pixels of the rectangle reaches (from its left), or
+# nothing.
+line_width() {
+  python3 - "$@" <<'PY'
+import sys
+path, x, y, w, h = sys.argv[1], *map(int, sys.argv[2:6])
+data = open(path, 'rb').read()
+parts = data.split(maxsplit=4)
+width = int(parts[1]); pixels = parts[4]
+def darks(row):
+    line = pixels[(row * width + x) * 3:(row * width + x + w) * 3]
+    return [i // 3 for i in range(0, len(line), 3) if sum(line[i:i + 3]) < 200]
+for row in range(y, y + h):
+    if darks(row):
+        print(max(max(darks(r) or [0]) for r in range(row, min(y + h, row + 12))))
         break
 PY
 }
@@ -112,6 +130,20 @@ sleep 0.5
 xdotool key Down Return
 numbered() { [ "$(ink "$1")" -gt $((typed_ink + 5)) ]; }
 ppm=$(shot_until header-numbered 10 numbered) || fail "the page number does not show in the header editor"
+numbered_ink=$(ink "$ppm")
+# "Insert element" > "Date..." asks in the window's date sheet; its Insert puts the document's creation date (a
+# date element) after the page number.
+xdotool type --delay 60 " "
+xdotool mousemove $((dx + 55)) $((dy + 23)) click 1
+sleep 0.5
+xdotool key Down Down Down Down Return
+sheet=$(find_window '^Insert Date$' 20) || fail "Date... opened no date sheet"
+ppm=$(screenshot date-sheet)
+not_blank "$ppm" "$sheet"
+xdotool key Return
+for _ in $(seq 50); do xdotool search --onlyvisible --name '^Insert Date$' >/dev/null 2>&1 || break; sleep 0.1; done
+dated() { [ "$(ink "$1")" -gt $((numbered_ink + 40)) ]; }
+ppm=$(shot_until header-dated 10 dated) || fail "the inserted date does not show in the header editor"
 xdotool mousemove $((dx + dw - 52)) $((dy + dh - 24)) click 1
 for _ in $(seq 50); do xdotool search --onlyvisible --name ': Header$' >/dev/null 2>&1 || break; sleep 0.1; done
 xdotool search --onlyvisible --name ': Header$' >/dev/null 2>&1 && fail "Save left the header editor open"
@@ -124,6 +156,10 @@ xdotool search --onlyvisible --name '^Page style:' >/dev/null 2>&1 && fail "Save
 lower() { local t; t=$(text_top "$1" "$px" "$py" "$pw" "$ph"); [ -n "$t" ] && [ "$t" -gt $((before + 20)) ]; }
 activate "$win"
 ppm=$(shot_until saved-style 10 lower) || fail "the page does not show the text lower after Save"
+# The page's header line: the running head, its page number and the date after them (wider than the running head
+# and its number alone, some 90 pixels).
+headed=$(line_width "$ppm" $((px + 20)) "$py" $((pw - 40)) "$ph")
+[ -n "$headed" ] && [ "$headed" -gt 180 ] || fail "the page's header shows no date after the running head ($headed)"
 xdotool key --clearmodifiers ctrl+s
 for _ in $(seq 50); do main_xml | grep -q "<top-margin value='90'/>" || break; sleep 0.1; done
 main_xml | python3 -c '
@@ -136,9 +172,9 @@ main_xml | python3 -c '
 import re, sys
 xml = sys.stdin.read()
 heads = re.findall(r"<header-text>(.*?)</header-text>", xml, re.S)
-assert any("Running head" in h and "<page-number/>" in h for h in heads), heads
+assert any("Running head" in h and "<page-number/>" in h and re.search(r"<date\b", h) for h in heads), heads
 assert re.search(r"<header-visible value=.yes./>", xml)
-' || fail "main.xml does not hold the running head with its page number"
+' || fail "main.xml does not hold the running head with its page number and date"
 
 # 5. Control-Z: the text back where it was.
 xdotool key --clearmodifiers ctrl+z

@@ -4,18 +4,27 @@
 // style editor's header area opening it and taking the saved text. A picture of the dialog is written when
 // TAVREN_SCREENSHOT_DIR is set.
 #include <QtTest>
+#include <QAccessible>
 #include <QApplication>
+#include <QDrag>
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <memory>
 
 #include "editing/LWString.h"
 #include "layout/LWTavrenLayoutStartup.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWParagraphDirection.h"
 #include "platform/foundation/UserDefaults.h"
+#include "model/objects/LWHyperlink.h"
+#include "model/objects/LWInlineDate.h"
+#include "model/styles/LWCharacterStyle.h"
+#include "model/styles/LWParagraphStyle.h"
+#include "model/values/LWMeasureUnit.h"
+#include "ui/attributes/LWFieldSheets.h"
 #include "ui/attributes/LWHooterView.h"
 #include "ui/styles/LWHooterTextEditorDialog.h"
 
@@ -37,6 +46,36 @@ void screenshot(QWidget& widget, const char* name) {
   if (!dir.isEmpty()) widget.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
 }
 
+// A window's sheets answered at once as a person would: the date kind, a 2 × 3 table, the proposed link with an
+// address typed, the image file given. They remember the link they were offered.
+class AnsweringSheets final : public LWFieldSheets {
+ public:
+  using LWFieldSheets::LWFieldSheets;
+  int32_t dateType = kLWDateTypeDocumentCreation;
+  QString imagePath;
+  pf::Ref<LWHyperlink> proposed;
+  void askForDate(QWidget*, std::function<void(int32_t, const pf::String&)> done) override {
+    done(dateType, pf::String(u"d.M.y"));
+  }
+  void askForTable(QWidget*, std::function<void(int32_t, int32_t, bool)> done) override { done(2, 3, false); }
+  void askForHyperlink(QWidget*, const LWHyperlink& link, const pf::Dictionary*,
+                       std::function<void(pf::Ref<LWHyperlink>)> done) override {
+    proposed = pf::make<LWHyperlink>(link.displayText(), link.urlString(), true, 0);
+    done(pf::make<LWHyperlink>(link.displayText(), pf::String(u"https://example.org/"), true, 0));
+  }
+  void askForImageFile(QWidget*, std::function<void(const QString&)> done) override { done(imagePath); }
+  Ruler makeParagraphRuler(LWHooterView*, QWidget*) override { return {}; }
+};
+
+// How many characters of the text hold an element of the kind under the key.
+template <class T>
+int elementsOf(const pf::AttributedString& text, const pf::String& key) {
+  int count = 0;
+  for (uint32_t i = 0; i < text.length(); ++i)
+    if (pf::cast<T>(text.borrowedAttributeAtIndex(key, i))) ++count;
+  return count;
+}
+
 }  // namespace
 
 class HooterTextEditorTest : public QObject {
@@ -55,7 +94,7 @@ class HooterTextEditorTest : public QObject {
   void keysReachTheFieldsOwnTextAndUndo() {
     QWidget window;
     auto* field = new LWHooterView(nullptr, &window);
-    field->setEnabled(true);
+    field->setFieldEnabled(true);
     field->resize(300, 40);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -97,7 +136,7 @@ class HooterTextEditorTest : public QObject {
     QTest::keyClick(field, Qt::Key_Delete);
     QCOMPARE(textOf(*field), QString::fromStdU16String(u"ne\u0003"));
     // A disabled field takes no keys.
-    field->setEnabled(false);
+    field->setFieldEnabled(false);
     QTest::keyClicks(field, "zz");
     QCOMPARE(textOf(*field), QString::fromStdU16String(u"ne\u0003"));
   }
@@ -119,7 +158,7 @@ class HooterTextEditorTest : public QObject {
   void pageNumbersAndMentionsGoInAtTheCaret() {
     QWidget window;
     auto* field = new LWHooterView(nullptr, &window);
-    field->setEnabled(true);
+    field->setFieldEnabled(true);
     field->resize(300, 40);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -143,7 +182,7 @@ class HooterTextEditorTest : public QObject {
     QCOMPARE(LWHooterView::adjustIndicatorRect({10.5f, 20.7f, 1, 12.3f}), (pf::Rect{10, 21, 1, 12}));
     QWidget window;
     auto* field = new LWHooterView(nullptr, &window);
-    field->setEnabled(true);
+    field->setFieldEnabled(true);
     field->resize(300, 40);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -177,17 +216,18 @@ class HooterTextEditorTest : public QObject {
     dialog.setHooterText(pf::AttributedString(pf::String(u"Running head")), 300, false);
     LWHooterTextEditorView& view = *dialog.editorView();
     const LWHooterTextEditorGeometry& g = view.geometry();
-    QCOMPARE(g.maxHooterHeight(), 233.0f);
-    QCOMPARE(g.pageRect(), (pf::Rect{40, 9, 595, 325}));
-    QCOMPARE(g.effectiveHooterHeight(), 233.0f);
-    QCOMPARE(g.hooterRect(), (pf::Rect{112, 334 - 305, 451, 233}));
-    QCOMPARE(view.field()->height(), 233);
+    // A third of the 698-point body, down to a whole point, as the pages cap it.
+    QCOMPARE(g.maxHooterHeight(), 232.0f);
+    QCOMPARE(g.pageRect(), (pf::Rect{40, 9, 595, 324}));
+    QCOMPARE(g.effectiveHooterHeight(), 232.0f);
+    QCOMPARE(g.hooterRect(), (pf::Rect{112, 333 - 304, 451, 232}));
+    QCOMPARE(view.field()->height(), 232);
     QCOMPARE(view.field()->width(), 451);
     // A footer hangs above the bottom margin.
     LWHooterTextEditorGeometry footer = g;
     footer.isHeader = false;
     QCOMPARE(footer.hooterRect().origin.y, 9.0f + 72);
-    QCOMPARE(footer.heightForBorderY(footer.hooterRect().maxY() + 0.5f + 40), 273.0f);
+    QCOMPARE(footer.heightForBorderY(footer.hooterRect().maxY() + 0.5f + 40), 272.0f);
 
     // A height set by hand to 10 grows to the text's once a second line comes, with auto height on.
     dialog.setHooterText(pf::AttributedString(pf::String(u"Running head")), 10, false);
@@ -229,14 +269,291 @@ class HooterTextEditorTest : public QObject {
     dialog.editorView()->activate();
     QTest::keyClick(dialog.editorView()->field(), Qt::Key_End, Qt::ControlModifier);
     QMenu* menu = dialog.insertElementPopup()->menu();
-    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(menu->actions().size(), 4);
     QCOMPARE(menu->actions()[0]->text(), QString("Page number"));
+    // No window lends the dialog its table and date sheets: those two items cannot act, and no ruler shows.
+    emit menu->aboutToShow();
+    QVERIFY(!menu->actions()[2]->isEnabled());
+    QVERIFY(!menu->actions()[3]->isEnabled());
+    QVERIFY(!dialog.ruler());
     menu->actions()[0]->trigger();
     menu->actions()[1]->trigger();
     QCOMPARE(dialog.hooterText()->string(), pf::String(u"p. \uF800\uF6FF"));
     QVERIFY(!dialog.insertMentionPopup()->menu()->actions().isEmpty());
     dialog.insertMentionPopup()->menu()->actions()[0]->trigger();
     QCOMPARE(dialog.hooterText()->string().characterAtIndex(5), char16_t(0xF6FD));
+  }
+
+  // The insert commands go through the window's sheets: a date element or today's date as text, a link made of
+  // the selection, an image file (a file that is no image inserts nothing), a table with the caret in its first
+  // cell. Without sheets, or with elements not allowed, the commands cannot act.
+  void insertCommandsAskTheWindowsSheets() {
+    QWidget window;
+    auto* sheets = new AnsweringSheets(&window);
+    auto* field = new LWHooterView(nullptr, &window);
+    field->setFieldEnabled(true);
+    field->resize(300, 60);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    field->setText(pf::AttributedString(pf::String(u"Printed ")));
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(field->canInsertElement());
+
+    // The field's menu of the insert commands: each can act; its Date item asks for the date.
+    std::unique_ptr<QMenu> menu(field->insertMenu(nullptr));
+    QCOMPARE(menu->actions().size(), 4);
+    for (QAction* item : menu->actions()) QVERIFY(item->isEnabled());
+    const int undated = inkIn(field->renderPicture());
+    menu->actions()[1]->trigger();
+    QCOMPARE(elementsOf<LWInlineDate>(*field->getText(), kInlineDateKey), 1);
+    // The element shows a date (today's: a field has no document).
+    QVERIFY(inkIn(field->renderPicture()) > undated + 20);
+    sheets->dateType = kLWDateTypeNone;
+    const uint32_t before = field->getText()->length();
+    field->insertDate();
+    QCOMPARE(elementsOf<LWInlineDate>(*field->getText(), kInlineDateKey), 1);
+    QVERIFY(field->getText()->length() > before + 4);
+
+    // A link made of the selected address.
+    field->typeString(pf::String(u" see example.com"));
+    const uint32_t end = field->getText()->length() - 1;
+    field->editor()->mainFlowEditor()->setSelectedRange(pf::Range{end - 11, 11});
+    field->insertHyperlink();
+    QVERIFY(sheets->proposed);
+    QCOMPARE(sheets->proposed->displayText()->string(), pf::String(u"example.com"));
+    QVERIFY(!sheets->proposed->urlString().isEmpty());
+    // The link runs over its display text.
+    QVERIFY(elementsOf<LWHyperlink>(*field->getText(), kHyperlinkKey) >= 11);
+
+    QTemporaryDir dir;
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(dir.filePath("red.png")));
+    QFile notAnImage(dir.filePath("notes.png"));
+    QVERIFY(notAnImage.open(QIODevice::WriteOnly));
+    notAnImage.write("plain words");
+    notAnImage.close();
+    const uint32_t beforeImages = field->getText()->length();
+    sheets->imagePath = dir.filePath("notes.png");
+    field->insertImage();
+    QCOMPARE(field->getText()->length(), beforeImages);
+    sheets->imagePath = dir.filePath("red.png");
+    field->editor()->mainFlowEditor()->setSelectedRange(pf::Range{field->getText()->length() - 1, 0});
+    field->insertImage();
+    QCOMPARE(field->getText()->length(), beforeImages + 1);
+
+    field->editor()->switchToMainFlow();
+    field->editor()->mainFlowEditor()->setSelectedRange(pf::Range{field->getText()->length() - 1, 0});
+    field->insertTable();
+    QVERIFY(field->editor()->currentEventResponderEditor() != field->editor()->mainFlowEditor());
+    QTest::keyClicks(field, "A1");
+
+    // Each insert is a step of the field's own undo, back to the text as it was set.
+    field->getUndoManager()->closeAllOpenGroups();
+    for (int i = 0; i < 50 && field->canUndo(); ++i) field->performCommand("undo:");
+    QCOMPARE(textOf(*field), QString::fromStdU16String(u"Printed \u0003"));
+
+    // Elements not allowed, or no sheets: nothing to ask.
+    LWHooterView::Flags plain;
+    plain.allowNormalInlines = false;
+    field->setFlags(plain);
+    QVERIFY(!field->canInsertElement());
+    field->setFlags(LWHooterView::Flags{});
+    QVERIFY(field->canInsertElement());
+    delete sheets;
+    QVERIFY(!field->canInsertElement());
+    menu.reset(field->insertMenu(nullptr));
+    for (QAction* item : menu->actions()) QVERIFY(!item->isEnabled());
+    field->insertDate();
+    QCOMPARE(textOf(*field), QString::fromStdU16String(u"Printed \u0003"));
+  }
+
+  // With character and paragraph editing off, the whole text carries the field's styles, and so does text
+  // dropped into it; the text does not count as changed by that.
+  void stylesAreForcedWhileAttributeEditingIsOff() {
+    QWidget window;
+    auto* field = new LWHooterView(nullptr, &window);
+    field->setFieldEnabled(true);
+    field->resize(300, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto attributes = pf::make<pf::MutableDictionary>();
+    attributes->setObject(pf::Ref<pf::Object>(LWParagraphDirection::rightToLeft()), kParagraphDirectionKey);
+    field->setText(pf::AttributedString(pf::String(u"ראש"), pf::Ref<pf::Dictionary>(attributes)));
+    LWHooterView::Flags fixed;
+    fixed.allowEditingParagraphAttributes = false;
+    fixed.allowEditingCharacterAttributes = false;
+    field->setFlags(fixed);
+    QVERIFY(!field->textChanged());
+    auto forced = [&] {
+      const pf::Ref<pf::AttributedString> text = field->getText();
+      for (uint32_t i = 0; i < text->length(); ++i)
+        if (text->borrowedAttributeAtIndex(kParagraphDirectionKey, i) !=
+                static_cast<pf::Object*>(field->paragraphDirection()) ||
+            text->borrowedAttributeAtIndex(kParagraphStyleKey, i) !=
+                static_cast<pf::Object*>(field->paragraphStyle()) ||
+            text->borrowedAttributeAtIndex(kCharacterStyleKey, i) != static_cast<pf::Object*>(field->characterStyle()))
+          return false;
+      return true;
+    };
+    QVERIFY(forced());
+    // A bold right-to-left paragraph of RTF dropped in.
+    QMimeData rtf;
+    rtf.setData(QStringLiteral("text/rtf"), QByteArray("{\\rtf1\\ansi\\pard\\rtlpar {\\b Bold}\\par}"));
+    const QPoint left(1, field->height() / 2);
+    QDragEnterEvent enter(left, Qt::CopyAction, &rtf, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &enter);
+    QDragMoveEvent move(left, Qt::CopyAction, &rtf, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &move);
+    QDropEvent drop(QPointF(left), Qt::CopyAction, &rtf, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &drop);
+    QVERIFY(textOf(*field).contains("Bold"));
+    QVERIFY(forced());
+    // A new forced direction goes over the whole text.
+    field->setParagraphDirection(LWParagraphDirection::rightToLeft());
+    QCOMPARE(field->getText()->borrowedAttributeAtIndex(kParagraphDirectionKey, 0),
+             static_cast<pf::Object*>(LWParagraphDirection::rightToLeft()));
+    QVERIFY(forced());
+  }
+
+  // A click on the border selects it; Down then makes a header taller by one step of the user's unit and a footer
+  // shorter; a height that cannot change (0) stays. The measure beside the page shows the height.
+  void arrowKeysStepTheSelectedBorder() {
+    for (const bool isHeader : {true, false}) {
+      LWHooterTextEditorDialog dialog(nullptr, pf::String(u"Default"), pf::String(u"All Pages"), isHeader);
+      dialog.setHooterText(pf::AttributedString(pf::String(u"Head")), 40, false);
+      dialog.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+      LWHooterTextEditorView& view = *dialog.editorView();
+      QCOMPARE(view.measure().startBar().value(), 40.0f);
+      const pf::Point line = view.geometry().borderStart();
+      const QPoint press(int(line.x + 100), int(std::round(view.height() - line.y)));
+      QTest::mouseClick(&view, Qt::LeftButton, {}, press);
+      QVERIFY(view.borderSelected());
+      QTRY_VERIFY(view.hasFocus());
+      const float taller = LWMeasureUnit::incrementPointValue(40, 1, true);
+      const float shorter = LWMeasureUnit::incrementPointValue(40, -1, true);
+      QVERIFY(taller > 40 && shorter < 40);
+      QTest::keyClick(&view, Qt::Key_Down);
+      QCOMPARE(view.hooterHeight(), isHeader ? taller : shorter);
+      QCOMPARE(view.measure().startBar().value(), view.hooterHeight());
+      QTest::keyClick(&view, Qt::Key_Up);
+      QCOMPARE(view.hooterHeight(), 40.0f);
+      // At 0 the step toward 0 changes nothing.
+      view.setHeightFromBorder(0, false);
+      QTest::keyClick(&view, isHeader ? Qt::Key_Up : Qt::Key_Down);
+      QCOMPARE(view.hooterHeight(), 0.0f);
+      // A click elsewhere gives the arrows back.
+      QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(2, 2));
+      QVERIFY(!view.borderSelected());
+      QTest::keyClick(&view, Qt::Key_Down);
+      QCOMPARE(view.hooterHeight(), 0.0f);
+    }
+  }
+
+  // A screen reader reads the field as an editable text: its value without the end character (a paragraph break
+  // as a line feed), the caret, the rectangles of its characters and the character under a point; its edits go
+  // through the field's editor and undo.
+  void aScreenReaderReadsAndEditsTheField() {
+    QWidget window;
+    auto* field = new LWHooterView(nullptr, &window);
+    field->setFieldEnabled(true);
+    field->resize(300, 60);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    field->setText(pf::AttributedString(pf::String(u"Head\rline")));
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(reader);
+    QCOMPARE(reader->role(), QAccessible::EditableText);
+    QCOMPARE(reader->text(QAccessible::Value), QString("Head\nline"));
+    QVERIFY(reader->state().editable && reader->state().multiLine && !reader->state().readOnly);
+    QAccessibleTextInterface* text = reader->textInterface();
+    QAccessibleEditableTextInterface* editable = reader->editableTextInterface();
+    QVERIFY(text && editable);
+    QCOMPARE(text->characterCount(), 9);
+    text->setCursorPosition(2);
+    QCOMPARE(field->editor()->mainFlowEditor()->selectedRange(), (pf::Range{2, 0}));
+    QCOMPARE(text->cursorPosition(), 2);
+    int start = 0, end = 0;
+    QCOMPARE(text->textAtOffset(6, QAccessible::WordBoundary, &start, &end), QString("line"));
+    // The second character's rectangle lies in the field, right of the first; its middle is that character.
+    const QRect first = text->characterRect(0), second = text->characterRect(1);
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    QVERIFY(QRect(field->mapToGlobal(QPoint(0, 0)), field->size()).contains(second));
+    QVERIFY(second.left() >= first.right());
+    QCOMPARE(text->offsetAtPoint(second.center()), 1);
+    editable->insertText(4, QStringLiteral("er"));
+    QCOMPARE(textOf(*field), QString::fromStdU16String(u"Header\rline\u0003"));
+    editable->deleteText(0, 1);
+    QCOMPARE(reader->text(QAccessible::Value), QString("eader\nline"));
+    field->getUndoManager()->closeAllOpenGroups();
+    while (field->canUndo()) field->performCommand("undo:");
+    QCOMPARE(textOf(*field), QString::fromStdU16String(u"Head\rline\u0003"));
+    // A disabled field reads as read-only and takes no edits.
+    field->setFieldEnabled(false);
+    QVERIFY(reader->state().readOnly);
+    editable->insertText(0, QStringLiteral("x"));
+    QCOMPARE(reader->text(QAccessible::Value), QString("Head\nline"));
+  }
+
+  // A press in the selection that moves drags the selected text: dropped later in the same field it moves there
+  // (one undo step), dropped into its own selection it is refused; what the drag carries is the selected text, for
+  // any other place to copy.
+  void theSelectionDragsWithinTheField() {
+    QWidget window;
+    auto* field = new LWHooterView(nullptr, &window);
+    field->setFieldEnabled(true);
+    field->resize(400, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    field->setText(pf::AttributedString(pf::String(u"one two three")));
+    field->selectMainTextRange(pf::Range{4, 4});
+    const QRect two = QAccessible::queryAccessibleInterface(field)->textInterface()->characterRect(5);
+    const QPoint inTwo = field->mapFromGlobal(two.center());
+    const QPoint end(field->width() - 2, field->height() / 2);
+    QString carried;
+    Qt::DropAction answered = Qt::IgnoreAction;
+    QPoint dropAt = end;
+    field->setDragRunner([&](QDrag& drag, Qt::DropActions actions, Qt::DropAction) {
+      carried = drag.mimeData()->text();
+      QDragEnterEvent enter(dropAt, actions, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(field, &enter);
+      QDragMoveEvent move(dropAt, actions, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(field, &move);
+      if (!move.isAccepted()) return answered = Qt::IgnoreAction;
+      QDropEvent drop(QPointF(dropAt), actions, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(field, &drop);
+      return answered = drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+    });
+    auto dragFromTwo = [&] {
+      QTest::mousePress(field, Qt::LeftButton, {}, inTwo);
+      QMouseEvent moved(QEvent::MouseMove, QPointF(inTwo + QPoint(30, 0)), field->mapToGlobal(QPointF(inTwo + QPoint(30, 0))),
+                        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(field, &moved);
+      QTest::mouseRelease(field, Qt::LeftButton, {}, inTwo + QPoint(30, 0));
+    };
+    // Dropped into its own selection: refused, nothing changes.
+    dropAt = inTwo;
+    dragFromTwo();
+    QCOMPARE(carried, QString("two "));
+    QCOMPARE(answered, Qt::IgnoreAction);
+    QCOMPARE(textOf(*field), QString::fromStdU16String(u"one two three\u0003"));
+    // Dropped at the end: moved, and one undo puts it back.
+    field->selectMainTextRange(pf::Range{4, 4});
+    dropAt = end;
+    dragFromTwo();
+    QCOMPARE(answered, Qt::MoveAction);
+    QVERIFY(!field->isDraggingSelection());
+    QCOMPARE(textOf(*field).remove(' '), QString::fromStdU16String(u"onethreetwo\u0003"));
+    field->getUndoManager()->closeAllOpenGroups();
+    field->performCommand("undo:");
+    QCOMPARE(textOf(*field), QString::fromStdU16String(u"one two three\u0003"));
+    // A press in the selection that does not move is a click: the caret goes there.
+    field->selectMainTextRange(pf::Range{4, 4});
+    QTest::mouseClick(field, Qt::LeftButton, {}, inTwo);
+    QCOMPARE(field->editor()->mainFlowEditor()->selectedRange().length, 0u);
   }
 };
 
