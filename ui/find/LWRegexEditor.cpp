@@ -8,6 +8,7 @@
 #include "layout/fonts/LWFontManager.h"
 #include "model/styles/LWAppliedCharacterAttributes.h"
 #include "ui/attributes/LWCharacterPalette.h"
+#include "ui/attributes/LWMenuUtilities.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "editing/LWDocumentStyleEnvironment.h"
+#include "editing/LWEditGlobalDelegate.h"
 #include "find/actions/LWFindActionManager.h"
 #include "find/regex/LWRegexEditing.h"
 #include "find/regex/LWRegexLiteral.h"
@@ -653,35 +655,19 @@ QMenu* LWRegexEditor::makeContextMenu() {
   cutItem->setEnabled(hasSelection());
   copyItem->setEnabled(hasSelection());
   menu->addSeparator();
+  // The character style manager and the markings palette fill their submenus for their front client, the field.
+  registerWithManagers();
   QMenu* styles = menu->addMenu(localized("Character Style"));
   styles->setObjectName("characterStyleMenu");
-  auto addStyle = [&](const QString& title, pf::Ref<pf::Object> style) {
-    QAction* item = styles->addAction(title, this, [this, style] { setCharacterAttribute(style, kCharacterStyleKey); });
-    item->setObjectName(title);
-    item->setCheckable(true);
-    pf::Object* current = characterAttributes_->objectForKey(kCharacterStyleKey);
-    item->setChecked(isNullObject(style.get()) ? isNullObject(current) : current == style.get());
-  };
-  addStyle(localized("<any character style>"), pf::Ref<pf::Object>(pf::Null::shared()));
-  if (styleSet_)
-    if (pf::MutableArray* list = styleSet_->styles(LWStyleKind::character))
-      for (const pf::Ref<pf::Object>& style : *list)
-        if (auto* s = dynamic_cast<LWStyle*>(style.get())) addStyle(toQString(s->styleName()), style);
-  // The markers: any marker, none, the eight named ones; the first item asks for nothing.
+  if (LWEditGlobalDelegate* delegate = LWEditGlobalDelegateManager::delegateIfSet())
+    if (auto* builder =
+            dynamic_cast<LWContextualMenuBuilder*>(delegate->attributesUI(LWEditGlobalDelegate::UI::characterStyle)))
+      builder->buildMenuForFrontClient(styles);
+  // Without the application's style manager there is no style to offer.
+  styles->setEnabled(!styles->isEmpty());
   QMenu* markers = menu->addMenu(localized("Marker"));
   markers->setObjectName("markerMenu");
-  auto addMarker = [&](const QString& title, pf::Ref<pf::Object> marker, const QString& name) {
-    QAction* item = markers->addAction(title, this, [this, marker] { setCharacterAttribute(marker, kMarkerKey); });
-    item->setObjectName(name);
-    item->setCheckable(true);
-    pf::Object* current = characterAttributes_->objectForKey(kMarkerKey);
-    item->setChecked(isNullObject(marker.get()) ? isNullObject(current) : current == marker.get());
-  };
-  addMarker(localized("<no marker requirement>"), pf::Ref<pf::Object>(pf::Null::shared()), "marker-open");
-  for (int32_t value : {65535, 0, 1, 2, 3, 4, 5, 6, 7, 8})
-    if (LWMarkerType* marker = LWMarkerType::markerTypeWithValue(value))
-      addMarker(toQString(marker->defaultMarkerName()), pf::Ref<pf::Object>(marker),
-                QString("marker-%1").arg(value));
+  LWMarkingsPalette::sharedPalette().buildMarkerMenuInMenu(*markers);
   QAction* clearItem = menu->addAction(localized("Clear Formatting"), this, [this] { clearFormatting(); });
   clearItem->setObjectName("clearFormatting");
   clearItem->setEnabled(hasFormatting());
