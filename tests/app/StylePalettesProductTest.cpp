@@ -452,6 +452,34 @@ class StylePalettesProductTest : public QObject {
     emit characters.main_size->activated(characters.main_size->currentIndex());
     QCOMPARE(field->attributesSummery(), QString("Main Font Size: 20.000"));
     QCOMPARE(found(), std::make_pair(30u, 3u));
+    // The field's context menu: the style manager lists the field's styles, the markings palette its markers, and
+    // choosing there sets the field's formatting.
+    auto itemOf = [](QMenu* menu, const std::function<bool(QAction*)>& is) -> QAction* {
+      for (QAction* item : menu->actions())
+        if (!item->isSeparator() && is(item)) return item;
+      return nullptr;
+    };
+    std::unique_ptr<QMenu> context(field->makeContextMenu());
+    QMenu* styleMenu = context->findChild<QMenu*>("characterStyleMenu");
+    QVERIFY(styleMenu && styleMenu->isEnabled());
+    QVERIFY(itemOf(styleMenu, [](QAction* i) { return i->text() == "<any character style>"; }));
+    QAction* loudItem = itemOf(styleMenu, [](QAction* i) { return i->text() == "Loud"; });
+    QVERIFY(loudItem && loudItem->isEnabled());
+    loudItem->trigger();
+    QCOMPARE(field->attributesSummery(), QString("Character Style: \"Loud\""));
+    QCOMPARE(found(), std::make_pair(6u, 4u));
+    context.reset(field->makeContextMenu());
+    itemOf(context->findChild<QMenu*>("characterStyleMenu"),
+           [](QAction* i) { return i->text() == "<any character style>"; })->trigger();
+    QAction* markerItem =
+        itemOf(context->findChild<QMenu*>("markerMenu"), [](QAction* i) { return i->data().toInt() == 3; });
+    QVERIFY(markerItem && markerItem->isEnabled());
+    markerItem->trigger();
+    QCOMPARE(field->characterAttributes()->objectForKey(kMarkerKey),
+             static_cast<pf::Object*>(LWMarkerType::markerTypeWithValue(3)));
+    QCOMPARE(found(), std::make_pair(17u, 6u));
+    context.reset();
+    markings.doubleClickRow(0, Qt::NoModifier);
     // The document's text kept its own formatting.
     QCOMPARE(styleNameAt(*tavren, 18, kCharacterStyleKey), styleNameAt(*tavren, 1, kCharacterStyleKey));
 

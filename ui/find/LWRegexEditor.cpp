@@ -1,10 +1,14 @@
 #include "ui/find/LWRegexEditor.h"
 
 #include "find/regex/LWRegexPixelFont.h"
+#include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "layout/bidi/LWBidiAlgorithm.h"
+#include "layout/bidi/LWReorderElements.h"
 
 #include "layout/fonts/LWFontManager.h"
 #include "model/styles/LWAppliedCharacterAttributes.h"
 #include "ui/attributes/LWCharacterPalette.h"
+#include "ui/attributes/LWMenuUtilities.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -28,6 +32,7 @@
 #include <vector>
 
 #include "editing/LWDocumentStyleEnvironment.h"
+#include "editing/LWEditGlobalDelegate.h"
 #include "find/actions/LWFindActionManager.h"
 #include "find/regex/LWRegexEditing.h"
 #include "find/regex/LWRegexLiteral.h"
@@ -197,9 +202,7 @@ QString LWRegexEditor::badgeLabel(const LWRegexInlineGlyph& glyph) {
   const bool negatable = glyph.type() == LWRegexInlineGlyph::kNegatedWordBoundary ||
                          glyph.type() == LWRegexInlineGlyph::kNegatedParagraphBoundary;
   if (glyph.negated() || negatable) label += QChar(0x00AC);
-  label += QString::fromUtf8(signOf(glyph.type()));
-  if (glyph.type() == LWRegexInlineGlyph::kSpecialCharacter)
-    label += QString::number(glyph.indexExtra(), 16).toUpper().rightJustified(4, '0');
+  label += signLabel(glyph);
   if (glyph.type() == LWRegexInlineGlyph::kBackreference) label += QString::number(glyph.indexExtra());
   if (glyph.type() == LWRegexInlineGlyph::kGroupStart && glyph.capturingIndex() > 0)
     label += QString::number(glyph.capturingIndex());
@@ -652,35 +655,19 @@ QMenu* LWRegexEditor::makeContextMenu() {
   cutItem->setEnabled(hasSelection());
   copyItem->setEnabled(hasSelection());
   menu->addSeparator();
+  // The character style manager and the markings palette fill their submenus for their front client, the field.
+  registerWithManagers();
   QMenu* styles = menu->addMenu(localized("Character Style"));
   styles->setObjectName("characterStyleMenu");
-  auto addStyle = [&](const QString& title, pf::Ref<pf::Object> style) {
-    QAction* item = styles->addAction(title, this, [this, style] { setCharacterAttribute(style, kCharacterStyleKey); });
-    item->setObjectName(title);
-    item->setCheckable(true);
-    pf::Object* current = characterAttributes_->objectForKey(kCharacterStyleKey);
-    item->setChecked(isNullObject(style.get()) ? isNullObject(current) : current == style.get());
-  };
-  addStyle(localized("<any character style>"), pf::Ref<pf::Object>(pf::Null::shared()));
-  if (styleSet_)
-    if (pf::MutableArray* list = styleSet_->styles(LWStyleKind::character))
-      for (const pf::Ref<pf::Object>& style : *list)
-        if (auto* s = dynamic_cast<LWStyle*>(style.get())) addStyle(toQString(s->styleName()), style);
-  // The markers: any marker, none, the eight named ones; the first item asks for nothing.
+  if (LWEditGlobalDelegate* delegate = LWEditGlobalDelegateManager::delegateIfSet())
+    if (auto* builder =
+            dynamic_cast<LWContextualMenuBuilder*>(delegate->attributesUI(LWEditGlobalDelegate::UI::characterStyle)))
+      builder->buildMenuForFrontClient(styles);
+  // Without the application's style manager there is no style to offer.
+  styles->setEnabled(!styles->isEmpty());
   QMenu* markers = menu->addMenu(localized("Marker"));
   markers->setObjectName("markerMenu");
-  auto addMarker = [&](const QString& title, pf::Ref<pf::Object> marker, const QString& name) {
-    QAction* item = markers->addAction(title, this, [this, marker] { setCharacterAttribute(marker, kMarkerKey); });
-    item->setObjectName(name);
-    item->setCheckable(true);
-    pf::Object* current = characterAttributes_->objectForKey(kMarkerKey);
-    item->setChecked(isNullObject(marker.get()) ? isNullObject(current) : current == marker.get());
-  };
-  addMarker(localized("<no marker requirement>"), pf::Ref<pf::Object>(pf::Null::shared()), "marker-open");
-  for (int32_t value : {65535, 0, 1, 2, 3, 4, 5, 6, 7, 8})
-    if (LWMarkerType* marker = LWMarkerType::markerTypeWithValue(value))
-      addMarker(toQString(marker->defaultMarkerName()), pf::Ref<pf::Object>(marker),
-                QString("marker-%1").arg(value));
+  LWMarkingsPalette::sharedPalette().buildMarkerMenuInMenu(*markers);
   QAction* clearItem = menu->addAction(localized("Clear Formatting"), this, [this] { clearFormatting(); });
   clearItem->setObjectName("clearFormatting");
   clearItem->setEnabled(hasFormatting());
@@ -980,10 +967,30 @@ void LWRegexEditor::layoutBoxes() const {
   const QFontMetricsF text(font());
   const QFontMetricsF badge(badgeFont(font()));
   const qreal height = text.height() + 2 * kBadgePadding;
-  qreal x = kMargin;
   const pf::String string = representation_->string();
-  for (uint32_t i = 0; i < string.length(); ++i) {
-    Box box;
+  const uint32_t count = string.length();
+  // The levels of the bidirectional algorithm in the field's direction: a left-to-right run keeps its reading order
+  // inside a right-to-left field; the element characters are neutral and take their neighbours' direction.
+  LWUDB_Initialize();
+  std::vector<int32_t> classes(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    char32_t c = string.characterAtIndex(i);
+    // A surrogate pair: both units take the class of the character they make.
+    if (QChar::isHighSurrogate(c) && i + 1 < count && QChar::isLowSurrogate(string.characterAtIndex(i + 1)))
+      c = QChar::surrogateToUcs4(char16_t(c), string.characterAtIndex(i + 1));
+    else if (QChar::isLowSurrogate(c) && i > 0 && QChar::isHighSurrogate(string.characterAtIndex(i - 1)))
+      c = QChar::surrogateToUcs4(string.characterAtIndex(i - 1), char16_t(c));
+    classes[i] = LWUDBGetCharacaterDirection(c);
+  }
+  std::vector<int16_t> levels(count);
+  LWBidiAlgorithm::resolveDirectionsUnicode(rightToLeft_ ? 1 : 0, classes.data(), levels.data(), count);
+  std::vector<uint32_t> order(count);
+  ReorderElements(levels.data(), order.data(), count);
+
+  boxes_.resize(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    Box& box = boxes_[i];
+    box.rightToLeft = levels[i] & 1;
     qreal width;
     if (string.characterAtIndex(i) == kLWRegexGlyphCharacter) {
       auto* glyph = pf::cast<LWRegexInlineGlyph>(representation_->borrowedAttributeAtIndex(kLWRegexCustomInlineKey, i));
@@ -1000,14 +1007,33 @@ void LWRegexEditor::layoutBoxes() const {
     } else {
       width = text.horizontalAdvance(QChar(string.characterAtIndex(i)));
     }
-    box.rect = QRectF(x, (this->height() - height) / 2, width, height);
-    x += width;
-    boxes_.push_back(box);
+    box.rect = QRectF(0, (this->height() - height) / 2, width, height);
   }
-  // Right to left: the same boxes mirrored from the right edge.
-  if (rightToLeft_)
-    for (Box& box : boxes_) box.rect.moveLeft(width() - box.rect.right());
+  // The boxes in display order from the leading margin: the left one, or the right one in a right-to-left field.
+  qreal total = 0;
+  for (const Box& box : boxes_) total += box.rect.width();
+  qreal x = rightToLeft_ ? width() - kMargin - total : kMargin;
+  for (uint32_t k = 0; k < count; ++k) {
+    Box& box = boxes_[order[k]];
+    box.rect.moveLeft(x);
+    x += box.rect.width();
+  }
   boxesValid_ = true;
+}
+
+qreal LWRegexEditor::caretX(uint32_t offset) const {
+  layoutBoxes();
+  // Before a character: its leading edge (the left one in a left-to-right run); at the end: the last one's
+  // trailing edge.
+  if (offset < boxes_.size()) {
+    const Box& box = boxes_[offset];
+    return box.rightToLeft ? box.rect.right() : box.rect.left();
+  }
+  if (!boxes_.empty()) {
+    const Box& box = boxes_.back();
+    return box.rightToLeft ? box.rect.left() : box.rect.right();
+  }
+  return rightToLeft_ ? width() - kMargin : kMargin;
 }
 
 QSize LWRegexEditor::sizeHint() const {
@@ -1071,22 +1097,12 @@ void LWRegexEditor::paintEvent(QPaintEvent*) {
   }
   if (dropSpotIndicatorOn_) {
     // Where a drag would drop: a solid line one pixel wide.
-    qreal x = kMargin;
-    if (!boxes_.empty())
-      x = dropSpotOffset_ < boxes_.size() ? (rightToLeft_ ? boxes_[dropSpotOffset_].rect.right()
-                                                          : boxes_[dropSpotOffset_].rect.left())
-                                          : (rightToLeft_ ? boxes_.back().rect.left() : boxes_.back().rect.right());
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(QRectF(std::floor(x), 3, 1, height() - 6), Qt::black);
+    painter.fillRect(QRectF(std::floor(caretX(dropSpotOffset_)), 3, 1, height() - 6), Qt::black);
     painter.setRenderHint(QPainter::Antialiasing, true);
   }
   if (hasFocus() && !hasSelection()) {
-    qreal x = kMargin;
-    if (!boxes_.empty())
-      x = caret_ < boxes_.size() ? (rightToLeft_ ? boxes_[caret_].rect.right() : boxes_[caret_].rect.left())
-                                 : (rightToLeft_ ? boxes_.back().rect.left() : boxes_.back().rect.right());
-    else if (rightToLeft_)
-      x = width() - kMargin;
+    const qreal x = caretX(caret_);
     painter.setPen(QPen(palette().text().color(), 1));
     painter.drawLine(QPointF(x, 4), QPointF(x, height() - 4));
   }
@@ -1105,16 +1121,16 @@ void LWRegexEditor::drawGlyphPicture(QPainter& painter, const QRectF& box, const
 
 uint32_t LWRegexEditor::offsetAt(QPointF point) const {
   layoutBoxes();
-  for (uint32_t i = 0; i < boxes_.size(); ++i) {
-    const QRectF& r = boxes_[i].rect;
-    if (point.x() >= r.left() && point.x() < r.right()) {
-      const bool firstHalf = point.x() < r.center().x();
-      return (firstHalf != rightToLeft_) ? i : i + 1;
+  // The offset whose caret stands nearest the point: the caret is drawn where the click was, also where two
+  // direction runs meet and one x has two offsets.
+  uint32_t best = 0;
+  qreal bestDistance = std::abs(caretX(0) - point.x());
+  for (uint32_t offset = 1; offset <= boxes_.size(); ++offset)
+    if (const qreal distance = std::abs(caretX(offset) - point.x()); distance < bestDistance) {
+      best = offset;
+      bestDistance = distance;
     }
-  }
-  const bool beforeAll = boxes_.empty() || (rightToLeft_ ? point.x() >= boxes_.front().rect.right()
-                                                         : point.x() < boxes_.front().rect.left());
-  return beforeAll ? 0 : uint32_t(boxes_.size());
+  return best;
 }
 
 void LWRegexEditor::moveCaret(uint32_t to, bool extend) {

@@ -210,6 +210,7 @@ class LWRegexEditor final : public QWidget,
   struct Box {
     QRectF rect;
     bool badge = false;
+    bool rightToLeft = false;  // the character's resolved direction
   };
   void edit(pf::Ref<LWRegexGroup> regex, uint32_t caret);
   // One step of the undo history: the tree and the formatting before a change.
@@ -228,6 +229,8 @@ class LWRegexEditor final : public QWidget,
   void layoutBoxes() const;
   // An element drawn as its picture (from the application's images) with its marks.
   void drawGlyphPicture(QPainter& painter, const QRectF& box, const LWRegexInlineGlyph& glyph) const;
+  // The one mapping between offsets and the field's x: the caret's x before an offset, and the offset at a point.
+  qreal caretX(uint32_t offset) const;
   uint32_t offsetAt(QPointF point) const;
   void moveCaret(uint32_t to, bool extend);
   // Installs the field's accessible interface once; tells assistive technology of caret and text changes.

@@ -251,18 +251,18 @@ class FindPanelTests : public QObject {
   }
 
   void formattingInTheFindFieldReachesTheSearchAndTheSavedAction() {
-    // The fields offer the document's character styles; the style is chosen from the field's menu.
+    // The fields offer the document's character styles (the application's style manager lists them in the field's
+    // menu; without it the menu's style submenu is disabled and the style is set directly).
     LWRegexEditor* field = panel_->searchField();
     QVERIFY(field->styleSet() == document_->textModel()->styleSet());
     QMenu* menu = field->makeContextMenu();
-    QMenu* styles = menu->findChild<QMenu*>("characterStyleMenu");
-    QVERIFY(styles);
-    QAction* body = nullptr;
-    for (QAction* item : styles->actions())
-      if (item->objectName() == "Body") body = item;
-    QVERIFY(body);
-    body->trigger();
+    QVERIFY(!menu->findChild<QMenu*>("characterStyleMenu")->isEnabled());
     delete menu;
+    pf::Ref<pf::Object> body;
+    for (const pf::Ref<pf::Object>& style : *field->styleSet()->styles(LWStyleKind::character))
+      if (auto* s = dynamic_cast<LWStyle*>(style.get()); s && s->styleName() == pf::String("Body")) body = style;
+    QVERIFY(body);
+    field->setCharacterAttribute(body, kCharacterStyleKey);
     QVERIFY(field->hasFormatting());
     QCOMPARE(field->attributesSummery(), QString("Character Style: \"Body\""));
     // Only "Anything" in that style: the next run in the style is found.
@@ -275,7 +275,7 @@ class FindPanelTests : public QObject {
     menu = field->makeContextMenu();
     QAction* marker = nullptr;
     for (QAction* item : menu->findChild<QMenu*>("markerMenu")->actions())
-      if (item->objectName() == "marker-1") marker = item;
+      if (!item->isSeparator() && item->isEnabled() && item->data().toInt() == 1) marker = item;
     QVERIFY(marker);
     marker->trigger();
     delete menu;

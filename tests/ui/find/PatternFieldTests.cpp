@@ -188,15 +188,82 @@ class PatternFieldTests : public QObject {
     QCOMPARE(field.boxLayoutCount(), measured + 1);
     QTest::mouseClick(&field, Qt::LeftButton, {}, QPoint(250, 15));
     QCOMPARE(field.selectedRange(), (pf::Range{4, 0}));
-    // Right to left in a wider field: the text stands at the right edge, so a click near the left is past its end.
+    // Right to left in a wider field: the Latin text stands at the right edge in its own reading order, so a click
+    // right of it is after its last letter and one near the left before its first.
     field.setRightToLeft(true);
     field.resize(400, 30);
     field.repaint();
     QCOMPARE(field.boxLayoutCount(), measured + 2);
     QTest::mouseClick(&field, Qt::LeftButton, {}, QPoint(398, 15));
-    QCOMPARE(field.selectedRange(), (pf::Range{0, 0}));
-    QTest::mouseClick(&field, Qt::LeftButton, {}, QPoint(20, 15));
     QCOMPARE(field.selectedRange(), (pf::Range{4, 0}));
+    QTest::mouseClick(&field, Qt::LeftButton, {}, QPoint(20, 15));
+    QCOMPARE(field.selectedRange(), (pf::Range{0, 0}));
+  }
+
+  // Mixed text stands in the order of its direction runs: a Latin run keeps its order in a right-to-left field and a
+  // Hebrew run reads from the right in a left-to-right one. The selection's highlight, the hit test and the caret
+  // agree on where each character is: a click on a character's left part puts the caret at its left edge, with the
+  // offset that edge stands for (where two runs meet, the one whose caret is drawn there).
+  void mixedTextStandsInTheOrderOfItsDirectionRuns() {
+    struct Case {
+      const char16_t* text;
+      bool rightToLeft;
+      std::vector<uint32_t> leftToRight;  // the offsets of the characters as they stand from the left
+      std::vector<uint32_t> clicks;       // the caret after a click on each one's left part, in the same order
+    };
+    const Case cases[] = {
+        {u"ab", true, {0, 1}, {0, 1}},
+        {u"\u05D0\u05D1cd", true, {2, 3, 1, 0}, {2, 3, 4, 1}},
+        {u"ab\u05D0\u05D1", false, {0, 1, 3, 2}, {0, 1, 4, 3}},
+        {u"\u05D0\u05D1", false, {1, 0}, {2, 1}},
+    };
+    for (const Case& c : cases) {
+      const QString name = QString::fromStdU16String(c.text);
+      LWRegexEditor field;
+      field.resize(300, 30);
+      field.setRightToLeft(c.rightToLeft);
+      field.insertText(pf::String(std::u16string(c.text)));
+      field.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&field));
+      field.activateWindow();
+      field.setFocus();
+      QTRY_VERIFY(field.hasFocus());
+      const QColor highlight = field.palette().highlight().color();
+      // Each character's span: the columns its highlight fills when it alone is selected (in the row above the
+      // letters, inside the focus frame, which is drawn in the same colour).
+      auto span = [&](uint32_t offset) {
+        field.setSelectedRange(pf::Range{offset, 1});
+        const QImage shot = field.grab().toImage();
+        int left = -1, right = -1;
+        for (int x = 3; x < shot.width() - 3; ++x)
+          if (shot.pixelColor(x, 5) == highlight) {
+            if (left < 0) left = x;
+            right = x;
+          }
+        return std::pair{left, right};
+      };
+      const uint32_t count = uint32_t(c.leftToRight.size());
+      std::vector<std::pair<int, int>> spans;
+      for (uint32_t offset : c.leftToRight) spans.push_back(span(offset));
+      for (uint32_t k = 0; k < count; ++k) {
+        QVERIFY2(spans[k].first >= 0, qPrintable(QString("%1: no highlight for #%2").arg(name).arg(k)));
+        if (k) QVERIFY2(spans[k].first >= spans[k - 1].second, qPrintable(QString("%1: #%2").arg(name).arg(k)));
+      }
+      // Right to left the text ends at the right margin, left to right it starts at the left one.
+      if (c.rightToLeft) QVERIFY(spans.back().second > field.width() - 10);
+      else QVERIFY(spans.front().first < 10);
+      for (uint32_t k = 0; k < count; ++k) {
+        QTest::mouseClick(&field, Qt::LeftButton, {}, QPoint(spans[k].first + 1, 15));
+        QCOMPARE(field.selectedRange(), (pf::Range{c.clicks[k], 0}));
+        const QImage shot = field.grab().toImage();
+        int caret = -1;
+        for (int x = 3; x < shot.width() - 3 && caret < 0; ++x)
+          if (qGray(shot.pixel(x, 5)) < 128) caret = x;
+        QVERIFY2(std::abs(caret - spans[k].first) <= 1,
+                 qPrintable(QString("%1 #%2: caret at %3, character at %4").arg(name).arg(k).arg(caret)
+                                .arg(spans[k].first)));
+      }
+    }
   }
 
   // The field is the character palette's front client while it has the keyboard, in the nil-attributes mode:
