@@ -107,12 +107,13 @@ void LWPageView::setPagePlan(pf::Ref<LWPlannedPage> plan) {
   }
   if (plan.get() == pagePlan_.get()) return;
   pf::Ref<LWRenderedPage> old = pageRendering_;
-  const bool wasShown = old && plan && isVisible() && !visibleRegion().isEmpty();
+  // A page in or near sight whose picture is kept (one drawn ahead beside the visible pages included): the new
+  // rendering is compared with the old one, so an unchanged page keeps its picture and a changed one has what
+  // changed drawn again into it. Pages further away are drawn whole when they are next shown.
+  const bool kept = old && plan && isVisible() && hasPicture();
   pagePlan_ = std::move(plan);
   adjustForViewAndSpreadMode();
-  // Compare the new rendering with the old one: an unchanged page keeps its picture, a changed one has what changed
-  // drawn again into it.
-  if (wasShown && redrawChangesFrom(old.get())) return;
+  if (kept && redrawChangesFrom(old.get())) return;
   invalidatePage();
 }
 

@@ -1078,8 +1078,12 @@ void LWTextDocumentView::keyPressEvent(QKeyEvent* event) {
       return;
     }
   } else {
+    // A key after a pause is typed at the next pass of the event loop, so a person sees it at once; a key that
+    // comes behind it before then joins it, and the batch waits for further keys as any other.
+    if (clock_.elapsed() - lastKeyTime_ >= kBatchWaitMs) wait = 0;
     addEventToQueue(*event);
   }
+  lastKeyTime_ = clock_.elapsed();
   // A further key within the wait joins the batch; a key with the shortcut modifier flushes it first.
   batchTimer_.start(wait);
 }

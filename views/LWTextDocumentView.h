@@ -237,7 +237,8 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   // --- Keyboard and text input.
   // The keys of one burst wait in a batch that is flushed when no further key comes within the wait, when it is as
   // old as its maximum age, or before a command key; one flush types its text once and deletes its Delete presses
-  // as one deletion.
+  // as one deletion. A key that comes after a pause of the wait or longer waits only for the keys already
+  // delivered behind it (the next pass of the event loop).
   static constexpr int kBatchWaitMs = 10, kBatchMaximumAgeMs = 1000;
   static constexpr int kRepeatedDeleteWaitMs = 100, kRepeatedDeleteMaximumAgeMs = 300;
   static constexpr char16_t kReplacementDoubleQuote = 0xF41F, kReplacementSingleQuote = 0xF41E;
@@ -391,6 +392,8 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   std::vector<QueuedKey> keyEventQueue_;
   QElapsedTimer clock_;
   qint64 firstEventTime_ = 0;
+  // When the last key came (a key after a pause as long as the wait is typed without waiting).
+  qint64 lastKeyTime_ = -kBatchWaitMs;
   QTimer batchTimer_;
   QString insertedTextBuffer_;
   bool bufferInsertedText_ = false;

@@ -1,6 +1,8 @@
 // The document view and tables: the veil over a selected range of cells, and the drags of a table's column lines,
 // row lines and leading edge, with their guides drawn over the pages.
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 
 #include <algorithm>
@@ -17,7 +19,9 @@
 
 namespace {
 
-// The grid of the table line being dragged: every column and row line, blue at half strength, 2 points wide.
+// The grid of the table line being dragged: every column and row line, blue at half strength, 2 points wide. The
+// lines are straight across or down, so each is drawn as a filled band, only where the paint's area needs it; a
+// drag frame paints again only the bands of the lines that moved.
 class LWTableGuidesView final : public QWidget {
  public:
   explicit LWTableGuidesView(QWidget* parent) : QWidget(parent) {
@@ -29,27 +33,49 @@ class LWTableGuidesView final : public QWidget {
   void setGuides(const LWTableGuides& guides, double scale) {
     constexpr float kMargin = 2;
     const pf::Rect area = guides.area;
-    origin_ = pf::Point{area.origin.x - kMargin, area.origin.y - kMargin};
-    guides_ = guides;
-    scale_ = scale;
-    setGeometry(QRectF(origin_.x * scale, origin_.y * scale, (area.size.width + 2 * kMargin) * scale,
-                       (area.size.height + 2 * kMargin) * scale)
-                    .toAlignedRect());
-    update();
+    const pf::Point origin{area.origin.x - kMargin, area.origin.y - kMargin};
+    const QRect geometry = QRectF(origin.x * scale, origin.y * scale, (area.size.width + 2 * kMargin) * scale,
+                                  (area.size.height + 2 * kMargin) * scale)
+                               .toAlignedRect();
+    const bool samePlace = isVisible() && scale == scale_ && origin.x == origin_.x && origin.y == origin_.y &&
+                           geometry == this->geometry() && guides.lines.size() == bands_.size();
+    std::vector<QRect> bands;
+    bands.reserve(guides.lines.size());
+    for (const auto& [a, b] : guides.lines) bands.push_back(bandOf(a, b, origin, scale));
+    if (!samePlace) {
+      origin_ = origin;
+      scale_ = scale;
+      bands_ = std::move(bands);
+      setGeometry(geometry);
+      update();
+      return;
+    }
+    QRegion changed;
+    for (size_t i = 0; i < bands.size(); ++i)
+      if (bands[i] != bands_[i]) changed += bands[i] | bands_[i];
+    bands_ = std::move(bands);
+    if (!changed.isEmpty()) update(changed);
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0, 0, 255, 128), 2 * scale_));
-    for (const auto& [a, b] : guides_.lines)
-      painter.drawLine(QPointF((a.x - origin_.x) * scale_, (a.y - origin_.y) * scale_),
-                       QPointF((b.x - origin_.x) * scale_, (b.y - origin_.y) * scale_));
+    const QColor blue(0, 0, 255, 128);
+    const QRegion& dirty = event->region();
+    for (const QRect& band : bands_)
+      if (dirty.intersects(band)) painter.fillRect(band, blue);
   }
 
  private:
-  LWTableGuides guides_;
+  // The band of one line (y down, in this view's pixels), its width 2 points across the line.
+  static QRect bandOf(pf::Point a, pf::Point b, pf::Point origin, double scale) {
+    const double half = scale;
+    const double x0 = (std::min(a.x, b.x) - origin.x) * scale, x1 = (std::max(a.x, b.x) - origin.x) * scale;
+    const double y0 = (std::min(a.y, b.y) - origin.y) * scale, y1 = (std::max(a.y, b.y) - origin.y) * scale;
+    return QRectF(QPointF(x0 - half, y0 - half), QPointF(x1 + half, y1 + half)).toAlignedRect();
+  }
+
+  std::vector<QRect> bands_;
   pf::Point origin_;
   double scale_ = 1;
 };

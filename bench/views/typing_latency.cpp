@@ -4,7 +4,7 @@
 //   - one typed character: from the key event reaching the document view to the window painted again with the new
 //     line and the caret, the batch's wait for a further key included (key_to_paint), and the same with the batch
 //     flushed at once (work: the edit, the layout run, the hand-over and the paint); a letter and a Delete in turn,
-//     so the text stays as it was;
+//     so the text stays as it was; each measured key comes after a pause, as a person types;
 //   - a held-down key at 30 characters a second for three seconds, the event loop running between the keys: how far
 //     behind its time each key is typed and painted at worst;
 //   - one typed character with the outline pane shown beside the document area, to the whole window painted again.
@@ -70,6 +70,12 @@ struct Window {
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text, autoRepeat);
     QApplication::sendEvent(view, &event);
   }
+  // The event loop runs for a pause longer than the batch's wait, so the next key comes as a person types it (a key
+  // right behind another waits for further keys).
+  void pause() {
+    const auto until = Clock::now() + std::chrono::milliseconds(LWTextDocumentView::kBatchWaitMs + 5);
+    while (Clock::now() < until) QApplication::processEvents(QEventLoop::AllEvents, 1);
+  }
   // The event loop runs until the batch is flushed; then the window is painted.
   void untilTypedAndPainted() {
     while (view->queuedKeyCount() > 0) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
@@ -85,6 +91,9 @@ void BM_TypedCharacterToPaint(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     const bool letter = i++ % 2 == 0;
+    state.PauseTiming();
+    w.pause();
+    state.ResumeTiming();
     const auto start = Clock::now();
     w.send(letter ? Qt::Key_X : Qt::Key_Backspace, letter ? QString("x") : QString("\b"));
     w.untilTypedAndPainted();
@@ -134,6 +143,9 @@ void BM_TypedCharacterToPaintBesideTheOutlinePane(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     const bool letter = i++ % 2 == 0;
+    state.PauseTiming();
+    w.pause();
+    state.ResumeTiming();
     const auto start = Clock::now();
     w.send(letter ? Qt::Key_X : Qt::Key_Backspace, letter ? QString("x") : QString("\b"));
     w.untilTypedAndPainted();

@@ -255,6 +255,19 @@ class DocumentWindowTests : public QObject {
     QVERIFY(pages[2]->hasPicture());
     QVERIFY(pages[0]->hasPicture());
     QVERIFY(!pages[3]->hasPicture());
+    // A character typed on the page in sight hands its neighbours new plans that show what they showed: the
+    // pictures drawn ahead are kept, not drawn whole again.
+    pf::PageImageCache& pictures = pf::PageImageCache::shared();
+    const uint64_t drawn = pictures.drawCount();
+    LWString* text = document->textModel()->textWrapper();
+    const uint32_t at = pages[1]->pagePlan()->logicalOffset() + 5;
+    pf::Ref<pf::Dictionary> attributes = text->skankyGetMutableAttributedString()->attributesAtIndex(at);
+    text->insertAttributedCharacters(*pf::make<pf::AttributedString>(pf::String(u"y"), attributes), at, true, false);
+    QVERIFY(pages[0]->hasPicture());
+    QVERIFY(pages[2]->hasPicture());
+    window.repaint();
+    QTRY_VERIFY(view->neighbouringPagesToPrepare().empty());
+    QCOMPARE(pictures.drawCount(), drawn);
   }
 
   void opensOnTheFirstPagesAndTakesTheRestInLaterPasses() {

@@ -2,6 +2,7 @@
 // serves, a press in a cell dragged into other cells selecting a range of them (drawn veiled), and a drag of a
 // column line or a row line changing the table once, at the release (guides drawn meanwhile); the character and
 // paragraph palettes acting on every cell of a selected range (drawn, saved, one undo step each).
+#include <QScreen>
 #include <QtTest>
 
 #include "editing/LWEditGlobalDelegate.h"
@@ -539,6 +540,19 @@ class TableEditingTests : public QObject {
     QVERIFY(guides() && guides()->isVisible());
     for (int dx = 5; dx <= 40; dx += 5) moveWithButton(line + QPoint(int(dx * s), 0));
     QCOMPARE(row(0)->grid()->columns(), model);
+    // On the screen (the window's own pixels, painted frame by frame) the dragged line's guide is where the pointer
+    // is, and no longer where the press was.
+    auto guideNear = [&](const QImage& shot, QPoint at) {
+      const QPoint p = view_->mapTo(view_->window(), at);
+      for (int dx = -3; dx <= 3; ++dx) {
+        const QColor c = shot.pixelColor(p + QPoint(dx, 0));
+        if (c.blue() > 200 && c.red() < 170 && c.green() < 170) return true;
+      }
+      return false;
+    };
+    auto screen = [&] { return view_->screen()->grabWindow(view_->window()->winId()).toImage(); };
+    QTRY_VERIFY(guideNear(screen(), line + QPoint(int(40 * s), 0)));
+    QVERIFY(!guideNear(screen(), line));
     QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, line + QPoint(int(40 * s), 0));
     endOfEvent();
     QVERIFY(!guides() || !guides()->isVisible());

@@ -106,12 +106,19 @@ class TextInputTests : public QObject {
     QCOMPARE(owner_.calls, list({"delete forward 2", "type x", "delete back 1", "type y"}));
   }
 
-  void oneKeyAloneIsTypedAfterTheWait() {
+  void aKeyAfterAPauseIsTypedAtTheNextPassOfTheEventLoop() {
+    // No key came before: the key waits only for the keys already delivered behind it, not for the wait.
     QKeyEvent event(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "q");
     QApplication::sendEvent(view_, &event);
     QCOMPARE(view_->queuedKeyCount(), size_t(1));
     QVERIFY(owner_.calls.empty());
-    QTRY_COMPARE(owner_.calls, list({"type q"}));
+    QCoreApplication::processEvents();
+    QCOMPARE(owner_.calls, list({"type q"}));
+    // A key right behind it starts a batch, which waits for further keys before it is typed.
+    QKeyEvent next(QEvent::KeyPress, Qt::Key_R, Qt::NoModifier, "r");
+    QApplication::sendEvent(view_, &next);
+    QCOMPARE(view_->queuedKeyCount(), size_t(1));
+    QTRY_COMPARE(owner_.calls, list({"type q", "type r"}));
   }
 
   void aShortcutKeyFlushesTheLettersBeforeIt() {
