@@ -2,6 +2,7 @@
 // flows removed or their flows kept, as the user answers), the outline's edits over the autotitle map, and the table
 // of contents built from the laid-out pages.
 #include <algorithm>
+#include <optional>
 
 #include "document/LWTavrenDocument.h"
 #include "editing/LWAutotitleSetupChange.h"
@@ -341,14 +342,24 @@ bool LWTavrenDocument::navigateToAutotitleWithMapIndex(uint32_t mapIndex) {
                      : nullptr;
     const pf::AttributedString* noteText = note ? note->text() : nullptr;
     if (!noteText) return false;
-    for (const auto& [at, autotitle] : LWAutotitleStringAdditions::collectUsedAutotitles(*noteText)) {
-      if (!autotitle || autotitle->identification() != entry.identification) continue;
-      uint32_t end = at;
-      while (end < noteText->length() && noteText->characterAtIndex(end) == kLWAutotitleCharacter) ++end;
-      return selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(end), 0),
-                                     *LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(note)), 3);
-    }
-    return false;
+    // The entry records the title's offset in the note; a title that is no longer there is looked for by its
+    // identification.
+    std::optional<uint32_t> at;
+    const uint32_t recorded = entry.inner != 0 ? entry.inner - 1 : uint32_t(entry.nested);
+    if (recorded < noteText->length())
+      if (auto* there = dynamic_cast<LWAutotitle*>(noteText->borrowedAttributeAtIndex(kInlineAutotitleKey, recorded)))
+        if (there->identification() == entry.identification) at = recorded;
+    if (!at)
+      for (const auto& [offset, autotitle] : LWAutotitleStringAdditions::collectUsedAutotitles(*noteText))
+        if (autotitle && autotitle->identification() == entry.identification) {
+          at = offset;
+          break;
+        }
+    if (!at) return false;
+    uint32_t after = *at;
+    while (after < noteText->length() && noteText->characterAtIndex(after) == kLWAutotitleCharacter) ++after;
+    return selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(after), 0),
+                                   *LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(note), reference), 3);
   }
   // A title in a table cell: the caret at its start.
   if (entry.nested != 0)

@@ -173,7 +173,8 @@ bool LWTavrenDocument::assignTargetIDToInlineImage(LWTextLocation location, cons
                    : part.isMainColumn()                                 ? model->textWrapper()
                                                                          : nullptr;
   const pf::AttributedString* rootText = root ? root->skankyGetMutableAttributedString() : nullptr;
-  if (!rootText || !validTextLocation(*rootText, character)) return false;
+  // Without an undo manager the naming could not be taken back when the reference is then refused.
+  if (!rootText || !root->undoManager() || !validTextLocation(*rootText, character)) return false;
   pf::Ref<pf::Dictionary> attributes = attributesAtTextLocation(*rootText, character);
   auto* image = attributes ? dynamic_cast<LWInlineImage*>(attributes->objectForKey(kInlineElementObjectKey)) : nullptr;
   if (!image || !image->xRefTargetID().isEmpty()) return false;

@@ -487,7 +487,7 @@ void LWOutlineView::keyPressEvent(QKeyEvent* event) {
   }
   // Ctrl+Left promotes and Ctrl+Right demotes (the other way round right to left).
   if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) &&
-      (event->modifiers() & Qt::KeyboardModifierMask) == Qt::ControlModifier) {
+      (event->modifiers() & Qt::KeyboardModifierMask & ~Qt::KeypadModifier) == Qt::ControlModifier) {
     promoteSelection((event->key() == Qt::Key_Left) != rightToLeft());
     return;
   }

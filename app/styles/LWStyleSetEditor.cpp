@@ -23,6 +23,7 @@
 #include "platform/ui/LWQtStrings.h"
 #include "ui/styles/LWStyleEditors.h"
 #include "views/LWMarginRulerView.h"
+#include "views/LWWindowFieldSheets.h"
 
 namespace {
 
@@ -194,6 +195,8 @@ LWStyleSetEditor* LWStyleSetEditor::sharedStyleSetEditor() {
   static QPointer<LWStyleSetEditor> editor;
   if (!editor) {
     editor = new LWStyleSetEditor(*session);
+    // A page style's header and footer fields opened from here get the window's sheets and ruler too.
+    new LWWindowFieldSheets(editor);
     // A style of the set being edited opens in its kind's editor; Save changes the working copy only.
     editor->setStyleEditorOpener(
         [](LWStyle* style, LWStyleSet* set) { LWEditStyleOfSet(style, set, editor, LWMarginRulerView::factory()); });

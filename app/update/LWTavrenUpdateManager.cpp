@@ -44,14 +44,13 @@ LWTavrenUpdateManager::LWTavrenUpdateManager() {
   if (qApp) {
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this, quitting = quitting_] {
       quitting->store(true);
-      if (downloader_) {
-        // A verified update that was not handed to the updater leaves its folder to the next launch to delete;
-        // one still downloading removes it as it stops.
-        if (downloader_->status() == LWUpdateDownloader::Status::ready) downloader_->markPathsForDelete();
-        downloader_->cancel();
-      }
-      // The update's thread ends with the application, before the application object goes.
-      worker_.finish();
+      // One still downloading removes its folder as it stops; the update's thread ends with the application,
+      // before the application object goes.
+      if (downloader_) downloader_->cancel();
+      worker_.close();
+      // A verified update that was not handed to the updater (its status is final once the thread has ended)
+      // leaves its folder to the next launch to delete.
+      if (downloader_ && downloader_->status() == LWUpdateDownloader::Status::ready) downloader_->markPathsForDelete();
     });
   }
   pf::UserDefaults* defaults = pf::UserDefaults::standardUserDefaults();

@@ -3,13 +3,27 @@
 #include <exception>
 
 void LWUpdateWorker::run(std::function<void()> work) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (closed_) {
+    lock.unlock();
+    try {
+      work();
+    } catch (const std::exception&) {
+    }
+    return;
+  }
   queue_.push_back(std::move(work));
   if (!thread_.joinable()) {
     stopping_ = false;
     thread_ = std::thread([this] { loop(); });
   }
   wake_.notify_one();
+}
+
+void LWUpdateWorker::close() {
+  finish();
+  std::lock_guard<std::mutex> lock(mutex_);
+  closed_ = true;
 }
 
 void LWUpdateWorker::finish() {

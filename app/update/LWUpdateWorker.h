@@ -23,6 +23,9 @@ class LWUpdateWorker {
   void run(std::function<void()> work);
   // Waits until everything given so far has run, then ends the thread.
   void finish();
+  // finish(), and from then on work given runs at once on the caller's thread (at quit no thread may be left
+  // running into the program's teardown).
+  void close();
 
  private:
   void loop();
@@ -31,5 +34,6 @@ class LWUpdateWorker {
   std::condition_variable wake_;
   std::deque<std::function<void()>> queue_;
   bool stopping_ = false;
+  bool closed_ = false;
   std::thread thread_;
 };

@@ -34,7 +34,9 @@ class LWPageAttributesUI {
   virtual ~LWPageAttributesUI() = default;
   virtual void registerFrontClient(LWPageAttributesUIClient* client) = 0;
   virtual void resignFrontClient(LWPageAttributesUIClient* client) = 0;
-  virtual void adjustForClient(LWPageAttributesUIClient* client) = 0;  virtual LWPageAttributesUIClient* frontClient() const { return nullptr; }
+  virtual void adjustForClient(LWPageAttributesUIClient* client) = 0;
+  // The client the palette shows now (none when it shows nothing).
+  virtual LWPageAttributesUIClient* frontClient() const { return nullptr; }
   // The client the front one displaced, while it has not resigned (a modal window hands the palette back to it).
   virtual LWPageAttributesUIClient* displacedClient() const { return nullptr; }
 };

@@ -50,7 +50,9 @@ class LWParagraphAttributesUI {
   // Only the front client's resignation is acted on.
   virtual void resignFrontClient(LWParagraphAttributesUIClient* client) = 0;
   // Only the front client's adjust is acted on.
-  virtual void adjustForClient(LWParagraphAttributesUIClient* client) = 0;  virtual LWParagraphAttributesUIClient* frontClient() const { return nullptr; }
+  virtual void adjustForClient(LWParagraphAttributesUIClient* client) = 0;
+  // The client the palette shows now (none when it shows nothing).
+  virtual LWParagraphAttributesUIClient* frontClient() const { return nullptr; }
   // The client the front one displaced, while it has not resigned (a modal window hands the palette back to it).
   virtual LWParagraphAttributesUIClient* displacedClient() const { return nullptr; }
 };

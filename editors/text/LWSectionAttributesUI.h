@@ -35,7 +35,9 @@ class LWSectionAttributesUI {
   virtual ~LWSectionAttributesUI() = default;
   virtual void registerFrontClient(LWSectionAttributesUIClient* client) = 0;
   virtual void resignFrontClient(LWSectionAttributesUIClient* client) = 0;
-  virtual void adjustForClient(LWSectionAttributesUIClient* client) = 0;  virtual LWSectionAttributesUIClient* frontClient() const { return nullptr; }
+  virtual void adjustForClient(LWSectionAttributesUIClient* client) = 0;
+  // The client the palette shows now (none when it shows nothing).
+  virtual LWSectionAttributesUIClient* frontClient() const { return nullptr; }
   // The client the front one displaced, while it has not resigned (a modal window hands the palette back to it).
   virtual LWSectionAttributesUIClient* displacedClient() const { return nullptr; }
 };

@@ -10,6 +10,8 @@
 #include "editing/trackchanges/LWSATrackChanges.h"
 #include "editors/text/LWTextEditor.h"
 #include "editors/text/LWTextEditorClipboard.h"
+
+#include <filesystem>
 #include "foundation/strings/LWBaseStringAdditions.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "foundation/xml/LWXMLDictionaryBuilder.h"
@@ -165,8 +167,7 @@ bool LWPasteImageFileIntoEditor(LWTextEditor& editor, const pf::String& path, bo
   const bool bitmap = image && !image->isVector() && !image->isPlaceholder();
   if (!image || (bitmap && !image->surface())) {
     if (message) {
-      const std::string full = path.utf8();
-      const std::string name = full.substr(full.find_last_of('/') == std::string::npos ? 0 : full.find_last_of('/') + 1);
+      const std::string name = std::filesystem::path(path.utf8()).filename().string();
       *message = pf::String::fromUTF8("The file \"" + name + "\" is not an image that can be read.");
     }
     return false;

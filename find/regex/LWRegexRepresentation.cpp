@@ -3,6 +3,7 @@
 #include "find/regex/LWRegexElements.h"
 #include "find/regex/LWRegexGroup.h"
 #include "find/regex/LWRegexLiteral.h"
+#include "model/text/LWObjectCharacters.h"
 #include "platform/foundation/Values.h"
 
 const pf::String kLWRegexCustomInlineKey = "custom-inline";
@@ -49,12 +50,12 @@ const char* LWRegexGlyphPictureName(const LWRegexInlineGlyph& glyph, bool rightT
         case 0x000C: return "regex_page_break";
         case 0x000D: return "regex_paragraph_break";
         case 0x2028: return "regex_line_break";
-        case 0xF500: return "regex_direction_breaking_space";
-        case 0xF501: return "regex_page_style_break";
-        case 0xF502: return "regex_section_break";
-        case 0xF503: return "regex_column_break";
-        case 0xF6FF: return "regex_page_total";
-        case 0xF800: return "regex_page_number";
+        case kLWDirectionBreakSpaceCharacter: return "regex_direction_breaking_space";
+        case kLWPageStyleBreakCharacter: return "regex_page_style_break";
+        case kLWSectionBreakCharacter: return "regex_section_break";
+        case kLWColumnBreakCharacter: return "regex_column_break";
+        case kLWTotalPageCountCharacter: return "regex_page_total";
+        case kLWPageNumberCharacter: return "regex_page_number";
         default: return "regex_set_separator";
       }
     }

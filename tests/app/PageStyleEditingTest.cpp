@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QListWidget>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -132,6 +133,10 @@ class PageStyleEditingTest : public QObject {
       QTimer::singleShot(0, this, [&] {
         auto* dialog = qobject_cast<LWHooterTextEditorDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
+        // A failed check closes the dialog, so the test fails instead of waiting on it.
+        const auto closeOnFailure = qScopeGuard([&] {
+          if (!headerWritten) dialog->reject();
+        });
         QVERIFY(dialog->ruler() && dialog->tabWell());
         dialog->editorView()->activate();
         LWHooterView* field = dialog->editorView()->field();

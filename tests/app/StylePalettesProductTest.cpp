@@ -498,7 +498,7 @@ class StylePalettesProductTest : public QObject {
     QCOMPARE(rowTitled(list, "Loud"), -1);
 
     panel->hide();
-    QVERIFY(characters.frontClient() != field);
+    QCOMPARE(characters.frontClient(), text);
     QVERIFY(markings.frontClient() != field);
     QVERIFY(styleManager->frontClient() != static_cast<LWCharacterStyleUIClient*>(field));
     QVERIFY(sets->frontClient() != static_cast<LWStyleSetManagerClient*>(field));

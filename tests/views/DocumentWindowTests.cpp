@@ -259,15 +259,19 @@ class DocumentWindowTests : public QObject {
     // pictures drawn ahead are kept, not drawn whole again.
     pf::PageImageCache& pictures = pf::PageImageCache::shared();
     const uint64_t drawn = pictures.drawCount();
+    const LWPlannedPage* aheadPlan = pages[2]->pagePlan();
     LWString* text = document->textModel()->textWrapper();
     const uint32_t at = pages[1]->pagePlan()->logicalOffset() + 5;
     pf::Ref<pf::Dictionary> attributes = text->skankyGetMutableAttributedString()->attributesAtIndex(at);
     text->insertAttributedCharacters(*pf::make<pf::AttributedString>(pf::String(u"y"), attributes), at, true, false);
-    QVERIFY(pages[0]->hasPicture());
-    QVERIFY(pages[2]->hasPicture());
+    document->ensureLaidOut();
+    QTRY_VERIFY(pages[2]->pagePlan() != aheadPlan);
     window.repaint();
     QTRY_VERIFY(view->neighbouringPagesToPrepare().empty());
-    QCOMPARE(pictures.drawCount(), drawn);
+    QVERIFY(pages[0]->hasPicture());
+    QVERIFY(pages[2]->hasPicture());
+    // Only the page typed on is drawn again.
+    QCOMPARE(pictures.drawCount(), drawn + 1);
   }
 
   void opensOnTheFirstPagesAndTakesTheRestInLaterPasses() {

@@ -353,8 +353,6 @@ class PartEditingTests : public QObject {
     return rendering && rendering->headerFrame() ? rendering->headerFrame()->logicalLength() : 0;
   }
 
-  // A click enters a header; the page shows the typing at once; a click in the main text writes the copy back under
-  // the key of the page kind that shows it; undo returns the caret to the header.
   // A picture a footnote's text wraps around (80 x 60, red over blue, the text on its left) is drawn in the note's
   // frame at the column's right edge, upright, the note's lines stopping short of it; typing before it in the note
   // moves the text but keeps the picture drawn, and the saved document shows it again when reopened.
@@ -446,6 +444,8 @@ class PartEditingTests : public QObject {
     QVERIFY2(failure.empty(), failure.c_str());
   }
 
+  // A click enters a header; the page shows the typing at once; a click in the main text writes the copy back under
+  // the key of the page kind that shows it; undo returns the caret to the header.
   void aClickInAHeaderEntersItAndTheEditShowsAndIsWrittenBackUnderItsPageKind_data() {
     QTest::addColumn<int32_t>("fromPage");
     QTest::addColumn<QString>("key");

@@ -118,6 +118,8 @@ class TextInputTests : public QObject {
     QKeyEvent next(QEvent::KeyPress, Qt::Key_R, Qt::NoModifier, "r");
     QApplication::sendEvent(view_, &next);
     QCOMPARE(view_->queuedKeyCount(), size_t(1));
+    QCoreApplication::processEvents();
+    QCOMPARE(owner_.calls, list({"type q"}));
     QTRY_COMPARE(owner_.calls, list({"type q", "type r"}));
   }
 
