@@ -809,7 +809,10 @@ void LWHooterView::dragMoveEvent(QDragMoveEvent* event) {
   }
   setDropSpot(edge);
   if (!edge) return event->ignore();
-  event->setDropAction(fromSelf && (event->possibleActions() & Qt::MoveAction) ? Qt::MoveAction : Qt::CopyAction);
+  // Control held copies the selection instead of moving it.
+  const bool move = fromSelf && (event->possibleActions() & Qt::MoveAction) &&
+                    !(event->modifiers() & Qt::ControlModifier);
+  event->setDropAction(move ? Qt::MoveAction : Qt::CopyAction);
   event->accept();
 }
 
@@ -826,7 +829,8 @@ void LWHooterView::dropEvent(QDropEvent* event) {
   if (!good || !edge || !enabled_ || !event->mimeData()) return event->ignore();
   pf::Ref<LWMimeDataPasteboard> pasteboard = pf::make<LWMimeDataPasteboard>(event->mimeData());
   // The field's own selection moves (one undo step); anything else is copied in.
-  const bool move = draggingSelection_ && (event->possibleActions() & Qt::MoveAction);
+  const bool move = draggingSelection_ && (event->possibleActions() & Qt::MoveAction) &&
+                    !(event->modifiers() & Qt::ControlModifier);
   bool dropped = false;
   {
     const TriggersDisabled triggers(*this);

@@ -124,6 +124,10 @@ class HooterViewAccessible final : public QAccessibleWidget,
   void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
   void replaceText(int start, int end, const QString& text) override {
     if (!field()->isFieldEnabled()) return;
+    // The range as it is clamped to the text: a delete reaching past the end never deletes before it.
+    const int count = characterCount();
+    start = std::clamp(start, 0, count);
+    end = std::clamp(end, start, count);
     select(start, end);
     if (end > start && text.isEmpty()) field()->performCommand("deleteBackward:");
     else if (!text.isEmpty()) field()->typeString(fromQString(text));

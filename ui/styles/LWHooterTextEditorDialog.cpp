@@ -222,6 +222,10 @@ void LWHooterTextEditorView::keyPressEvent(QKeyEvent* event) {
   const int32_t down = geometry_.isHeader ? 1 : -1;
   if (event->key() == Qt::Key_Down) stepHeight(down);
   else if (event->key() == Qt::Key_Up) stepHeight(-down);
+  // The dialog's own keys (Escape, Return, Tab) still reach it.
+  else if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+           event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+    LWGraphicsWidget::keyPressEvent(event);
   else pf::beep();
 }
 
