@@ -197,6 +197,12 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
   // A note numbering autotitles is set again when their numbers at its reference would change (or its reference
   // moved elsewhere, which dropped them); notes are laid out in the order of their references, so those before it
   // are numbered already.
+  // Chunks another layout of the model set show that layout's references and numbers: set them again here.
+  if (!askedInThisLayout_) {
+    askedInThisLayout_ = true;
+    for (LWNoteLineCache& record : note_->lineCache)
+      if (record.showsLayoutState) record.needToRecalculate = true;
+  }
   bool renumber = false;
   if (numbersAutotitles_) {
     LWAutotitleMap* map = context_->existingAutotitleMap();
@@ -313,6 +319,8 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
   auto cache = pf::make<LWNoteLayoutCache>(note_.get(), prefixLength_);
   lastChunks_ = cache->generateChunks(noteIndex, frameWidth, changeCount, layouter, totalHeight, firstChunkHeight,
                                       firstParagraphHeight);
+  if (showsReferences_ || numbersAutotitles_)
+    for (LWNoteLineCache& record : note_->lineCache) record.showsLayoutState = true;
   return lastChunks_;
 }
 

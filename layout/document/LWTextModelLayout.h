@@ -278,6 +278,8 @@ class LWTextModelNote final : public LWLayoutNote {
   // the document, so the text is set again when they would change.
   bool numbersAutotitles_ = false;
   uint32_t numberedCount_ = 0;
+  // Whether this layout asked for the note's chunks yet (chunks another layout set may show its references).
+  bool askedInThisLayout_ = false;
 };
 
 // What every part of one document's layout shares: the model, the paper, the note adapters (one per model note,

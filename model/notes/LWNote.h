@@ -46,6 +46,7 @@ struct LWNoteLineCache {
   int32_t streamChangeCount = 0;
   bool needToRecalculate = true;
   bool renderingDamaged = false;
+  bool showsLayoutState = false;      // the chunks show cross-references or numbers of the layout that set them
   pf::Ref<pf::Array> chunks;          // laid-out chunks; null when none
   float firstChunkHeight = 0;
   float firstParagraphHeight = 0;

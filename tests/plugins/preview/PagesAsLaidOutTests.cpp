@@ -142,3 +142,32 @@ TEST(PagesAsLaidOut, ThePreviewerDrawsTheFinishedLayoutWhereReferencesNeedIt) {
         << text << "\n---- finished:\n" << textOf(dir.path() / "finished.pdf");
   }
 }
+
+TEST(PagesAsLaidOut, ANoteSetInTheDroppedRunShowsItsReferenceResolvedInTheFinishedLayout) {
+  // A footnote on the first page refers to a title pages later: the pages drawn as laid out are dropped, and the
+  // finished layout sets the note again under the targets' places (not the first run's unresolved text).
+  preview_test::Document document;
+  document.addParagraph(u"The first words.");
+  document.text->appendAttributedString(*document.footnoteReference(u"A note: ", "far"));
+  for (int p = 0; p < 40; p++)
+    document.addParagraph(u"Words about stones and water, set over the width of the column in a few lines each.");
+  document.addParagraph(u"");
+  document.addAutotitle(u"Far chapter", "far");
+  TempDir dir;
+  ASSERT_TRUE(document.writePackage(dir.path() / "doc.tavren"));
+  auto streamed =
+      LWTavrenDocumentLoaderAndRenderer::initWithFilePath(dir.path() / "doc.tavren", TAVREN_PACKAGE_DOCUMENT_TYPE);
+  auto finished =
+      LWTavrenDocumentLoaderAndRenderer::initWithFilePath(dir.path() / "doc.tavren", TAVREN_PACKAGE_DOCUMENT_TYPE);
+  ASSERT_NE(streamed->textModel(), nullptr) << streamed->failureReason().utf8();
+  const uint32_t pages = finished->plannedPages()->count();
+  ASSERT_GT(pages, 2u);
+  for (auto* loader : {streamed.get(), finished.get()}) {
+    auto pdf = pf::make<pf::PDFDocument>(dir.path() / (loader == streamed.get() ? "streamed.pdf" : "finished.pdf"));
+    EXPECT_EQ(loader->renderToPDFContext(*pdf, 0), pages);
+    ASSERT_TRUE(pdf->close(nullptr));
+  }
+  const std::string text = textOf(dir.path() / "streamed.pdf");
+  EXPECT_NE(text.find("A note: see page " + std::to_string(pages)), std::string::npos) << text;
+  EXPECT_EQ(text, textOf(dir.path() / "finished.pdf"));
+}

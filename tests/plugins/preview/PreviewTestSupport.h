@@ -146,12 +146,13 @@ struct Document : Startup {
 
   // Adds a footnote reference at the end of the text so far, the note holding the text.
   void addFootnote(const std::u16string& noteText) { text->appendAttributedString(*footnoteReference(noteText)); }
-  // A footnote reference, the note holding the text.
-  pf::Ref<pf::AttributedString> footnoteReference(const std::u16string& noteText) {
+  // A footnote reference, the note holding the text (and after it a "see page" reference to the target when given).
+  pf::Ref<pf::AttributedString> footnoteReference(const std::u16string& noteText, const char* targetID = nullptr) {
     if (!footnotes) footnotes = LWNoteStream::streamWithName(pf::String(u"Footnotes"), *set);
     auto content = pf::make<pf::MutableAttributedString>();
-    content->appendAttributedString(*pf::make<pf::AttributedString>(pf::String((noteText + u"\u0003").c_str()),
-                                                                   attributes()));
+    content->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(noteText.c_str()), attributes()));
+    if (targetID) content->appendAttributedString(*seePageReference(targetID, *attributes()));
+    content->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\u0003"), attributes()));
     auto note = pf::make<LWNote>(*content, footnotes);
     auto withNote = attributes()->mutableCopy();
     withNote->setObject(note, kInlineNoteKey);
