@@ -58,8 +58,9 @@ class LWParagraphShapingAhead {
     uint32_t start = 0, end = 0;
     int32_t direction = 0;
     uint32_t needs = 0;
-    // The buffer and what it retains (the runs' attributes and fonts) are all a worker touches: the job is held by
-    // its task as well, so a job dropped while being shaped ends with its worker.
+    // The buffer and what it retains (the runs' attributes) are all a worker touches; its glyph records point at
+    // fonts the process-wide font manager keeps. The job is held by its task as well, so a job dropped while being
+    // shaped ends with its worker.
     std::shared_ptr<GGGlyphBuffer> buffer;
     std::atomic<int> state{kQueued};
   };
