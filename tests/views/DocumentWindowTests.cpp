@@ -270,8 +270,8 @@ class DocumentWindowTests : public QObject {
     QTRY_VERIFY(view->neighbouringPagesToPrepare().empty());
     QVERIFY(pages[0]->hasPicture());
     QVERIFY(pages[2]->hasPicture());
-    // Only the page typed on is drawn again.
-    QCOMPARE(pictures.drawCount(), drawn + 1);
+    // No page is drawn whole again: the page typed on has its changed lines drawn into its picture.
+    QCOMPARE(pictures.drawCount(), drawn);
   }
 
   void opensOnTheFirstPagesAndTakesTheRestInLaterPasses() {

@@ -149,7 +149,7 @@ TEST(PagesAsLaidOut, ANoteSetInTheDroppedRunShowsItsReferenceResolvedInTheFinish
   preview_test::Document document;
   document.addParagraph(u"The first words.");
   document.text->appendAttributedString(*document.footnoteReference(u"A note: ", "far"));
-  for (int p = 0; p < 40; p++)
+  for (int p = 0; p < 160; p++)
     document.addParagraph(u"Words about stones and water, set over the width of the column in a few lines each.");
   document.addParagraph(u"");
   document.addAutotitle(u"Far chapter", "far");
