@@ -604,7 +604,7 @@ void LWPageAttributesUIController::adjustPageStylePopup() {
   LWPageStyleUIClient* client = ui ? ui->frontClient() : nullptr;
   if (!client || !isEnabled()) {
     page_stylePopup->setStyleSet(nullptr);
-    page_stylePopup->clear();
+    page_stylePopup->removeAllItems();
     page_stylePopup->setEnabled(false);
     return;
   }
