@@ -24,6 +24,7 @@
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "layout/LWTavrenLayoutStartup.h"
 #include "model/styles/LWSectionStyle.h"
+#include "model/styles/LWPageStyle.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWStyle.h"
 #include "model/styles/LWStyleSet.h"
@@ -369,6 +370,55 @@ class StylePalettesProductTest : public QObject {
     QCOMPARE(styleNameAt(*reopened, 3, kSectionStyleKey), QString("Narrow"));
     QCOMPARE(styleNameAt(*reopened, 3, kPageStyleKey), QString("Wide"));
   }
+  // The page palette's page style popup lists the document's page styles and shows the caret's; a style chosen
+  // there is applied to the caret's page range, shown by the popup and the Styles menu, and saved.
+  void pageStyleFromThePagePalette() {
+    const apptest::ApplicationFixture::Shown shown = app->openUntitledWindow(1000, 700);
+    QVERIFY(shown);
+    LWTavrenDocument* tavren = shown.tavren;
+    QTest::keyClicks(shown.view, "Pages");
+    LWTextEditor* editor = tavren->multipartEditor()->mainFlowEditor();
+    QTRY_COMPARE(editor->textLength(), uint32_t(6));
+    LWStyleSet* set = tavren->textModel()->styleSet();
+    QVERIFY(set && set->isValidStyleSet());
+    pf::Ref<LWPageStyle> wide = LWPageStyle::styleWithPageStyleName(
+        pf::String("Wide"), set->getDefaultParagraphStyle(true), set->getDefaultCharacterStyle(true));
+    set->startModification();
+    set->addStyle(wide.get());
+    set->endModification();
+    editor->setSelectedRange({3, 0});
+    beat();
+
+    LWPagePalette& palette = LWPagePalette::sharedPalette();
+    QWidget* surface = palette.palette_surface();
+    surface->show();
+    QVERIFY(QTest::qWaitForWindowExposed(surface));
+    palette.adjust();
+    LWPageStylePopup* popup = palette.page_stylePopup;
+    QVERIFY(popup);
+    QVERIFY(popup->isEnabled());
+    const int wideItem = popup->findText("Wide");
+    QVERIFY(wideItem >= 0);
+    QVERIFY(popup->pageStyle());
+    QCOMPARE(QString::fromStdString(popup->pageStyle()->styleName().utf8()), styleNameAt(*tavren, 3, kPageStyleKey));
+    popup->setCurrentIndex(wideItem);
+    emit popup->activated(wideItem);
+    beat();
+    QCOMPARE(styleNameAt(*tavren, 3, kPageStyleKey), QString("Wide"));
+    QTRY_COMPARE(popup->currentText(), QString("Wide"));
+    LWNotifyingMenu::sendNotification();
+    QAction* menuItem = LWNewPageStyleManager::sharedManager()->itemForStyle(wide.get());
+    QVERIFY(menuItem && menuItem->isChecked());
+    surface->hide();
+
+    const fs::path file = app->account.root() / "PageStyle.tavren";
+    pf::Ref<pf::Error> error;
+    QVERIFY2(tavren->saveDocumentAs(file, &error), error ? error->description().utf8().c_str() : "");
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
+    QVERIFY(reopened);
+    QCOMPARE(styleNameAt(*reopened, 3, kPageStyleKey), QString("Wide"));
+  }
+
   // While a find field has the keyboard, the markings, character and character style palettes and the Styles menu's
   // sets show and set the field's formatting, not the document's: each choice reaches the search, which finds the
   // word formatted so; hidden, the field gives every palette back.

@@ -595,6 +595,29 @@ void LWPageAttributesUIController::adjust() {
   pf::Ref<LWEffectivePageAttributes> a = currentPageAttributes();
   adjustToAttributes(*a, isEnabled());
   adjustToPageType(currentPageType());
+  adjustPageStylePopup();
+}
+
+void LWPageAttributesUIController::adjustPageStylePopup() {
+  if (!page_stylePopup) return;
+  LWPageStyleUI* ui = LWCurrentPageStyleUI();
+  LWPageStyleUIClient* client = ui ? ui->frontClient() : nullptr;
+  if (!client || !isEnabled()) {
+    page_stylePopup->setStyleSet(nullptr);
+    page_stylePopup->removeAllItems();
+    page_stylePopup->setEnabled(false);
+    return;
+  }
+  page_stylePopup->setStyleSet(client->styleSet());
+  pf::Ref<pf::Array> selected = client->getSelectedPageStyles(nullptr);
+  // Several page ranges in the selection show no style.
+  LWPageStyle* style =
+      selected && selected->count() == 1 ? dynamic_cast<LWPageStyle*>(selected->objectAtIndex(0)) : nullptr;
+  if (style)
+    page_stylePopup->setPageStyle(style);
+  else
+    page_stylePopup->setCurrentIndex(-1);
+  page_stylePopup->setEnabled(client->editingEnabled());
 }
 
 void LWPageAttributesUIController::adjustSpreadPartTabs(bool differentFirstPage, bool differentOddEven) {
@@ -686,6 +709,14 @@ void LWPageAttributesUIController::page_countingOriginFieldAction() {
   send(kPageNumberingRestartOriginKey, pf::box(int32_t(typed)));
 }
 
+void LWPageAttributesUIController::page_stylePopupAction() {
+  LWPageStyleUI* ui = LWCurrentPageStyleUI();
+  LWPageStyleUIClient* client = ui ? ui->frontClient() : nullptr;
+  LWPageStyle* style = page_stylePopup ? page_stylePopup->pageStyle() : nullptr;
+  if (client && style && isEnabled() && client->editingEnabled()) client->setCurrentPageStyle(style);
+  adjust();
+}
+
 void LWPageAttributesUIController::page_pageRangeStartsPopupAction() {
   if (page_pageRangeStartsPopup)
     send(kPageRangeStartOnKey, pf::Ref<pf::Object>(page_pageRangeStartsPopup->enumValue()));
@@ -735,6 +766,12 @@ QWidget* LWBuildPageAttributesSurface(LWPageAttributesUIController& c, QWidget* 
   c.page_marginsAndOrientation->setAutoDefault(false);
   c.tabView = named(new LWTabView(surface), "tabView", "Page Types");
   c.tabView->setMinimumSize(220, 230);
+  if (c.choosesPageStyle()) {
+    c.page_stylePopup = new LWPageStylePopup(surface);
+    c.page_stylePopup->setObjectName("page_stylePopup");
+    form->addRow(localized("Page Style"), c.page_stylePopup);
+    QObject::connect(c.page_stylePopup, &LWValuePopup::chosen, surface, [controller] { controller->page_stylePopupAction(); });
+  }
   form->addRow(c.page_differentFirstPage);
   form->addRow(c.page_differentOddAndEven);
   form->addRow(localized("Page Numbers"), c.page_numberType);

@@ -26,6 +26,7 @@
 #include "editors/text/LWPageAttributesUI.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
+#include "ui/attributes/LWPageStylePopup.h"
 #include "ui/attributes/LWTabView.h"
 #include "ui/attributes/LWValuePopup.h"
 
@@ -205,9 +206,13 @@ class LWPageAttributesUIController : public pf::Object,
   QPointer<QPushButton> page_marginsAndOrientation;
   QPointer<LWPageStartOnPopup> page_pageRangeStartsPopup;
   QPointer<LWTabView> tabView;
+  // The page style at the selection, on surfaces that choose one (the page palette, not a page style's own editor).
+  QPointer<LWPageStylePopup> page_stylePopup;
 
   // Adds the three tabs and gives the forms their page types.
   virtual void awakeFromNib();
+  // Whether the surface offers the page style of the selection.
+  virtual bool choosesPageStyle() const { return false; }
   // Held without counting; does not adjust.
   void setTargetEditor(LWPageAttributesUIClient* target) { targetEditor_ = target; }
   LWPageAttributesUIClient* targetEditor() const { return targetEditor_; }
@@ -230,6 +235,8 @@ class LWPageAttributesUIController : public pf::Object,
   void page_restartCountingCheckboxAction();
   void page_countingOriginFieldAction();
   void page_pageRangeStartsPopupAction();
+  // Applies the chosen page style to the selection of the page style manager's front client.
+  void page_stylePopupAction();
 
   // ---- LWSpreadPartAttributesUIControllerOwner ----
   void setCurrentPageAttribute(const pf::String& key, const pf::Ref<pf::Object>& value,
@@ -244,6 +251,7 @@ class LWPageAttributesUIController : public pf::Object,
  private:
   void send(const pf::String& key, pf::Ref<pf::Object> value);
 
+  void adjustPageStylePopup();
   LWPageAttributesUIClient* targetEditor_ = nullptr;
   bool enabled_ = true;
   pf::Ref<LWMarginsAndOrientationPanel> marginsAndOrientationPanel_;
@@ -274,6 +282,7 @@ class LWPagePalette final : public LWPageAttributesUIController, public LWPageAt
   QWidget* palette_surface();
   void loadNib();
   void awakeFromNib() override;
+  bool choosesPageStyle() const override { return true; }
   // Disabled while a modal panel runs.
   void setPaletteEnabled(bool enabled) { setEnabled(enabled); }
 

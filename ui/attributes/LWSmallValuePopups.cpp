@@ -12,6 +12,7 @@
 #include "model/values/LWMeasureUnitFormatter.h"
 #include "model/values/LWNumericNotationType.h"
 #include "model/values/LWScript.h"
+#include "model/values/LWWrapAroundType.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/LWQtStrings.h"
@@ -274,4 +275,60 @@ LWNumericNotationTypePopupFull::LWNumericNotationTypePopupFull(QWidget* parent) 
 
 std::vector<int32_t> LWNumericNotationTypePopupFull::numericInstances() const {
   return {19, -1, 0, 1, 2, 4, 5, 8, 24, 6, 7, 3, -1, 23, 9, 10, 13, 14, 11, 15, 16, 12, 17, 18, 20, 21, 22};
+}
+
+// ---- Wrap-around types --------------------------------------------------------------------------------------------
+
+LWWrapAroundTypePopup::LWWrapAroundTypePopup(QWidget* parent) : LWValuePopup(parent) {
+  setObjectName("wrapAroundTypePopup");
+  setAccessibleName(titleOf("Wrap"));
+  buildMenu();
+}
+
+void LWWrapAroundTypePopup::buildMenu() {
+  const QSignalBlocker block(this);
+  const int32_t shown = wrapAroundType();
+  removeAllItems();
+  struct Row {
+    int32_t type;
+    const char* title;
+  };
+  static const Row floatingRows[] = {{0, "Don't wrap text around"}, {1, "Wrap around left side"},
+                                     {2, "Wrap around right side"}, {3, "Wrap on both sides"},
+                                     {4, "Wrap on bigger side"},    {5, "Wrap above and below"}};
+  static const Row inlineRows[] = {{0, "Don't wrap text around"},
+                                   {1, "Wrap around left side"},
+                                   {2, "Wrap around right side"},
+                                   {3, "Wrap on both sides"},
+                                   {5, "Wrap above and below and center"},
+                                   {6, "Wrap above and below and align left"},
+                                   {7, "Wrap above and below and align right"}};
+  auto add = [this](const Row& row) {
+    addValueItem(titleOf(row.title), pf::Ref<pf::Object>(LWWrapAroundType::wrapAroundTypeWithValue(row.type)));
+  };
+  if (isFloating_)
+    for (const Row& row : floatingRows) add(row);
+  else
+    for (const Row& row : inlineRows) add(row);
+  const int index = indexOfObject(LWWrapAroundType::wrapAroundTypeWithValue(shown));
+  setCurrentIndex(index >= 0 ? index : 0);
+}
+
+void LWWrapAroundTypePopup::setIsFloating(bool floating) {
+  if (floating == isFloating_) return;
+  isFloating_ = floating;
+  buildMenu();
+}
+
+int32_t LWWrapAroundTypePopup::wrapAroundType() const {
+  auto* type = dynamic_cast<LWWrapAroundType*>(selectedObject());
+  return type ? type->value() : 0;
+}
+
+void LWWrapAroundTypePopup::setWrapAroundType(int32_t type) {
+  LWWrapAroundType* value = LWWrapAroundType::wrapAroundTypeWithValue(type);
+  const int index = value ? indexOfObject(value) : -1;
+  if (index < 0) return pf::log("LWWrapAroundTypePopup: setWrapAroundType: unsuitable wrap around type");
+  const QSignalBlocker block(this);
+  setCurrentIndex(index);
 }

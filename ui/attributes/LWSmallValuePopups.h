@@ -1,7 +1,8 @@
 #pragma once
 // Small popups that windows across the application place: the text encoding of imports and exports, a font size
 // with a remembered custom size and "Other...", the script of a secondary font, the keyboard shortcut of a style,
-// the number notation of lists, autotitles and line numbers, and the punctuation around a list number.
+// the number notation of lists, autotitles and line numbers, the punctuation around a list number, and how text
+// wraps around an image or a floating element.
 
 #include <QDialog>
 
@@ -115,6 +116,26 @@ class LWListSymbolFormatTypePopup final : public LWValuePopup {
 
  protected:
   void configureMenu() override;
+};
+
+// How text wraps around an object: floating objects offer none, left, right, both sides, the bigger side and above
+// and below; inline objects offer none, left, right, both sides and above and below centred, aligned left or right.
+// Each item carries its shared wrap-around type.
+class LWWrapAroundTypePopup final : public LWValuePopup {
+  Q_OBJECT
+ public:
+  explicit LWWrapAroundTypePopup(QWidget* parent = nullptr);
+  bool isFloating() const { return isFloating_; }
+  // Rebuilds the menu when the flag changes; the type shown stays when the new menu holds it.
+  void setIsFloating(bool floating);
+  void buildMenu();
+  // The selected item's type value; 0 when nothing is selected.
+  int32_t wrapAroundType() const;
+  // A type the menu does not hold is logged and the selection kept.
+  void setWrapAroundType(int32_t type);
+
+ private:
+  bool isFloating_ = false;
 };
 
 // The plain text of a size: 9 gives "9", 12.5 gives "12.5".

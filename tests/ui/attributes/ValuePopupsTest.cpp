@@ -10,6 +10,7 @@
 #include "layout/LWTavrenLayoutStartup.h"
 #include "layout/fonts/LWFontManager.h"
 #include "model/styles/LWCharacterStyle.h"
+#include "model/styles/LWPageStyle.h"
 #include "model/styles/LWStyleSet.h"
 #include "model/values/LWCharacterFont.h"
 #include "model/values/LWCharacterStyleVariation.h"
@@ -22,6 +23,7 @@
 #include "platform/foundation/Values.h"
 #include "ui/attributes/LWCharacterStylePopups.h"
 #include "ui/attributes/LWFontPopups.h"
+#include "ui/attributes/LWPageStylePopup.h"
 #include "ui/attributes/LWSmallValuePopups.h"
 #include "ui/attributes/LWStrokePopups.h"
 #include "ui/attributes/LWValuePopup.h"
@@ -179,6 +181,80 @@ class ValuePopupsTest : public QObject {
     third->setVariationName(old);
     variations.setAllowNilValue(true);
     QCOMPARE(variations.itemText(0), QString("<any variation>"));
+  }
+
+  void pageStyles() {
+    LWPageStylePopup popup;
+    {
+      // Without a style set the lack is logged and only the no-style item and the style given are listed.
+      pf::LogCapture capture;
+      popup.setShowsNoneItem(true, QString("No style"));
+      popup.setPageStyle(LWPageStyle::defaultPageStyle());
+      QVERIFY(capture.contains(pf::String("LWPageStylePopup: no style set set")));
+      QCOMPARE(popup.count(), 4);
+      QCOMPARE(popup.itemText(0), QString("No style"));
+      QCOMPARE(popup.pageStyle(), LWPageStyle::defaultPageStyle());
+    }
+    pf::Ref<LWStyleSet> set = LWStyleSet::styleSetWithName(pf::String("set"));
+    auto page = [](const char* name) { return LWPageStyle::styleWithPageStyleName(pf::String(name), nullptr, nullptr); };
+    pf::Ref<LWPageStyle> plain = page("Plain"), dash = page("-"), title = page("Title");
+    for (LWPageStyle* s : {plain.get(), dash.get(), title.get()}) set->addStyle(s);
+    popup.setShowsNoneItem(false, QString());
+    popup.setPageStyle(nullptr);
+    popup.setStyleSet(set.get());
+    QCOMPARE(titles(popup), (QStringList{"Plain", "", "Title"}));
+    popup.setPageStyle(title.get());
+    QCOMPARE(popup.pageStyle(), title.get());
+    // A style the set lacks comes last after a separator and is selected.
+    pf::Ref<LWPageStyle> foreign = page("Foreign");
+    popup.setPageStyle(foreign.get());
+    QCOMPARE(popup.count(), 5);
+    QCOMPARE(popup.currentIndex(), 4);
+    QCOMPARE(popup.pageStyle(), foreign.get());
+    // The none item comes first with its separator and stands for no style; null selects it.
+    popup.setShowsNoneItem(true, QString());
+    popup.setPageStyle(nullptr);
+    QCOMPARE(popup.itemText(0), QString("None"));
+    QCOMPARE(popup.count(), 5);
+    QCOMPARE(popup.pageStyle(), nullptr);
+    // A style added to the set shows up once the set announces it, the selection kept.
+    popup.setPageStyle(plain.get());
+    pf::Ref<LWPageStyle> added = page("Added");
+    set->addStyle(added.get());
+    pf::NotificationCenter::defaultCenter().postNotification(pf::String(LWStyleSetChangedPageStyleContainment),
+                                                                 set.get());
+    QCOMPARE(titles(popup), (QStringList{"None", "", "Plain", "", "Title", "Added"}));
+    QCOMPARE(popup.pageStyle(), plain.get());
+  }
+
+  void wrapAroundTypes() {
+    LWWrapAroundTypePopup popup;
+    QVERIFY(!popup.isFloating());
+    QCOMPARE(titles(popup), (QStringList{"Don't wrap text around", "Wrap around left side", "Wrap around right side",
+                                         "Wrap on both sides", "Wrap above and below and center",
+                                         "Wrap above and below and align left",
+                                         "Wrap above and below and align right"}));
+    popup.setWrapAroundType(6);
+    QCOMPARE(popup.wrapAroundType(), 6);
+    {
+      // A type only floating objects have is refused and the selection kept.
+      pf::LogCapture capture;
+      popup.setWrapAroundType(4);
+      QVERIFY(capture.contains(pf::String("LWWrapAroundTypePopup: setWrapAroundType: unsuitable wrap around type")));
+      QCOMPARE(popup.wrapAroundType(), 6);
+    }
+    popup.setWrapAroundType(3);
+    popup.setIsFloating(true);
+    // The floating menu keeps the type shown when it has it.
+    QCOMPARE(titles(popup), (QStringList{"Don't wrap text around", "Wrap around left side", "Wrap around right side",
+                                         "Wrap on both sides", "Wrap on bigger side", "Wrap above and below"}));
+    QCOMPARE(popup.wrapAroundType(), 3);
+    pf::LogCapture capture;
+    popup.setWrapAroundType(7);
+    QVERIFY(capture.contains(pf::String("LWWrapAroundTypePopup: setWrapAroundType: unsuitable wrap around type")));
+    QCOMPARE(popup.wrapAroundType(), 3);
+    popup.setWrapAroundType(5);
+    QCOMPARE(popup.currentText(), QString("Wrap above and below"));
   }
 
   void strokeTypes() {
