@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -23,7 +25,6 @@
 #include "model/values/LWFrameType.h"
 #include "model/values/LWImageFittingType.h"
 #include "model/values/LWWrapAroundType.h"
-#include "ui/attributes/LWSmallValuePopups.h"
 #include "views/LWColourWell.h"
 
 namespace {
@@ -140,10 +141,30 @@ LWInlineImageEditor::LWInlineImageEditor(const LWInlineImage& image, bool isFloa
   imageCausesWrapCheckbox = new QCheckBox(qt("Text wraps around the image"), this);
   form->addRow(QString(), imageCausesWrapCheckbox);
 
-  wrapAroundTypePopup = new LWWrapAroundTypePopup(this);
-  connect(wrapAroundTypePopup, &LWValuePopup::chosen, this,
-          [this] { wrapAroundChosen(wrapAroundTypePopup->wrapAroundType()); });
-  form->addRow(qt("Wrap:"), wrapAroundTypePopup);
+  wrapAroundPane = new QStackedWidget(this);
+  const std::pair<int32_t, const char*> floatingTypes[] = {
+      {1, "Left"}, {3, "Both"}, {2, "Right"}, {4, "Bigger side"}, {5, "Skip"}};
+  const std::pair<int32_t, const char*> inlineTypes[] = {{1, "Left"},      {3, "Both"},        {2, "Right"},
+                                                         {6, "Skip left"}, {5, "Skip centre"}, {7, "Skip right"}};
+  for (int pane = 0; pane < 2; ++pane) {
+    auto* page = new QWidget(wrapAroundPane);
+    auto* row = new QHBoxLayout(page);
+    auto add = [&](int32_t type, const char* title) {
+      auto* button = new QToolButton(page);
+      button->setText(qt(title));
+      button->setCheckable(true);
+      button->setProperty("wrapAroundType", type);
+      connect(button, &QToolButton::clicked, this, [this, type] { wrapAroundChosen(type); });
+      row->addWidget(button);
+      (pane == 0 ? inlineWrapButtons : floatingWrapButtons).push_back(button);
+    };
+    if (pane == 0)
+      for (auto [type, title] : inlineTypes) add(type, title);
+    else
+      for (auto [type, title] : floatingTypes) add(type, title);
+    wrapAroundPane->addWidget(page);
+  }
+  form->addRow(qt("Wrap:"), wrapAroundPane);
   wrapAroundExtraSpaceField = lengthField(this, 0, 1);
   wrapAroundExtraSpaceField->setMaximum(200);
   wrapAroundExtraSpaceStepper = new QSpinBox(this);
@@ -224,6 +245,12 @@ int32_t LWInlineImageEditor::wrapAroundTypeSuitableForFloating(bool floating, in
 
 pf::Size LWInlineImageEditor::naturalSize() const { return image_->imageSize(); }
 
+QToolButton* LWInlineImageEditor::wrapButton(bool floatingPane, int32_t type) const {
+  for (QToolButton* button : floatingPane ? floatingWrapButtons : inlineWrapButtons)
+    if (button->property("wrapAroundType").toInt() == type) return button;
+  return nullptr;
+}
+
 void LWInlineImageEditor::adjustToImage() {
   filling_ = true;
   const LWInlineImage& image = *image_;
@@ -270,13 +297,17 @@ void LWInlineImageEditor::adjustToImage() {
 void LWInlineImageEditor::adjustWrapAround() {
   filling_ = true;
   const int32_t type = image_->wrapAroundType() ? image_->wrapAroundType()->value() : 0;
-  wrapAroundTypePopup->setIsFloating(isFloatingImage_);
-  // A type the placement does not offer shows no item.
-  if (wrapAroundTypePopup->indexOfObject(LWWrapAroundType::wrapAroundTypeWithValue(type)) >= 0)
-    wrapAroundTypePopup->setWrapAroundType(type);
-  else
-    wrapAroundTypePopup->setCurrentIndex(-1);
+  wrapAroundPane->setCurrentIndex(isFloatingImage_ ? 1 : 0);
+  QToolButton* chosen = nullptr;
+  if (type == 1 || type == 2 || type == 3 || type == 5) chosen = wrapButton(isFloatingImage_, type);
+  if (type == 4) chosen = wrapButton(true, 4);
+  if (type == 6 || type == 7) chosen = wrapButton(false, type);
   imageCausesWrapCheckbox->setChecked(type != 0);
+  for (auto* buttons : {&floatingWrapButtons, &inlineWrapButtons})
+    for (QToolButton* button : *buttons) {
+      button->setEnabled(type != 0);
+      button->setChecked(button == chosen);
+    }
   const double space = type != 0 ? image_->wrapAroundExtraSpace() : 0;
   wrapAroundExtraSpaceField->setEnabled(type != 0);
   wrapAroundExtraSpaceStepper->setEnabled(type != 0);

@@ -22,7 +22,8 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QSpinBox;
-class LWWrapAroundTypePopup;
+class QStackedWidget;
+class QToolButton;
 
 class LWInlineImageEditor final : public QDialog {
   Q_OBJECT
@@ -72,8 +73,10 @@ class LWInlineImageEditor final : public QDialog {
   QRadioButton* placementInline;
   QRadioButton* placementFloating;
   QCheckBox* imageCausesWrapCheckbox;
-  // Offers the wrap-around types of the current placement.
-  LWWrapAroundTypePopup* wrapAroundTypePopup;
+  QStackedWidget* wrapAroundPane;
+  // By wrap-around type: floating pane 1, 3, 2, 4, 5; inline pane 1, 3, 2, 6, 5, 7.
+  std::vector<QToolButton*> floatingWrapButtons;
+  std::vector<QToolButton*> inlineWrapButtons;
   QDoubleSpinBox* wrapAroundExtraSpaceField;
   QSpinBox* wrapAroundExtraSpaceStepper;
   QDoubleSpinBox* alphaField;
@@ -110,6 +113,7 @@ class LWInlineImageEditor final : public QDialog {
   void adjustWrapAround();
   void setFrameSize(pf::Size size);
   pf::Size naturalSize() const;
+  QToolButton* wrapButton(bool floatingPane, int32_t type) const;
 
   pf::Ref<LWInlineImage> image_;
   pf::Ref<LWXRefMap> xrefMap_;

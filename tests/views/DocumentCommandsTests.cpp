@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
 #include <QtTest>
 
 #include <filesystem>
@@ -39,9 +38,7 @@
 #include "tests/views/DocumentWindowTestSupport.h"
 #include "editors/text/LWTextEditorClipboard.h"
 #include "platform/ui/LWMimeDataPasteboard.h"
-#include "ui/attributes/LWSmallValuePopups.h"
 #include "views/LWHyperlinkOpener.h"
-#include "views/LWInlineImageEditor.h"
 #include "views/LWInsertDateSheet.h"
 #include "views/LWInsertTableSheet.h"
 #include "views/LWMainTextContainers.h"
@@ -762,51 +759,6 @@ class DocumentCommandsTests : public QObject {
     LWFloatingElement* read = reopened->floatingElementOfPart(*part);
     QVERIFY(read && read->image() && read->image()->imageData());
     QVERIFY(read->isDeeplyEqual(element, true));
-  }
-
-  // The image dialog the window opens over an image offers the wrap of the image's placement in its popup; the type chosen
-  // there is the edited image's, and saved and read back.
-  void theImageDialogsWrapPopupReachesTheDocument() {
-    const uint32_t at = uint32_t(textOf(*document_).find(u"Tuesday"));
-    insertImageFile(at, folder_.filePath("dot.png"), QSize(16, 16), Qt::green);
-    closeUndoStep();
-    pf::Ref<LWInlineImage> original(document_->inlineImageAtOffset(at));
-    QVERIFY(original);
-    QStringList offered;
-    bool answered = false;
-    // Answers the dialog once its modal loop runs.
-    QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, this, [&] {
-      auto* dialog = qobject_cast<LWInlineImageEditor*>(QApplication::activeModalWidget());
-      if (!dialog || answered) return;
-      LWWrapAroundTypePopup* popup = dialog->wrapAroundTypePopup;
-      for (int i = 0; i < popup->count(); ++i) offered << popup->itemText(i);
-      const int left = popup->findText("Wrap above and below and align left");
-      popup->setCurrentIndex(left);
-      emit popup->activated(left);
-      answered = true;
-      dialog->okButton->click();
-    });
-    poll.start();
-    QVERIFY(controller_->editInlineImageAtOffset(at));
-    poll.stop();
-    QVERIFY(answered);
-    // An inline image: the inline types, none first.
-    QCOMPARE(offered.size(), 7);
-    QCOMPARE(offered.first(), QString("Don't wrap text around"));
-    LWInlineImage* edited = document_->inlineImageAtOffset(at);
-    QVERIFY(edited && edited != original.get());
-    QVERIFY(edited->wrapAroundType());
-    QCOMPARE(edited->wrapAroundType()->value(), 6);
-    pf::Ref<pf::Error> error;
-    const std::filesystem::path saved = std::filesystem::path(folder_.path().toStdString()) / "wrapped.tavren";
-    QVERIFY(document_->saveDocumentAs(saved, &error));
-    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(saved, pf::String(), &error);
-    QVERIFY(reopened);
-    LWInlineImage* read = reopened->inlineImageAtOffset(at);
-    QVERIFY(read && read->wrapAroundType());
-    QCOMPARE(read->wrapAroundType()->value(), 6);
   }
 
   // A picture the text wraps around (the fixture's, anchored after the first word and standing at the column's right

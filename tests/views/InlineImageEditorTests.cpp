@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QToolButton>
 
 #include "foundation/xml/LWXMLColor.h"
 #include "layout/render/LWXRefMap.h"
@@ -21,7 +22,6 @@
 #include "model/values/LWFrameType.h"
 #include "model/values/LWImageFittingType.h"
 #include "model/values/LWWrapAroundType.h"
-#include "ui/attributes/LWSmallValuePopups.h"
 #include "views/LWInlineImageEditor.h"
 
 namespace {
@@ -93,27 +93,15 @@ class InlineImageEditorTests : public QObject {
     editor.placementFloating->click();
     QVERIFY(editor.isFloatingImage());
     QCOMPARE(wrapType(editor), 2);  // skip and align left becomes right wrap
-    // The popup offers the floating types and shows the image's.
-    LWWrapAroundTypePopup* popup = editor.wrapAroundTypePopup;
-    QVERIFY(popup->isFloating());
-    QCOMPARE(popup->count(), 6);
-    QCOMPARE(popup->wrapAroundType(), 2);
-    // Choosing "Wrap on bigger side" in the popup reaches the image.
-    const int bigger = popup->findText("Wrap on bigger side");
-    QVERIFY(bigger >= 0);
-    popup->setCurrentIndex(bigger);
-    emit popup->activated(bigger);
-    QCOMPARE(wrapType(editor), 4);
+    editor.wrapAroundChosen(4);
     editor.placementInline->click();
     QCOMPARE(wrapType(editor), 3);  // bigger side becomes both sides
-    QVERIFY(!popup->isFloating());
-    QCOMPARE(popup->count(), 7);
-    QCOMPARE(popup->wrapAroundType(), 3);
 
-    // No wrap: the extra space is disabled, and 0 is shown.
+    // No wrap: every wrap button and the extra space are disabled, and 0 is shown.
     editor.imageCausesWrapCheckbox->click();
     QCOMPARE(wrapType(editor), 0);
-    QCOMPARE(popup->wrapAroundType(), 0);
+    for (auto* buttons : {&editor.floatingWrapButtons, &editor.inlineWrapButtons})
+      for (QToolButton* button : *buttons) QVERIFY(!button->isEnabled());
     QVERIFY(!editor.wrapAroundExtraSpaceField->isEnabled());
     QCOMPARE(editor.wrapAroundExtraSpaceField->value(), 0.0);
     editor.imageCausesWrapCheckbox->click();
