@@ -426,7 +426,6 @@ class StylePalettesProductTest : public QObject {
     const apptest::ApplicationFixture::Shown shown = app->openUntitledWindow(1000, 700);
     QVERIFY(shown);
     LWTavrenDocument* tavren = shown.tavren;
-    LWDocumentWindow* window = shown.window;
     LWTextDocumentView* view = shown.view;
     QTest::keyClicks(view, "plain loud plain marked plain big");
     LWTextEditor* editor = tavren->multipartEditor()->mainFlowEditor();

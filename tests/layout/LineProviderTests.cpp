@@ -484,8 +484,8 @@ TEST(LineChunk, HeightsOffsetsAndAnchoredImages) {
     return line;
   };
   // Lines 12, 14 and 14 tall; an image reaching 50 below the chunk's top makes it 50 tall.
-  auto withImage = pf::make<LWLineChunkImp>(100.0f, std::vector<LWChunkInline>{{pf::Rect(10, 110, 30, 40)}}, 150.0f,
-                                            LWLineOffset{0, 0});
+  auto withImage = pf::make<LWLineChunkImp>(
+      100.0f, std::vector<LWChunkInline>{{pf::Rect(10, 110, 30, 40), nullptr}}, 150.0f, LWLineOffset{0, 0});
   auto plain = pf::make<LWLineChunkImp>(100.0f, std::vector<LWChunkInline>{}, 0.0f, LWLineOffset{0, 0});
   for (auto* chunk : {withImage.get(), plain.get()}) {
     chunk->addLine(lineOf(20, 12));
