@@ -6,8 +6,8 @@ is 17 pixels high (the element glyph's ascent and descent) and drawn from fixed 
 gives the same files. Pictures with a direction come in pairs, the second the mirror of the first.
 """
 import os
-import struct
-import zlib
+
+from make_pattern_images import write_png
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "images")
 H = 17
@@ -29,22 +29,6 @@ GLYPHS = {
     "v": ["000", "101", "101", "101", "010"],
     "#": ["101", "111", "101", "111", "101"],
 }
-
-
-def write_png(path, width, height, pixels):
-    raw = bytearray()
-    for row in pixels:
-        raw.append(0)
-        for r, g, b, a in row:
-            raw += bytes((r, g, b, a))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
 
 
 # ---- Shapes: each a test of a point (x, y), y downwards, in pixel units.
