@@ -374,18 +374,14 @@ bool LWTavrenDocument::canInsertDate() {
 
 bool LWTavrenDocument::insertDate(int32_t dateType, const pf::String& format) {
   LWTextEditor* editor = currentEventResponderEditor();
-  if (!canInsertDate() || dateType < kLWDateTypeNone || dateType > kLWDateTypeDocumentOpening) return false;
-  const uint32_t before = editor->textLength();
+  if (!canInsertDate()) return false;
+  bool inserted = false;
   {
     const TriggersDisabled triggers(*this);
-    // Today's date goes in as text; the document's dates as date fields.
-    if (dateType == kLWDateTypeNone)
-      editor->insertStringAtSelection(LWInlineDate::stringForDate(*pf::Date::now(), format));
-    else
-      editor->inserDateAtSelection(pf::make<LWInlineDate>(dateType, format));
+    inserted = editor->insertDateOfType(dateType, format);
   }
   tellSelectionChanged(true);
-  return editor->textLength() != before;
+  return inserted;
 }
 
 // --- Spelling -------------------------------------------------------------------------------------------------------

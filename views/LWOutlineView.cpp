@@ -150,27 +150,23 @@ void LWOutlineView::setDisplayTagsSeparately(bool separately) {
   adjustButtons();
 }
 
-bool LWOutlineView::selectionLevelIsDecreasable() const {
+bool LWOutlineView::selectionLevelsMayStep(int32_t step) const {
   const QTreeWidgetItem* item = currentItem();
   LWAutotitleMap* autotitles = document_->autotitleMap();
   if (!item || kindOf(item) != RowKind::kHeading || !autotitles) return false;
   const pf::Range range = mapRangeOfItem(item);
   const std::vector<LWAutotitleMap::Entry>& entries = autotitles->elements();
-  for (uint32_t i = range.location; i < range.max() && i < entries.size(); ++i)
-    if (entries[i].streamSpec.index == 0 && entries[i].streamSpec.level < 1) return false;
+  for (uint32_t i = range.location; i < range.max() && i < entries.size(); ++i) {
+    if (entries[i].streamSpec.index != 0) continue;
+    const int32_t level = entries[i].streamSpec.level + step;
+    if (level < 0 || level > kDeepestLevel) return false;
+  }
   return true;
 }
 
-bool LWOutlineView::selectionLevelIsIncreaseable() const {
-  const QTreeWidgetItem* item = currentItem();
-  LWAutotitleMap* autotitles = document_->autotitleMap();
-  if (!item || kindOf(item) != RowKind::kHeading || !autotitles) return false;
-  const pf::Range range = mapRangeOfItem(item);
-  const std::vector<LWAutotitleMap::Entry>& entries = autotitles->elements();
-  for (uint32_t i = range.location; i < range.max() && i < entries.size(); ++i)
-    if (entries[i].streamSpec.index == 0 && entries[i].streamSpec.level + 1 > kDeepestLevel) return false;
-  return true;
-}
+bool LWOutlineView::selectionLevelIsDecreasable() const { return selectionLevelsMayStep(-1); }
+
+bool LWOutlineView::selectionLevelIsIncreaseable() const { return selectionLevelsMayStep(1); }
 
 bool LWOutlineView::promoteSelection(bool promote) {
   const bool allowed = document_->editingEnabled() &&

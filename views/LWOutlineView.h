@@ -89,6 +89,8 @@ class LWOutlineView final : public QTreeWidget, public LWDocumentBottomBarButton
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  // Whether every heading of the selected chapter may move by the step of levels.
+  bool selectionLevelsMayStep(int32_t step) const;
   void rebuild();
   // The groups of tag flows and bookmarks after the headings; answers the group rows.
   std::vector<QTreeWidgetItem*> addGroups();

@@ -16,6 +16,7 @@
 #include "views/LWInsertDateSheet.h"
 #include "views/LWInsertTableSheet.h"
 #include "views/LWTavrenDocumentWindowController.h"
+#include "views/LWWindowFieldSheets.h"
 #include "views/LWTextDocumentView.h"
 
 namespace {
@@ -207,15 +208,8 @@ void LWTavrenDocumentWindowController::runInsertDateSheet() {
 
 void LWTavrenDocumentWindowController::runInsertImagePanel() {
   if (!document_->canInsertImage() || !window_) return;
-  auto* dialog = new QFileDialog(window_->windowForSheet(), localized("Insert Image"));
-  dialog->setObjectName("LWInsertImagePanel");
+  QFileDialog* dialog = LWMakeInsertImagePanel(window_->windowForSheet());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setOption(QFileDialog::DontUseNativeDialog);
-  dialog->setFileMode(QFileDialog::ExistingFile);
-  QStringList patterns;
-  for (const QByteArray& suffix : QImageReader::supportedImageFormats()) patterns << "*." + QString::fromLatin1(suffix);
-  patterns << "*.pdf";
-  dialog->setNameFilter(localized("Images") + " (" + patterns.join(' ') + ")");
   connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { insertImageFile(path, true); });
   dialog->setWindowModality(Qt::WindowModal);
   dialog->open();

@@ -99,7 +99,7 @@ void LWWindowFieldSheets::askForHyperlink(QWidget* parent, const LWHyperlink& pr
   openSheet(panel);
 }
 
-void LWWindowFieldSheets::askForImageFile(QWidget* parent, std::function<void(const QString&)> done) {
+QFileDialog* LWMakeInsertImagePanel(QWidget* parent) {
   auto* dialog = new QFileDialog(parent, localized("Insert Image"));
   dialog->setObjectName("LWInsertImagePanel");
   dialog->setOption(QFileDialog::DontUseNativeDialog);
@@ -108,6 +108,11 @@ void LWWindowFieldSheets::askForImageFile(QWidget* parent, std::function<void(co
   for (const QByteArray& suffix : QImageReader::supportedImageFormats()) patterns << "*." + QString::fromLatin1(suffix);
   patterns << "*.pdf";
   dialog->setNameFilter(localized("Images") + " (" + patterns.join(' ') + ")");
+  return dialog;
+}
+
+void LWWindowFieldSheets::askForImageFile(QWidget* parent, std::function<void(const QString&)> done) {
+  QFileDialog* dialog = LWMakeInsertImagePanel(parent);
   connect(dialog, &QFileDialog::fileSelected, dialog, [done = std::move(done)](const QString& path) { done(path); });
   openSheet(dialog);
 }

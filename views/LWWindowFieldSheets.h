@@ -18,3 +18,7 @@ class LWWindowFieldSheets final : public LWFieldSheets {
   void askForImageFile(QWidget* parent, std::function<void(const QString&)> done) override;
   Ruler makeParagraphRuler(LWHooterView* field, QWidget* parent) override;
 };
+
+class QFileDialog;
+// The panel that asks for an image file to insert (image formats and PDF), not yet shown; the caller opens it.
+QFileDialog* LWMakeInsertImagePanel(QWidget* parent);

@@ -331,6 +331,9 @@ class LWTextEditor : public pf::Object,
   bool insertInlineImageAtSelectionWithImage(const pf::Ref<LWInlineImage>& image, bool select);
   bool insertInlineImageAtSelectionWithImageData(const pf::Ref<LWImageData>& imageData, bool select);
   void inserDateAtSelection(pf::Ref<pf::Object> date);
+  // Today's date (kLWDateTypeNone) as text in the format, or a date element of the document's creation or opening,
+  // in place of the selection; false for an unknown type or when nothing went in.
+  bool insertDateOfType(int32_t dateType, const pf::String& format);
   void insertBookmarkAtSelection(pf::Ref<pf::Object> bookmark);
   void insertCustomInlineAtSelection(pf::Ref<pf::Object> element, bool select);
   // An autotitle at the selection (replacing what is selected), after the prefix type's break unless the text

@@ -10,6 +10,7 @@
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/citations/LWExternalCitation.h"
 #include "model/notes/LWNote.h"
+#include "model/objects/LWInlineDate.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/references/LWReference.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -24,6 +25,14 @@ pf::Ref<pf::MutableAttributedString> runForInsertion(const pf::AttributedString*
 }
 
 }  // namespace
+
+bool LWTextEditor::insertDateOfType(int32_t dateType, const pf::String& format) {
+  if (dateType < kLWDateTypeNone || dateType > kLWDateTypeDocumentOpening) return false;
+  const uint32_t before = textLength();
+  if (dateType == kLWDateTypeNone) insertStringAtSelection(LWInlineDate::stringForDate(*pf::Date::now(), format));
+  else inserDateAtSelection(pf::make<LWInlineDate>(dateType, format));
+  return textLength() != before;
+}
 
 pf::Ref<LWHyperlink> LWTextEditor::proposedHyperlinkForSelection() const {
   pf::Ref<pf::AttributedString> selected = getSelectionAsAttributedString();

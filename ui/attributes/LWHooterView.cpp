@@ -538,17 +538,8 @@ void LWHooterView::insertImage() {
 bool LWHooterView::insertDateOfType(int32_t dateType, const pf::String& format) {
   LWTextEditor* editor = responder();
   if (!enabled_ || !editor || !editor_->canInsertDate()) return false;
-  if (dateType < kLWDateTypeNone || dateType > kLWDateTypeDocumentOpening) return false;
-  const uint32_t before = editor->textLength();
-  {
-    const TriggersDisabled triggers(*this);
-    // Today's date goes in as text; the document's dates as date elements.
-    if (dateType == kLWDateTypeNone)
-      editor->insertStringAtSelection(LWInlineDate::stringForDate(*pf::Date::now(), format));
-    else
-      editor->inserDateAtSelection(pf::make<LWInlineDate>(dateType, format));
-  }
-  return editor->textLength() != before;
+  const TriggersDisabled triggers(*this);
+  return editor->insertDateOfType(dateType, format);
 }
 
 bool LWHooterView::insertTableWithRowCount(int32_t rows, int32_t columns, bool isRTL) {
