@@ -1967,10 +1967,17 @@ LWHooterContents hooterLines(LWTextModelLayoutContext& context, LWNewPageModel& 
   // head's autotitle is no target (its destination is the title's place in the text).
   const pf::Ref<pf::AttributedString> shown(const_cast<pf::AttributedString*>(text));
   auto containers = pf::make<LWTextModelLineProvider>(shown, &context);
-  std::vector<pf::Ref<LWLineStrike>> set = context.setRunningHeadLines(*text, width, page);
-  if (!holdsImagesToWrapAround(set)) {
-    for (pf::Ref<LWLineStrike>& line : set) contents.lines.push_back(containers->withContainers(line, false));
-    return contents;
+  // A table is set by the single-frame engine (its rows are bands, not lines of text); so is a text whose lines
+  // hold images they wrap around.
+  const pf::String chars = text->string();
+  bool holdsTable = false;
+  for (uint32_t i = 0; i < chars.length() && !holdsTable; ++i) holdsTable = chars[i] == kLWTableCharacter;
+  if (!holdsTable) {
+    std::vector<pf::Ref<LWLineStrike>> set = context.setRunningHeadLines(*text, width, page);
+    if (!holdsImagesToWrapAround(set)) {
+      for (pf::Ref<LWLineStrike>& line : set) contents.lines.push_back(containers->withContainers(line, false));
+      return contents;
+    }
   }
   LWAutotitleMap* map = context.existingAutotitleMap();
   if (map) map->enterReferenceStateForOffset(page.nextPageLogicalOffset(), &page);
