@@ -116,20 +116,20 @@ bool holdsImagesToWrapAround(const std::vector<pf::Ref<LWLineStrike>>& set) {
   });
 }
 
-// A text whose lines hold images it wraps around, set again around them in one frame of the width by the
-// single-frame engine: the engine's line groups, each text line's runs placed for the height the engine gave it
-// and the line shown with its containers (hyperlinks, references, citations; autotitles when asked), and the
+// A text set again in one frame of the width by the single-frame engine (around the images its lines wrap around,
+// its tables as row bands): the engine's line groups, each text line's runs placed for the height the engine gave
+// it and the line shown with its containers (hyperlinks, references, citations; autotitles when asked), and the
 // images placed.
-struct LinesAroundImages {
+struct LinesInFrame {
   std::vector<LWFrameLineGroup> groups;
   LWWrapableInlineList images;
 };
 
-LinesAroundImages setAroundImages(LWTextModelLineProvider& provider, float width, LWPageInfoProvider* page,
+LinesInFrame setInFrame(LWTextModelLineProvider& provider, float width, LWPageInfoProvider* page,
                                   const LWTextModelLineProvider& containers, bool autotitles) {
   auto engine = pf::make<LWSingleFrameLayoutEngine>(width, &provider, page);
   engine->runLayout(nullptr);
-  LinesAroundImages out;
+  LinesInFrame out;
   out.groups = engine->buildLineGroups();
   for (LWFrameLineGroup& group : out.groups)
     for (pf::Ref<LWLayoutLine>& line : group.lines)
@@ -301,7 +301,7 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
       // chunk each.
       if (place) dropEntriesOfPlace();
       auto provider = pf::make<LWTextModelLineProvider>(text, context_, width, place);
-      const LinesAroundImages around = setAroundImages(*provider, width, nullptr, *containers, true);
+      const LinesInFrame around = setInFrame(*provider, width, nullptr, *containers, true);
       numbersAutotitles_ = numbersAutotitles_ || provider->numberedAutotitles();
       const auto addLine = [](LWLineChunkImp& chunk, const pf::Ref<LWLayoutLine>& shown) {
         if (LWLineStrike* strike = LWLineStrikeOfLine(shown.get())) chunk.addLine(pf::Ref<LWLineStrike>(strike), shown);
@@ -1982,7 +1982,7 @@ LWHooterContents hooterLines(LWTextModelLayoutContext& context, LWNewPageModel& 
   LWAutotitleMap* map = context.existingAutotitleMap();
   if (map) map->enterReferenceStateForOffset(page.nextPageLogicalOffset(), &page);
   auto provider = pf::make<LWTextModelLineProvider>(shown, &context, width);
-  LinesAroundImages around = setAroundImages(*provider, width, &page, *containers, false);
+  LinesInFrame around = setInFrame(*provider, width, &page, *containers, false);
   if (map) map->exitReferenceState();
   for (LWFrameLineGroup& group : around.groups)
     for (pf::Ref<LWLayoutLine>& line : group.lines) contents.lines.push_back(std::move(line));

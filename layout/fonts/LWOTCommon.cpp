@@ -747,15 +747,15 @@ LWFI* LWOT_GetFeatureInfo(const LWOTLayoutTable* table, uint32_t script, uint32_
 
 const LWOTLayoutTable::FeatureEntry* LWOTLayoutTable::FeatureIndex::find(const FeatureKey& key) const {
   for (size_t i = key.hash() & mask;; i = (i + 1) & mask) {
-    const FeatureEntry* entry = slots[i].load(std::memory_order_acquire);
+    const FeatureEntry* entry = cells[i].load(std::memory_order_acquire);
     if (!entry || entry->key == key) return entry;
   }
 }
 
 void LWOTLayoutTable::FeatureIndex::insert(const FeatureEntry* entry) {
   size_t i = entry->key.hash() & mask;
-  while (slots[i].load(std::memory_order_relaxed)) i = (i + 1) & mask;
-  slots[i].store(entry, std::memory_order_release);
+  while (cells[i].load(std::memory_order_relaxed)) i = (i + 1) & mask;
+  cells[i].store(entry, std::memory_order_release);
 }
 
 // Called under the feature lock.
@@ -806,7 +806,7 @@ const std::vector<uint16_t>& LWOTLayoutTable::featureLookups(uint32_t script, ui
   }
   featureEntries_.push_back(std::move(entry));
   const FeatureEntry* added = featureEntries_.back().get();
-  // At most half the slots are filled, so a probe ends at an empty slot soon; a full index is replaced by one
+  // At most half the cells are filled, so a probe ends at an empty cell soon; a full index is replaced by one
   // twice its size holding every entry (readers still in the old one find what they found before).
   if (!published || 2 * featureEntries_.size() > published->mask + 1) {
     auto bigger = std::make_unique<FeatureIndex>(published ? 2 * (published->mask + 1) : 16);

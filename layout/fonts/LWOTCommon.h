@@ -92,7 +92,7 @@ class LWOTLayoutTable {
 
   // The lookups of a feature under a script and language (ascending, empty when the feature is absent), found once
   // and kept for the table's life. Threads shaping at once read them without a lock from an open-addressed index
-  // whose slots are only ever filled: a feature found is added to it under the lock, and when the index is half full
+  // whose cells are only ever filled: a feature found is added to it under the lock, and when the index is half full
   // a twice as large one is published in its place (the old one kept for readers still probing it). A lookup costs a
   // hash and a short probe; adding a feature costs what it adds (the script's languages are indexed once).
   const std::vector<uint16_t>& featureLookups(uint32_t script, uint32_t language, uint32_t feature) const;
@@ -174,14 +174,14 @@ class LWOTLayoutTable {
     FeatureKey key;
     std::vector<uint16_t> lookups;
   };
-  // Slots (a power of two of them) hold entries or null; a filled slot never changes.
+  // Cells (a power of two of them) hold entries or null; a filled cell never changes.
   struct FeatureIndex {
     explicit FeatureIndex(size_t capacity)
-        : mask(capacity - 1), slots(std::make_unique<std::atomic<const FeatureEntry*>[]>(capacity)) {}
+        : mask(capacity - 1), cells(std::make_unique<std::atomic<const FeatureEntry*>[]>(capacity)) {}
     const FeatureEntry* find(const FeatureKey& key) const;
     void insert(const FeatureEntry* entry);
     size_t mask;
-    std::unique_ptr<std::atomic<const FeatureEntry*>[]> slots;
+    std::unique_ptr<std::atomic<const FeatureEntry*>[]> cells;
   };
   // A script's table and its language systems by tag (the first record of a tag wins, as in the walk).
   struct ScriptLanguages {
