@@ -109,6 +109,38 @@ struct CharacterGlyphs {
   uint32_t first = 0, end = 0;
 };
 
+// Whether a line of the text as set holds an image the text wraps around.
+bool holdsImagesToWrapAround(const std::vector<pf::Ref<LWLineStrike>>& set) {
+  return std::any_of(set.begin(), set.end(), [](const pf::Ref<LWLineStrike>& line) {
+    return !line->layoutLineWrappableInlines().empty();
+  });
+}
+
+// A text set again in one frame of the width by the single-frame engine (around the images its lines wrap around,
+// its tables as row bands): the engine's line groups, each text line's runs placed for the height the engine gave
+// it and the line shown with its containers (hyperlinks, references, citations; autotitles when asked), and the
+// images placed.
+struct LinesInFrame {
+  std::vector<LWFrameLineGroup> groups;
+  LWWrapableInlineList images;
+};
+
+LinesInFrame setInFrame(LWTextModelLineProvider& provider, float width, LWPageInfoProvider* page,
+                                  const LWTextModelLineProvider& containers, bool autotitles) {
+  auto engine = pf::make<LWSingleFrameLayoutEngine>(width, &provider, page);
+  engine->runLayout(nullptr);
+  LinesInFrame out;
+  out.groups = engine->buildLineGroups();
+  for (LWFrameLineGroup& group : out.groups)
+    for (pf::Ref<LWLayoutLine>& line : group.lines)
+      if (auto* strike = dynamic_cast<LWLineStrike*>(line.get())) {
+        strike->layout();
+        line = containers.withContainers(pf::Ref<LWLineStrike>(strike), autotitles);
+      }
+  if (engine->wrappingInlines()) out.images = engine->wrappingInlines()->inlines();
+  return out;
+}
+
 }  // namespace
 
 // --- Note streams and notes ---
@@ -256,10 +288,7 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
     };
     std::vector<pf::Ref<LWLineStrike>> set =
         context_->setTextLines(*text, width, nullptr, place ? &*place : nullptr, &numbersAutotitles_);
-    const bool wraps = std::any_of(set.begin(), set.end(), [](const pf::Ref<LWLineStrike>& line) {
-      return !line->layoutLineWrappableInlines().empty();
-    });
-    if (!wraps) {
+    if (!holdsImagesToWrapAround(set)) {
       // Each line is a chunk of its own, so the note may break between any two lines.
       for (pf::Ref<LWLineStrike>& line : set) {
         auto chunk = pf::make<LWLineChunkImp>(0.0f, std::vector<LWChunkInline>{}, 0.0f,
@@ -268,21 +297,16 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
         addChunk(chunk);
       }
     } else {
-      // Images the text wraps around: the lines are set again around them in one frame of the width. The lines
-      // beside a row of images go with the images as one chunk (kept together); the other lines are a chunk each.
+      // The lines beside a row of images go with the images as one chunk (kept together); the other lines are a
+      // chunk each.
       if (place) dropEntriesOfPlace();
       auto provider = pf::make<LWTextModelLineProvider>(text, context_, width, place);
-      auto engine = pf::make<LWSingleFrameLayoutEngine>(width, provider.get(), nullptr);
-      engine->runLayout(nullptr);
+      const LinesInFrame around = setInFrame(*provider, width, nullptr, *containers, true);
       numbersAutotitles_ = numbersAutotitles_ || provider->numberedAutotitles();
-      const auto addLine = [&](LWLineChunkImp& chunk, const pf::Ref<LWLayoutLine>& line) {
-        pf::Ref<LWLineStrike> strike(LWLineStrikeOfLine(line.get()));
-        if (!strike) return;
-        // The single-frame engine took the line's height; its runs are placed for it.
-        strike->layout();
-        chunk.addLine(strike, strike.get() == line.get() ? containers->withContainers(strike) : line);
+      const auto addLine = [](LWLineChunkImp& chunk, const pf::Ref<LWLayoutLine>& shown) {
+        if (LWLineStrike* strike = LWLineStrikeOfLine(shown.get())) chunk.addLine(pf::Ref<LWLineStrike>(strike), shown);
       };
-      for (const LWFrameLineGroup& group : engine->buildLineGroups()) {
+      for (const LWFrameLineGroup& group : around.groups) {
         if (group.aroundImages) {
           std::vector<LWChunkInline> images;
           for (const pf::Ref<LWWrapableInlineElement>& image : group.inlines)
@@ -1943,32 +1967,26 @@ LWHooterContents hooterLines(LWTextModelLayoutContext& context, LWNewPageModel& 
   // head's autotitle is no target (its destination is the title's place in the text).
   const pf::Ref<pf::AttributedString> shown(const_cast<pf::AttributedString*>(text));
   auto containers = pf::make<LWTextModelLineProvider>(shown, &context);
-  std::vector<pf::Ref<LWLineStrike>> set = context.setRunningHeadLines(*text, width, page);
-  const bool wraps = std::any_of(set.begin(), set.end(), [](const pf::Ref<LWLineStrike>& line) {
-    return !line->layoutLineWrappableInlines().empty();
-  });
-  if (!wraps) {
-    for (pf::Ref<LWLineStrike>& line : set) contents.lines.push_back(containers->withContainers(line, false));
-    return contents;
+  // A table is set by the single-frame engine (its rows are bands, not lines of text); so is a text whose lines
+  // hold images they wrap around.
+  const pf::String chars = text->string();
+  bool holdsTable = false;
+  for (uint32_t i = 0; i < chars.length() && !holdsTable; ++i) holdsTable = chars[i] == kLWTableCharacter;
+  if (!holdsTable) {
+    std::vector<pf::Ref<LWLineStrike>> set = context.setRunningHeadLines(*text, width, page);
+    if (!holdsImagesToWrapAround(set)) {
+      for (pf::Ref<LWLineStrike>& line : set) contents.lines.push_back(containers->withContainers(line, false));
+      return contents;
+    }
   }
-  // Images the text wraps around: the lines are set again around them, in one frame of the width.
   LWAutotitleMap* map = context.existingAutotitleMap();
   if (map) map->enterReferenceStateForOffset(page.nextPageLogicalOffset(), &page);
   auto provider = pf::make<LWTextModelLineProvider>(shown, &context, width);
-  auto engine = pf::make<LWSingleFrameLayoutEngine>(width, provider.get(), &page);
-  engine->runLayout(nullptr);
+  LinesInFrame around = setInFrame(*provider, width, &page, *containers, false);
   if (map) map->exitReferenceState();
-  for (const LWFrameLineGroup& group : engine->buildLineGroups())
-    for (const pf::Ref<LWLayoutLine>& line : group.lines) {
-      // The single-frame engine took the line's height; its runs are placed for it.
-      if (auto* strike = dynamic_cast<LWLineStrike*>(line.get())) {
-        strike->layout();
-        contents.lines.push_back(containers->withContainers(pf::Ref<LWLineStrike>(strike), false));
-      } else {
-        contents.lines.push_back(line);
-      }
-    }
-  if (engine->wrappingInlines()) contents.wrappedImages = engine->wrappingInlines()->inlines();
+  for (LWFrameLineGroup& group : around.groups)
+    for (pf::Ref<LWLayoutLine>& line : group.lines) contents.lines.push_back(std::move(line));
+  contents.wrappedImages = std::move(around.images);
   return contents;
 }
 

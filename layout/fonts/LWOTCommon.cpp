@@ -745,27 +745,78 @@ LWFI* LWOT_GetFeatureInfo(const LWOTLayoutTable* table, uint32_t script, uint32_
   return nullptr;
 }
 
+const LWOTLayoutTable::FeatureEntry* LWOTLayoutTable::FeatureIndex::find(const FeatureKey& key) const {
+  for (size_t i = key.hash() & mask;; i = (i + 1) & mask) {
+    const FeatureEntry* entry = cells[i].load(std::memory_order_acquire);
+    if (!entry || entry->key == key) return entry;
+  }
+}
+
+void LWOTLayoutTable::FeatureIndex::insert(const FeatureEntry* entry) {
+  size_t i = entry->key.hash() & mask;
+  while (cells[i].load(std::memory_order_relaxed)) i = (i + 1) & mask;
+  cells[i].store(entry, std::memory_order_release);
+}
+
+// Called under the feature lock.
+const uint16_t* LWOTLayoutTable::languageSystem(uint32_t script, uint32_t language) const {
+  if (!scriptsIndexed_) {
+    scriptsIndexed_ = true;
+    for (uint16_t i = 0; i < scriptCount(); ++i) {
+      auto [it, fresh] = scriptLanguages_.try_emplace(scriptTag(i));
+      if (fresh) it->second.script = this->script(i);
+    }
+  }
+  auto found = scriptLanguages_.find(script);
+  if (found == scriptLanguages_.end()) return nullptr;
+  ScriptLanguages& s = found->second;
+  const uint16_t* table = s.script;
+  if (!s.indexed) {
+    s.indexed = true;
+    for (uint16_t k = 0; k < table[1]; ++k) {
+      const uint16_t* record = table + 2 + 3 * k;
+      s.languages.try_emplace((uint32_t(record[0]) << 16) | record[1], table + record[2] / 2);
+    }
+  }
+  auto system = s.languages.find(language);
+  if (system != s.languages.end()) return system->second;
+  return table[0] ? table + table[0] / 2 : nullptr;
+}
+
 const std::vector<uint16_t>& LWOTLayoutTable::featureLookups(uint32_t script, uint32_t language,
                                                              uint32_t feature) const {
   const FeatureKey key{script, language, feature};
-  if (const FeatureList* list = __atomic_load_n(&publishedFeatures_, __ATOMIC_ACQUIRE))
-    for (const auto& [known, lookups] : *list)
-      if (known == key) return *lookups;
+  if (const FeatureIndex* index = publishedFeatures_.load(std::memory_order_acquire))
+    if (const FeatureEntry* entry = index->find(key)) return entry->lookups;
   std::lock_guard<std::mutex> lock(featureLock_);
-  auto found = featureCache_.find(key);
-  if (found != featureCache_.end()) return found->second;
-  std::vector<uint16_t> lookups;
-  if (LWOTHeld<LWFI> info = LWOTHold(LWOT_GetFeatureInfo(this, script, language, feature))) {
-    lookups.assign(info->lookupIndices->values.begin(), info->lookupIndices->values.begin() + info->lookupIndices->count);
-    std::sort(lookups.begin(), lookups.end());
+  const FeatureIndex* published = publishedFeatures_.load(std::memory_order_relaxed);
+  if (published)
+    if (const FeatureEntry* entry = published->find(key)) return entry->lookups;
+  auto entry = std::make_unique<FeatureEntry>();
+  entry->key = key;
+  if (const uint16_t* langSys = languageSystem(script, language)) {
+    for (uint16_t k = 0; k < langSys[2]; ++k) {
+      const uint16_t index = langSys[3 + k];
+      if (featureTag(index) != feature) continue;
+      const uint16_t* f = this->feature(index);
+      entry->lookups.assign(f + 2, f + 2 + f[1]);
+      std::sort(entry->lookups.begin(), entry->lookups.end());
+      break;
+    }
   }
-  const std::vector<uint16_t>& kept = featureCache_.emplace(key, std::move(lookups)).first->second;
-  // The list a reader may hold stays as it is; the new one adds the feature found.
-  auto list = std::make_unique<FeatureList>(featureLists_.empty() ? FeatureList() : *featureLists_.back());
-  list->emplace_back(key, &kept);
-  __atomic_store_n(&publishedFeatures_, list.get(), __ATOMIC_RELEASE);
-  featureLists_.push_back(std::move(list));
-  return kept;
+  featureEntries_.push_back(std::move(entry));
+  const FeatureEntry* added = featureEntries_.back().get();
+  // At most half the cells are filled, so a probe ends at an empty cell soon; a full index is replaced by one
+  // twice its size holding every entry (readers still in the old one find what they found before).
+  if (!published || 2 * featureEntries_.size() > published->mask + 1) {
+    auto bigger = std::make_unique<FeatureIndex>(published ? 2 * (published->mask + 1) : 16);
+    for (const auto& e : featureEntries_) bigger->insert(e.get());
+    publishedFeatures_.store(bigger.get(), std::memory_order_release);
+    featureIndexes_.push_back(std::move(bigger));
+  } else {
+    featureIndexes_.back()->insert(added);
+  }
+  return added->lookups;
 }
 
 LWTA* LWOT_GetScriptArray(const LWOTLayoutTable* table) {

@@ -14,6 +14,7 @@
 // out trailing empty sets), which the engines compare before indexing. Glyphs out of order in a coverage or class table are accepted (a search then misses them, as in
 // other engines). The work of a check is bounded by the table's size.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -90,12 +91,14 @@ class LWOTLayoutTable {
   }
 
   // The lookups of a feature under a script and language (ascending, empty when the feature is absent), found once
-  // and kept for the table's life. Threads shaping at once read them without a lock: the ones found so far are
-  // published as a list that is never changed (a new one replaces it under the lock when a feature is found).
+  // and kept for the table's life. Threads shaping at once read them without a lock from an open-addressed index
+  // whose cells are only ever filled: a feature found is added to it under the lock, and when the index is half full
+  // a twice as large one is published in its place (the old one kept for readers still probing it). A lookup costs a
+  // hash and a short probe; adding a feature costs what it adds (the script's languages are indexed once).
   const std::vector<uint16_t>& featureLookups(uint32_t script, uint32_t language, uint32_t feature) const;
   size_t featureLookupsKept() const {
     std::lock_guard<std::mutex> lock(featureLock_);
-    return featureCache_.size();
+    return featureEntries_.size();
   }
 
   // The three masks of a lookup's digest (bit g & 63, (g >> 4) & 63, (g >> 9) & 63 of each glyph it may act on).
@@ -161,20 +164,40 @@ class LWOTLayoutTable {
     bool operator==(const FeatureKey& o) const {
       return script == o.script && language == o.language && feature == o.feature;
     }
-  };
-  struct FeatureKeyHash {
-    size_t operator()(const FeatureKey& k) const {
-      uint64_t h = (uint64_t(k.script) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(k.language) * 0xC2B2AE3D27D4EB4Full) ^
-                   (uint64_t(k.feature) * 0x165667B19E3779F9ull);
+    size_t hash() const {
+      uint64_t h = (uint64_t(script) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(language) * 0xC2B2AE3D27D4EB4Full) ^
+                   (uint64_t(feature) * 0x165667B19E3779F9ull);
       return size_t(h ^ (h >> 29));
     }
   };
-  // Every feature found (the lists point into it: its entries never move) and the lists published, the newest last.
-  using FeatureList = std::vector<std::pair<FeatureKey, const std::vector<uint16_t>*>>;
+  struct FeatureEntry {
+    FeatureKey key;
+    std::vector<uint16_t> lookups;
+  };
+  // Cells (a power of two of them) hold entries or null; a filled cell never changes.
+  struct FeatureIndex {
+    explicit FeatureIndex(size_t capacity)
+        : mask(capacity - 1), cells(std::make_unique<std::atomic<const FeatureEntry*>[]>(capacity)) {}
+    const FeatureEntry* find(const FeatureKey& key) const;
+    void insert(const FeatureEntry* entry);
+    size_t mask;
+    std::unique_ptr<std::atomic<const FeatureEntry*>[]> cells;
+  };
+  // A script's table and its language systems by tag (the first record of a tag wins, as in the walk).
+  struct ScriptLanguages {
+    const uint16_t* script = nullptr;
+    bool indexed = false;
+    std::unordered_map<uint32_t, const uint16_t*> languages;
+  };
+  const uint16_t* languageSystem(uint32_t script, uint32_t language) const;
+
   mutable std::mutex featureLock_;
-  mutable std::unordered_map<FeatureKey, std::vector<uint16_t>, FeatureKeyHash> featureCache_;
-  mutable std::vector<std::unique_ptr<FeatureList>> featureLists_;
-  mutable const FeatureList* publishedFeatures_ = nullptr;
+  // Every entry found (the index points at them) and every index made, the one published last.
+  mutable std::vector<std::unique_ptr<FeatureEntry>> featureEntries_;
+  mutable std::vector<std::unique_ptr<FeatureIndex>> featureIndexes_;
+  mutable std::atomic<const FeatureIndex*> publishedFeatures_{nullptr};
+  mutable std::unordered_map<uint32_t, ScriptLanguages> scriptLanguages_;
+  mutable bool scriptsIndexed_ = false;
 };
 
 // ---- Coverage, classes and value records (tables in host order, already checked).

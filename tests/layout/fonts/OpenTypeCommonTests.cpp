@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "layout/fonts/LWFontTableSource.h"
@@ -147,6 +149,106 @@ TEST(OpenTypeCommon, FeatureNavigation) {
   EXPECT_EQ(gsub->lookupCount(), 8);
   EXPECT_EQ(gsub->lookupType(0), 1);
   EXPECT_EQ(GetCoverageIndex(gsub->subtable(0, 0) + 3, 5), 0);
+}
+
+// One script ('latn', a default language system and `languages` more, the last repeating the first's tag) whose
+// language systems each list six of 512 features (tags in turn, so a system may list a tag twice); feature i names
+// lookup i % 32.
+std::vector<uint8_t> manyLanguagesGSUB(uint32_t languages, std::vector<uint32_t>& tags) {
+  auto languageTag = [](uint32_t i) {
+    return (uint32_t('L') << 24) | (uint32_t('A' + i / 676 % 26) << 16) | (uint32_t('A' + i / 26 % 26) << 8) |
+           uint32_t('A' + i % 26);
+  };
+  const uint32_t featureTags[] = {LWTag("ccmp"), LWTag("locl"), LWTag("liga"), LWTag("calt"), LWTag("rlig")};
+  tags.clear();
+  Writer w;
+  w.u16(1), w.u16(0);
+  const size_t header = w.pos();
+  w.u16(0), w.u16(0), w.u16(0);
+  const size_t scriptList = w.pos();
+  w.patch(header, scriptList);
+  w.u16(1), w.tag("latn"), w.u16(8);
+  const size_t script = w.pos();
+  w.u16(0), w.u16(uint16_t(languages));
+  std::vector<size_t> records;
+  for (uint32_t i = 0; i < languages; ++i) {
+    tags.push_back(languageTag(i + 1 == languages ? 0 : i));
+    w.u16(uint16_t(tags.back() >> 16)), w.u16(uint16_t(tags.back()));
+    records.push_back(w.pos());
+    w.u16(0);
+  }
+  for (uint32_t i = 0; i <= languages; ++i) {
+    w.patch(i == 0 ? script : records[i - 1], w.pos() - script);
+    w.u16(0), w.u16(0xFFFF), w.u16(6);
+    for (uint32_t j = 0; j < 6; ++j) w.u16(uint16_t((i * 7 + j * 131) % 512));
+  }
+  const size_t featureList = w.pos();
+  w.patch(header + 2, featureList);
+  w.u16(512);
+  for (uint32_t i = 0; i < 512; ++i)
+    w.u16(uint16_t(featureTags[i % 5] >> 16)), w.u16(uint16_t(featureTags[i % 5])), w.u16(2 + 6 * 512 + 6 * i);
+  for (uint32_t i = 0; i < 512; ++i) w.u16(0), w.u16(1), w.u16(uint16_t(i % 32));
+  const size_t lookupList = w.pos();
+  w.patch(header + 4, lookupList);
+  w.u16(32);
+  for (uint32_t i = 0; i < 32; ++i) w.u16(uint16_t(2 + 64 + 8 * i));
+  for (uint32_t i = 0; i < 32; ++i) w.u16(1), w.u16(0), w.u16(1), w.u16(uint16_t(8 * (32 - i)));
+  w.u16(1), w.u16(6), w.u16(1);
+  w.u16(1), w.u16(1), w.u16(5);
+  return w.b;
+}
+
+// Threads asking the feature lookups of a table with many language systems at once, each in its own order, while
+// the kept features' index grows: each question has one answer (the same vector for every thread), equal to a fresh
+// walk of the lists (a repeated language tag answers its first system, an unknown one the default system, an
+// unknown script nothing).
+TEST(OpenTypeFeatureLookups, ManyLanguagesAskedFromSeveralThreadsAnswerAsTheWalk) {
+  std::vector<uint32_t> languages;
+  auto gsub = loadGSUB(manyLanguagesGSUB(700, languages));
+  ASSERT_TRUE(gsub);
+  languages.push_back(LWOTDefaultLanguage);
+  languages.push_back(LWTag("ZZZZ"));
+  const uint32_t features[] = {LWTag("ccmp"), LWTag("locl"), LWTag("liga"), LWTag("calt"), LWTag("rlig"),
+                               LWTag("kern")};
+  const uint32_t scripts[] = {LWTag("latn"), LWTag("arab")};
+  struct Question {
+    uint32_t script, language, feature;
+  };
+  std::vector<Question> questions;
+  for (uint32_t s : scripts)
+    for (uint32_t l : languages)
+      for (uint32_t f : features) questions.push_back({s, l, f});
+  ASSERT_EQ(questions.size(), 8424u);  // 2^3 3^4 13
+  constexpr size_t kThreads = 4;
+  const size_t steps[kThreads] = {1, 5, 7, 11};  // each prime to the number of questions: every one asked
+  std::vector<std::vector<const std::vector<uint16_t>*>> answers(kThreads,
+                                                                 std::vector<const std::vector<uint16_t>*>(questions.size()));
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (size_t k = 0; k < 2 * questions.size(); ++k) {
+        const size_t i = (t * questions.size() / kThreads + k * steps[t]) % questions.size();
+        const Question& q = questions[i];
+        answers[t][i] = &gsub->featureLookups(q.script, q.language, q.feature);
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  std::set<uint32_t> distinctLanguages(languages.begin(), languages.end());
+  EXPECT_EQ(gsub->featureLookupsKept(), 2 * distinctLanguages.size() * std::size(features));
+  size_t found = 0;
+  for (size_t i = 0; i < questions.size(); ++i) {
+    const Question& q = questions[i];
+    LWIA* fresh = LWOT_GetLookupArray(gsub.get(), q.script, q.language, q.feature);
+    const std::vector<uint16_t> walk(fresh->values.begin(), fresh->values.begin() + fresh->count);
+    LWIA_Dispose(fresh);
+    for (size_t t = 0; t < kThreads; ++t) {
+      ASSERT_NE(answers[t][i], nullptr);
+      EXPECT_EQ(answers[t][i], answers[0][i]);
+    }
+    EXPECT_EQ(*answers[0][i], walk) << i;
+    found += !walk.empty();
+  }
+  EXPECT_GT(found, questions.size() / 4);  // most of the latn questions name a listed feature
 }
 
 // Broken offsets and counts anywhere in the lists refuse the whole table; so does any truncation.

@@ -728,6 +728,23 @@ TEST(PageDrawing, ATableBesideAWrappedImageIsSetBelowIt) {
   EXPECT_GT(after->yMin, lastCell);
 }
 
+TEST(PageDrawing, ATableInAHeaderIsDrawnInTheHeader) {
+  // A header of a line and a table of two 60-point columns ("h1", "h2") without images, 60 points high above the
+  // body's "Body.": the table's cells stand under the header's line, side by side, and above the body.
+  TempDir dir;
+  const std::vector<Word> all = words(previewPDF(dir, "table-in-header"));
+  const Word* head = find(all, "Head");
+  const Word* h1 = find(all, "h1");
+  const Word* h2 = find(all, "h2");
+  const Word* body = find(all, "Body.");
+  ASSERT_TRUE(head && body);
+  ASSERT_TRUE(h1 && h2) << "the header's table is missing";
+  EXPECT_GE(h1->yMin, head->yMax - 0.5);
+  EXPECT_NEAR(h1->yMin, h2->yMin, 0.5);
+  EXPECT_NEAR(h2->xMin - h1->xMin, 60, 1);
+  EXPECT_LT(h1->yMax, body->yMin);
+}
+
 TEST(PageDrawing, AWordWiderThanItsRoomIsCutAtACharacter) {
   // A word of 3000 letters without a break opportunity, put into a fixture's text: beside a wrapped image (where
   // no segment takes it, so it moves below the image), in a plain paragraph, in narrow columns and in a table cell,
