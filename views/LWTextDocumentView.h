@@ -25,7 +25,8 @@
 #include "foundation/text/LWTextLocation.h"
 #include "layout/render/LWRenderDocumentPart.h"
 #include "layout/render/LWTableHitTestResult.h"
-#include "views/LWTableTrackers.h"
+#include "editors/tables/LWTableTrackers.h"
+#include "ui/attributes/LWTableLineDrag.h"
 #include "platform/foundation/InputManager.h"
 
 #include "foundation/geometry/LWRGBColor.h"
@@ -410,22 +411,18 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   bool tracking_ = false;
   // A press entered or clicked in a table cell: moves with the button down select in that cell.
   bool cellTracking_ = false;
-  // A drag of a table's line (the press kept, for a release without a move), and the guides it draws.
+  // A drag of a table's line, with the guides it draws (the press kept, for a release without a move).
   struct TableLineDrag {
     LWRenderDocumentPart part;
     pf::Range tableRange{0, 0};
     // The rows of the table's pieces shown before the frame of the drag (a row line is counted over the table).
     int32_t rowsBefore = 0;
-    std::optional<LWTableGridTracker> grid;
-    std::optional<LWTableLeadingSpaceTracker> leading;
     LWTextLocationEdge edge{};
     int32_t clickCount = 1;
     Qt::KeyboardModifiers modifiers;
-    pf::Point press;
-    bool moved = false;
+    LWTableLineDrag lines;
   };
   std::optional<TableLineDrag> tableLineDrag_;
-  QPointer<QWidget> tableGuides_;
   std::vector<LWPageView*> cellVeilPages_;
   // While the button is down, the pointer outside the visible area scrolls the document towards it (0.1 s after
   // the press, then every 0.01 s); a selection being made follows to what is then under the pointer.

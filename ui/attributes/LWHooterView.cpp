@@ -15,6 +15,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "editing/LWAttributedStringBoundaries.h"
 #include "editing/LWEditDictionaryAdditions.h"
 #include "editing/LWMutableAttributedStringAdditions.h"
 #include "layout/document/LWFrameTextLayout.h"
@@ -30,11 +31,13 @@
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "editors/text/LWAttributesEditor.h"
+#include "editors/tables/LWTableStringAdapter.h"
 #include "editors/text/LWTextEditorClipboard.h"
 #include "model/document/LWTavrenDocumentSetup.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/objects/LWInlineDate.h"
 #include "model/tables/LWTable.h"
+#include "model/text/LWObjectCharacters.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/LWQtStrings.h"
 #include "ui/attributes/LWFieldSheets.h"
@@ -609,14 +612,15 @@ void LWHooterView::keyPressEvent(QKeyEvent* event) {
 
 // ---- Mouse ---------------------------------------------------------------------------------------------------------
 
-void LWHooterView::click(QMouseEvent* event, int clickCount) {
+void LWHooterView::click(QMouseEvent* event, int clickCount, bool lines) {
   if (!enabled_ || event->button() != Qt::LeftButton || !strikeBox_) return;
   setFocus(Qt::MouseFocusReason);
-  mouseDown_ = true;
   LWTableHitTestResult table{};
   LWStrikeBox* deepest = nullptr;
   const LWTextLocationEdge hit =
       strikeBox_->deepHitTestContainer(pointFromQt(event->position()), &table, &deepest);
+  if (lines && LWTextLocationInTable(hit.location) && pressOnTableLine(hit, table, event, clickCount)) return;
+  mouseDown_ = true;
   const TriggersDisabled triggers(*this);
   if (LWTextLocationInTable(hit.location)) {
     editor_->switchToTextLocation(hit.location);
@@ -629,6 +633,52 @@ void LWHooterView::click(QMouseEvent* event, int clickCount) {
   LWTextEditor* main = editor_->mainFlowEditor();
   main->userClicked(std::min(hit.location.rootOffset, main->textLength()), hit.leadingEdge, clickCount, false,
                     LWModifierFlagsFromQt(event->modifiers()));
+}
+
+bool LWHooterView::pressOnTableLine(const LWTextLocationEdge& hit, const LWTableHitTestResult& table,
+                                    QMouseEvent* event, int clickCount) {
+  const pf::AttributedString& text = *text_->skankyGetMutableAttributedString();
+  const uint32_t piece = LWTextLocationRootOffset(hit.location);
+  if (piece >= text.length() || text.string().characterAtIndex(piece) != kLWTableCharacter) return false;
+  const pf::Range range = LWAttributedStringBoundaries::getTableRangeAtOffset(text, piece);
+  if (range.length == 0) return false;
+  const std::optional<LWTableLinePress> press = LWTableLinePressInFrame(*strikeBox_, range, piece, table);
+  if (!press) return false;
+  // The grid's top-left corner as a point of the field, y down.
+  const pf::Point box = strikeBox_->box().origin;
+  const pf::Point origin{box.x + press->topLeftInBox.x, float(height()) - (box.y + press->topLeftInBox.y)};
+  const pf::Point point{float(event->position().x()), float(event->position().y())};
+  LWTrackingRuler* ruler = ownerBorrowed_ ? ownerBorrowed_->trackingRuler(this) : nullptr;
+  tableLineDrag_.emplace(TableLineDrag{range, event->position(), clickCount,
+                                       LWTableLineDrag(this, 1.0, ruler, press->grid, origin, !press->column,
+                                                       press->index, press->maxTableWidth, point)});
+  setCursor(press->column || press->index == 0 ? Qt::SplitHCursor : Qt::SplitVCursor);
+  return true;
+}
+
+void LWHooterView::releaseTableLine(Qt::KeyboardModifiers modifiers) {
+  TableLineDrag drag = std::move(*tableLineDrag_);
+  tableLineDrag_.reset();
+  drag.lines.finish();
+  setCursor(Qt::IBeamCursor);
+  if (!drag.lines.moved()) {
+    // No drag came of the press: it was a click in the cell.
+    QMouseEvent press(QEvent::MouseButtonPress, drag.press, mapToGlobal(drag.press), Qt::LeftButton,
+                      Qt::LeftButton, modifiers);
+    click(&press, drag.clickCount, false);
+    return;
+  }
+  if (!enabled_) return;
+  const LWTableLineDrag& lines = drag.lines;
+  const TriggersDisabled triggers(*this);
+  // The cells are written anew: the caret waits before the table.
+  selectMainTextRange(pf::Range{drag.tableRange.location, 0});
+  undoManager_->closeAllOpenGroups();
+  if (!lines.tracksRow())
+    LWSetTableColumnsInString(*text_, drag.tableRange.location, lines.grid().columns(), lines.grid().leadingSpace());
+  else
+    LWSetTableRowHeightInString(*text_, drag.tableRange.location, lines.index() - 1, lines.result());
+  undoManager_->closeAllOpenGroups();
 }
 
 bool LWHooterView::pressIsInSelection(pf::Point point) const {
@@ -667,6 +717,11 @@ void LWHooterView::startSelectionDrag() {
 void LWHooterView::mouseDoubleClickEvent(QMouseEvent* event) { click(event, 2); }
 
 void LWHooterView::mouseMoveEvent(QMouseEvent* event) {
+  if (tableLineDrag_) {
+    if (event->buttons() & Qt::LeftButton)
+      tableLineDrag_->lines.drag(pf::Point{float(event->position().x()), float(event->position().y())});
+    return;
+  }
   if (pendingDragPress_) {
     if ((event->position() - *pendingDragPress_).manhattanLength() >= QApplication::startDragDistance())
       startSelectionDrag();
@@ -687,6 +742,7 @@ void LWHooterView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void LWHooterView::mouseReleaseEvent(QMouseEvent* event) {
+  if (tableLineDrag_ && event->button() == Qt::LeftButton) releaseTableLine(event->modifiers());
   if (pendingDragPress_ && event->button() == Qt::LeftButton) {
     // No drag came of it: the press was a click in the selection.
     const QPointF at = *pendingDragPress_;

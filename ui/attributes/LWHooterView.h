@@ -26,6 +26,7 @@
 #include "layout/text/LWParagraphGlyphGeneration.h"
 #include "layout/render/LWViewContainedStrikeBox.h"
 #include "ui/attributes/LWGraphicsWidget.h"
+#include "ui/attributes/LWTableLineDrag.h"
 
 class LWAttributesEditor;
 class LWAutotitleSetup;
@@ -38,6 +39,7 @@ class QDrag;
 class QMenu;
 class LWStyleEnvironment;
 class LWStyleSet;
+class LWTrackingRuler;
 
 class LWHooterViewOwner {
  public:
@@ -52,6 +54,8 @@ class LWHooterViewOwner {
   virtual LWAutotitleSetup* autotitleSetup() { return nullptr; }
   virtual void hooterGotFocus(LWHooterView*) {}
   virtual LWTrackChangesInfoProvider* trackChangesInfoProvider() { return nullptr; }
+  // The ruler that marks a table line while it is dragged in the field (the paragraph ruler over it); null for none.
+  virtual LWTrackingRuler* trackingRuler(LWHooterView*) { return nullptr; }
 };
 
 class LWHooterView final : public LWGraphicsWidget,
@@ -175,6 +179,10 @@ class LWHooterView final : public LWGraphicsWidget,
   using DragRunner = std::function<Qt::DropAction(QDrag&, Qt::DropActions, Qt::DropAction)>;
   void setDragRunner(DragRunner runner) { dragRunner_ = std::move(runner); }
   bool isDraggingSelection() const { return draggingSelection_; }
+  // A press on a column line, a row's bottom line or the leading edge of a table drags that line until the release,
+  // its guides drawn over the field and the owner's tracking ruler marking it; the release writes the new widths or
+  // height into the table (one undo step). A release without a move is a click in the cell.
+  bool isDraggingTableLine() const { return tableLineDrag_.has_value(); }
 
  signals:
   // The selection or its attributes changed (after the owner heard of it): rulers follow.
@@ -269,7 +277,11 @@ class LWHooterView final : public LWGraphicsWidget,
   void adjustFrame();
   LWAutotitleSetup* autotitleSetup();
   LWTextEditor* responder() const { return editor_ ? editor_->currentEventResponderEditor() : nullptr; }
-  void click(QMouseEvent* event, int clickCount);
+  // lines: a press on a table's line starts a drag of it.
+  void click(QMouseEvent* event, int clickCount, bool lines = true);
+  bool pressOnTableLine(const LWTextLocationEdge& hit, const LWTableHitTestResult& table, QMouseEvent* event,
+                        int clickCount);
+  void releaseTableLine(Qt::KeyboardModifiers modifiers);
   // The main text's edge under a point (y up), when a drop may land there (not in a cell or on an element).
   std::optional<LWTextLocationEdge> dropEdgeAt(pf::Point point) const;
   void setDropSpot(std::optional<LWTextLocationEdge> edge);
@@ -301,6 +313,14 @@ class LWHooterView final : public LWGraphicsWidget,
   // The field's own drag runs: a drop on the field now is of its selection.
   bool draggingSelection_ = false;
   DragRunner dragRunner_;
+  // A drag of a table's line (the press kept, for a release without a move).
+  struct TableLineDrag {
+    pf::Range tableRange;
+    QPointF press;
+    int32_t clickCount = 1;
+    LWTableLineDrag lines;
+  };
+  std::optional<TableLineDrag> tableLineDrag_;
   bool dragContainsGoodStuff_ = false;
   std::optional<LWTextLocationEdge> dropSpot_;
   pf::Rect dropSpotRect_{};

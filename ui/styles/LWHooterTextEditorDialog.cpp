@@ -1,5 +1,7 @@
 #include "ui/styles/LWHooterTextEditorDialog.h"
 
+#include "ui/attributes/LWTrackingRuler.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QKeyEvent>
@@ -164,6 +166,10 @@ void LWHooterTextEditorView::positionElements() {
   measure_->setFirstMeasure(geometry_.effectiveHooterHeight(), 0, 0);
   update();
   emit heightChanged();
+}
+
+LWTrackingRuler* LWHooterTextEditorView::trackingRuler(LWHooterView*) {
+  return dynamic_cast<LWTrackingRuler*>(ruler_.data());
 }
 
 void LWHooterTextEditorView::hooterViewAction(LWHooterView*) {
@@ -347,6 +353,7 @@ LWHooterTextEditorDialog::LWHooterTextEditorDialog(LWStyleSet* styleSet, const p
   if (LWFieldSheets* sheets = LWFieldSheets::forWidget(this)) {
     const LWFieldSheets::Ruler made = sheets->makeParagraphRuler(view_->field(), this);
     ruler_ = made.ruler;
+    view_->setRuler(made.ruler);
     tabWell_ = made.tabWell;
     if (tabWell_) tools->insertWidget(2, tabWell_);
     if (ruler_) {

@@ -16,6 +16,9 @@
 
 #include "editing/LWString.h"
 #include "layout/LWTavrenLayoutStartup.h"
+#include "layout/render/LWRenderedTable.h"
+#include "layout/render/LWViewContainedStrikeBox.h"
+#include "model/tables/LWTable.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWParagraphDirection.h"
 #include "platform/foundation/UserDefaults.h"
@@ -26,6 +29,7 @@
 #include "model/values/LWMeasureUnit.h"
 #include "ui/attributes/LWFieldSheets.h"
 #include "ui/attributes/LWHooterView.h"
+#include "ui/attributes/LWTrackingRuler.h"
 #include "ui/styles/LWHooterTextEditorDialog.h"
 
 namespace {
@@ -66,6 +70,35 @@ class AnsweringSheets final : public LWFieldSheets {
   void askForImageFile(QWidget*, std::function<void(const QString&)> done) override { done(imagePath); }
   Ruler makeParagraphRuler(LWHooterView*, QWidget*) override { return {}; }
 };
+
+// A ruler that remembers where it was told a dragged table line stands.
+class RecordingRuler final : public QWidget, public LWTrackingRuler {
+ public:
+  using QWidget::QWidget;
+  QWidget* view = nullptr;
+  std::vector<float> positions;
+  bool finished = false;
+  QWidget* trackingRulerWidget() override { return this; }
+  void trackingRulerStartTracking(QWidget* v, float x) override { view = v, positions = {x}, finished = false; }
+  void trackingRulerUpdatePosition(float x) override { positions.push_back(x); }
+  void trackingRulerFinishTracking() override { finished = true; }
+};
+
+class RulerOwner final : public LWHooterViewOwner {
+ public:
+  RecordingRuler* ruler = nullptr;
+  LWTrackingRuler* trackingRuler(LWHooterView*) override { return ruler; }
+};
+
+// The grid a field shows of the table at offset, and where it stands in the field (top-left, y down).
+const LWTableGrid* shownGrid(const LWHooterView& field, uint32_t offset, QPointF* topLeft) {
+  pf::Point origin{};
+  const LWRenderedTable* table = field.strikeBox()->renderedTableAtOffset(offset, &origin);
+  if (!table || !table->grid()) return nullptr;
+  const pf::Point box = field.strikeBox()->box().origin;
+  *topLeft = QPointF(box.x + origin.x, field.height() - (box.y + origin.y + table->grid()->pixelSize().height));
+  return table->grid();
+}
 
 // How many characters of the text hold an element of the kind under the key.
 template <class T>
@@ -282,6 +315,85 @@ class HooterTextEditorTest : public QObject {
     QVERIFY(!dialog.insertMentionPopup()->menu()->actions().isEmpty());
     dialog.insertMentionPopup()->menu()->actions()[0]->trigger();
     QCOMPARE(dialog.hooterText()->string().characterAtIndex(5), char16_t(0xF6FD));
+  }
+
+  // A column line of a table in the field follows the pointer: the two columns beside it share their width, the
+  // guides show over the field and the owner's ruler marks the line from the press to the release; the release
+  // writes the widths into the text as one undo step. A row's bottom line makes the row taller; a press on a line
+  // without a move is a click into the cell.
+  void tableLinesAreDraggedInTheField() {
+    RulerOwner owner;
+    QWidget window;
+    owner.ruler = new RecordingRuler(&window);
+    auto* field = new LWHooterView(&owner, &window);
+    field->setFieldEnabled(true);
+    field->resize(400, 80);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QVERIFY(field->insertTableWithRowCount(2, 3, false));
+    field->getUndoManager()->closeAllOpenGroups();
+    QPointF topLeft;
+    const LWTableGrid* grid = shownGrid(*field, 0, &topLeft);
+    QVERIFY(grid);
+    const std::vector<float> columns = grid->columns(), rows = grid->rows();
+    QCOMPARE(columns.size(), size_t(3));
+    const pf::Point corner = grid->pointFromGridPoint(LWGridPointMake(1, 0));
+    const QPoint line(int(std::lround(topLeft.x() + corner.x)), int(topLeft.y() + rows[0] / 2));
+
+    QTest::mousePress(field, Qt::LeftButton, {}, line);
+    QVERIFY(field->isDraggingTableLine());
+    auto* guides = field->findChild<QWidget*>("LWTableGuides");
+    QVERIFY(guides && guides->isVisible());
+    QCOMPARE(owner.ruler->view, field);
+    QCOMPARE(owner.ruler->positions.front(), float(topLeft.x() + corner.x));
+    for (int dx = 10; dx <= 30; dx += 10) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(line + QPoint(dx, 0)), field->mapToGlobal(QPointF(line + QPoint(dx, 0))),
+                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(field, &move);
+    }
+    QCOMPARE(owner.ruler->positions.back(), float(topLeft.x() + corner.x + 30));
+    QVERIFY(!owner.ruler->finished);
+    QTest::mouseRelease(field, Qt::LeftButton, {}, line + QPoint(30, 0));
+    QVERIFY(!field->isDraggingTableLine());
+    QVERIFY(!guides->isVisible());
+    QVERIFY(owner.ruler->finished);
+    grid = shownGrid(*field, 0, &topLeft);
+    QVERIFY(grid);
+    QCOMPARE(grid->columns()[0], columns[0] + 30);
+    QCOMPARE(grid->columns()[1], columns[1] - 30);
+    QCOMPARE(grid->columns()[2], columns[2]);
+    // Written into the text: a field given the text shows the same widths.
+    LWHooterView reopened(nullptr);
+    reopened.resize(400, 80);
+    reopened.setText(*field->getText());
+    QPointF otherCorner;
+    QVERIFY(shownGrid(reopened, 0, &otherCorner));
+    QCOMPARE(shownGrid(reopened, 0, &otherCorner)->columns(), grid->columns());
+    // One undo step takes the whole drag back, and redo brings it again.
+    QVERIFY(field->performCommand("undo:"));
+    QCOMPARE(shownGrid(*field, 0, &topLeft)->columns(), columns);
+    QVERIFY(field->performCommand("redo:"));
+    QCOMPARE(shownGrid(*field, 0, &topLeft)->columns()[0], columns[0] + 30);
+
+    // The bottom line of the first row, dragged 20 points down.
+    grid = shownGrid(*field, 0, &topLeft);
+    const QPoint bottom(int(topLeft.x() + grid->columns()[0] / 2), int(std::lround(topLeft.y() + rows[0])));
+    QTest::mousePress(field, Qt::LeftButton, {}, bottom);
+    QVERIFY(field->isDraggingTableLine());
+    QMouseEvent down(QEvent::MouseMove, QPointF(bottom + QPoint(0, 20)), field->mapToGlobal(QPointF(bottom + QPoint(0, 20))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &down);
+    QTest::mouseRelease(field, Qt::LeftButton, {}, bottom + QPoint(0, 20));
+    QVERIFY(std::abs(shownGrid(*field, 0, &topLeft)->rows()[0] - (rows[0] + 20)) <= 1);
+
+    // Pressed and released in place: the caret goes into the cell.
+    grid = shownGrid(*field, 0, &topLeft);
+    const pf::Point second = grid->pointFromGridPoint(LWGridPointMake(2, 0));
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(int(std::lround(topLeft.x() + second.x)), int(topLeft.y() + 5)));
+    QVERIFY(!field->isDraggingTableLine());
+    QCOMPARE(field->editor()->currentEventResponderEditor(), field->editor()->cellEditor());
   }
 
   // The insert commands go through the window's sheets: a date element or today's date as text, a link made of
