@@ -27,10 +27,12 @@
 #include "model/styles/LWStyleSet.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWModelStringAdditions.h"
+#include "model/values/LWMarkerType.h"
 #include "model/values/LWParagraphDirection.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "editors/text/LWAttributesEditor.h"
+#include "editors/text/LWCharacterAttributesUI.h"
 #include "editors/tables/LWTableStringAdapter.h"
 #include "editors/text/LWTextEditorClipboard.h"
 #include "model/document/LWTavrenDocumentSetup.h"
@@ -105,6 +107,7 @@ LWHooterView::LWHooterView(LWHooterViewOwner* ownerBorrowed, QWidget* parent)
 }
 
 LWHooterView::~LWHooterView() {
+  resignFromPalettes();
   text_->unregisterClient(this);
   // Actions held by the undo manager name the editor and the string: they go first.
   undoManager_->reset();
@@ -123,6 +126,10 @@ LWAttributesEditor* LWHooterView::listEditor() const {
 // ---- Flags ---------------------------------------------------------------------------------------------------------
 
 void LWHooterView::setFlags(const Flags& flags) {
+  // A palette the new flags leave out lets the field go.
+  if (inPalettes_ && ((flags_.allowNormalInlines && !flags.allowNormalInlines) ||
+                      (flags_.enableMarkings && !flags.enableMarkings)))
+    resignFromPalettes();
   flags_ = flags;
   adjustToFlags();
   adjustTextToFlags();
@@ -234,6 +241,7 @@ void LWHooterView::lwStringClientStringChanged(LWString*, const LWDemageRecord&)
 
 void LWHooterView::setFieldEnabled(bool enabled) {
   if (enabled_ == enabled) return;
+  if (!enabled) resignFromPalettes();
   enabled_ = enabled;
   setFocusPolicy(enabled ? Qt::StrongFocus : (flags_.tabMovesToNextField ? Qt::TabFocus : Qt::NoFocus));
   if (!enabled && hasFocus()) clearFocus();
@@ -277,6 +285,7 @@ void LWHooterView::enableTriggers() {
   if (statusAdjustPending_) {
     statusAdjustPending_ = false;
     if (ownerBorrowed_) ownerBorrowed_->hooterViewAdjustUI(this);
+    adjustPalettes();
     emit statusAdjusted();
     tellAccessibilityOfCaret();
   }
@@ -294,6 +303,7 @@ void LWHooterView::triggerStatusAdjust() {
   if (triggerNestingLevel_ == 0) {
     statusAdjustPending_ = false;
     if (ownerBorrowed_) ownerBorrowed_->hooterViewAdjustUI(this);
+    adjustPalettes();
     emit statusAdjusted();
   }
 }
@@ -496,6 +506,15 @@ void LWHooterView::contextMenuEvent(QContextMenuEvent* event) {
   if (!enabled_) return event->ignore();
   QMenu* menu = insertMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
+  if (flags_.enableMarkings) {
+    LWMarkingsPalette& palette = LWMarkingsPalette::sharedPalette();
+    registerWithPalettes();
+    palette.adjustForClient(this);
+    menu->addSeparator();
+    QMenu* markers = menu->addMenu(localized("Marker"));
+    markers->setObjectName("markerMenu");
+    palette.buildMarkerMenuInMenu(*markers);
+  }
   menu->popup(event->globalPos());
 }
 
@@ -771,18 +790,77 @@ void LWHooterView::focusInEvent(QFocusEvent* event) {
       editor->setIsFocused(true);
     }
   }
+  registerWithPalettes();
   if (ownerBorrowed_) ownerBorrowed_->hooterGotFocus(this);
   update();
 }
 
 void LWHooterView::focusOutEvent(QFocusEvent* event) {
   LWGraphicsWidget::focusOutEvent(event);
+  // The keyboard went to another control: the palettes go back to the window. A menu opened over the field or
+  // another window (a palette) taking the keyboard leaves them with the field.
+  if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+    resignFromPalettes();
   if (LWTextEditor* editor = responder()) editor->setIsFocused(false);
   undoManager_->closeAllOpenGroups();
   // Leaving after a change tells the host once more.
   if (textChanged_ && ownerBorrowed_) ownerBorrowed_->hooterViewAction(this);
   update();
 }
+
+// ---- Palettes -----------------------------------------------------------------------------------------------------
+
+void LWHooterView::registerWithPalettes() {
+  if (!enabled_) return;
+  inPalettes_ = true;
+  LWMarkingsPalette::sharedPalette().registerFrontClient(flags_.enableMarkings ? this : nullptr);
+  if (flags_.allowNormalInlines) LWAutotitlePaletteClients::shared().registerFrontClient(this);
+}
+
+void LWHooterView::resignFromPalettes() {
+  if (!inPalettes_) return;
+  inPalettes_ = false;
+  LWMarkingsPalette::sharedPalette().resignFrontClient(this);
+  LWAutotitlePaletteClients::shared().resignFrontClient(this);
+}
+
+void LWHooterView::adjustPalettes() {
+  if (!inPalettes_) return;
+  if (flags_.enableMarkings) LWMarkingsPalette::sharedPalette().adjustForClient(this);
+  if (flags_.allowNormalInlines) LWAutotitlePaletteClients::shared().adjustForClient(this);
+}
+
+pf::Ref<pf::Array> LWHooterView::selectedMarkings() {
+  LWTextEditor* editor = responder();
+  auto* markers =
+      editor ? dynamic_cast<LWMarkersEditor*>(editor->attributesEditorForKey(pf::String(LWCharacterAttributesEditorKey)))
+             : nullptr;
+  pf::Ref<pf::Array> markings = markers ? markers->getCurrentMarkerTypes() : nullptr;
+  return markings ? markings : pf::make<pf::Array>();
+}
+
+void LWHooterView::applyMarker(LWMarkerType* markerType) {
+  LWTextEditor* editor = responder();
+  auto* markers =
+      editor ? dynamic_cast<LWMarkersEditor*>(editor->attributesEditorForKey(pf::String(LWCharacterAttributesEditorKey)))
+             : nullptr;
+  if (!editingEnabled() || !markers) return QApplication::beep();
+  const TriggersDisabled triggers(*this);
+  editor->clearTypingSequance();
+  markers->setCurrentMarkerType(pf::Ref<pf::Object>(markerType));
+}
+
+void LWHooterView::findMarkedTextOfType(LWMarkerType*, bool) { QApplication::beep(); }
+
+pf::Ref<pf::Array> LWHooterView::markerNames() { return LWMarkerType::defaultMarkerNames(); }
+
+void LWHooterView::insertAutomaticNumber(int32_t flatIndex) {
+  if (!insertMentionOfFlow(flatIndex)) QApplication::beep();
+}
+
+void LWHooterView::editAutotitleFlows() { QApplication::beep(); }
+
+void LWHooterView::applySetupWithName(const pf::String&) { QApplication::beep(); }
 
 // ---- Drops ---------------------------------------------------------------------------------------------------------
 

@@ -25,7 +25,9 @@
 #include "layout/layout/LWLayoutProtocols.h"
 #include "layout/text/LWParagraphGlyphGeneration.h"
 #include "layout/render/LWViewContainedStrikeBox.h"
+#include "ui/attributes/LWAutotitlePaletteClients.h"
 #include "ui/attributes/LWGraphicsWidget.h"
+#include "ui/attributes/LWMarkingsPalette.h"
 #include "ui/attributes/LWTableLineDrag.h"
 
 class LWAttributesEditor;
@@ -66,6 +68,8 @@ class LWHooterView final : public LWGraphicsWidget,
                            public LWTextEditorView,
                            public LWPageInfoProvider,
                            public LWGlyphGenerationResolver,
+                           public LWMarkingsPaletteClient,
+                           public LWAutotitlePaletteClient,
                            private LWStringClient {
   Q_OBJECT
 
@@ -77,6 +81,8 @@ class LWHooterView final : public LWGraphicsWidget,
     bool allowCustomInlines = false;
     bool allowMultipleParagraphs = true;
     bool tabMovesToNextField = false;
+    // The markings palette works on the field while it has the keyboard.
+    bool enableMarkings = true;
   };
 
   // ownerBorrowed: the host, which outlives the field (may be null).
@@ -85,7 +91,9 @@ class LWHooterView final : public LWGraphicsWidget,
 
   // ---- Flags ----
   // A flag that turns character or paragraph editing off forces the styles below on the whole text (not as a
-  // change of the person's).
+  // change of the person's). While the field has the keyboard it is the front client of the markings palette (with
+  // markings enabled) and of the autotitle palette (with normal inlines allowed); it resigns when the keyboard goes
+  // to another control, when it is disabled and when a flag turns that off.
   void setFlags(const Flags& flags);
   const Flags& flags() const { return flags_; }
   // The styles the whole text carries while character or paragraph editing is off; pasted, dropped and typed text
@@ -195,7 +203,8 @@ class LWHooterView final : public LWGraphicsWidget,
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
-  // The insert commands (the window's menu bar is out of reach while a dialog holding a field is up).
+  // The insert commands and the markers (the window's menu bar is out of reach while a dialog holding a field is
+  // up).
   void contextMenuEvent(QContextMenuEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -261,6 +270,26 @@ class LWHooterView final : public LWGraphicsWidget,
   pf::Ref<pf::Date> creationDate() override;
   pf::Ref<pf::Date> openingDate() override { return creationDate(); }
 
+  // ---- LWMarkingsPaletteClient: the markers of the current text editor's selection ----
+  pf::Ref<pf::Array> selectedMarkings() override;
+  void applyMarker(LWMarkerType* markerType) override;
+  // A field has no marked text to find.
+  void findMarkedTextOfType(LWMarkerType*, bool) override;
+  bool canScanForMarkedText() override { return false; }
+  bool editingEnabled() override { return enabled_ && flags_.allowEditingCharacterAttributes; }
+  pf::Ref<pf::Array> markerNames() override;
+
+  // ---- LWAutotitlePaletteClient: mentions of the numbering's flows, nothing else ----
+  LWAutotitleSetup* paletteAutotitleSetup() override { return autotitleSetup(); }
+  bool canInsertStructureLevels() override { return enabled_ && editor_->canInsertAutotitle(); }
+  bool canInsertTagLevels() override { return false; }
+  bool canEditAutotitleFlows() override { return false; }
+  bool canApplySetups() override { return false; }
+  bool setupIsModified() override { return false; }
+  void insertAutomaticNumber(int32_t flatIndex) override;
+  void editAutotitleFlows() override;
+  void applySetupWithName(const pf::String&) override;
+
  private:
   void lwStringClientStringChanged(LWString* string, const LWDemageRecord& demage) override;
   // Assistive technology reads the field as an editable text (LWHooterViewAccessibility.cpp).
@@ -268,6 +297,10 @@ class LWHooterView final : public LWGraphicsWidget,
   void tellAccessibilityOfText();
   void tellAccessibilityOfCaret();
   void adjustToFlags();
+  // The palettes that work on the field while it has the keyboard.
+  void registerWithPalettes();
+  void resignFromPalettes();
+  void adjustPalettes();
   // Puts the forced styles on the text where the flags say (character styles, paragraph styles and direction).
   void forceStyles(pf::MutableAttributedString& text) const;
   // The text as it stands set again with the forced styles; its changed flag stays.
@@ -301,6 +334,8 @@ class LWHooterView final : public LWGraphicsWidget,
   pf::Ref<LWCharacterStyle> characterStyle_;
   bool enabled_ = false;
   bool textChanged_ = false;
+  // The field is the front client of the palettes.
+  bool inPalettes_ = false;
   int32_t triggerNestingLevel_ = 0;
   bool textFlowPending_ = false;
   bool statusAdjustPending_ = false;

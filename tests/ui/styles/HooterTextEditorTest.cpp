@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDrag>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -26,8 +27,11 @@
 #include "model/objects/LWInlineDate.h"
 #include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWParagraphStyle.h"
+#include "model/values/LWMarkerType.h"
 #include "model/values/LWMeasureUnit.h"
+#include "ui/attributes/LWAutotitlePaletteClients.h"
 #include "ui/attributes/LWFieldSheets.h"
+#include "ui/attributes/LWMarkingsPalette.h"
 #include "ui/attributes/LWHooterView.h"
 #include "ui/attributes/LWTrackingRuler.h"
 #include "ui/styles/LWHooterTextEditorDialog.h"
@@ -394,6 +398,74 @@ class HooterTextEditorTest : public QObject {
     QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(int(std::lround(topLeft.x() + second.x)), int(topLeft.y() + 5)));
     QVERIFY(!field->isDraggingTableLine());
     QCOMPARE(field->editor()->currentEventResponderEditor(), field->editor()->cellEditor());
+  }
+
+  // While the field has the keyboard the markings palette and the autotitle palette work on it: the palette's Apply
+  // marks the selected text of the field and the palette's checks follow the field's selection; the field's context
+  // menu offers the markers too. The keyboard going to another control gives both palettes back; no markings or no
+  // inlines keep the field out of them.
+  void thePalettesWorkOnTheFieldWhileItHasTheKeyboard() {
+    QWidget window;
+    auto* field = new LWHooterView(nullptr, &window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 100);
+    field->setFieldEnabled(true);
+    field->resize(300, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    LWMarkingsPalette& markings = LWMarkingsPalette::sharedPalette();
+    markings.palette_surface();
+    field->setText(pf::AttributedString(pf::String(u"Marked text")));
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QCOMPARE(markings.frontClient(), static_cast<LWMarkingsPaletteClient*>(field));
+    QCOMPARE(LWAutotitlePaletteClients::shared().frontField(), static_cast<LWAutotitlePaletteClient*>(field));
+    field->selectMainTextRange(pf::Range{0, 6});
+    markings.selectRow(3);  // the second marker
+    markings.markingsApply();
+    auto markerAt = [&](uint32_t at) {
+      auto* marker = pf::cast<LWMarkerType>(field->getText()->borrowedAttributeAtIndex(kMarkerKey, at));
+      return marker ? marker->value() : 0;
+    };
+    QCOMPARE(markerAt(0), 2);
+    QCOMPARE(markerAt(5), 2);
+    QCOMPARE(markerAt(7), 0);
+    QCOMPARE(markings.cellStateForRow(3), 1);
+    field->selectMainTextRange(pf::Range{8, 2});
+    QCOMPARE(markings.cellStateForRow(3), 0);
+    // One undo step takes the marker off.
+    field->getUndoManager()->closeAllOpenGroups();
+    QVERIFY(field->performCommand("undo:"));
+    QCOMPARE(markerAt(0), 0);
+
+    // The context menu's Marker submenu marks the selection too.
+    field->selectMainTextRange(pf::Range{7, 4});
+    QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(field, &press);
+    auto* markerMenu = field->findChild<QMenu*>("markerMenu");
+    QVERIFY(markerMenu);
+    QAction* first = nullptr;
+    for (QAction* item : markerMenu->actions())
+      if (item->data().toInt() == 1) first = item;
+    QVERIFY(first && first->isEnabled());
+    first->trigger();
+    QCOMPARE(markerAt(8), 1);
+    if (QWidget* shown = QApplication::activePopupWidget()) shown->close();
+
+    // Another control takes the keyboard: both palettes let the field go.
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    QVERIFY(markings.frontClient() != static_cast<LWMarkingsPaletteClient*>(field));
+    QVERIFY(!LWAutotitlePaletteClients::shared().frontField());
+    // A field without markings or inlines is no client of either.
+    LWHooterView::Flags plain;
+    plain.enableMarkings = false;
+    plain.allowNormalInlines = false;
+    field->setFlags(plain);
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QVERIFY(markings.frontClient() != static_cast<LWMarkingsPaletteClient*>(field));
+    QVERIFY(!LWAutotitlePaletteClients::shared().frontField());
   }
 
   // The insert commands go through the window's sheets: a date element or today's date as text, a link made of
