@@ -159,8 +159,17 @@ void LWHooterView::forceStyles(pf::MutableAttributedString& text) const {
 
 void LWHooterView::adjustTextToFlags() {
   if (flags_.allowEditingCharacterAttributes && flags_.allowEditingParagraphAttributes) return;
+  pf::Ref<pf::MutableAttributedString> forced = text_->skankyGetMutableAttributedString()->mutableCopy();
+  forceStyles(*forced);
+  // One undoable change of what differs; the undo before it stays, and it is no change of the person's.
   const bool changed = textChanged_;
-  setText(*getText());
+  {
+    const TriggersDisabled triggers(*this);
+    undoManager_->closeAllOpenGroups();
+    if (text_->setStringWithUndoOfWhatDiffers(*forced)) undoManager_->closeAllOpenGroups();
+    triggerTextFlow();
+    sendActionPending_ = false;
+  }
   textChanged_ = changed;
 }
 

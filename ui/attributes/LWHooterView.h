@@ -303,7 +303,8 @@ class LWHooterView final : public LWGraphicsWidget,
   void adjustPalettes();
   // Puts the forced styles on the text where the flags say (character styles, paragraph styles and direction).
   void forceStyles(pf::MutableAttributedString& text) const;
-  // The text as it stands set again with the forced styles; its changed flag stays.
+  // The forced styles put on the text as it stands, one undoable change; the undo before it and the changed flag
+  // stay.
   void adjustTextToFlags();
   void flowText();
   void positionStrikeBox();

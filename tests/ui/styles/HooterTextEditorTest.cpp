@@ -600,6 +600,30 @@ class HooterTextEditorTest : public QObject {
     QCOMPARE(field->getText()->borrowedAttributeAtIndex(kParagraphDirectionKey, 0),
              static_cast<pf::Object*>(LWParagraphDirection::rightToLeft()));
     QVERIFY(forced());
+
+    // Forcing styles keeps the field's undo: typed text, then a new forced direction, each undone in turn.
+    field->setParagraphDirection(LWParagraphDirection::leftToRight());
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    field->getUndoManager()->closeAllOpenGroups();
+    field->selectMainTextRange(pf::Range{0, 0});
+    field->typeString(pf::String(u"x"));
+    field->getUndoManager()->closeAllOpenGroups();
+    const QString typed = textOf(*field);
+    field->unchangeText();
+    field->setParagraphDirection(LWParagraphDirection::rightToLeft());
+    QVERIFY(forced());
+    QVERIFY(!field->textChanged());
+    QVERIFY(field->canUndo());
+    QVERIFY(field->performCommand("undo:"));
+    QCOMPARE(field->getText()->borrowedAttributeAtIndex(kParagraphDirectionKey, 0),
+             static_cast<pf::Object*>(LWParagraphDirection::leftToRight()));
+    QCOMPARE(textOf(*field), typed);
+    QVERIFY(field->performCommand("undo:"));
+    QVERIFY(!textOf(*field).startsWith("x"));
+    // Setting a text (the host's configuration) does start the undo afresh.
+    field->setText(pf::AttributedString(pf::String(u"new")));
+    QVERIFY(!field->canUndo());
   }
 
   // A click on the border selects it; Down then makes a header taller by one step of the user's unit and a footer
