@@ -215,8 +215,10 @@ void LWHooterTextEditorView::stepHeight(int32_t count) {
   const float stepped = std::clamp(LWMeasureUnit::incrementPointValue(effective, count, true), 0.0f,
                                    geometry_.maxHooterHeight());
   if (stepped == effective) return pf::beep();
-  // The automatic flag stays as it is: the text may still grow the area.
+  // A height the person chose: the next keystroke does not fit it to the text again (text taller than it still
+  // grows it).
   geometry_.hooterHeight = stepped;
+  autoHeight_ = false;
   positionElements();
 }
 

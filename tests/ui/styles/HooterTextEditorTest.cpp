@@ -659,6 +659,25 @@ class HooterTextEditorTest : public QObject {
       QTest::keyClick(&view, Qt::Key_Down);
       QCOMPARE(view.hooterHeight(), 0.0f);
     }
+    // A height that follows the text, stepped by an arrow, is the person's from then on: typing keeps it.
+    LWHooterTextEditorDialog dialog(nullptr, pf::String(u"Default"), pf::String(u"All Pages"), true);
+    dialog.setHooterText(pf::AttributedString(pf::String(u"Head")), 0, true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    LWHooterTextEditorView& view = *dialog.editorView();
+    view.setHeightFromBorder(view.fittingHeight(), true);
+    QVERIFY(view.autoHeight());
+    const pf::Point line = view.geometry().borderStart();
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(int(line.x + 100), int(std::round(view.height() - line.y))));
+    QVERIFY(view.borderSelected());
+    QTest::keyClick(&view, Qt::Key_Down);
+    const float stepped = view.hooterHeight();
+    QVERIFY(stepped > view.fittingHeight());
+    QVERIFY(!view.autoHeight());
+    view.field()->setFocus();
+    QTRY_VERIFY(view.field()->hasFocus());
+    QTest::keyClicks(view.field(), "er");
+    QCOMPARE(view.hooterHeight(), stepped);
   }
 
   // A screen reader reads the field as an editable text: its value without the end character (a paragraph break
