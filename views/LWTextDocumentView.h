@@ -44,7 +44,7 @@ class LWLayoutNote;
 class LWOverlayView;
 class LWCenteringClipView;
 class LWDocumentViewOwner;
-class LWDocumentAccessibleText;
+class LWAccessibleTextReading;
 class QDrag;
 class QMimeData;
 
@@ -254,7 +254,9 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   static void installAccessibility();
   // What assistive technology reads (LWTextDocumentViewAccessibility.cpp): the editor's text as a person hears it,
   // built again when stale.
-  const LWDocumentAccessibleText& accessibleText();
+  const LWAccessibleTextReading& accessibleText();
+  // The reading of the owner's text that takes typing, built anew (empty without an owner).
+  void buildAccessibleText();
   // The laid-out line of the main text that holds an offset of the editor's text (the editor of the main text
   // taking typing); none otherwise or off the laid-out pages.
   std::optional<pf::Range> laidOutLineAt(uint32_t offset);
@@ -336,7 +338,7 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   // Tells assistive technology what changed since it was last told (the text, the caret, the selection); run at the
   // end of every drawing of the selection. Nothing is read while no client listens.
   void notifyAccessibility();
-  std::unique_ptr<LWDocumentAccessibleText> accessibleText_;
+  std::unique_ptr<LWAccessibleTextReading> accessibleText_;
   struct AccessibleState {
     int caret = -1, selectionStart = -1, selectionEnd = -1;
     int32_t partKind = -1, partPage = 0;

@@ -224,6 +224,7 @@ void LWHooterView::setText(const pf::AttributedString& text) {
       appendEOT(*copy);
     forceStyles(*copy);
     text_->setString(*copy);
+    accessibleReading_.markStale();
     editor_->switchToMainFlow();
     editor_->adaptToNewString();
     editor_->mainFlowEditor()->setSelectedRange(pf::Range{0, 0});
@@ -241,6 +242,7 @@ pf::Ref<pf::AttributedString> LWHooterView::getText() const {
 }
 
 void LWHooterView::lwStringClientStringChanged(LWString*, const LWDemageRecord&) {
+  accessibleReading_.markStale();
   textChanged_ = true;
   triggerTextFlow();
   triggerSendAction();

@@ -25,6 +25,7 @@
 #include "layout/layout/LWLayoutProtocols.h"
 #include "layout/text/LWParagraphGlyphGeneration.h"
 #include "layout/render/LWViewContainedStrikeBox.h"
+#include "ui/attributes/LWAccessibleTextReading.h"
 #include "ui/attributes/LWAutotitlePaletteClients.h"
 #include "ui/attributes/LWGraphicsWidget.h"
 #include "ui/attributes/LWMarkingsPalette.h"
@@ -191,6 +192,8 @@ class LWHooterView final : public LWGraphicsWidget,
   // its guides drawn over the field and the owner's tracking ruler marking it; the release writes the new widths or
   // height into the table (one undo step). A release without a move is a click in the cell.
   bool isDraggingTableLine() const { return tableLineDrag_.has_value(); }
+  // The text as assistive technology reads it (without its end character), built again after a change.
+  const LWAccessibleTextReading& accessibleReading() const;
 
  signals:
   // The selection or its attributes changed (after the owner heard of it): rulers follow.
@@ -335,6 +338,7 @@ class LWHooterView final : public LWGraphicsWidget,
   pf::Ref<LWCharacterStyle> characterStyle_;
   bool enabled_ = false;
   bool textChanged_ = false;
+  mutable LWAccessibleTextReading accessibleReading_;
   // The field is the front client of the palettes.
   bool inPalettes_ = false;
   int32_t triggerNestingLevel_ = 0;
