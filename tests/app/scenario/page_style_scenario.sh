@@ -91,9 +91,7 @@ before=$(text_top "$ppm" "$px" "$py" "$pw" "$ph")
 [ -n "$before" ] || fail "no text on the page"
 
 # 2. Format > Page Style... (the Format menu's fifth item) opens the editor.
-activate "$win"
-xdotool key --clearmodifiers alt+o
-sleep 0.5
+open_menu alt+o
 xdotool key Down Down Down Down Return
 editor=$(find_window '^Page style:' 20) || fail "Format > Page Style... opened no editor"
 ppm=$(screenshot editor)
@@ -118,6 +116,17 @@ hooter=$(find_window ': Header$' 20) || fail "a click on the header area opened 
 read -r dx dy dw dh < <(window_rect "$hooter")
 ppm=$(screenshot header-editor)
 not_blank "$ppm" "$hooter"
+# pull_down X Y: a click on a pull-down of the header editor, waited for until its menu (a window of its own) shows.
+pull_down() {
+  local before
+  before=$(xdotool search --onlyvisible --class tavren 2>/dev/null | wc -l)
+  xdotool mousemove "$1" "$2" click 1
+  for _ in $(seq 50); do
+    [ "$(xdotool search --onlyvisible --class tavren 2>/dev/null | wc -l)" -gt "$before" ] && return 0
+    sleep 0.1
+  done
+  fail "the pull-down at $1 $2 did not open"
+}
 # ink PPM: the dark pixels of the editor's page strip (below its pull-downs, above its buttons).
 ink() { probe dark "$1" "$dx" $((dy + 50)) "$dw" $((dh - 100)); }
 empty_ink=$(ink "$ppm")
@@ -125,8 +134,7 @@ xdotool type --delay 60 "Running head "
 typed() { [ "$(ink "$1")" -gt $((empty_ink + 40)) ]; }
 ppm=$(shot_until header-typed 10 typed) || fail "the typed running head does not show in the header editor"
 typed_ink=$(ink "$ppm")
-xdotool mousemove $((dx + 55)) $((dy + 23)) click 1
-sleep 0.5
+pull_down $((dx + 55)) $((dy + 23))
 xdotool key Down Return
 numbered() { [ "$(ink "$1")" -gt $((typed_ink + 5)) ]; }
 ppm=$(shot_until header-numbered 10 numbered) || fail "the page number does not show in the header editor"
@@ -134,8 +142,7 @@ numbered_ink=$(ink "$ppm")
 # "Insert element" > "Date..." asks in the window's date sheet; its Insert puts the document's creation date (a
 # date element) after the page number.
 xdotool type --delay 60 " "
-xdotool mousemove $((dx + 55)) $((dy + 23)) click 1
-sleep 0.5
+pull_down $((dx + 55)) $((dy + 23))
 xdotool key Down Down Down Down Return
 sheet=$(find_window '^Insert Date$' 20) || fail "Date... opened no date sheet"
 ppm=$(screenshot date-sheet)
