@@ -841,23 +841,24 @@ void LWHooterView::adjustPalettes() {
   if (flags_.allowNormalInlines) LWAutotitlePaletteClients::shared().adjustForClient(this);
 }
 
-pf::Ref<pf::Array> LWHooterView::selectedMarkings() {
+LWMarkersEditor* LWHooterView::markersEditor() const {
   LWTextEditor* editor = responder();
-  auto* markers =
-      editor ? dynamic_cast<LWMarkersEditor*>(editor->attributesEditorForKey(pf::String(LWCharacterAttributesEditorKey)))
-             : nullptr;
+  return editor ? dynamic_cast<LWMarkersEditor*>(
+                      editor->attributesEditorForKey(pf::String(LWCharacterAttributesEditorKey)))
+                : nullptr;
+}
+
+pf::Ref<pf::Array> LWHooterView::selectedMarkings() {
+  LWMarkersEditor* markers = markersEditor();
   pf::Ref<pf::Array> markings = markers ? markers->getCurrentMarkerTypes() : nullptr;
   return markings ? markings : pf::make<pf::Array>();
 }
 
 void LWHooterView::applyMarker(LWMarkerType* markerType) {
-  LWTextEditor* editor = responder();
-  auto* markers =
-      editor ? dynamic_cast<LWMarkersEditor*>(editor->attributesEditorForKey(pf::String(LWCharacterAttributesEditorKey)))
-             : nullptr;
+  LWMarkersEditor* markers = markersEditor();
   if (!editingEnabled() || !markers) return QApplication::beep();
   const TriggersDisabled triggers(*this);
-  editor->clearTypingSequance();
+  responder()->clearTypingSequance();
   markers->setCurrentMarkerType(pf::Ref<pf::Object>(markerType));
 }
 

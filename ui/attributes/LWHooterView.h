@@ -42,6 +42,7 @@ class QDrag;
 class QMenu;
 class LWStyleEnvironment;
 class LWStyleSet;
+class LWMarkersEditor;
 class LWTrackingRuler;
 
 class LWHooterViewOwner {
@@ -304,6 +305,8 @@ class LWHooterView final : public LWGraphicsWidget,
   void registerWithPalettes();
   void resignFromPalettes();
   void adjustPalettes();
+  // The markers of the current text editor (its character attribute editor); null without one.
+  LWMarkersEditor* markersEditor() const;
   // Puts the forced styles on the text where the flags say (character styles, paragraph styles and direction).
   void forceStyles(pf::MutableAttributedString& text) const;
   // The forced styles put on the text as it stands, one undoable change; the undo before it and the changed flag

@@ -85,7 +85,7 @@ LWTableLineDrag::LWTableLineDrag(QWidget* view, double scale, LWTrackingRuler* r
   else
     grid_.emplace(std::move(grid), gridOrigin, row, index, maxTableWidth, press);
   if (view_) {
-    guidesView_ = view_->findChild<LWTableGuidesView*>("LWTableGuides", Qt::FindDirectChildrenOnly);
+    guidesView_ = view_->findChild<QWidget*>("LWTableGuides", Qt::FindDirectChildrenOnly);
     if (!guidesView_) guidesView_ = new LWTableGuidesView(view_);
     showGuides();
     guidesView_->raise();
