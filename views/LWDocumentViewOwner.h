@@ -13,6 +13,7 @@
 #include "layout/render/LWRenderDocumentPart.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "platform/foundation/Object.h"
+#include "ui/attributes/LWTrackingRuler.h"
 #include "model/objects/LWInlineImage.h"
 #include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/Range.h"
@@ -174,6 +175,8 @@ class LWDocumentViewOwner : public LWPageViewOwner {
   virtual std::vector<int32_t> tablePieceRowCounts(const LWRenderDocumentPart& /*part*/, pf::Range /*tableRange*/) {
     return {};
   }
+  // The ruler that marks a table line while it is dragged (the paragraph ruler over the view); null for none.
+  virtual LWTrackingRuler* trackingRuler() { return nullptr; }
   // A drag of a table's lines ended: its column widths and leading space, or one row's height (rows counted over the
   // whole table), written as one undo step.
   virtual void setTableColumns(const LWRenderDocumentPart& /*part*/, pf::Range /*tableRange*/,

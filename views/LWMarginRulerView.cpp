@@ -748,6 +748,10 @@ void LWMarginRulerView::drawInContext(pf::GraphicsContext& c) {
     if (const LWTab* tab = tabs_->tabWithIdentification(tracking_.tabID))
       LWTabDrawer::drawTabAtPosition(c, tab->type()->value(), tracking_.position.x, tracking_.position.y, true,
                                      isRTL_, false);
+  if (const std::optional<float> x = externalTrackingX()) {
+    c.setFillColor(0, 0, 1, 0.5f);
+    c.fillRect(pf::Rect(*x - 1, 0, 2, b.size.height));
+  }
   c.restoreGState();
   if (isActive_) {
     float start = 0, end = 0, indent = 0, symbol = 0;
@@ -924,6 +928,29 @@ void LWMarginRulerView::finishTracking(Qt::KeyboardModifiers modifiers) {
   if (finished.changesStarted)
     if (LWParagraphAttributesUIClient* editor = controller_ ? controller_->getParagraphAttributesEditor() : nullptr)
       editor->finishContinuesChanges();
+}
+
+// ---- A table line dragged elsewhere ------------------------------------------------------------------------------
+
+void LWMarginRulerView::trackingRulerStartTracking(QWidget* view, float x) {
+  externalTrackingView_ = view;
+  externalTrackingPosition_ = x;
+  setNeedsDisplay();
+}
+
+void LWMarginRulerView::trackingRulerUpdatePosition(float x) {
+  externalTrackingPosition_ = x;
+  setNeedsDisplay();
+}
+
+void LWMarginRulerView::trackingRulerFinishTracking() {
+  externalTrackingView_ = nullptr;
+  setNeedsDisplay();
+}
+
+std::optional<float> LWMarginRulerView::externalTrackingX() const {
+  if (!externalTrackingView_) return std::nullopt;
+  return float(mapFromGlobal(externalTrackingView_->mapToGlobal(QPointF(externalTrackingPosition_, 0))).x());
 }
 
 // ---- The guide ------------------------------------------------------------------------------------------------------

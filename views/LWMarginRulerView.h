@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "model/values/LWMutableTabGroup.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -29,6 +30,7 @@
 #include "ui/attributes/LWParagraphRuler.h"
 #include "ui/attributes/LWPopulateRulerDialog.h"
 #include "ui/attributes/LWTabWell.h"
+#include "ui/attributes/LWTrackingRuler.h"
 #include "views/LWRulerValuePopup.h"
 
 class LWFont;
@@ -36,7 +38,10 @@ class LWListAttributesUIClient;
 class LWParagraphAttributesUIClient;
 class LWTabType;
 
-class LWMarginRulerView final : public LWGraphicsWidget, public LWTabWellDelegate, public LWParagraphRuler {
+class LWMarginRulerView final : public LWGraphicsWidget,
+                                public LWTabWellDelegate,
+                                public LWParagraphRuler,
+                                public LWTrackingRuler {
   Q_OBJECT
  public:
   enum Part : int32_t { kStartMargin = 0, kEndMargin = 1, kIndent = 2, kTab = 3, kListSymbol = 4, kNothing = 5 };
@@ -110,6 +115,14 @@ class LWMarginRulerView final : public LWGraphicsWidget, public LWTabWellDelegat
   // The populate dialog while it asks how to fill the paragraph with evenly spaced tabs.
   LWPopulateRulerDialog* populateDialog() const { return populateDialog_; }
   void populateWithAnswers(const LWPopulateRulerDialog& dialog);
+
+  // ---- A table line dragged in another view: a blue band marks it ----
+  QWidget* trackingRulerWidget() override { return this; }
+  void trackingRulerStartTracking(QWidget* view, float x) override;
+  void trackingRulerUpdatePosition(float x) override;
+  void trackingRulerFinishTracking() override;
+  // Where the band stands (the ruler's x), while a line is dragged.
+  std::optional<float> externalTrackingX() const;
 
   // ---- While a marker moves ----
   bool isTracking() const { return tracking_.active; }
@@ -197,6 +210,8 @@ class LWMarginRulerView final : public LWGraphicsWidget, public LWTabWellDelegat
   QPointer<LWPopulateRulerDialog> populateDialog_;
   QPointer<LWTrackingGuideView> guide_;
   QRect guideRect_;
+  QPointer<QWidget> externalTrackingView_;
+  float externalTrackingPosition_ = 0;
   std::unique_ptr<LWRulerValuePopup> valuePopup_;
   int32_t valuePopupPart_ = kNothing;
   uint32_t valuePopupTabID_ = 0;

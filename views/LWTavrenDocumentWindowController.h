@@ -21,7 +21,7 @@
 #include "views/LWInsertTableSheet.h"
 #include "ui/attributes/LWParagraphToolbarController.h"
 #include "views/LWMarginRulerView.h"
-#include "views/LWTableTrackers.h"
+#include "editors/tables/LWTableTrackers.h"
 #include "views/LWBibliographyPanels.h"
 #include "views/LWBibliographySetupEditor.h"
 #include "views/LWDocumentBlockingSheet.h"
@@ -147,6 +147,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   void setTableColumns(const LWRenderDocumentPart& part, pf::Range tableRange, const std::vector<float>& widths,
                        float leadingSpace) override;
   void setTableRowHeight(const LWRenderDocumentPart& part, pf::Range tableRange, int32_t row, float height) override;
+  LWTrackingRuler* trackingRuler() override;
   bool clickOnInlineElement(const LWTextLocation& location, int32_t clickCount) override;
   bool selectedInlineElementOffset(uint32_t& offset) const override;
   bool inlineImageWrapsAtOffset(uint32_t offset) const override;

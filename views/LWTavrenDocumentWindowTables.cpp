@@ -96,6 +96,10 @@ std::vector<int32_t> LWTavrenDocumentWindowController::tablePieceRowCounts(const
   return rows;
 }
 
+LWTrackingRuler* LWTavrenDocumentWindowController::trackingRuler() {
+  return ruler_ && ruler_->isVisible() ? ruler_.data() : nullptr;
+}
+
 void LWTavrenDocumentWindowController::setTableColumns(const LWRenderDocumentPart& hit, pf::Range tableRange,
                                                        const std::vector<float>& widths, float leadingSpace) {
   if (const pf::Ref<LWDocumentPart> part = documentPartOfHit(hit))

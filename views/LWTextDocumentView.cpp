@@ -44,7 +44,7 @@
 #include "platform/ui/LWMimeDataPasteboard.h"
 #include "platform/ui/PageImageCache.h"
 #include "views/LWCenteringClipView.h"
-#include "views/LWDocumentAccessibleText.h"
+#include "ui/attributes/LWAccessibleTextReading.h"
 #include "views/LWDocumentViewOwner.h"
 #include "editors/text/LWCharacterAttributesUI.h"
 #include "editors/text/LWTextEditorClipboard.h"
@@ -98,7 +98,7 @@ void LWTextDocumentView::setReveresePageUpAndDownMethod(bool reverse) {
 LWTextDocumentView::LWTextDocumentView(QWidget* parent)
     : QWidget(parent), mainTextContainers_(std::make_unique<LWMainTextContainers>(this)) {
   registerViewDefaults();
-  accessibleText_ = std::make_unique<LWDocumentAccessibleText>();
+  accessibleText_ = std::make_unique<LWAccessibleTextReading>();
   installAccessibility();
   installInputManager();
   setFocusPolicy(Qt::StrongFocus);

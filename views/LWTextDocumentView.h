@@ -25,7 +25,8 @@
 #include "foundation/text/LWTextLocation.h"
 #include "layout/render/LWRenderDocumentPart.h"
 #include "layout/render/LWTableHitTestResult.h"
-#include "views/LWTableTrackers.h"
+#include "editors/tables/LWTableTrackers.h"
+#include "ui/attributes/LWTableLineDrag.h"
 #include "platform/foundation/InputManager.h"
 
 #include "foundation/geometry/LWRGBColor.h"
@@ -43,7 +44,7 @@ class LWLayoutNote;
 class LWOverlayView;
 class LWCenteringClipView;
 class LWDocumentViewOwner;
-class LWDocumentAccessibleText;
+class LWAccessibleTextReading;
 class QDrag;
 class QMimeData;
 
@@ -253,7 +254,9 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   static void installAccessibility();
   // What assistive technology reads (LWTextDocumentViewAccessibility.cpp): the editor's text as a person hears it,
   // built again when stale.
-  const LWDocumentAccessibleText& accessibleText();
+  const LWAccessibleTextReading& accessibleText();
+  // The reading of the owner's text that takes typing, built anew (empty without an owner).
+  void buildAccessibleText();
   // The laid-out line of the main text that holds an offset of the editor's text (the editor of the main text
   // taking typing); none otherwise or off the laid-out pages.
   std::optional<pf::Range> laidOutLineAt(uint32_t offset);
@@ -335,7 +338,7 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   // Tells assistive technology what changed since it was last told (the text, the caret, the selection); run at the
   // end of every drawing of the selection. Nothing is read while no client listens.
   void notifyAccessibility();
-  std::unique_ptr<LWDocumentAccessibleText> accessibleText_;
+  std::unique_ptr<LWAccessibleTextReading> accessibleText_;
   struct AccessibleState {
     int caret = -1, selectionStart = -1, selectionEnd = -1;
     int32_t partKind = -1, partPage = 0;
@@ -410,22 +413,18 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   bool tracking_ = false;
   // A press entered or clicked in a table cell: moves with the button down select in that cell.
   bool cellTracking_ = false;
-  // A drag of a table's line (the press kept, for a release without a move), and the guides it draws.
+  // A drag of a table's line, with the guides it draws (the press kept, for a release without a move).
   struct TableLineDrag {
     LWRenderDocumentPart part;
     pf::Range tableRange{0, 0};
     // The rows of the table's pieces shown before the frame of the drag (a row line is counted over the table).
     int32_t rowsBefore = 0;
-    std::optional<LWTableGridTracker> grid;
-    std::optional<LWTableLeadingSpaceTracker> leading;
     LWTextLocationEdge edge{};
     int32_t clickCount = 1;
     Qt::KeyboardModifiers modifiers;
-    pf::Point press;
-    bool moved = false;
+    LWTableLineDrag lines;
   };
   std::optional<TableLineDrag> tableLineDrag_;
-  QPointer<QWidget> tableGuides_;
   std::vector<LWPageView*> cellVeilPages_;
   // While the button is down, the pointer outside the visible area scrolls the document towards it (0.1 s after
   // the press, then every 0.01 s); a selection being made follows to what is then under the pointer.

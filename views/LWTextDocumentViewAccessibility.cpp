@@ -1,5 +1,5 @@
 // The document view as assistive technology sees it: an editable, multi-line text area over the text that takes
-// typing, read as a person reads the page (LWDocumentAccessibleText), with its lines as the layout set them, the
+// typing, read as a person reads the page (LWAccessibleTextReading), with its lines as the layout set them, the
 // rectangles of its characters on the pages, the attributes of its runs, the caret at the selection's moving end,
 // and the events of every change (text inserted and removed, caret moved, selection changed). The notes of the
 // text are its children, each a text of its own. Text queries at any offset, the text's end included, answer at
@@ -13,106 +13,25 @@
 #include "model/text/LWObjectCharacters.h"
 #include "platform/ui/AccessibleText.h"
 #include "platform/ui/LWQtStrings.h"
-#include "views/LWDocumentAccessibleText.h"
+#include "ui/attributes/LWAccessibleTextReading.h"
 #include "views/LWDocumentBottomBarButton.h"
 #include "views/LWDocumentViewOwner.h"
 #include "views/LWPageView.h"
 #include "views/LWTextDocumentView.h"
 
-// --- The text as read ------------------------------------------------------------------------------------------
-
-namespace {
-
-bool isObjectCharacter(char16_t c) {
-  switch (c) {
-    case kLWNoteCharacter:
-    case kLWTableCharacter:
-    case kLWHyperlinkCharacter:
-    case kLWCitationCharacter:
-    case kLWAutotitleCharacter:
-    case kLWReferenceCharacter:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The character as read where it is not an object: breaks as line feeds, the text's own private characters as the
-// object replacement character.
-char16_t readCharacter(char16_t c) {
-  switch (c) {
-    case kLWReturnCharacter:
-    case kLWPageBreakCharacter:
-    case kLWEndOfTextCharacter:
-    case kLWPageStyleBreakCharacter:
-    case kLWSectionBreakCharacter:
-    case kLWColumnBreakCharacter:
-      return u'\n';
-    case kLWDirectionBreakSpaceCharacter:
-      return u' ';
-    default:
-      return c >= 0xE000 && c <= 0xF8FF ? char16_t(0xFFFC) : c;
-  }
-}
-
-}  // namespace
-
-void LWDocumentAccessibleText::build(const LWDocumentViewOwner* owner) {
-  stale_ = false;
-  ++generation_;
-  text_.clear();
-  readings_.clear();
-  notes_.clear();
-  textLength_ = owner ? owner->textLength() : 0;
-  if (!textLength_) return;
-  const std::u16string raw = owner->getStringOfRange({0, textLength_}).u16();
-  textLength_ = uint32_t(raw.size());
-  text_.reserve(qsizetype(raw.size()));
-  for (uint32_t i = 0; i < raw.size();) {
-    const char16_t c = raw[i];
-    if (isObjectCharacter(c)) {
-      uint32_t length = 1;
-      const pf::String reading = owner->accessibleTextOfObjectAt(i, &length);
-      length = std::clamp<uint32_t>(length, 1, uint32_t(raw.size()) - i);
-      if (c == kLWNoteCharacter) notes_.push_back(i);
-      if (!reading.isNull()) {
-        const QString shown = toQString(reading);
-        readings_.push_back({i, length, int(text_.size()), int(shown.size())});
-        text_ += shown;
-        i += length;
-        continue;
-      }
-    }
-    text_ += QChar(readCharacter(c));
-    ++i;
-  }
-}
-
-int LWDocumentAccessibleText::accessibleOffset(uint32_t offset) const {
-  offset = std::min(offset, textLength_);
-  auto after = std::upper_bound(readings_.begin(), readings_.end(), offset,
-                                [](uint32_t o, const Reading& r) { return o < r.textOffset; });
-  if (after == readings_.begin()) return int(offset);
-  const Reading& r = *(after - 1);
-  if (offset < r.textOffset + r.textLength) return r.offset;
-  return r.offset + r.length + int(offset - (r.textOffset + r.textLength));
-}
-
-uint32_t LWDocumentAccessibleText::textOffset(int offset) const {
-  offset = std::clamp(offset, 0, int(text_.size()));
-  auto after = std::upper_bound(readings_.begin(), readings_.end(), offset,
-                                [](int o, const Reading& r) { return o < r.offset; });
-  if (after == readings_.begin()) return uint32_t(offset);
-  const Reading& r = *(after - 1);
-  if (offset < r.offset + r.length) return r.textOffset;
-  return r.textOffset + r.textLength + uint32_t(offset - (r.offset + r.length));
-}
-
 // --- The view's side --------------------------------------------------------------------------------------------
 
-const LWDocumentAccessibleText& LWTextDocumentView::accessibleText() {
-  if (accessibleText_->isStale()) accessibleText_->build(owner_);
+const LWAccessibleTextReading& LWTextDocumentView::accessibleText() {
+  if (accessibleText_->isStale()) buildAccessibleText();
   return *accessibleText_;
+}
+
+void LWTextDocumentView::buildAccessibleText() {
+  const uint32_t length = owner_ ? owner_->textLength() : 0;
+  const std::u16string text = length ? owner_->getStringOfRange({0, length}).u16() : std::u16string();
+  accessibleText_->build(text, [owner = owner_](uint32_t offset, uint32_t* covered) {
+    return owner->accessibleTextOfObjectAt(offset, covered);
+  });
 }
 
 std::optional<pf::Range> LWTextDocumentView::laidOutLineAt(uint32_t offset) {
@@ -308,7 +227,7 @@ class DocumentViewAccessible final : public QAccessibleWidget,
     *startOffset = *endOffset = 0;
     uint32_t anchor = 0, end = 0;
     if (selectionIndex != 0 || !ends(anchor, end) || anchor == end) return;
-    const LWDocumentAccessibleText& text = view()->accessibleText();
+    const LWAccessibleTextReading& text = view()->accessibleText();
     *startOffset = text.accessibleOffset(std::min(anchor, end));
     *endOffset = text.accessibleOffset(std::max(anchor, end));
   }
@@ -345,7 +264,7 @@ class DocumentViewAccessible final : public QAccessibleWidget,
   }
   // In screen pixels.
   QRect characterRect(int offset) const override {
-    const LWDocumentAccessibleText& text = view()->accessibleText();
+    const LWAccessibleTextReading& text = view()->accessibleText();
     if (offset < 0 || offset >= text.text().size()) return QRect();
     const std::optional<pf::Rect> rect = view()->characterRectOfEditedText(text.textOffset(offset));
     if (!rect) return QRect();
@@ -365,7 +284,7 @@ class DocumentViewAccessible final : public QAccessibleWidget,
   void scrollToSubstring(int, int) override {}
   QString attributes(int offset, int* startOffset, int* endOffset) const override {
     LWDocumentViewOwner* owner = view()->owner();
-    const LWDocumentAccessibleText& text = view()->accessibleText();
+    const LWAccessibleTextReading& text = view()->accessibleText();
     *startOffset = *endOffset = offset;
     if (!owner || offset < 0 || offset > text.text().size()) return QString();
     pf::Range run{0, 0};
@@ -404,7 +323,7 @@ class DocumentViewAccessible final : public QAccessibleWidget,
   }
   QString around(int offset, QAccessible::TextBoundaryType type, pf::AccessibleTextQuery query, int* s,
                  int* e) const {
-    const LWDocumentAccessibleText& text = view()->accessibleText();
+    const LWAccessibleTextReading& text = view()->accessibleText();
     auto lineAt = [this, &text](int at) -> pf::AccessibleTextSpan {
       const std::optional<pf::Range> line = view()->laidOutLineAt(text.textOffset(at));
       if (!line) return {-1, -1};
@@ -413,7 +332,7 @@ class DocumentViewAccessible final : public QAccessibleWidget,
     return pf::accessibleTextAround(text.text(), offset, cursorPosition(), type, query, s, e, lineAt);
   }
   void syncNotes() const {
-    const LWDocumentAccessibleText& text = view()->accessibleText();
+    const LWAccessibleTextReading& text = view()->accessibleText();
     if (text.generation() == notesGeneration_) return;
     dropNotes();
     for (uint32_t offset : text.noteOffsets()) notes_.push_back({offset, 0});
@@ -504,7 +423,7 @@ void LWTextDocumentView::notifyAccessibility() {
 
   if (accessibleText_->isStale()) {
     const QString before = accessibleText_->text();
-    accessibleText_->build(owner_);
+    buildAccessibleText();
     const QString& after = accessibleText_->text();
     if (accessibleState_.caret >= 0 && before != after) {
       // What changed, as the common start and end of the two readings leave it.

@@ -1,8 +1,5 @@
 // The document view and tables: the veil over a selected range of cells, and the drags of a table's column lines,
 // row lines and leading edge, with their guides drawn over the pages.
-#include <QPaintEvent>
-#include <QPainter>
-#include <QRegion>
 #include <QWidget>
 
 #include <algorithm>
@@ -13,72 +10,12 @@
 #include "layout/render/LWRenderedPage.h"
 #include "layout/render/LWRenderedTable.h"
 #include "views/LWDocumentViewOwner.h"
+#include "ui/attributes/LWTableLineDrag.h"
 #include "ui/attributes/LWKeyBindings.h"
 #include "views/LWPageView.h"
 #include "views/LWTextDocumentView.h"
 
 namespace {
-
-// The grid of the table line being dragged: every column and row line, blue at half strength, 2 points wide. The
-// lines are straight across or down, so each is drawn as a filled band, only where the paint's area needs it; a
-// drag frame paints again only the bands of the lines that moved.
-class LWTableGuidesView final : public QWidget {
- public:
-  explicit LWTableGuidesView(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setObjectName("LWTableGuides");
-  }
-  // The guides in the document view's points, at its scale.
-  void setGuides(const LWTableGuides& guides, double scale) {
-    constexpr float kMargin = 2;
-    const pf::Rect area = guides.area;
-    const pf::Point origin{area.origin.x - kMargin, area.origin.y - kMargin};
-    const QRect geometry = QRectF(origin.x * scale, origin.y * scale, (area.size.width + 2 * kMargin) * scale,
-                                  (area.size.height + 2 * kMargin) * scale)
-                               .toAlignedRect();
-    const bool samePlace = isVisible() && scale == scale_ && origin.x == origin_.x && origin.y == origin_.y &&
-                           geometry == this->geometry() && guides.lines.size() == bands_.size();
-    std::vector<QRect> bands;
-    bands.reserve(guides.lines.size());
-    for (const auto& [a, b] : guides.lines) bands.push_back(bandOf(a, b, origin, scale));
-    if (!samePlace) {
-      origin_ = origin;
-      scale_ = scale;
-      bands_ = std::move(bands);
-      setGeometry(geometry);
-      update();
-      return;
-    }
-    QRegion changed;
-    for (size_t i = 0; i < bands.size(); ++i)
-      if (bands[i] != bands_[i]) changed += bands[i] | bands_[i];
-    bands_ = std::move(bands);
-    if (!changed.isEmpty()) update(changed);
-  }
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    QPainter painter(this);
-    const QColor blue(0, 0, 255, 128);
-    const QRegion& dirty = event->region();
-    for (const QRect& band : bands_)
-      if (dirty.intersects(band)) painter.fillRect(band, blue);
-  }
-
- private:
-  // The band of one line (y down, in this view's pixels), its width 2 points across the line.
-  static QRect bandOf(pf::Point a, pf::Point b, pf::Point origin, double scale) {
-    const double half = scale;
-    const double x0 = (std::min(a.x, b.x) - origin.x) * scale, x1 = (std::max(a.x, b.x) - origin.x) * scale;
-    const double y0 = (std::min(a.y, b.y) - origin.y) * scale, y1 = (std::max(a.y, b.y) - origin.y) * scale;
-    return QRectF(QPointF(x0 - half, y0 - half), QPointF(x1 + half, y1 + half)).toAlignedRect();
-  }
-
-  std::vector<QRect> bands_;
-  pf::Point origin_;
-  double scale_ = 1;
-};
 
 // A box point (y up) of a frame as a point of the document view (y down).
 pf::Point viewPointOf(LWPageView& page, const LWStrikeBox& frame, pf::Point boxPoint) {
@@ -167,74 +104,30 @@ bool LWTextDocumentView::pressOnTableLine(const LWRenderDocumentPart& part, cons
   for (const auto& [p, f] : tableFrames(part.kind, part.pageIndex, modelNoteOf(part), pressedPiece))
     if (p->frame().containsPoint(point)) page = p, frame = f;
   if (!frame) return false;
-  auto grid = pf::make<LWTableGrid>();
-  bool first = true;
-  uint32_t firstPiece = tableRange.location;
-  int32_t rowsBeforePressed = 0;
-  pf::Point origin{};
-  float width = 0;
-  for (uint32_t at = tableRange.location; at < tableRange.location + tableRange.length; ++at) {
-    pf::Point gridOrigin{};
-    const LWRenderedTable* table = frame->renderedTableAtOffset(at, &gridOrigin);
-    if (!table || !table->grid()) continue;
-    if (first) {
-      grid->setGrid(*table->grid());
-      firstPiece = at;
-      origin = viewPointOf(*page, *frame, pf::Point{gridOrigin.x, gridOrigin.y + table->grid()->pixelSize().height});
-      width = table->size().width - (table->leadingBleed() + table->trailingBleed());
-      first = false;
-    } else {
-      grid->addGrid(*table->grid());
-    }
-    if (at < pressedPiece) rowsBeforePressed += int32_t(table->grid()->rows().size());
-  }
-  if (first || grid->gridSize().width <= 0) return false;
+  const std::optional<LWTableLinePress> press = LWTableLinePressInFrame(*frame, tableRange, pressedPiece, hit);
+  if (!press) return false;
+  const pf::Point origin = viewPointOf(*page, *frame, press->topLeftInBox);
   // The rows of the pieces shown in earlier frames.
   int32_t rowsBefore = 0;
   const std::vector<int32_t> rows = owner_->tablePieceRowCounts(part, tableRange);
-  for (uint32_t i = 0; i < firstPiece - tableRange.location && i < rows.size(); ++i) rowsBefore += rows[i];
-  // The table may grow to its container's width less its bleeds.
-  const float maxTableWidth = std::max(width, grid->pixelSize().width);
-  const bool near = hit.flag;
-  int32_t index = column ? hit.gridRect.origin.x + (near ? 0 : hit.gridRect.size.width)
-                         : hit.gridRect.origin.y + rowsBeforePressed + (near ? 0 : hit.gridRect.size.height);
-  TableLineDrag drag;
-  drag.part = part;
-  drag.tableRange = tableRange;
-  drag.rowsBefore = rowsBefore;
-  drag.edge = edge;
-  drag.clickCount = clickCount;
-  drag.modifiers = modifiers;
-  drag.press = point;
-  if (index == 0)
-    drag.leading.emplace(grid, origin, maxTableWidth, point);
-  else
-    drag.grid.emplace(grid, origin, !column, index, maxTableWidth, point);
-  tableLineDrag_ = std::move(drag);
+  for (uint32_t i = 0; i < press->firstPiece - tableRange.location && i < rows.size(); ++i) rowsBefore += rows[i];
+  const int32_t index = press->index;
+  TableLineDrag drag{part, tableRange, rowsBefore, edge, clickCount, modifiers,
+                     LWTableLineDrag(this, scale_, owner_->trackingRuler(), press->grid, origin, !column, index,
+                                     press->maxTableWidth, point)};
+  tableLineDrag_.emplace(std::move(drag));
   setCursor(column || index == 0 ? Qt::SplitHCursor : Qt::SplitVCursor);
-  if (!tableGuides_) tableGuides_ = new LWTableGuidesView(this);
-  static_cast<LWTableGuidesView*>(tableGuides_.data())->setGuides(*tableLineGuides(), scale_);
-  tableGuides_->raise();
-  tableGuides_->show();
   return true;
 }
 
 std::optional<LWTableGuides> LWTextDocumentView::tableLineGuides() const {
   if (!tableLineDrag_) return std::nullopt;
-  if (tableLineDrag_->leading) return LWTableGuidesOfGrid(tableLineDrag_->leading->grid(), tableLineDrag_->leading->gridOrigin());
-  return LWTableGuidesOfGrid(tableLineDrag_->grid->grid(), tableLineDrag_->grid->gridOrigin());
+  return tableLineDrag_->lines.guides();
 }
 
 bool LWTextDocumentView::dragTableLine(pf::Point point) {
   if (!tableLineDrag_) return false;
-  TableLineDrag& drag = *tableLineDrag_;
-  if (!drag.moved && std::abs(point.x - drag.press.x) <= 2 && std::abs(point.y - drag.press.y) <= 2) return true;
-  drag.moved = true;
-  if (drag.leading)
-    drag.leading->drag(point);
-  else
-    drag.grid->drag(point);
-  if (tableGuides_) static_cast<LWTableGuidesView*>(tableGuides_.data())->setGuides(*tableLineGuides(), scale_);
+  tableLineDrag_->lines.drag(point);
   return true;
 }
 
@@ -243,20 +136,18 @@ bool LWTextDocumentView::releaseTableLine() {
   TableLineDrag drag = std::move(*tableLineDrag_);
   tableLineDrag_.reset();
   unsetCursor();
-  if (tableGuides_) tableGuides_->hide();
+  drag.lines.finish();
   if (!owner_) return true;
-  if (!drag.moved) {
+  const LWTableLineDrag& lines = drag.lines;
+  if (!lines.moved()) {
     // No drag came of the press: it was a click in the cell.
     if (owner_->clickInTableCell(drag.part, drag.edge, drag.clickCount, LWModifierFlagsFromQt(drag.modifiers)))
       owner_->mouseReleasedInTableCell();
     return true;
   }
-  if (drag.leading) {
-    owner_->setTableColumns(drag.part, drag.tableRange, drag.leading->grid().columns(), drag.leading->grid().leadingSpace());
-  } else if (!drag.grid->trackingRow()) {
-    owner_->setTableColumns(drag.part, drag.tableRange, drag.grid->grid().columns(), drag.grid->grid().leadingSpace());
-  } else {
-    owner_->setTableRowHeight(drag.part, drag.tableRange, drag.rowsBefore + drag.grid->index() - 1, drag.grid->result());
-  }
+  if (!lines.tracksRow())
+    owner_->setTableColumns(drag.part, drag.tableRange, lines.grid().columns(), lines.grid().leadingSpace());
+  else
+    owner_->setTableRowHeight(drag.part, drag.tableRange, drag.rowsBefore + lines.index() - 1, lines.result());
   return true;
 }

@@ -201,27 +201,14 @@ bool LWMultipartEditor::setTableColumns(const std::vector<float>& widths, float 
                                         const LWDocumentPart& part) {
   LWString* string = textWrapperForDocumentPart(part, true);
   if (!string || !editingEnabled() || getTableRangeForOffset(tableRange.location, part).length == 0) return false;
-  auto adapter = pf::make<LWTableStringAdapter>(pf::Ref<LWString>(string), tableRange.location, nullptr);
-  LWEditableTable* table = adapter->tableRepresentation();
-  if (!table || table->isEmpty()) return false;
-  willPerformEdit();
-  for (size_t i = 0; i < widths.size(); ++i) table->setColumnWidth(std::max(widths[i], 0.0f), int32_t(i));
-  table->setLeadingSpace(std::max(leadingSpace, 0.0f));
-  adapter->madeChangesInTableRepresentation();
-  return true;
+  return LWSetTableColumnsInString(*string, tableRange.location, widths, leadingSpace, [this] { willPerformEdit(); });
 }
 
 bool LWMultipartEditor::setTableRowHeight(float height, int32_t rowIndex, pf::Range tableRange,
                                           const LWDocumentPart& part) {
   LWString* string = textWrapperForDocumentPart(part, true);
   if (!string || !editingEnabled() || getTableRangeForOffset(tableRange.location, part).length == 0) return false;
-  auto adapter = pf::make<LWTableStringAdapter>(pf::Ref<LWString>(string), tableRange.location, nullptr);
-  LWEditableTable* table = adapter->tableRepresentation();
-  if (!table || rowIndex < 0 || rowIndex >= table->gridSize().height) return false;
-  willPerformEdit();
-  table->setRowHeight(std::max(height, 0.0f), rowIndex);
-  adapter->madeChangesInTableRepresentation();
-  return true;
+  return LWSetTableRowHeightInString(*string, tableRange.location, rowIndex, height, [this] { willPerformEdit(); });
 }
 
 // ---- Leaving a cell, Tab and Shift-Tab ------------------------------------------------------------------------------

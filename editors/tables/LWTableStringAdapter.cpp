@@ -189,3 +189,26 @@ std::vector<const LWRenderedTableCell*> LWTableStringAdapter::renderedCellsForSp
   }
   return cells;
 }
+
+bool LWSetTableColumnsInString(LWString& string, uint32_t tableOffset, const std::vector<float>& widths,
+                               float leadingSpace, const std::function<void()>& willEdit) {
+  auto adapter = pf::make<LWTableStringAdapter>(pf::Ref<LWString>(&string), tableOffset, nullptr);
+  LWEditableTable* table = adapter->tableRepresentation();
+  if (!table || table->isEmpty()) return false;
+  if (willEdit) willEdit();
+  for (size_t i = 0; i < widths.size(); ++i) table->setColumnWidth(std::max(widths[i], 0.0f), int32_t(i));
+  table->setLeadingSpace(std::max(leadingSpace, 0.0f));
+  adapter->madeChangesInTableRepresentation();
+  return true;
+}
+
+bool LWSetTableRowHeightInString(LWString& string, uint32_t tableOffset, int32_t row, float height,
+                                 const std::function<void()>& willEdit) {
+  auto adapter = pf::make<LWTableStringAdapter>(pf::Ref<LWString>(&string), tableOffset, nullptr);
+  LWEditableTable* table = adapter->tableRepresentation();
+  if (!table || row < 0 || row >= table->gridSize().height) return false;
+  if (willEdit) willEdit();
+  table->setRowHeight(std::max(height, 0.0f), row);
+  adapter->madeChangesInTableRepresentation();
+  return true;
+}

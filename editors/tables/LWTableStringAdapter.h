@@ -9,6 +9,7 @@
 // The owner keeps tableOffset (the table's first character) current when text before the table changes length.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "editing/LWCellSpec.h"
@@ -67,3 +68,11 @@ class LWTableStringAdapter final : public pf::Object, private LWStringClient {
   pf::Ref<LWEditableTable> tableRepresentation_;
   int32_t inhibitStringUpdate_ = 0;
 };
+
+// A table's column widths and leading space, or one row's height (rows counted over the whole table), as dragged in a
+// view, written into the table at tableOffset of string in one modification (one undo step). willEdit runs first,
+// once the table is found; false, and nothing written, when no table starts there or the row is not one of it.
+bool LWSetTableColumnsInString(LWString& string, uint32_t tableOffset, const std::vector<float>& widths,
+                               float leadingSpace, const std::function<void()>& willEdit = {});
+bool LWSetTableRowHeightInString(LWString& string, uint32_t tableOffset, int32_t row, float height,
+                                 const std::function<void()>& willEdit = {});

@@ -122,34 +122,101 @@ QString accessibleTextAround(const QString& text, int offset, int caret, QAccess
   return text.mid(span.start, span.end - span.start);
 }
 
+// ---- A text field's interface ----------------------------------------------------------------------------------
+
+void* AccessibleTextField::interface_cast(QAccessible::InterfaceType type) {
+  if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+  if (type == QAccessible::EditableTextInterface && editable_)
+    return static_cast<QAccessibleEditableTextInterface*>(this);
+  return QAccessibleWidget::interface_cast(type);
+}
+
+QString AccessibleTextField::text(QAccessible::Text t) const {
+  if (t == QAccessible::Value) return reading();
+  return QAccessibleWidget::text(t);
+}
+
+void AccessibleTextField::setText(QAccessible::Text t, const QString& text) {
+  if (t != QAccessible::Value) return QAccessibleWidget::setText(t, text);
+  replaceText(0, characterCount(), text);
+}
+
+void AccessibleTextField::selection(int index, int* start, int* end) const {
+  *start = *end = 0;
+  const AccessibleTextSpan span = readSelection();
+  if (index != 0 || span.start == span.end) return;
+  *start = std::min(span.start, span.end);
+  *end = std::max(span.start, span.end);
+}
+
+int AccessibleTextField::selectionCount() const {
+  const AccessibleTextSpan span = readSelection();
+  return span.start != span.end ? 1 : 0;
+}
+
+void AccessibleTextField::removeSelection(int index) {
+  if (index == 0) setCursorPosition(cursorPosition());
+}
+
+void AccessibleTextField::setSelection(int index, int start, int end) {
+  if (index != 0) return;
+  const int count = characterCount();
+  start = std::clamp(start, 0, count);
+  end = std::clamp(end, 0, count);
+  selectReading(std::min(start, end), std::max(start, end));
+}
+
+QString AccessibleTextField::text(int start, int end) const {
+  const QString all = reading();
+  start = std::clamp(start, 0, int(all.size()));
+  end = end < 0 ? int(all.size()) : std::clamp(end, start, int(all.size()));
+  return all.mid(start, end - start);
+}
+
+QString AccessibleTextField::textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                                              int* end) const {
+  return accessibleTextAround(reading(), offset, cursorPosition(), type, AccessibleTextQuery::Before, start, end,
+                              lineFinder());
+}
+
+QString AccessibleTextField::textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                                             int* end) const {
+  return accessibleTextAround(reading(), offset, cursorPosition(), type, AccessibleTextQuery::After, start, end,
+                              lineFinder());
+}
+
+QString AccessibleTextField::textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                                          int* end) const {
+  return accessibleTextAround(reading(), offset, cursorPosition(), type, AccessibleTextQuery::At, start, end,
+                              lineFinder());
+}
+
+QString AccessibleTextField::attributes(int offset, int* start, int* end) const {
+  *start = *end = offset;
+  return QString();
+}
+
+void AccessibleTextField::replaceText(int start, int end, const QString& text) {
+  if (!editable_ || readOnly()) return;
+  // The range as it is clamped to the text: a delete reaching past the end never deletes before it.
+  const int count = characterCount();
+  start = std::clamp(start, 0, count);
+  end = std::clamp(end, start, count);
+  replaceReading(start, end, text);
+}
+
 namespace {
 
 // A line edit: its text (none while it hides what is typed), caret, selection and characters' rectangles, and
 // edits by assistive technology that keep to its read-only state.
-class LineEditAccessible final : public QAccessibleWidget,
-                                 public QAccessibleTextInterface,
-                                 public QAccessibleEditableTextInterface {
+class LineEditAccessible final : public AccessibleTextField {
  public:
-  explicit LineEditAccessible(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
-
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-    if (type == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
-    return QAccessibleWidget::interface_cast(type);
-  }
+  explicit LineEditAccessible(QLineEdit* edit) : AccessibleTextField(edit, true) {}
 
   QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Value) return shownText();
-    QString s = QAccessibleWidget::text(t);
+    QString s = AccessibleTextField::text(t);
     if (t == QAccessible::Name && s.isEmpty()) s = edit()->placeholderText();
     return s;
-  }
-  void setText(QAccessible::Text t, const QString& text) override {
-    if (t != QAccessible::Value) {
-      QAccessibleWidget::setText(t, text);
-      return;
-    }
-    if (!edit()->isReadOnly()) edit()->setText(text);
   }
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
@@ -160,39 +227,25 @@ class LineEditAccessible final : public QAccessibleWidget,
     return s;
   }
 
-  // QAccessibleTextInterface
-  void selection(int index, int* startOffset, int* endOffset) const override {
-    *startOffset = *endOffset = 0;
-    if (index != 0 || !edit()->hasSelectedText()) return;
-    *startOffset = edit()->selectionStart();
-    *endOffset = *startOffset + int(edit()->selectedText().size());
+  // What the field shows a reader: nothing of a password.
+  QString reading() const override { return edit()->echoMode() == QLineEdit::Normal ? edit()->text() : QString(); }
+  AccessibleTextSpan readSelection() const override {
+    if (!edit()->hasSelectedText()) return {edit()->cursorPosition(), edit()->cursorPosition()};
+    const int start = edit()->selectionStart();
+    return {start, start + int(edit()->selectedText().size())};
   }
-  int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
-  void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
-  void removeSelection(int index) override {
-    if (index == 0) edit()->deselect();
+  int readCursor() const override { return edit()->cursorPosition(); }
+  void selectReading(int start, int end) override {
+    if (start == end) edit()->setCursorPosition(start);
+    else edit()->setSelection(start, end - start);
   }
-  void setSelection(int index, int startOffset, int endOffset) override {
-    if (index != 0) return;
-    edit()->setSelection(startOffset, endOffset - startOffset);
-  }
-  int cursorPosition() const override { return edit()->cursorPosition(); }
-  void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
-  QString text(int startOffset, int endOffset) const override {
-    const QString all = shownText();
-    startOffset = std::clamp(startOffset, 0, int(all.size()));
-    endOffset = std::clamp(endOffset, startOffset, int(all.size()));
-    return all.mid(startOffset, endOffset - startOffset);
-  }
-  int characterCount() const override { return int(shownText().size()); }
-  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* s, int* e) const override {
-    return accessibleTextAround(shownText(), offset, cursorPosition(), type, AccessibleTextQuery::Before, s, e);
-  }
-  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* s, int* e) const override {
-    return accessibleTextAround(shownText(), offset, cursorPosition(), type, AccessibleTextQuery::After, s, e);
-  }
-  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* s, int* e) const override {
-    return accessibleTextAround(shownText(), offset, cursorPosition(), type, AccessibleTextQuery::At, s, e);
+  bool readOnly() const override { return edit()->isReadOnly(); }
+  void replaceReading(int start, int end, const QString& text) override {
+    QString all = edit()->text();
+    start = std::clamp(start, 0, int(all.size()));
+    end = std::clamp(end, start, int(all.size()));
+    all.replace(start, end - start, text);
+    edit()->setText(all);
   }
   // From the caret's rectangle, which knows how far the field scrolled its text.
   QRect characterRect(int offset) const override {
@@ -216,27 +269,9 @@ class LineEditAccessible final : public QAccessibleWidget,
     edit()->setCursorPosition(endIndex);
     edit()->setCursorPosition(startIndex);
   }
-  QString attributes(int offset, int* startOffset, int* endOffset) const override {
-    *startOffset = *endOffset = offset;
-    return QString();
-  }
-
-  // QAccessibleEditableTextInterface
-  void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, QString()); }
-  void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
-  void replaceText(int startOffset, int endOffset, const QString& text) override {
-    if (edit()->isReadOnly()) return;
-    QString all = edit()->text();
-    startOffset = std::clamp(startOffset, 0, int(all.size()));
-    endOffset = std::clamp(endOffset, startOffset, int(all.size()));
-    all.replace(startOffset, endOffset - startOffset, text);
-    edit()->setText(all);
-  }
 
  private:
   QLineEdit* edit() const { return static_cast<QLineEdit*>(widget()); }
-  // What the field shows a reader: nothing of a password.
-  QString shownText() const { return edit()->echoMode() == QLineEdit::Normal ? edit()->text() : QString(); }
 };
 
 // A spin box: its value, and its text through the line edit inside it.

@@ -1,7 +1,8 @@
 // A page style changed through the product: on Letter paper, Format › Page Style… turns the page to landscape,
-// takes 3 cm margins typed into the page miniature's measures and a header written in the header editor; the pages
-// change in one undo step, the saved file reopens with the style, and the previewer's PDF has landscape Letter pages
-// with the text and the header inside the margins.
+// takes 3 cm margins typed into the page miniature's measures and a header written in the header editor (a date, a
+// table whose column line is dragged under the ruler's mark); the pages change in one undo step, the saved file
+// reopens with the style and the dragged widths, and the previewer's PDF has landscape Letter pages with the text and
+// the header inside the margins.
 #include <QProcess>
 #include <QPushButton>
 #include <QListWidget>
@@ -22,9 +23,12 @@
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "foundation/xml/LWXMLPrintInfo.h"
 #include "layout/LWTavrenLayoutStartup.h"
+#include "layout/render/LWRenderedTable.h"
+#include "layout/render/LWViewContainedStrikeBox.h"
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/tables/LWTable.h"
 #include "model/text/LWObjectCharacters.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWMeasureUnit.h"
@@ -35,6 +39,7 @@
 #include "ui/styles/LWPageWidgetView.h"
 #include "views/LWDocumentWindow.h"
 #include "views/LWInsertDateSheet.h"
+#include "views/LWMarginRulerView.h"
 #include "views/LWTextDocumentView.h"
 
 namespace fs = std::filesystem;
@@ -111,6 +116,7 @@ class PageStyleEditingTest : public QObject {
     LWMeasureUnit::measureUnitWithValue(1)->makeDefault();
 
     bool edited = false, headerWritten = false;
+    std::vector<float> tableColumns;
     QTimer::singleShot(0, this, [&] {
       auto* pageEditor = qobject_cast<LWPageStyleEditor*>(QApplication::activeModalWidget());
       if (!pageEditor) return;
@@ -151,6 +157,34 @@ class PageStyleEditingTest : public QObject {
         sheet->kindList()->setCurrentRow(0);
         sheet->findChild<QPushButton*>("insertDate:")->click();
         QTRY_VERIFY(dialog->hooterText()->string().view().find(kLWDateCharacter) != std::u16string_view::npos);
+        // A table of two columns on a line of its own; the line between them dragged 40 points to the right while
+        // the window's paragraph ruler over the field marks it.
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(field->insertTableWithRowCount(1, 2, false));
+        const uint32_t tableAt = uint32_t(field->getText()->string().view().find(kLWTableCharacter));
+        pf::Point gridOrigin{};
+        const LWRenderedTable* shown = field->strikeBox()->renderedTableAtOffset(tableAt, &gridOrigin);
+        QVERIFY(shown && shown->grid());
+        tableColumns = shown->grid()->columns();
+        QCOMPARE(tableColumns.size(), size_t(2));
+        const pf::Point box = field->strikeBox()->box().origin;
+        const float lineX = box.x + gridOrigin.x + shown->grid()->pointFromGridPoint(LWGridPointMake(1, 0)).x;
+        const QPoint line(int(std::lround(lineX)),
+                          int(field->height() - (box.y + gridOrigin.y + shown->grid()->pixelSize().height / 2)));
+        auto* ruler = dynamic_cast<LWMarginRulerView*>(dialog->ruler());
+        QVERIFY(ruler);
+        QTest::mousePress(field, Qt::LeftButton, {}, line);
+        QVERIFY(field->isDraggingTableLine());
+        for (int dx = 10; dx <= 40; dx += 10) {
+          const QPointF to(line + QPoint(dx, 0));
+          QMouseEvent move(QEvent::MouseMove, to, field->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                           Qt::NoModifier);
+          QApplication::sendEvent(field, &move);
+        }
+        const int marked = ruler->mapFromGlobal(field->mapToGlobal(QPoint(int(std::lround(lineX)) + 40, 0))).x();
+        QVERIFY(ruler->externalTrackingX() && std::abs(*ruler->externalTrackingX() - marked) <= 1);
+        QTest::mouseRelease(field, Qt::LeftButton, {}, line + QPoint(40, 0));
+        QVERIFY(!ruler->externalTrackingX());
         dialog->saveButton()->click();
         headerWritten = true;
       });
@@ -198,6 +232,14 @@ class PageStyleEditingTest : public QObject {
     for (uint32_t i = 0; i < headerText->length(); ++i)
       hasDate = hasDate || headerText->borrowedAttributeAtIndex(kInlineDateKey, i);
     QVERIFY(hasDate);
+    // The header's table keeps the dragged widths: the first column 40 points wider, the second as much narrower.
+    const LWTable* headerTable = nullptr;
+    for (uint32_t i = 0; i < headerText->length() && !headerTable; ++i)
+      headerTable = pf::cast<LWTable>(headerText->borrowedAttributeAtIndex(kInlineTableKey, i));
+    QVERIFY(headerTable && headerTable->grid());
+    QCOMPARE(headerTable->grid()->columns().size(), size_t(2));
+    QVERIFY(std::abs(headerTable->grid()->columns()[0] - (tableColumns[0] + 40)) < 0.5f);
+    QVERIFY(std::abs(headerTable->grid()->columns()[1] - (tableColumns[1] - 40)) < 0.5f);
 
     // The previewer's pages: landscape Letter, the body and the header 3 cm in from the edges.
     const fs::path pdf = app->account.root() / "Landscape.pdf";

@@ -16,7 +16,7 @@
 #include "model/notes/LWNote.h"
 #include "model/styles/LWNoteStyle.h"
 #include "platform/ui/AccessibleText.h"
-#include "views/LWDocumentAccessibleText.h"
+#include "ui/attributes/LWAccessibleTextReading.h"
 #include "views/LWDocumentWindow.h"
 #include "views/LWTavrenDocumentWindowController.h"
 #include "views/LWTextDocumentView.h"
@@ -112,7 +112,7 @@ class DocumentAccessibilityTests : public QObject {
     for (QChar c : reading) QVERIFY2(c.unicode() < 0xE000 || c.unicode() > 0xF8FF, qPrintable(QString::number(c.unicode(), 16)));
     const std::u16string model = textOf(*document_);
     const uint32_t secondNote = uint32_t(model.find(u'\uF600', model.find(u'\uF600') + 1));
-    const LWDocumentAccessibleText& accessible = view_->accessibleText();
+    const LWAccessibleTextReading& accessible = view_->accessibleText();
     const int at = accessible.accessibleOffset(secondNote);
     QCOMPARE(reading.mid(at, 1), QString("2"));
     QCOMPARE(accessible.textOffset(at), secondNote);

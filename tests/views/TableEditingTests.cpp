@@ -26,9 +26,10 @@
 #include "ui/attributes/LWParagraphPalette.h"
 #include "model/objects/LWHyperlink.h"
 #include "views/LWHyperlinkOpener.h"
+#include "views/LWMarginRulerView.h"
 #include "views/LWPageView.h"
 #include "views/LWTablePalette.h"
-#include "views/LWTableTrackers.h"
+#include "editors/tables/LWTableTrackers.h"
 #include "views/LWTavrenDocumentWindowController.h"
 #include "views/LWTextDocumentView.h"
 
@@ -531,6 +532,11 @@ class TableEditingTests : public QObject {
   // A column line pressed and dragged draws the grid's guides and changes nothing until the release; then both
   // neighbouring columns change together in every row, one undo step. A row's bottom line sets that row's height.
   void draggingATableLineWritesTheTableOnceAtTheRelease() {
+    // The window's ruler marks the dragged line as it moves (shown before the line is found: it moves the view).
+    window_->setNormalWindowViewOptions(window_->normalWindowViewOptions() | LWDocumentWindow::kShowRuler);
+    LWMarginRulerView* ruler = LWTavrenDocumentWindowController::controllerOfWindow(window_)->marginRuler();
+    QTRY_VERIFY(ruler->isVisible());
+    endOfEvent();
     const std::vector<float> model = row(0)->grid()->columns(), before = renderedColumns();
     QCOMPARE(before.size(), size_t(3));
     const QPoint line = tableLineBetween(pointInCell(1, 0), pointInCell(1, 1), LWTableHitTestResult::VerticalBorder);
@@ -538,8 +544,13 @@ class TableEditingTests : public QObject {
     const double s = view_->zoomScale();
     QTest::mousePress(view_, Qt::LeftButton, Qt::NoModifier, line);
     QVERIFY(guides() && guides()->isVisible());
+    auto rulerX = [&](QPoint at) { return ruler->mapFromGlobal(view_->mapToGlobal(at)).x(); };
+    // (the line itself: the press found it from a few pixels away)
+    QVERIFY(ruler->externalTrackingX() && std::abs(*ruler->externalTrackingX() - rulerX(line)) <= 4);
     for (int dx = 5; dx <= 40; dx += 5) moveWithButton(line + QPoint(int(dx * s), 0));
     QCOMPARE(row(0)->grid()->columns(), model);
+    QVERIFY(ruler->externalTrackingX() &&
+            std::abs(*ruler->externalTrackingX() - rulerX(line + QPoint(int(40 * s), 0))) <= 4);
     // On the screen (the window's own pixels, painted frame by frame) the dragged line's guide is where the pointer
     // is, and no longer where the press was.
     auto guideNear = [&](const QImage& shot, QPoint at) {
@@ -556,6 +567,7 @@ class TableEditingTests : public QObject {
     QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, line + QPoint(int(40 * s), 0));
     endOfEvent();
     QVERIFY(!guides() || !guides()->isVisible());
+    QVERIFY(!ruler->externalTrackingX());
     const std::vector<float> after = row(0)->grid()->columns();
     QCOMPARE(after.size(), size_t(3));
     // The widths as the page showed them, the two beside the line changed by the drag.

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "editing/LWAttributedStringBoundaries.h"
 #include "editing/LWEditDictionaryAdditions.h"
 #include "editing/LWMutableAttributedStringAdditions.h"
 #include "layout/document/LWFrameTextLayout.h"
@@ -26,15 +27,19 @@
 #include "model/styles/LWStyleSet.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWModelStringAdditions.h"
+#include "model/values/LWMarkerType.h"
 #include "model/values/LWParagraphDirection.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "editors/text/LWAttributesEditor.h"
+#include "editors/text/LWCharacterAttributesUI.h"
+#include "editors/tables/LWTableStringAdapter.h"
 #include "editors/text/LWTextEditorClipboard.h"
 #include "model/document/LWTavrenDocumentSetup.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/objects/LWInlineDate.h"
 #include "model/tables/LWTable.h"
+#include "model/text/LWObjectCharacters.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/LWQtStrings.h"
 #include "ui/attributes/LWFieldSheets.h"
@@ -102,6 +107,7 @@ LWHooterView::LWHooterView(LWHooterViewOwner* ownerBorrowed, QWidget* parent)
 }
 
 LWHooterView::~LWHooterView() {
+  resignFromPalettes();
   text_->unregisterClient(this);
   // Actions held by the undo manager name the editor and the string: they go first.
   undoManager_->reset();
@@ -120,6 +126,10 @@ LWAttributesEditor* LWHooterView::listEditor() const {
 // ---- Flags ---------------------------------------------------------------------------------------------------------
 
 void LWHooterView::setFlags(const Flags& flags) {
+  // A palette the new flags leave out lets the field go.
+  if (inPalettes_ && ((flags_.allowNormalInlines && !flags.allowNormalInlines) ||
+                      (flags_.enableMarkings && !flags.enableMarkings)))
+    resignFromPalettes();
   flags_ = flags;
   adjustToFlags();
   adjustTextToFlags();
@@ -149,8 +159,17 @@ void LWHooterView::forceStyles(pf::MutableAttributedString& text) const {
 
 void LWHooterView::adjustTextToFlags() {
   if (flags_.allowEditingCharacterAttributes && flags_.allowEditingParagraphAttributes) return;
+  pf::Ref<pf::MutableAttributedString> forced = text_->skankyGetMutableAttributedString()->mutableCopy();
+  forceStyles(*forced);
+  // One undoable change of what differs; the undo before it stays, and it is no change of the person's.
   const bool changed = textChanged_;
-  setText(*getText());
+  {
+    const TriggersDisabled triggers(*this);
+    undoManager_->closeAllOpenGroups();
+    if (text_->setStringWithUndoOfWhatDiffers(*forced)) undoManager_->closeAllOpenGroups();
+    triggerTextFlow();
+    sendActionPending_ = false;
+  }
   textChanged_ = changed;
 }
 
@@ -205,6 +224,7 @@ void LWHooterView::setText(const pf::AttributedString& text) {
       appendEOT(*copy);
     forceStyles(*copy);
     text_->setString(*copy);
+    accessibleReading_.markStale();
     editor_->switchToMainFlow();
     editor_->adaptToNewString();
     editor_->mainFlowEditor()->setSelectedRange(pf::Range{0, 0});
@@ -222,6 +242,7 @@ pf::Ref<pf::AttributedString> LWHooterView::getText() const {
 }
 
 void LWHooterView::lwStringClientStringChanged(LWString*, const LWDemageRecord&) {
+  accessibleReading_.markStale();
   textChanged_ = true;
   triggerTextFlow();
   triggerSendAction();
@@ -231,6 +252,7 @@ void LWHooterView::lwStringClientStringChanged(LWString*, const LWDemageRecord&)
 
 void LWHooterView::setFieldEnabled(bool enabled) {
   if (enabled_ == enabled) return;
+  if (!enabled) resignFromPalettes();
   enabled_ = enabled;
   setFocusPolicy(enabled ? Qt::StrongFocus : (flags_.tabMovesToNextField ? Qt::TabFocus : Qt::NoFocus));
   if (!enabled && hasFocus()) clearFocus();
@@ -274,6 +296,7 @@ void LWHooterView::enableTriggers() {
   if (statusAdjustPending_) {
     statusAdjustPending_ = false;
     if (ownerBorrowed_) ownerBorrowed_->hooterViewAdjustUI(this);
+    adjustPalettes();
     emit statusAdjusted();
     tellAccessibilityOfCaret();
   }
@@ -291,6 +314,7 @@ void LWHooterView::triggerStatusAdjust() {
   if (triggerNestingLevel_ == 0) {
     statusAdjustPending_ = false;
     if (ownerBorrowed_) ownerBorrowed_->hooterViewAdjustUI(this);
+    adjustPalettes();
     emit statusAdjusted();
   }
 }
@@ -493,6 +517,15 @@ void LWHooterView::contextMenuEvent(QContextMenuEvent* event) {
   if (!enabled_) return event->ignore();
   QMenu* menu = insertMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
+  if (flags_.enableMarkings) {
+    LWMarkingsPalette& palette = LWMarkingsPalette::sharedPalette();
+    registerWithPalettes();
+    palette.adjustForClient(this);
+    menu->addSeparator();
+    QMenu* markers = menu->addMenu(localized("Marker"));
+    markers->setObjectName("markerMenu");
+    palette.buildMarkerMenuInMenu(*markers);
+  }
   menu->popup(event->globalPos());
 }
 
@@ -609,14 +642,15 @@ void LWHooterView::keyPressEvent(QKeyEvent* event) {
 
 // ---- Mouse ---------------------------------------------------------------------------------------------------------
 
-void LWHooterView::click(QMouseEvent* event, int clickCount) {
+void LWHooterView::click(QMouseEvent* event, int clickCount, bool lines) {
   if (!enabled_ || event->button() != Qt::LeftButton || !strikeBox_) return;
   setFocus(Qt::MouseFocusReason);
-  mouseDown_ = true;
   LWTableHitTestResult table{};
   LWStrikeBox* deepest = nullptr;
   const LWTextLocationEdge hit =
       strikeBox_->deepHitTestContainer(pointFromQt(event->position()), &table, &deepest);
+  if (lines && LWTextLocationInTable(hit.location) && pressOnTableLine(hit, table, event, clickCount)) return;
+  mouseDown_ = true;
   const TriggersDisabled triggers(*this);
   if (LWTextLocationInTable(hit.location)) {
     editor_->switchToTextLocation(hit.location);
@@ -629,6 +663,52 @@ void LWHooterView::click(QMouseEvent* event, int clickCount) {
   LWTextEditor* main = editor_->mainFlowEditor();
   main->userClicked(std::min(hit.location.rootOffset, main->textLength()), hit.leadingEdge, clickCount, false,
                     LWModifierFlagsFromQt(event->modifiers()));
+}
+
+bool LWHooterView::pressOnTableLine(const LWTextLocationEdge& hit, const LWTableHitTestResult& table,
+                                    QMouseEvent* event, int clickCount) {
+  const pf::AttributedString& text = *text_->skankyGetMutableAttributedString();
+  const uint32_t piece = LWTextLocationRootOffset(hit.location);
+  if (piece >= text.length() || text.string().characterAtIndex(piece) != kLWTableCharacter) return false;
+  const pf::Range range = LWAttributedStringBoundaries::getTableRangeAtOffset(text, piece);
+  if (range.length == 0) return false;
+  const std::optional<LWTableLinePress> press = LWTableLinePressInFrame(*strikeBox_, range, piece, table);
+  if (!press) return false;
+  // The grid's top-left corner as a point of the field, y down.
+  const pf::Point box = strikeBox_->box().origin;
+  const pf::Point origin{box.x + press->topLeftInBox.x, float(height()) - (box.y + press->topLeftInBox.y)};
+  const pf::Point point{float(event->position().x()), float(event->position().y())};
+  LWTrackingRuler* ruler = ownerBorrowed_ ? ownerBorrowed_->trackingRuler(this) : nullptr;
+  tableLineDrag_.emplace(TableLineDrag{range, event->position(), clickCount,
+                                       LWTableLineDrag(this, 1.0, ruler, press->grid, origin, !press->column,
+                                                       press->index, press->maxTableWidth, point)});
+  setCursor(press->column || press->index == 0 ? Qt::SplitHCursor : Qt::SplitVCursor);
+  return true;
+}
+
+void LWHooterView::releaseTableLine(Qt::KeyboardModifiers modifiers) {
+  TableLineDrag drag = std::move(*tableLineDrag_);
+  tableLineDrag_.reset();
+  drag.lines.finish();
+  setCursor(Qt::IBeamCursor);
+  if (!drag.lines.moved()) {
+    // No drag came of the press: it was a click in the cell.
+    QMouseEvent press(QEvent::MouseButtonPress, drag.press, mapToGlobal(drag.press), Qt::LeftButton,
+                      Qt::LeftButton, modifiers);
+    click(&press, drag.clickCount, false);
+    return;
+  }
+  if (!enabled_) return;
+  const LWTableLineDrag& lines = drag.lines;
+  const TriggersDisabled triggers(*this);
+  // The cells are written anew: the caret waits before the table.
+  selectMainTextRange(pf::Range{drag.tableRange.location, 0});
+  undoManager_->closeAllOpenGroups();
+  if (!lines.tracksRow())
+    LWSetTableColumnsInString(*text_, drag.tableRange.location, lines.grid().columns(), lines.grid().leadingSpace());
+  else
+    LWSetTableRowHeightInString(*text_, drag.tableRange.location, lines.index() - 1, lines.result());
+  undoManager_->closeAllOpenGroups();
 }
 
 bool LWHooterView::pressIsInSelection(pf::Point point) const {
@@ -667,6 +747,11 @@ void LWHooterView::startSelectionDrag() {
 void LWHooterView::mouseDoubleClickEvent(QMouseEvent* event) { click(event, 2); }
 
 void LWHooterView::mouseMoveEvent(QMouseEvent* event) {
+  if (tableLineDrag_) {
+    if (event->buttons() & Qt::LeftButton)
+      tableLineDrag_->lines.drag(pf::Point{float(event->position().x()), float(event->position().y())});
+    return;
+  }
   if (pendingDragPress_) {
     if ((event->position() - *pendingDragPress_).manhattanLength() >= QApplication::startDragDistance())
       startSelectionDrag();
@@ -687,6 +772,7 @@ void LWHooterView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void LWHooterView::mouseReleaseEvent(QMouseEvent* event) {
+  if (tableLineDrag_ && event->button() == Qt::LeftButton) releaseTableLine(event->modifiers());
   if (pendingDragPress_ && event->button() == Qt::LeftButton) {
     // No drag came of it: the press was a click in the selection.
     const QPointF at = *pendingDragPress_;
@@ -715,18 +801,78 @@ void LWHooterView::focusInEvent(QFocusEvent* event) {
       editor->setIsFocused(true);
     }
   }
+  registerWithPalettes();
   if (ownerBorrowed_) ownerBorrowed_->hooterGotFocus(this);
   update();
 }
 
 void LWHooterView::focusOutEvent(QFocusEvent* event) {
   LWGraphicsWidget::focusOutEvent(event);
+  // The keyboard went to another control: the palettes go back to the window. A menu opened over the field or
+  // another window (a palette) taking the keyboard leaves them with the field.
+  if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+    resignFromPalettes();
   if (LWTextEditor* editor = responder()) editor->setIsFocused(false);
   undoManager_->closeAllOpenGroups();
   // Leaving after a change tells the host once more.
   if (textChanged_ && ownerBorrowed_) ownerBorrowed_->hooterViewAction(this);
   update();
 }
+
+// ---- Palettes -----------------------------------------------------------------------------------------------------
+
+void LWHooterView::registerWithPalettes() {
+  if (!enabled_) return;
+  inPalettes_ = true;
+  LWMarkingsPalette::sharedPalette().registerFrontClient(flags_.enableMarkings ? this : nullptr);
+  if (flags_.allowNormalInlines) LWAutotitlePaletteClients::shared().registerFrontClient(this);
+}
+
+void LWHooterView::resignFromPalettes() {
+  if (!inPalettes_) return;
+  inPalettes_ = false;
+  LWMarkingsPalette::sharedPalette().resignFrontClient(this);
+  LWAutotitlePaletteClients::shared().resignFrontClient(this);
+}
+
+void LWHooterView::adjustPalettes() {
+  if (!inPalettes_) return;
+  if (flags_.enableMarkings) LWMarkingsPalette::sharedPalette().adjustForClient(this);
+  if (flags_.allowNormalInlines) LWAutotitlePaletteClients::shared().adjustForClient(this);
+}
+
+LWMarkersEditor* LWHooterView::markersEditor() const {
+  LWTextEditor* editor = responder();
+  return editor ? dynamic_cast<LWMarkersEditor*>(
+                      editor->attributesEditorForKey(pf::String(LWCharacterAttributesEditorKey)))
+                : nullptr;
+}
+
+pf::Ref<pf::Array> LWHooterView::selectedMarkings() {
+  LWMarkersEditor* markers = markersEditor();
+  pf::Ref<pf::Array> markings = markers ? markers->getCurrentMarkerTypes() : nullptr;
+  return markings ? markings : pf::make<pf::Array>();
+}
+
+void LWHooterView::applyMarker(LWMarkerType* markerType) {
+  LWMarkersEditor* markers = markersEditor();
+  if (!editingEnabled() || !markers) return QApplication::beep();
+  const TriggersDisabled triggers(*this);
+  responder()->clearTypingSequance();
+  markers->setCurrentMarkerType(pf::Ref<pf::Object>(markerType));
+}
+
+void LWHooterView::findMarkedTextOfType(LWMarkerType*, bool) { QApplication::beep(); }
+
+pf::Ref<pf::Array> LWHooterView::markerNames() { return LWMarkerType::defaultMarkerNames(); }
+
+void LWHooterView::insertAutomaticNumber(int32_t flatIndex) {
+  if (!insertMentionOfFlow(flatIndex)) QApplication::beep();
+}
+
+void LWHooterView::editAutotitleFlows() { QApplication::beep(); }
+
+void LWHooterView::applySetupWithName(const pf::String&) { QApplication::beep(); }
 
 // ---- Drops ---------------------------------------------------------------------------------------------------------
 

@@ -25,7 +25,11 @@
 #include "layout/layout/LWLayoutProtocols.h"
 #include "layout/text/LWParagraphGlyphGeneration.h"
 #include "layout/render/LWViewContainedStrikeBox.h"
+#include "ui/attributes/LWAccessibleTextReading.h"
+#include "ui/attributes/LWAutotitlePaletteClients.h"
 #include "ui/attributes/LWGraphicsWidget.h"
+#include "ui/attributes/LWMarkingsPalette.h"
+#include "ui/attributes/LWTableLineDrag.h"
 
 class LWAttributesEditor;
 class LWAutotitleSetup;
@@ -38,6 +42,8 @@ class QDrag;
 class QMenu;
 class LWStyleEnvironment;
 class LWStyleSet;
+class LWMarkersEditor;
+class LWTrackingRuler;
 
 class LWHooterViewOwner {
  public:
@@ -52,6 +58,8 @@ class LWHooterViewOwner {
   virtual LWAutotitleSetup* autotitleSetup() { return nullptr; }
   virtual void hooterGotFocus(LWHooterView*) {}
   virtual LWTrackChangesInfoProvider* trackChangesInfoProvider() { return nullptr; }
+  // The ruler that marks a table line while it is dragged in the field (the paragraph ruler over it); null for none.
+  virtual LWTrackingRuler* trackingRuler(LWHooterView*) { return nullptr; }
 };
 
 class LWHooterView final : public LWGraphicsWidget,
@@ -62,6 +70,8 @@ class LWHooterView final : public LWGraphicsWidget,
                            public LWTextEditorView,
                            public LWPageInfoProvider,
                            public LWGlyphGenerationResolver,
+                           public LWMarkingsPaletteClient,
+                           public LWAutotitlePaletteClient,
                            private LWStringClient {
   Q_OBJECT
 
@@ -73,6 +83,8 @@ class LWHooterView final : public LWGraphicsWidget,
     bool allowCustomInlines = false;
     bool allowMultipleParagraphs = true;
     bool tabMovesToNextField = false;
+    // The markings palette works on the field while it has the keyboard.
+    bool enableMarkings = true;
   };
 
   // ownerBorrowed: the host, which outlives the field (may be null).
@@ -81,7 +93,9 @@ class LWHooterView final : public LWGraphicsWidget,
 
   // ---- Flags ----
   // A flag that turns character or paragraph editing off forces the styles below on the whole text (not as a
-  // change of the person's).
+  // change of the person's). While the field has the keyboard it is the front client of the markings palette (with
+  // markings enabled) and of the autotitle palette (with normal inlines allowed); it resigns when the keyboard goes
+  // to another control, when it is disabled and when a flag turns that off.
   void setFlags(const Flags& flags);
   const Flags& flags() const { return flags_; }
   // The styles the whole text carries while character or paragraph editing is off; pasted, dropped and typed text
@@ -175,6 +189,12 @@ class LWHooterView final : public LWGraphicsWidget,
   using DragRunner = std::function<Qt::DropAction(QDrag&, Qt::DropActions, Qt::DropAction)>;
   void setDragRunner(DragRunner runner) { dragRunner_ = std::move(runner); }
   bool isDraggingSelection() const { return draggingSelection_; }
+  // A press on a column line, a row's bottom line or the leading edge of a table drags that line until the release,
+  // its guides drawn over the field and the owner's tracking ruler marking it; the release writes the new widths or
+  // height into the table (one undo step). A release without a move is a click in the cell.
+  bool isDraggingTableLine() const { return tableLineDrag_.has_value(); }
+  // The text as assistive technology reads it (without its end character), built again after a change.
+  const LWAccessibleTextReading& accessibleReading() const;
 
  signals:
   // The selection or its attributes changed (after the owner heard of it): rulers follow.
@@ -187,7 +207,8 @@ class LWHooterView final : public LWGraphicsWidget,
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
-  // The insert commands (the window's menu bar is out of reach while a dialog holding a field is up).
+  // The insert commands and the markers (the window's menu bar is out of reach while a dialog holding a field is
+  // up).
   void contextMenuEvent(QContextMenuEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -253,6 +274,26 @@ class LWHooterView final : public LWGraphicsWidget,
   pf::Ref<pf::Date> creationDate() override;
   pf::Ref<pf::Date> openingDate() override { return creationDate(); }
 
+  // ---- LWMarkingsPaletteClient: the markers of the current text editor's selection ----
+  pf::Ref<pf::Array> selectedMarkings() override;
+  void applyMarker(LWMarkerType* markerType) override;
+  // A field has no marked text to find.
+  void findMarkedTextOfType(LWMarkerType*, bool) override;
+  bool canScanForMarkedText() override { return false; }
+  bool editingEnabled() override { return enabled_ && flags_.allowEditingCharacterAttributes; }
+  pf::Ref<pf::Array> markerNames() override;
+
+  // ---- LWAutotitlePaletteClient: mentions of the numbering's flows, nothing else ----
+  LWAutotitleSetup* paletteAutotitleSetup() override { return autotitleSetup(); }
+  bool canInsertStructureLevels() override { return enabled_ && editor_->canInsertAutotitle(); }
+  bool canInsertTagLevels() override { return false; }
+  bool canEditAutotitleFlows() override { return false; }
+  bool canApplySetups() override { return false; }
+  bool setupIsModified() override { return false; }
+  void insertAutomaticNumber(int32_t flatIndex) override;
+  void editAutotitleFlows() override;
+  void applySetupWithName(const pf::String&) override;
+
  private:
   void lwStringClientStringChanged(LWString* string, const LWDemageRecord& demage) override;
   // Assistive technology reads the field as an editable text (LWHooterViewAccessibility.cpp).
@@ -260,16 +301,27 @@ class LWHooterView final : public LWGraphicsWidget,
   void tellAccessibilityOfText();
   void tellAccessibilityOfCaret();
   void adjustToFlags();
+  // The palettes that work on the field while it has the keyboard.
+  void registerWithPalettes();
+  void resignFromPalettes();
+  void adjustPalettes();
+  // The markers of the current text editor (its character attribute editor); null without one.
+  LWMarkersEditor* markersEditor() const;
   // Puts the forced styles on the text where the flags say (character styles, paragraph styles and direction).
   void forceStyles(pf::MutableAttributedString& text) const;
-  // The text as it stands set again with the forced styles; its changed flag stays.
+  // The forced styles put on the text as it stands, one undoable change; the undo before it and the changed flag
+  // stay.
   void adjustTextToFlags();
   void flowText();
   void positionStrikeBox();
   void adjustFrame();
   LWAutotitleSetup* autotitleSetup();
   LWTextEditor* responder() const { return editor_ ? editor_->currentEventResponderEditor() : nullptr; }
-  void click(QMouseEvent* event, int clickCount);
+  // lines: a press on a table's line starts a drag of it.
+  void click(QMouseEvent* event, int clickCount, bool lines = true);
+  bool pressOnTableLine(const LWTextLocationEdge& hit, const LWTableHitTestResult& table, QMouseEvent* event,
+                        int clickCount);
+  void releaseTableLine(Qt::KeyboardModifiers modifiers);
   // The main text's edge under a point (y up), when a drop may land there (not in a cell or on an element).
   std::optional<LWTextLocationEdge> dropEdgeAt(pf::Point point) const;
   void setDropSpot(std::optional<LWTextLocationEdge> edge);
@@ -289,6 +341,9 @@ class LWHooterView final : public LWGraphicsWidget,
   pf::Ref<LWCharacterStyle> characterStyle_;
   bool enabled_ = false;
   bool textChanged_ = false;
+  mutable LWAccessibleTextReading accessibleReading_;
+  // The field is the front client of the palettes.
+  bool inPalettes_ = false;
   int32_t triggerNestingLevel_ = 0;
   bool textFlowPending_ = false;
   bool statusAdjustPending_ = false;
@@ -301,6 +356,14 @@ class LWHooterView final : public LWGraphicsWidget,
   // The field's own drag runs: a drop on the field now is of its selection.
   bool draggingSelection_ = false;
   DragRunner dragRunner_;
+  // A drag of a table's line (the press kept, for a release without a move).
+  struct TableLineDrag {
+    pf::Range tableRange;
+    QPointF press;
+    int32_t clickCount = 1;
+    LWTableLineDrag lines;
+  };
+  std::optional<TableLineDrag> tableLineDrag_;
   bool dragContainsGoodStuff_ = false;
   std::optional<LWTextLocationEdge> dropSpot_;
   pf::Rect dropSpotRect_{};

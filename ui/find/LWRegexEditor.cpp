@@ -1117,6 +1117,22 @@ void LWRegexEditor::drawGlyphPicture(QPainter& painter, const QRectF& box, const
   painter.drawImage(QPointF(x, top), picture);
   drawPixelMarks(painter, pixelMarks(glyph, rightToLeft_), rightToLeft_ ? x : x + picture.width(), top + 3,
                  rightToLeft_);
+  // A document variable's picture carries its number (1 to 20), in black over the picture's lower middle.
+  const uint32_t code = glyph.indexExtra();
+  if (glyph.type() == LWRegexInlineGlyph::kSpecialCharacter && code >= 0xF7EC && code <= 0xF7FF) {
+    const int number = int(0xF800 - code);
+    const qreal numberX = x + (number < 10 ? 8 : 6);
+    // Its bottom row 6 points above the picture's bottom edge.
+    const qreal numberTop = top + picture.height() - 6 - LWRegexPixelFont::kRows;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const LWPixelFontCell& cell : LWRegexPixelFont::cellsOfString(std::to_string(number))) {
+      QColor black(Qt::black);
+      black.setAlphaF(cell.alpha);
+      painter.fillRect(QRectF(numberX + cell.x, numberTop + cell.row, 1, 1), black);
+    }
+    painter.restore();
+  }
 }
 
 uint32_t LWRegexEditor::offsetAt(QPointF point) const {

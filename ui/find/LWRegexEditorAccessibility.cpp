@@ -28,18 +28,10 @@ LWRegexEditor::AccessibleReading LWRegexEditor::accessibleReading() const {
 
 namespace {
 
-class RegexEditorAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+class RegexEditorAccessible final : public pf::AccessibleTextField {
  public:
-  explicit RegexEditorAccessible(LWRegexEditor* field) : QAccessibleWidget(field, QAccessible::EditableText) {}
+  explicit RegexEditorAccessible(LWRegexEditor* field) : AccessibleTextField(field, false) {}
 
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-    return QAccessibleWidget::interface_cast(type);
-  }
-  QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Value) return field()->accessibleReading().text;
-    return QAccessibleWidget::text(t);
-  }
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
     s.editable = true;
@@ -47,52 +39,23 @@ class RegexEditorAccessible final : public QAccessibleWidget, public QAccessible
     return s;
   }
 
-  void selection(int index, int* start, int* end) const override {
-    *start = *end = 0;
-    const pf::Range range = field()->selectedRange();
-    if (index != 0 || !range.length) return;
+  QString reading() const override { return field()->accessibleReading().text; }
+  pf::AccessibleTextSpan readSelection() const override {
     const auto reading = field()->accessibleReading();
-    *start = at(reading, range.location);
-    *end = at(reading, range.location + range.length);
+    const pf::Range range = field()->selectedRange();
+    if (!range.length) {
+      const int caret = at(reading, field()->caretOffset());
+      return {caret, caret};
+    }
+    return {at(reading, range.location), at(reading, range.location + range.length)};
   }
-  int selectionCount() const override { return field()->hasSelection() ? 1 : 0; }
-  void addSelection(int start, int end) override { setSelection(0, start, end); }
-  void removeSelection(int) override { field()->setSelectedRange({field()->caretOffset(), 0}); }
-  void setSelection(int, int start, int end) override {
+  int readCursor() const override { return at(field()->accessibleReading(), field()->caretOffset()); }
+  void selectReading(int start, int end) override {
     const auto reading = field()->accessibleReading();
     const uint32_t from = back(reading, start), to = back(reading, end);
     field()->setSelectedRange({std::min(from, to), std::max(from, to) - std::min(from, to)});
   }
-  int cursorPosition() const override { return at(field()->accessibleReading(), field()->caretOffset()); }
-  void setCursorPosition(int position) override {
-    field()->setSelectedRange({back(field()->accessibleReading(), position), 0});
-  }
-  QString text(int start, int end) const override {
-    const QString all = field()->accessibleReading().text;
-    start = std::clamp(start, 0, int(all.size()));
-    end = end < 0 ? int(all.size()) : std::clamp(end, start, int(all.size()));
-    return all.mid(start, end - start);
-  }
-  int characterCount() const override { return int(field()->accessibleReading().text.size()); }
-  QString textBeforeOffset(int o, QAccessible::TextBoundaryType t, int* s, int* e) const override {
-    return pf::accessibleTextAround(field()->accessibleReading().text, o, cursorPosition(), t,
-                                    pf::AccessibleTextQuery::Before, s, e);
-  }
-  QString textAfterOffset(int o, QAccessible::TextBoundaryType t, int* s, int* e) const override {
-    return pf::accessibleTextAround(field()->accessibleReading().text, o, cursorPosition(), t,
-                                    pf::AccessibleTextQuery::After, s, e);
-  }
-  QString textAtOffset(int o, QAccessible::TextBoundaryType t, int* s, int* e) const override {
-    return pf::accessibleTextAround(field()->accessibleReading().text, o, cursorPosition(), t,
-                                    pf::AccessibleTextQuery::At, s, e);
-  }
-  QRect characterRect(int) const override { return QRect(); }
-  int offsetAtPoint(const QPoint&) const override { return -1; }
-  void scrollToSubstring(int, int) override {}
-  QString attributes(int offset, int* start, int* end) const override {
-    *start = *end = offset;
-    return QString();
-  }
+  bool readOnly() const override { return false; }
 
  private:
   LWRegexEditor* field() const { return static_cast<LWRegexEditor*>(widget()); }

@@ -15,13 +15,45 @@
 #include "ui/attributes/LWPalettesDisabling.h"
 #include "views/LWTavrenDocumentWindowController.h"
 
+namespace {
+
+// The front document window as the palette's client.
+class WindowClient final : public LWAutotitlePaletteClient {
+ public:
+  explicit WindowClient(const QPointer<LWTavrenDocumentWindowController>& front) : front_(front) {}
+  LWAutotitleSetup* paletteAutotitleSetup() override { return document() ? document()->autotitleSetup() : nullptr; }
+  bool canInsertStructureLevels() override { return document() && document()->canInsertStructureLevels(); }
+  bool canInsertTagLevels() override { return document() && document()->canInsertTagLevels(); }
+  bool canEditAutotitleFlows() override { return document() && document()->editingEnabled(); }
+  bool canApplySetups() override { return document() && document()->editingEnabled(); }
+  bool setupIsModified() override { return document() && document()->setupIsModified(); }
+  void insertAutomaticNumber(int32_t flatIndex) override {
+    if (front_) front_->insertAutomaticNumber(flatIndex);
+  }
+  void editAutotitleFlows() override {
+    if (front_) front_->runAutotitleSetupSheet();
+  }
+  void applySetupWithName(const pf::String& name) override {
+    if (front_) front_->applyAutotitleSetupWithName(name);
+  }
+
+ private:
+  LWTavrenDocument* document() const { return front_ ? front_->document() : nullptr; }
+  const QPointer<LWTavrenDocumentWindowController>& front_;
+};
+
+}  // namespace
+
 LWAutotitlePalette& LWAutotitlePalette::sharedPalette() {
   // Kept for the whole run (its surface lives in a window of the application).
   static auto* shared = new LWAutotitlePalette();
   return *shared;
 }
 
-LWAutotitlePalette::LWAutotitlePalette() {
+LWAutotitlePalette::LWAutotitlePalette() : windowClient_(std::make_unique<WindowClient>(front_)) {
+  LWAutotitlePaletteClients& fields = LWAutotitlePaletteClients::shared();
+  connect(&fields, &LWAutotitlePaletteClients::frontChanged, this, [this] { adjust(); });
+  connect(&fields, &LWAutotitlePaletteClients::frontAdjusted, this, [this] { adjust(); });
   LWPalettesEnabling::addPalette([this](bool enabled) { setPaletteEnabled(enabled); });
   setupListObserver_ = pf::NotificationCenter::defaultCenter().addObserver(
       this, pf::String(LWAutotitleSetupListChangedNotification), nullptr,
@@ -92,6 +124,11 @@ void LWAutotitlePalette::setFrontController(LWTavrenDocumentWindowController* co
   }
 }
 
+LWAutotitlePaletteClient* LWAutotitlePalette::client() const {
+  if (LWAutotitlePaletteClient* field = LWAutotitlePaletteClients::shared().frontField()) return field;
+  return front_ ? windowClient_.get() : nullptr;
+}
+
 void LWAutotitlePalette::rememberSelection() {
   if (!front_ || !listView) return;
   const int row = listView->selectedRow();
@@ -131,8 +168,8 @@ void LWAutotitlePalette::adjust() {
   rows_.clear();
   structureRows_ = 0;
   rebuildSetupPopup();
-  LWTavrenDocument* document = front_ ? front_->document() : nullptr;
-  LWAutotitleSetup* setup = document ? document->autotitleSetup() : nullptr;
+  LWAutotitlePaletteClient* const client = this->client();
+  LWAutotitleSetup* setup = client ? client->paletteAutotitleSetup() : nullptr;
   if (setup) {
     // The flat index of each flow names it to the document.
     const auto flat = setup->flatArrayOfStreams();
@@ -147,17 +184,17 @@ void LWAutotitlePalette::adjust() {
   listView->reloadData();
   listView->setListEnabled(setup && paletteEnabled_);
   if (row >= 0 && row < listView->numberOfRows()) listView->setSelectedRow(row);
-  editFlowsButton_->setEnabled(setup && paletteEnabled_ && document->editingEnabled());
+  editFlowsButton_->setEnabled(setup && paletteEnabled_ && client->canEditAutotitleFlows());
   adjusting_ = false;
   adjustInsertButton();
 }
 
 void LWAutotitlePalette::adjustInsertButton() {
   if (!insertButton_) return;
-  LWTavrenDocument* document = front_ ? front_->document() : nullptr;
+  LWAutotitlePaletteClient* const client = this->client();
   const int row = selectedRow();
-  const bool allowed = document && row >= 0 &&
-                       (rowIsStructure(row) ? document->canInsertStructureLevels() : document->canInsertTagLevels());
+  const bool allowed = client && row >= 0 &&
+                       (rowIsStructure(row) ? client->canInsertStructureLevels() : client->canInsertTagLevels());
   insertButton_->setEnabled(allowed && paletteEnabled_);
 }
 
@@ -165,9 +202,9 @@ void LWAutotitlePalette::rebuildSetupPopup() {
   setupPopup_->clear();
   LWAutotitleSetupList* list = LWAutotitleSetupList::sharedList();
   for (const pf::String& name : list->setupNamesArray()) setupPopup_->addItem(toQString(name), toQString(name));
-  LWTavrenDocument* document = front_ ? front_->document() : nullptr;
-  LWAutotitleSetup* setup = document ? document->autotitleSetup() : nullptr;
-  if (!setup || !document->editingEnabled() || !paletteEnabled_) {
+  LWAutotitlePaletteClient* const client = this->client();
+  LWAutotitleSetup* setup = client ? client->paletteAutotitleSetup() : nullptr;
+  if (!setup || !client->canApplySetups() || !paletteEnabled_) {
     setupPopup_->setCurrentIndex(0);
     setupPopup_->setEnabled(false);
     return;
@@ -175,7 +212,7 @@ void LWAutotitlePalette::rebuildSetupPopup() {
   setupPopup_->setEnabled(true);
   const QString name = toQString(setup->name());
   const int stored = setupPopup_->findData(name);
-  if (stored >= 0 && !document->setupIsModified()) {
+  if (stored >= 0 && !client->setupIsModified()) {
     setupPopup_->setCurrentIndex(stored);
     return;
   }
@@ -187,11 +224,12 @@ void LWAutotitlePalette::rebuildSetupPopup() {
 
 void LWAutotitlePalette::insertButton() {
   const int row = selectedRow();
-  if (!front_ || row < 0 || row >= int(rows_.size())) {
+  LWAutotitlePaletteClient* const client = this->client();
+  if (!client || row < 0 || row >= int(rows_.size())) {
     pf::beep();
     return;
   }
-  front_->insertAutomaticNumber(rows_[size_t(row)].flatIndex);
+  client->insertAutomaticNumber(rows_[size_t(row)].flatIndex);
   adjust();
 }
 
@@ -200,11 +238,12 @@ QString LWAutotitlePalette::stringForRow(int row, LWTableView&) {
 }
 
 void LWAutotitlePalette::editFlowsButton() {
-  if (front_) front_->runAutotitleSetupSheet();
+  if (LWAutotitlePaletteClient* const client = this->client()) client->editAutotitleFlows();
 }
 
 void LWAutotitlePalette::setupPopup(int index) {
   const QVariant name = setupPopup_ ? setupPopup_->itemData(index) : QVariant();
-  if (front_ && name.isValid() && !name.toString().isEmpty()) front_->applyAutotitleSetupWithName(fromQString(name.toString()));
+  LWAutotitlePaletteClient* const client = this->client();
+  if (client && name.isValid() && !name.toString().isEmpty()) client->applySetupWithName(fromQString(name.toString()));
   adjust();
 }

@@ -4,15 +4,19 @@
 // the same), Edit Flows… to open the setup sheet, and the popup of stored setups that applies one (the document's own
 // setup shown as "(Modified)" or "(From document)" when no stored setup matches it). It follows the front document
 // window, remembers the selected row of the last five windows, and adjusts when the document's numbering changes
-// or the stored setups do. Without a front document its list is empty and its controls disabled.
+// or the stored setups do. Without a front document its list is empty and its controls disabled. While a rich-text
+// field that may hold mentions has the keyboard, the palette works on that field instead (its numbering's flows,
+// Insert mentioning the selected one in it; no flows edited or setups applied there).
 
 #include <QObject>
 #include <QPointer>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "ui/attributes/LWAutotitlePaletteClients.h"
 #include "ui/attributes/LWTableView.h"
 #include "views/LWTavrenDocumentWindowController.h"
 
@@ -33,6 +37,8 @@ class LWAutotitlePalette final : public QObject, private LWTableViewDataSource {
   // The window the palette acts on (null: none); the list's row is kept for the window it leaves.
   void setFrontController(LWTavrenDocumentWindowController* controller);
   LWTavrenDocumentWindowController* frontController() const { return front_; }
+  // What the palette works on now: the front field, else the front window's document (null without either).
+  LWAutotitlePaletteClient* client() const;
   void setPaletteEnabled(bool enabled);
   bool paletteEnabled() const { return paletteEnabled_; }
   void adjust();
@@ -70,6 +76,7 @@ class LWAutotitlePalette final : public QObject, private LWTableViewDataSource {
 
   QPointer<QWidget> surface_;
   QPointer<LWTavrenDocumentWindowController> front_;
+  std::unique_ptr<LWAutotitlePaletteClient> windowClient_;
   QMetaObject::Connection numberingConnection_;
   int structureRows_ = 0;
   bool paletteEnabled_ = true;

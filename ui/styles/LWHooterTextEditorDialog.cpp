@@ -1,5 +1,7 @@
 #include "ui/styles/LWHooterTextEditorDialog.h"
 
+#include "ui/attributes/LWTrackingRuler.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QKeyEvent>
@@ -166,6 +168,10 @@ void LWHooterTextEditorView::positionElements() {
   emit heightChanged();
 }
 
+LWTrackingRuler* LWHooterTextEditorView::trackingRuler(LWHooterView*) {
+  return dynamic_cast<LWTrackingRuler*>(ruler_.data());
+}
+
 void LWHooterTextEditorView::hooterViewAction(LWHooterView*) {
   if (!field_) return;
   // The height follows the text when it grows past the area, or always while it is automatic.
@@ -209,8 +215,10 @@ void LWHooterTextEditorView::stepHeight(int32_t count) {
   const float stepped = std::clamp(LWMeasureUnit::incrementPointValue(effective, count, true), 0.0f,
                                    geometry_.maxHooterHeight());
   if (stepped == effective) return pf::beep();
-  // The automatic flag stays as it is: the text may still grow the area.
+  // A height the person chose: the next keystroke does not fit it to the text again (text taller than it still
+  // grows it).
   geometry_.hooterHeight = stepped;
+  autoHeight_ = false;
   positionElements();
 }
 
@@ -347,6 +355,7 @@ LWHooterTextEditorDialog::LWHooterTextEditorDialog(LWStyleSet* styleSet, const p
   if (LWFieldSheets* sheets = LWFieldSheets::forWidget(this)) {
     const LWFieldSheets::Ruler made = sheets->makeParagraphRuler(view_->field(), this);
     ruler_ = made.ruler;
+    view_->setRuler(made.ruler);
     tabWell_ = made.tabWell;
     if (tabWell_) tools->insertWidget(2, tabWell_);
     if (ruler_) {

@@ -80,6 +80,9 @@ class LWHooterTextEditorView final : public LWGraphicsWidget,
   // ---- LWHooterViewOwner ----
   void hooterViewAction(LWHooterView*) override;
   LWStyleSet* styleSet() override { return styleSetBorrowed_; }
+  LWTrackingRuler* trackingRuler(LWHooterView*) override;
+  // The paragraph ruler over the field, which marks a table line dragged in it.
+  void setRuler(QWidget* ruler) { ruler_ = ruler; }
 
  signals:
   void heightChanged();
@@ -107,6 +110,7 @@ class LWHooterTextEditorView final : public LWGraphicsWidget,
   float grab_ = 0;
   LWPageWidgetBorder border_{true};
   std::unique_ptr<LWPageWidgetMeasure> measure_;
+  QPointer<QWidget> ruler_;
 };
 
 class LWHooterTextEditorDialog final : public QDialog {

@@ -2,8 +2,9 @@
 # The page style editor under Xvfb, driven with xdotool as a person would: in a new document a line is typed and
 # saved; Format > Page Style... opens the editor, whose page miniature's top margin border is dragged down by its
 # handle; a click on its header area opens the header and footer editor, where a running head is typed and the page
-# number and the date (through the date sheet) inserted from "Insert element"; Save closes both and the page shows
-# the text lower; saved, main.xml holds the larger top margin and the running head with its page number and date;
+# number, the date (through the date sheet) and a table inserted from "Insert element", the line between the table's
+# columns dragged (guides and the ruler's band shown); Save closes both and the page shows the text lower; saved,
+# main.xml holds the larger top margin and the running head with its page number, date and the dragged widths;
 # Control-Z in the document window puts the text back where it was. Screenshots of each step (the editor's among
 # them) are kept in OUT.
 #   page_style_scenario.sh TAVREN OUT
@@ -91,9 +92,7 @@ before=$(text_top "$ppm" "$px" "$py" "$pw" "$ph")
 [ -n "$before" ] || fail "no text on the page"
 
 # 2. Format > Page Style... (the Format menu's fifth item) opens the editor.
-activate "$win"
-xdotool key --clearmodifiers alt+o
-sleep 0.5
+open_menu alt+o
 xdotool key Down Down Down Down Return
 editor=$(find_window '^Page style:' 20) || fail "Format > Page Style... opened no editor"
 ppm=$(screenshot editor)
@@ -118,6 +117,17 @@ hooter=$(find_window ': Header$' 20) || fail "a click on the header area opened 
 read -r dx dy dw dh < <(window_rect "$hooter")
 ppm=$(screenshot header-editor)
 not_blank "$ppm" "$hooter"
+# pull_down X Y: a click on a pull-down of the header editor, waited for until its menu (a window of its own) shows.
+pull_down() {
+  local before
+  before=$(xdotool search --onlyvisible --class tavren 2>/dev/null | wc -l)
+  xdotool mousemove "$1" "$2" click 1
+  for _ in $(seq 50); do
+    [ "$(xdotool search --onlyvisible --class tavren 2>/dev/null | wc -l)" -gt "$before" ] && return 0
+    sleep 0.1
+  done
+  fail "the pull-down at $1 $2 did not open"
+}
 # ink PPM: the dark pixels of the editor's page strip (below its pull-downs, above its buttons).
 ink() { probe dark "$1" "$dx" $((dy + 50)) "$dw" $((dh - 100)); }
 empty_ink=$(ink "$ppm")
@@ -125,8 +135,7 @@ xdotool type --delay 60 "Running head "
 typed() { [ "$(ink "$1")" -gt $((empty_ink + 40)) ]; }
 ppm=$(shot_until header-typed 10 typed) || fail "the typed running head does not show in the header editor"
 typed_ink=$(ink "$ppm")
-xdotool mousemove $((dx + 55)) $((dy + 23)) click 1
-sleep 0.5
+pull_down $((dx + 55)) $((dy + 23))
 xdotool key Down Return
 numbered() { [ "$(ink "$1")" -gt $((typed_ink + 5)) ]; }
 ppm=$(shot_until header-numbered 10 numbered) || fail "the page number does not show in the header editor"
@@ -134,8 +143,7 @@ numbered_ink=$(ink "$ppm")
 # "Insert element" > "Date..." asks in the window's date sheet; its Insert puts the document's creation date (a
 # date element) after the page number.
 xdotool type --delay 60 " "
-xdotool mousemove $((dx + 55)) $((dy + 23)) click 1
-sleep 0.5
+pull_down $((dx + 55)) $((dy + 23))
 xdotool key Down Down Down Down Return
 sheet=$(find_window '^Insert Date$' 20) || fail "Date... opened no date sheet"
 ppm=$(screenshot date-sheet)
@@ -144,6 +152,59 @@ xdotool key Return
 for _ in $(seq 50); do xdotool search --onlyvisible --name '^Insert Date$' >/dev/null 2>&1 || break; sleep 0.1; done
 dated() { [ "$(ink "$1")" -gt $((numbered_ink + 40)) ]; }
 ppm=$(shot_until header-dated 10 dated) || fail "the inserted date does not show in the header editor"
+# On a line of its own, "Insert element" > "Table..." with 1 row and 2 columns: the line between the two columns
+# (the darkest column of pixels around the strip's middle) dragged 40 pixels to the right shows the guides over the
+# field and the ruler's blue band while the button is down.
+dated_ink=$(ink "$ppm")
+xdotool key Return
+pull_down $((dx + 55)) $((dy + 23))
+xdotool key Down Down Down Return
+find_window '^Insert Table$' 20 >/dev/null || fail "Table... opened no table sheet"
+xdotool key --clearmodifiers ctrl+a
+xdotool type "1"
+xdotool key Tab
+xdotool key --clearmodifiers ctrl+a
+xdotool type "2"
+xdotool key Return
+for _ in $(seq 50); do xdotool search --onlyvisible --name '^Insert Table$' >/dev/null 2>&1 || break; sleep 0.1; done
+tabled() { [ "$(ink "$1")" -gt $((dated_ink + 40)) ]; }
+ppm=$(shot_until header-table 10 tabled) || fail "the inserted table does not show in the header editor"
+# column_run PPM X Y W H: the darkest column of the rectangle and the middle of its longest dark run, as "x y".
+column_run() {
+  python3 - "$@" <<'PY'
+import sys
+path, x, y, w, h = sys.argv[1], *map(int, sys.argv[2:6])
+data = open(path, 'rb').read()
+parts = data.split(maxsplit=4)
+width = int(parts[1]); pixels = parts[4]
+def dark(c, r):
+    i = (r * width + c) * 3
+    return sum(pixels[i:i + 3]) < 330
+best = None
+for c in range(x, x + w):
+    run = start = 0
+    for r in range(y, y + h + 1):
+        if r < y + h and dark(c, r):
+            run += 1
+            continue
+        if run > (best[0] if best else 0):
+            best = (run, c, r - run // 2 - 1)
+        run = 0
+if best and best[0] >= 8:
+    print(best[1], best[2])
+PY
+}
+read -r lx ly < <(column_run "$ppm" $((dx + dw / 2 - 40)) $((dy + 60)) 80 $((dh - 120))) || true
+[ -n "${lx:-}" ] || fail "no line between the table's columns in the header editor"
+xdotool mousemove "$lx" "$ly" mousedown 1
+for i in 1 2 3 4 5 6 7 8; do xdotool mousemove $((lx + 5 * i)) "$ly"; sleep 0.05; done
+guided() {
+  [ "$(probe shade "$1" 127 127 255 40 "$dx" $((dy + 60)) "$dw" $((dh - 120)))" -gt 30 ] &&
+    [ "$(probe shade "$1" 118 118 245 40 "$dx" $((dy + 30)) "$dw" 60)" -gt 10 ]
+}
+shot_until header-table-dragging 10 guided >/dev/null || fail "no guides or ruler band while the table line is dragged"
+xdotool mouseup 1
+screenshot header-table-dragged >/dev/null
 xdotool mousemove $((dx + dw - 52)) $((dy + dh - 24)) click 1
 for _ in $(seq 50); do xdotool search --onlyvisible --name ': Header$' >/dev/null 2>&1 || break; sleep 0.1; done
 xdotool search --onlyvisible --name ': Header$' >/dev/null 2>&1 && fail "Save left the header editor open"
@@ -173,8 +234,10 @@ import re, sys
 xml = sys.stdin.read()
 heads = re.findall(r"<header-text>(.*?)</header-text>", xml, re.S)
 assert any("Running head" in h and "<page-number/>" in h and re.search(r"<date\b", h) for h in heads), heads
+widths = [float(v) for h in heads for v in re.findall(r"<column-width value=.([0-9.]+).", h)]
+assert len(widths) >= 2 and widths[0] - widths[1] > 50, widths
 assert re.search(r"<header-visible value=.yes./>", xml)
-' || fail "main.xml does not hold the running head with its page number and date"
+' || fail "main.xml does not hold the running head with its page number, date and dragged table"
 
 # 5. Control-Z: the text back where it was.
 xdotool key --clearmodifiers ctrl+z

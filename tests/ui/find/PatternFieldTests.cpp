@@ -10,6 +10,7 @@
 #include "find/regex/LWRegexEditing.h"
 #include "find/regex/LWRegexElements.h"
 #include "find/regex/LWRegexLiteral.h"
+#include "find/regex/LWRegexRepresentation.h"
 #include "foundation/xml/LWXMLArchiver.h"
 #include "model/storage/LWTavrenXMLArchiver.h"
 #include "model/storage/LWXMLMappings.h"
@@ -198,6 +199,25 @@ class PatternFieldTests : public QObject {
     QCOMPARE(field.selectedRange(), (pf::Range{4, 0}));
     QTest::mouseClick(&field, Qt::LeftButton, {}, QPoint(20, 15));
     QCOMPARE(field.selectedRange(), (pf::Range{0, 0}));
+  }
+
+  // A document variable's element shows its number on the variable picture: variables 1, 9 and 10 look different
+  // (one picture without the number made them alike); a special character without a picture of its own shows the set separator's.
+  void aVariablesElementShowsItsNumber() {
+    auto shot = [](uint32_t code) {
+      LWRegexEditor field;
+      field.resize(120, 30);
+      field.setRegex(root({LWRegexSpecialCharacter::specialCharacterWithUnilong(code)}));
+      field.show();
+      if (!QTest::qWaitForWindowExposed(&field)) return QImage();
+      return field.grab().toImage();
+    };
+    const QImage one = shot(0xF7FF), nine = shot(0xF7F7), ten = shot(0xF7F6);
+    QVERIFY(!one.isNull() && !nine.isNull() && !ten.isNull());
+    QVERIFY(one != nine && nine != ten && one != ten);
+    QCOMPARE(LWRegexGlyphPictureName(LWRegexInlineGlyph(LWRegexInlineGlyph::kSpecialCharacter, 1, 1, false, false,
+                                                        0, 0x00A0), false),
+             "regex_set_separator");
   }
 
   // Mixed text stands in the order of its direction runs: a Latin run keeps its order in a right-to-left field and a

@@ -26,6 +26,7 @@
 #include "model/values/LWBool.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
+#include "ui/attributes/LWHooterView.h"
 #include "ui/palettes/LWAutotitlePalette.h"
 #include "views/LWTavrenDocumentWindowController.h"
 
@@ -153,6 +154,45 @@ class AutotitlePaletteTest : public QObject {
     QCOMPARE(outline->topLevelItemCount(), 3);
     QVERIFY(outline->topLevelItem(0)->text(0).contains("Chapter one"));
     QCOMPARE(outline->topLevelItem(0)->text(0).isEmpty(), false);
+  }
+
+  // A header field with the keyboard takes the palette over from the window: the list shows the flows of the
+  // numbering the field's mentions belong to, Insert mentions the selected flow in the field, flows are not edited
+  // nor setups applied there; another control taking the keyboard gives the palette back to the window.
+  void aFieldWithTheKeyboardTakesThePaletteOverTheWindow() {
+    struct Owner final : LWHooterViewOwner {
+      LWAutotitleSetup* setup = nullptr;
+      LWAutotitleSetup* autotitleSetup() override { return setup; }
+    } owner;
+    owner.setup = document_->autotitleSetup();
+    QWidget panel;
+    auto* field = new LWHooterView(&owner, &panel);
+    auto* other = new QLineEdit(&panel);
+    other->move(0, 60);
+    field->setFieldEnabled(true);
+    field->resize(300, 40);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    LWAutotitlePalette& palette = LWAutotitlePalette::sharedPalette();
+    palette.palette_surface();
+    field->setText(pf::AttributedString(pf::String(u"See ")));
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QCOMPARE(palette.client(), static_cast<LWAutotitlePaletteClient*>(field));
+    QCOMPARE(palette.listView->numberOfRows(), document_->autotitleSetup()->flatStreamCount());
+    QVERIFY(!palette.editFlowsButton_->isEnabled());
+    QVERIFY(!palette.setupPopup_->isEnabled());
+    field->selectMainTextRange(pf::Range{4, 0});
+    palette.listView->setSelectedRow(0);
+    QVERIFY(palette.insertButton_->isEnabled());
+    const std::u16string before = textOf(*document_);
+    QTest::mouseClick(palette.insertButton_, Qt::LeftButton);
+    QCOMPARE(field->getText()->string().characterAtIndex(4), char16_t(0xF6FD));
+    QCOMPARE(textOf(*document_), before);
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    QVERIFY(palette.client() != static_cast<LWAutotitlePaletteClient*>(field));
+    QVERIFY(palette.editFlowsButton_->isEnabled());
   }
 
   // A chapter dragged above the first moves with its text; a drop onto itself changes nothing; undo puts it back.

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDrag>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -16,6 +17,9 @@
 
 #include "editing/LWString.h"
 #include "layout/LWTavrenLayoutStartup.h"
+#include "layout/render/LWRenderedTable.h"
+#include "layout/render/LWViewContainedStrikeBox.h"
+#include "model/tables/LWTable.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWParagraphDirection.h"
 #include "platform/foundation/UserDefaults.h"
@@ -23,9 +27,13 @@
 #include "model/objects/LWInlineDate.h"
 #include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWParagraphStyle.h"
+#include "model/values/LWMarkerType.h"
 #include "model/values/LWMeasureUnit.h"
+#include "ui/attributes/LWAutotitlePaletteClients.h"
 #include "ui/attributes/LWFieldSheets.h"
+#include "ui/attributes/LWMarkingsPalette.h"
 #include "ui/attributes/LWHooterView.h"
+#include "ui/attributes/LWTrackingRuler.h"
 #include "ui/styles/LWHooterTextEditorDialog.h"
 
 namespace {
@@ -66,6 +74,35 @@ class AnsweringSheets final : public LWFieldSheets {
   void askForImageFile(QWidget*, std::function<void(const QString&)> done) override { done(imagePath); }
   Ruler makeParagraphRuler(LWHooterView*, QWidget*) override { return {}; }
 };
+
+// A ruler that remembers where it was told a dragged table line stands.
+class RecordingRuler final : public QWidget, public LWTrackingRuler {
+ public:
+  using QWidget::QWidget;
+  QWidget* view = nullptr;
+  std::vector<float> positions;
+  bool finished = false;
+  QWidget* trackingRulerWidget() override { return this; }
+  void trackingRulerStartTracking(QWidget* v, float x) override { view = v, positions = {x}, finished = false; }
+  void trackingRulerUpdatePosition(float x) override { positions.push_back(x); }
+  void trackingRulerFinishTracking() override { finished = true; }
+};
+
+class RulerOwner final : public LWHooterViewOwner {
+ public:
+  RecordingRuler* ruler = nullptr;
+  LWTrackingRuler* trackingRuler(LWHooterView*) override { return ruler; }
+};
+
+// The grid a field shows of the table at offset, and where it stands in the field (top-left, y down).
+const LWTableGrid* shownGrid(const LWHooterView& field, uint32_t offset, QPointF* topLeft) {
+  pf::Point origin{};
+  const LWRenderedTable* table = field.strikeBox()->renderedTableAtOffset(offset, &origin);
+  if (!table || !table->grid()) return nullptr;
+  const pf::Point box = field.strikeBox()->box().origin;
+  *topLeft = QPointF(box.x + origin.x, field.height() - (box.y + origin.y + table->grid()->pixelSize().height));
+  return table->grid();
+}
 
 // How many characters of the text hold an element of the kind under the key.
 template <class T>
@@ -284,6 +321,153 @@ class HooterTextEditorTest : public QObject {
     QCOMPARE(dialog.hooterText()->string().characterAtIndex(5), char16_t(0xF6FD));
   }
 
+  // A column line of a table in the field follows the pointer: the two columns beside it share their width, the
+  // guides show over the field and the owner's ruler marks the line from the press to the release; the release
+  // writes the widths into the text as one undo step. A row's bottom line makes the row taller; a press on a line
+  // without a move is a click into the cell.
+  void tableLinesAreDraggedInTheField() {
+    RulerOwner owner;
+    QWidget window;
+    owner.ruler = new RecordingRuler(&window);
+    auto* field = new LWHooterView(&owner, &window);
+    field->setFieldEnabled(true);
+    field->resize(400, 80);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QVERIFY(field->insertTableWithRowCount(2, 3, false));
+    field->getUndoManager()->closeAllOpenGroups();
+    QPointF topLeft;
+    const LWTableGrid* grid = shownGrid(*field, 0, &topLeft);
+    QVERIFY(grid);
+    const std::vector<float> columns = grid->columns(), rows = grid->rows();
+    QCOMPARE(columns.size(), size_t(3));
+    const pf::Point corner = grid->pointFromGridPoint(LWGridPointMake(1, 0));
+    const QPoint line(int(std::lround(topLeft.x() + corner.x)), int(topLeft.y() + rows[0] / 2));
+
+    QTest::mousePress(field, Qt::LeftButton, {}, line);
+    QVERIFY(field->isDraggingTableLine());
+    auto* guides = field->findChild<QWidget*>("LWTableGuides");
+    QVERIFY(guides && guides->isVisible());
+    QCOMPARE(owner.ruler->view, field);
+    QCOMPARE(owner.ruler->positions.front(), float(topLeft.x() + corner.x));
+    for (int dx = 10; dx <= 30; dx += 10) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(line + QPoint(dx, 0)), field->mapToGlobal(QPointF(line + QPoint(dx, 0))),
+                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(field, &move);
+    }
+    QCOMPARE(owner.ruler->positions.back(), float(topLeft.x() + corner.x + 30));
+    QVERIFY(!owner.ruler->finished);
+    QTest::mouseRelease(field, Qt::LeftButton, {}, line + QPoint(30, 0));
+    QVERIFY(!field->isDraggingTableLine());
+    QVERIFY(!guides->isVisible());
+    QVERIFY(owner.ruler->finished);
+    grid = shownGrid(*field, 0, &topLeft);
+    QVERIFY(grid);
+    QCOMPARE(grid->columns()[0], columns[0] + 30);
+    QCOMPARE(grid->columns()[1], columns[1] - 30);
+    QCOMPARE(grid->columns()[2], columns[2]);
+    // Written into the text: a field given the text shows the same widths.
+    LWHooterView reopened(nullptr);
+    reopened.resize(400, 80);
+    reopened.setText(*field->getText());
+    QPointF otherCorner;
+    QVERIFY(shownGrid(reopened, 0, &otherCorner));
+    QCOMPARE(shownGrid(reopened, 0, &otherCorner)->columns(), grid->columns());
+    // One undo step takes the whole drag back, and redo brings it again.
+    QVERIFY(field->performCommand("undo:"));
+    QCOMPARE(shownGrid(*field, 0, &topLeft)->columns(), columns);
+    QVERIFY(field->performCommand("redo:"));
+    QCOMPARE(shownGrid(*field, 0, &topLeft)->columns()[0], columns[0] + 30);
+
+    // The bottom line of the first row, dragged 20 points down.
+    grid = shownGrid(*field, 0, &topLeft);
+    const QPoint bottom(int(topLeft.x() + grid->columns()[0] / 2), int(std::lround(topLeft.y() + rows[0])));
+    QTest::mousePress(field, Qt::LeftButton, {}, bottom);
+    QVERIFY(field->isDraggingTableLine());
+    QMouseEvent down(QEvent::MouseMove, QPointF(bottom + QPoint(0, 20)), field->mapToGlobal(QPointF(bottom + QPoint(0, 20))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &down);
+    QTest::mouseRelease(field, Qt::LeftButton, {}, bottom + QPoint(0, 20));
+    QVERIFY(std::abs(shownGrid(*field, 0, &topLeft)->rows()[0] - (rows[0] + 20)) <= 1);
+
+    // Pressed and released in place: the caret goes into the cell.
+    grid = shownGrid(*field, 0, &topLeft);
+    const pf::Point second = grid->pointFromGridPoint(LWGridPointMake(2, 0));
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(int(std::lround(topLeft.x() + second.x)), int(topLeft.y() + 5)));
+    QVERIFY(!field->isDraggingTableLine());
+    QCOMPARE(field->editor()->currentEventResponderEditor(), field->editor()->cellEditor());
+  }
+
+  // While the field has the keyboard the markings palette and the autotitle palette work on it: the palette's Apply
+  // marks the selected text of the field and the palette's checks follow the field's selection; the field's context
+  // menu offers the markers too. The keyboard going to another control gives both palettes back; no markings or no
+  // inlines keep the field out of them.
+  void thePalettesWorkOnTheFieldWhileItHasTheKeyboard() {
+    QWidget window;
+    auto* field = new LWHooterView(nullptr, &window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 100);
+    field->setFieldEnabled(true);
+    field->resize(300, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    LWMarkingsPalette& markings = LWMarkingsPalette::sharedPalette();
+    markings.palette_surface();
+    field->setText(pf::AttributedString(pf::String(u"Marked text")));
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QCOMPARE(markings.frontClient(), static_cast<LWMarkingsPaletteClient*>(field));
+    QCOMPARE(LWAutotitlePaletteClients::shared().frontField(), static_cast<LWAutotitlePaletteClient*>(field));
+    field->selectMainTextRange(pf::Range{0, 6});
+    markings.selectRow(3);  // the second marker
+    markings.markingsApply();
+    auto markerAt = [&](uint32_t at) {
+      auto* marker = pf::cast<LWMarkerType>(field->getText()->borrowedAttributeAtIndex(kMarkerKey, at));
+      return marker ? marker->value() : 0;
+    };
+    QCOMPARE(markerAt(0), 2);
+    QCOMPARE(markerAt(5), 2);
+    QCOMPARE(markerAt(7), 0);
+    QCOMPARE(markings.cellStateForRow(3), 1);
+    field->selectMainTextRange(pf::Range{8, 2});
+    QCOMPARE(markings.cellStateForRow(3), 0);
+    // One undo step takes the marker off.
+    field->getUndoManager()->closeAllOpenGroups();
+    QVERIFY(field->performCommand("undo:"));
+    QCOMPARE(markerAt(0), 0);
+
+    // The context menu's Marker submenu marks the selection too.
+    field->selectMainTextRange(pf::Range{7, 4});
+    QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(field, &press);
+    auto* markerMenu = field->findChild<QMenu*>("markerMenu");
+    QVERIFY(markerMenu);
+    QAction* first = nullptr;
+    for (QAction* item : markerMenu->actions())
+      if (item->data().toInt() == 1) first = item;
+    QVERIFY(first && first->isEnabled());
+    first->trigger();
+    QCOMPARE(markerAt(8), 1);
+    if (QWidget* shown = QApplication::activePopupWidget()) shown->close();
+
+    // Another control takes the keyboard: both palettes let the field go.
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    QVERIFY(markings.frontClient() != static_cast<LWMarkingsPaletteClient*>(field));
+    QVERIFY(!LWAutotitlePaletteClients::shared().frontField());
+    // A field without markings or inlines is no client of either.
+    LWHooterView::Flags plain;
+    plain.enableMarkings = false;
+    plain.allowNormalInlines = false;
+    field->setFlags(plain);
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QVERIFY(markings.frontClient() != static_cast<LWMarkingsPaletteClient*>(field));
+    QVERIFY(!LWAutotitlePaletteClients::shared().frontField());
+  }
+
   // The insert commands go through the window's sheets: a date element or today's date as text, a link made of
   // the selection, an image file (a file that is no image inserts nothing), a table with the caret in its first
   // cell. Without sheets, or with elements not allowed, the commands cannot act.
@@ -416,6 +600,30 @@ class HooterTextEditorTest : public QObject {
     QCOMPARE(field->getText()->borrowedAttributeAtIndex(kParagraphDirectionKey, 0),
              static_cast<pf::Object*>(LWParagraphDirection::rightToLeft()));
     QVERIFY(forced());
+
+    // Forcing styles keeps the field's undo: typed text, then a new forced direction, each undone in turn.
+    field->setParagraphDirection(LWParagraphDirection::leftToRight());
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    field->getUndoManager()->closeAllOpenGroups();
+    field->selectMainTextRange(pf::Range{0, 0});
+    field->typeString(pf::String(u"x"));
+    field->getUndoManager()->closeAllOpenGroups();
+    const QString typed = textOf(*field);
+    field->unchangeText();
+    field->setParagraphDirection(LWParagraphDirection::rightToLeft());
+    QVERIFY(forced());
+    QVERIFY(!field->textChanged());
+    QVERIFY(field->canUndo());
+    QVERIFY(field->performCommand("undo:"));
+    QCOMPARE(field->getText()->borrowedAttributeAtIndex(kParagraphDirectionKey, 0),
+             static_cast<pf::Object*>(LWParagraphDirection::leftToRight()));
+    QCOMPARE(textOf(*field), typed);
+    QVERIFY(field->performCommand("undo:"));
+    QVERIFY(!textOf(*field).startsWith("x"));
+    // Setting a text (the host's configuration) does start the undo afresh.
+    field->setText(pf::AttributedString(pf::String(u"new")));
+    QVERIFY(!field->canUndo());
   }
 
   // A click on the border selects it; Down then makes a header taller by one step of the user's unit and a footer
@@ -451,6 +659,25 @@ class HooterTextEditorTest : public QObject {
       QTest::keyClick(&view, Qt::Key_Down);
       QCOMPARE(view.hooterHeight(), 0.0f);
     }
+    // A height that follows the text, stepped by an arrow, is the person's from then on: typing keeps it.
+    LWHooterTextEditorDialog dialog(nullptr, pf::String(u"Default"), pf::String(u"All Pages"), true);
+    dialog.setHooterText(pf::AttributedString(pf::String(u"Head")), 0, true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    LWHooterTextEditorView& view = *dialog.editorView();
+    view.setHeightFromBorder(view.fittingHeight(), true);
+    QVERIFY(view.autoHeight());
+    const pf::Point line = view.geometry().borderStart();
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(int(line.x + 100), int(std::round(view.height() - line.y))));
+    QVERIFY(view.borderSelected());
+    QTest::keyClick(&view, Qt::Key_Down);
+    const float stepped = view.hooterHeight();
+    QVERIFY(stepped > view.fittingHeight());
+    QVERIFY(!view.autoHeight());
+    view.field()->setFocus();
+    QTRY_VERIFY(view.field()->hasFocus());
+    QTest::keyClicks(view.field(), "er");
+    QCOMPARE(view.hooterHeight(), stepped);
   }
 
   // A screen reader reads the field as an editable text: its value without the end character (a paragraph break

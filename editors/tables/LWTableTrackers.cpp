@@ -1,9 +1,11 @@
-#include "views/LWTableTrackers.h"
+#include "editors/tables/LWTableTrackers.h"
 
 #include <algorithm>
 
 #include "editors/tables/LWTableUIClient.h"
 #include "editors/text/LWTextEditor.h"
+#include "layout/render/LWRenderedTable.h"
+#include "layout/render/LWStrikeBox.h"
 
 namespace {
 
@@ -77,6 +79,43 @@ LWTableGuides LWTableGuidesOfGrid(const LWTableGrid& grid, pf::Point origin) {
   return guides;
 }
 
+// ---- A press on a line -------------------------------------------------------------------------------------------
+
+std::optional<LWTableLinePress> LWTableLinePressInFrame(const LWStrikeBox& frame, pf::Range tableRange,
+                                                        uint32_t pressedPiece, const LWTableHitTestResult& hit) {
+  const bool column = hit.kind == LWTableHitTestResult::VerticalBorder;
+  if (!column && hit.kind != LWTableHitTestResult::HorizontalBorder) return std::nullopt;
+  LWTableLinePress press;
+  press.column = column;
+  press.grid = pf::make<LWTableGrid>();
+  bool first = true;
+  int32_t rowsBeforePressed = 0;
+  float width = 0;
+  for (uint32_t at = tableRange.location; at < tableRange.location + tableRange.length; ++at) {
+    pf::Point gridOrigin{};
+    const LWRenderedTable* table = frame.renderedTableAtOffset(at, &gridOrigin);
+    if (!table || !table->grid()) continue;
+    if (first) {
+      press.grid->setGrid(*table->grid());
+      press.firstPiece = at;
+      press.topLeftInBox = pf::Point{gridOrigin.x, gridOrigin.y + table->grid()->pixelSize().height};
+      width = table->size().width - (table->leadingBleed() + table->trailingBleed());
+      first = false;
+    } else {
+      press.grid->addGrid(*table->grid());
+    }
+    if (at < pressedPiece) rowsBeforePressed += int32_t(table->grid()->rows().size());
+  }
+  if (first || press.grid->gridSize().width <= 0) return std::nullopt;
+  press.maxTableWidth = std::max(width, press.grid->pixelSize().width);
+  const bool near = hit.flag;
+  press.index = column ? hit.gridRect.origin.x + (near ? 0 : hit.gridRect.size.width)
+                       : hit.gridRect.origin.y + rowsBeforePressed + (near ? 0 : hit.gridRect.size.height);
+  // The table's top line is no row's bottom line: a press there goes into the cell below it.
+  if (!column && press.index == 0) return std::nullopt;
+  return press;
+}
+
 // ---- A column or row line ---------------------------------------------------------------------------------------
 
 LWTableGridTracker::LWTableGridTracker(pf::Ref<LWTableGrid> grid, pf::Point gridOrigin, bool trackingRow,
@@ -142,6 +181,8 @@ LWTableLeadingSpaceTracker::LWTableLeadingSpaceTracker(pf::Ref<LWTableGrid> grid
   body_ = width - grid_->leadingSpace();
   grab_ = viewX(*grid_, origin_, 0) - press.x;
 }
+
+float LWTableLeadingSpaceTracker::linePosition() const { return viewX(*grid_, origin_, 0); }
 
 void LWTableLeadingSpaceTracker::drag(pf::Point point) {
   const float x = point.x + grab_;

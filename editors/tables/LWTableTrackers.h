@@ -12,13 +12,16 @@
 // area (the leading space included).
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "editing/LWCellSpec.h"
 #include "foundation/geometry/LWCharacterEdge.h"
+#include "layout/render/LWTableHitTestResult.h"
 #include "model/tables/LWTable.h"
 #include "platform/foundation/Range.h"
 
+class LWStrikeBox;
 class LWTableUIClient;
 class LWTextEditor;
 
@@ -61,6 +64,23 @@ struct LWTableGuides {
 };
 LWTableGuides LWTableGuidesOfGrid(const LWTableGrid& grid, pf::Point origin);
 
+// A press on one of a table's lines, as the frame that shows the press sees the table: the grid of the pieces of the
+// table it shows, joined from the top; where that grid's top-left corner stands in the frame's box (y up); the widest
+// the table may become (the container's width less the table's bleeds); the first piece the frame shows; and the
+// line pressed (index 0: the leading edge; else the line after column, or row, index - 1, rows counted from the
+// frame's first piece).
+struct LWTableLinePress {
+  pf::Ref<LWTableGrid> grid;
+  pf::Point topLeftInBox{};
+  float maxTableWidth = 0;
+  uint32_t firstPiece = 0;
+  bool column = true;
+  int32_t index = 0;
+};
+// None when the hit is no column or row line (the table's top line is none) or the frame shows none of the table.
+std::optional<LWTableLinePress> LWTableLinePressInFrame(const LWStrikeBox& frame, pf::Range tableRange,
+                                                        uint32_t pressedPiece, const LWTableHitTestResult& hit);
+
 class LWTableGridTracker {
  public:
   // index: the line dragged (line i lies after column i - 1, or after row i - 1), at least 1; maxTableWidth: the
@@ -74,10 +94,10 @@ class LWTableGridTracker {
   pf::Point gridOrigin() const { return origin_; }
   bool trackingRow() const { return trackingRow_; }
   int32_t index() const { return index_; }
-
- private:
   // The position of the line dragged (x of a column line, y of a row line) in view points.
   float linePosition() const;
+
+ private:
 
   pf::Ref<LWTableGrid> grid_;
   pf::Point origin_;
@@ -94,6 +114,8 @@ class LWTableLeadingSpaceTracker {
   void drag(pf::Point point);
   const LWTableGrid& grid() const { return *grid_; }
   pf::Point gridOrigin() const { return origin_; }
+  // The x of the table's leading edge in view points.
+  float linePosition() const;
 
  private:
   pf::Ref<LWTableGrid> grid_;

@@ -1,0 +1,6 @@
+#include "ui/attributes/LWAutotitlePaletteClients.h"
+
+LWAutotitlePaletteClients& LWAutotitlePaletteClients::shared() {
+  static auto* clients = new LWAutotitlePaletteClients();
+  return *clients;
+}
