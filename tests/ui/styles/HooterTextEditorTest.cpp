@@ -65,6 +65,7 @@ class AnsweringSheets final : public LWFieldSheets {
   }
   void askForImageFile(QWidget*, std::function<void(const QString&)> done) override { done(imagePath); }
   Ruler makeParagraphRuler(LWHooterView*, QWidget*) override { return {}; }
+  LWParagraphRuler* makeRulerForOwner(LWParagraphUIOwner&, QWidget*) override { return nullptr; }
 };
 
 // How many characters of the text hold an element of the kind under the key.
