@@ -540,11 +540,17 @@ class StylePalettesProductTest : public QObject {
     beat();
     QTRY_VERIFY(table->frontClient() && table->frontClient() == tavren->tableUIClient());
     LWTableUIClient* tableFront = table->frontClient();
-    bool tableBlocked = false, fieldServed = false;
-    QVERIFY(session([&](LWParagraphStyleEditor* styleEditor) {
+    bool tableBlocked = false;
+    QVERIFY(session([&](LWParagraphStyleEditor*) {
       tableBlocked = !table->frontClient();
       table->registerFrontClient(tableFront);
       tableBlocked = tableBlocked && !table->frontClient();
+    }));
+    QVERIFY(tableBlocked);
+    QCOMPARE(table->frontClient(), tableFront);
+
+    bool fieldServed = false;
+    QVERIFY(session([&](LWParagraphStyleEditor* styleEditor) {
       // A field made during the session (a dialog over the editor, as the header editor is) takes the palettes.
       QDialog over(styleEditor);
       auto* field = new LWHooterView(nullptr, &over);
@@ -560,9 +566,7 @@ class StylePalettesProductTest : public QObject {
                     LWParagraphPalette::sharedPalette().frontClient() ==
                         dynamic_cast<LWParagraphAttributesUIClient*>(field->paragraphEditor());
     }));
-    QVERIFY(tableBlocked);
     QVERIFY(fieldServed);
-    QCOMPARE(table->frontClient(), tableFront);
     delete table;
   }
 
