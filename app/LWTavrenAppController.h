@@ -136,6 +136,11 @@ class LWTavrenAppController : public QObject {
   bool importWithOptions(const QString& path);
   // The statistics and spelling panels (once shown) follow the front document.
   void noteFrontDocument();
+  // While style editing sessions run, the palettes and menus that follow the front document (the statistics,
+  // autotitle, bibliography and cross-reference palettes, the Notes and Auto-Title menus) show none and the front
+  // document's changes do not reach them; lifted, they follow the front document again.
+  void setDocumentPalettesBlocked(bool blocked);
+  bool documentPalettesBlocked() const { return documentPalettesBlocked_; }
 
  protected:
   // Key equivalents are validated as the menus are when they open: before Qt decides whether a shortcut's item is
@@ -157,6 +162,7 @@ class LWTavrenAppController : public QObject {
   std::unique_ptr<LWRTFImportPanel> rtfImportPanel_;
   bool statisticsShown_ = false;
   bool spellingShown_ = false;
+  bool documentPalettesBlocked_ = false;
 
   QMenu* fileMenu_ = nullptr;
   QMenu* editMenu_ = nullptr;

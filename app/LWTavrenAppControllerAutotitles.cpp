@@ -13,7 +13,7 @@ void LWTavrenAppController::rebuildNumberMenu() {
   if (!numberMenu_) return;
   numberMenu_->clear();
   LWAppDocument* front = LWTavrenDocumentController::sharedDocumentController()->currentDocument();
-  LWTavrenDocument* document = front ? front->tavrenDocument() : nullptr;
+  LWTavrenDocument* document = front && !documentPalettesBlocked_ ? front->tavrenDocument() : nullptr;
   LWAutotitleSetup* setup = document ? document->autotitleSetup() : nullptr;
   if (!setup) {
     QAction* none = numberMenu_->addAction(localized("Edit title flows..."));

@@ -94,19 +94,29 @@ bool LWTavrenAppController::importWithOptions(const QString& path) {
 void LWTavrenAppController::noteFrontDocument() {
   LWAppDocument* front = LWTavrenDocumentController::sharedDocumentController()->currentDocument();
   auto* controller = front ? LWTavrenDocumentWindowController::controllerOfWindow(front->window()) : nullptr;
+  // The palettes blocked during style editing sessions.
+  LWTavrenDocumentWindowController* shown = documentPalettesBlocked_ ? nullptr : controller;
   if (statisticsShown_) {
-    LWStatisticsPanel::sharedPanel()->setFrontController(controller);
+    LWStatisticsPanel::sharedPanel()->setFrontController(shown);
     LWStatisticsPanel::sharedPanel()->scheduleRefresh();
   }
   if (spellingShown_) LWSpellingPanel::sharedPanel()->setFrontController(controller);
-  LWAutotitlePalette::sharedPalette().setFrontController(controller);
+  LWAutotitlePalette::sharedPalette().setFrontController(shown);
   if (LWBibliographyPalette* bibliography = LWBibliographyPalette::existingPalette())
-    bibliography->setFrontController(controller);
+    bibliography->setFrontController(shown);
   // Citations the reference manager sends go to the front document.
   LWBibliographyLink::shared()->setFrontClient(controller ? &controller->document()->bibliography() : nullptr);
   // The cross-reference palette acts on the front document.
   if (LWCrossReferencePalette* references = LWCrossReferencePalette::existingPalette())
-    references->setFrontController(controller);
+    references->setFrontController(shown);
+}
+
+void LWTavrenAppController::setDocumentPalettesBlocked(bool blocked) {
+  if (blocked == documentPalettesBlocked_) return;
+  documentPalettesBlocked_ = blocked;
+  noteFrontDocument();
+  rebuildNumberMenu();
+  rebuildNoteMenu();
 }
 
 void LWTavrenAppController::installImportCommands() {

@@ -11,7 +11,7 @@
 
 void LWTavrenAppController::rebuildNoteMenu() {
   if (!noteMenu_) return;
-  LWTavrenDocument* document = frontTavrenDocument();
+  LWTavrenDocument* document = documentPalettesBlocked_ ? nullptr : frontTavrenDocument();
   LWNoteStreamContainer* container =
       document && document->textModel() ? document->textModel()->noteStreamContainer() : nullptr;
   // What the items show; nothing is rebuilt while it stays the same.

@@ -469,9 +469,21 @@ void LWTavrenApplicationDelegate::blockAllManagersAndPalettes() {
   LWNewListStyleManager::sharedManager()->blockFrontClient();
   LWSectionStyleManager::sharedManager()->blockFrontClient();
   LWNewPageStyleManager::sharedManager()->blockFrontClient();
+  LWStyleSetManager::sharedManager()->blockFrontClient();
+  if (LWTablePalette* table = LWTablePalette::existingPalette()) table->blockFrontClient();
+  LWMarkingsPalette::sharedPalette().blockFrontClient();
+  LWObjectPalette::sharedPalette().blockFrontClient();
+  if (LWTavrenAppController* controller = LWTavrenAppController::sharedController())
+    controller->setDocumentPalettesBlocked(true);
 }
 
 void LWTavrenApplicationDelegate::unblockAllManagersAndPalettes() {
+  if (LWTavrenAppController* controller = LWTavrenAppController::sharedController())
+    controller->setDocumentPalettesBlocked(false);
+  LWObjectPalette::sharedPalette().unblockFrontClient();
+  LWMarkingsPalette::sharedPalette().unblockFrontClient();
+  if (LWTablePalette* table = LWTablePalette::existingPalette()) table->unblockFrontClient();
+  LWStyleSetManager::sharedManager()->unblockFrontClient();
   LWNewPageStyleManager::sharedManager()->unblockFrontClient();
   LWSectionStyleManager::sharedManager()->unblockFrontClient();
   LWNewListStyleManager::sharedManager()->unblockFrontClient();

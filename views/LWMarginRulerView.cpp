@@ -84,12 +84,6 @@ LWMarginRulerView::LWMarginRulerView(LWParagraphUIOwner* controller, QWidget* pa
   right_ = float(width());
 }
 
-LWParagraphRulerFactory LWMarginRulerView::factory() {
-  return [](LWParagraphUIOwner& owner, QWidget* parent) -> LWParagraphRuler* {
-    return new LWMarginRulerView(&owner, parent);
-  };
-}
-
 LWMarginRulerView::~LWMarginRulerView() {
   // The well may outlive the ruler (it belongs to the toolbar).
   if (tabWell_) tabWell_->setDelegate(nullptr);

@@ -53,8 +53,6 @@ class LWMarginRulerView final : public LWGraphicsWidget,
   // ---- The paragraph shown ----
   void adjust() override;
   QWidget* rulerWidget() override { return this; }
-  // A factory of rulers for windows of lower layers.
-  static LWParagraphRulerFactory factory();
   void setLeftRight(float left, float right);
   // Fits the values into the paragraph width (a start and end margin wider than it share it in proportion).
   void setStartMargin(float startMargin, float endMargin, float indent, float symbolPosition);

@@ -253,7 +253,7 @@ LWTablePalette::LWTablePalette(QWidget* parent) : QWidget(parent) {
   column->addWidget(table);
   column->addStretch();
 
-  connect(edgeSelector_, &LWTableEdgeSelector::edgesChanged, this, [this] { adjust(frontClient_); });
+  connect(edgeSelector_, &LWTableEdgeSelector::edgesChanged, this, [this] { adjust(clients_.front()); });
   connect(borderType_, &QComboBox::activated, this, [this](int index) {
     if (!edgeSelector_->hasSelectedBorders()) return;
     const int32_t type = borderType_->itemData(index).toInt();
@@ -320,36 +320,40 @@ LWTablePalette* LWTablePalette::sharedPalette() {
 LWTablePalette* LWTablePalette::existingPalette() { return sharedPaletteHolder(); }
 
 void LWTablePalette::registerFrontClient(LWTableUIClient* client) {
-  if (client == frontClient_) return;
-  frontClient_ = client;
-  adjust(frontClient_);
+  if (clients_.registerClient(client)) adjust(clients_.front());
 }
 
 void LWTablePalette::resignFrontClient(LWTableUIClient* client) {
-  if (client != frontClient_ || !client) return;
-  frontClient_ = nullptr;
-  adjust(nullptr);
+  if (clients_.resignClient(client)) adjust(clients_.front());
+}
+
+void LWTablePalette::blockFrontClient() {
+  if (clients_.block()) adjust(clients_.front());
+}
+
+void LWTablePalette::unblockFrontClient() {
+  if (clients_.unblock()) adjust(clients_.front());
 }
 
 void LWTablePalette::adjustForClient(LWTableUIClient* client) {
-  if (client == frontClient_) adjust(frontClient_);
+  if (client == clients_.front()) adjust(clients_.front());
 }
 
 void LWTablePalette::setPaletteEnabled(bool enabled) {
   if (enabled == paletteEnabled_) return;
   paletteEnabled_ = enabled;
-  adjust(frontClient_);
+  adjust(clients_.front());
 }
 
 void LWTablePalette::act(const std::function<void(LWTableUIClient&)>& change) {
-  if (!frontClient_ || adjusting_) return;
-  LWTableUIClient* client = frontClient_;
+  if (!clients_.front() || adjusting_) return;
+  LWTableUIClient* client = clients_.front();
   auto run = [&] { change(*client); };
   if (bracket_)
     bracket_(run);
   else
     run();
-  adjust(frontClient_);
+  adjust(clients_.front());
 }
 
 void LWTablePalette::chooseBorderColor(const QColor& color) {

@@ -19,6 +19,7 @@
 #include <array>
 #include <functional>
 
+#include "editing/LWFrontClientSlot.h"
 #include "editors/tables/LWTableUIClient.h"
 #include "platform/foundation/Object.h"
 
@@ -83,7 +84,10 @@ class LWTablePalette final : public QWidget, public pf::Object, public LWTableUI
   void registerFrontClient(LWTableUIClient* client) override;
   void resignFrontClient(LWTableUIClient* client) override;
   void adjustForClient(LWTableUIClient* client) override;
-  LWTableUIClient* frontClient() const { return frontClient_; }
+  LWTableUIClient* frontClient() const { return clients_.front(); }
+  // Blocked during style editing sessions (LWFrontClientSlot).
+  void blockFrontClient();
+  void unblockFrontClient();
   // The palette may act (no modal panel is up).
   void setPaletteEnabled(bool enabled);
   // Runs each of the palette's changes (the application brackets it as one command of its document).
@@ -109,7 +113,7 @@ class LWTablePalette final : public QWidget, public pf::Object, public LWTableUI
   void act(const std::function<void(LWTableUIClient&)>& change);
   QPushButton* addButton(const char* name, const char* title, const std::function<void(LWTableUIClient&)>& command);
 
-  LWTableUIClient* frontClient_ = nullptr;  // not owned; resigns before it goes
+  LWFrontClientSlot<LWTableUIClient> clients_;  // not owned; a client resigns before it goes
   bool paletteEnabled_ = true;
   bool adjusting_ = false;
   std::function<void(const std::function<void()>&)> bracket_;

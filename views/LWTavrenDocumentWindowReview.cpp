@@ -33,7 +33,6 @@
 #include "views/LWCenteringClipView.h"
 #include "views/LWTextDocumentView.h"
 #include "views/LWZoomManager.h"
-#include "views/LWMarginRulerView.h"
 
 namespace {
 
@@ -299,7 +298,7 @@ void LWTavrenDocumentWindowController::performReviewAction(const QString& action
   if (action == "tavrenShowDocumentSetup:") return runDocumentSetupSheet();
   if (action == "tavrenShowStyleReplaceSheet:") return runStyleReplaceSheet();
   if (LWStyleKind kind; editStyleKind(action, kind)) {
-    LWEditDocumentStyle(*document_, kind, nullptr, window_, LWMarginRulerView::factory());
+    LWEditDocumentStyle(*document_, kind, nullptr, window_);
     return;
   }
   if (action == "editNoteStreams:") {

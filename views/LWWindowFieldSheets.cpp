@@ -126,3 +126,7 @@ LWFieldSheets::Ruler LWWindowFieldSheets::makeParagraphRuler(LWHooterView* field
   controller->adjust();
   return Ruler{ruler, well};
 }
+
+LWParagraphRuler* LWWindowFieldSheets::makeRulerForOwner(LWParagraphUIOwner& owner, QWidget* parent) {
+  return new LWMarginRulerView(&owner, parent);
+}

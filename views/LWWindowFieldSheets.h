@@ -1,7 +1,7 @@
 #pragma once
 // A document window's sheets for the rich-text fields inside it and the dialogs opened over it: the date, table
 // and hyperlink sheets the window's own Insert menu uses, the image file panel, and a paragraph ruler with its
-// tab well over a field. The window makes one as its child; fields find it among their widget ancestors.
+// tab well over a field or a ruler for a style editor over the window. The window makes one as its child; fields find it among their widget ancestors.
 
 #include "ui/attributes/LWFieldSheets.h"
 
@@ -17,6 +17,7 @@ class LWWindowFieldSheets final : public LWFieldSheets {
                        std::function<void(pf::Ref<LWHyperlink>)> done) override;
   void askForImageFile(QWidget* parent, std::function<void(const QString&)> done) override;
   Ruler makeParagraphRuler(LWHooterView* field, QWidget* parent) override;
+  LWParagraphRuler* makeRulerForOwner(LWParagraphUIOwner& owner, QWidget* parent) override;
 };
 
 class QFileDialog;

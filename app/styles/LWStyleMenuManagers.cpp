@@ -22,7 +22,6 @@
 #include "ui/palettes/LWStylePalettes.h"
 #include "ui/styles/LWPageStyleEditor.h"
 #include "ui/styles/LWStyleEditors.h"
-#include "views/LWMarginRulerView.h"
 
 namespace {
 
@@ -262,10 +261,13 @@ bool LWStyleMenuManager::canEditInFrontDocument(const LWStyle* style) {
 }
 
 void LWStyleMenuManager::editInFrontDocument(LWStyle* style) {
-  LWTavrenDocument* document = LWTavrenAppController::frontTavrenDocument();
+  LWAppDocument* front = LWTavrenDocumentController::sharedDocumentController()->currentDocument();
+  LWTavrenDocument* document = front ? front->tavrenDocument() : nullptr;
   if (!style || !document) return;
   const pf::Ref<LWStyle> held(style);
-  LWEditDocumentStyle(*document, style->styleKind(), style, QApplication::activeWindow(), LWMarginRulerView::factory());
+  // Opened over the document's window (not a palette's), whose sheets lend the editor its ruler.
+  QWidget* parent = front->window() ? front->window() : QApplication::activeWindow();
+  LWEditDocumentStyle(*document, style->styleKind(), style, parent);
 }
 
 void LWNewCharacterStyleManager::registerFrontClient(LWCharacterStyleUIClient* client) {

@@ -19,7 +19,7 @@
 
 #include "app/LWNotifyingMenu.h"
 #include "editors/text/LWCharacterAttributesUI.h"
-#include "editors/text/LWFrontClientSlot.h"
+#include "editing/LWFrontClientSlot.h"
 #include "editors/text/LWListAttributesUI.h"
 #include "editors/text/LWPageAttributesUI.h"
 #include "editors/text/LWParagraphAttributesUI.h"

@@ -22,7 +22,6 @@
 #include "platform/foundation/Beep.h"
 #include "platform/ui/LWQtStrings.h"
 #include "ui/styles/LWStyleEditors.h"
-#include "views/LWMarginRulerView.h"
 #include "views/LWWindowFieldSheets.h"
 
 namespace {
@@ -199,7 +198,7 @@ LWStyleSetEditor* LWStyleSetEditor::sharedStyleSetEditor() {
     new LWWindowFieldSheets(editor);
     // A style of the set being edited opens in its kind's editor; Save changes the working copy only.
     editor->setStyleEditorOpener(
-        [](LWStyle* style, LWStyleSet* set) { LWEditStyleOfSet(style, set, editor, LWMarginRulerView::factory()); });
+        [](LWStyle* style, LWStyleSet* set) { LWEditStyleOfSet(style, set, editor); });
   }
   return editor;
 }
@@ -369,7 +368,7 @@ void LWStyleSetEditor::setStyleEditorOpener(std::function<void(LWStyle*, LWStyle
 
 void LWStyleSetEditor::startSession(pf::Object* document) {
   if (!session_.inSession()) {
-    block_ = std::make_unique<LWManagersAndPalettesBlock>();
+    block_ = std::make_unique<LWManagersAndPalettesBlock>(LWWholeObject(this));
     session_.start(document);
     reloadSets();
     adjustToNewSetSelection();

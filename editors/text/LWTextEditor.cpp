@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editing/LWEditDictionaryAdditions.h"
+#include "editing/LWManagersAndPalettesBlock.h"
 #include "editing/LWString.h"
 #include "editors/tables/LWTableUIClient.h"
 #include "foundation/runtime/LWUndoManager.h"
@@ -42,7 +43,8 @@ LWTextEditor::LWTextEditor(LWTextEditorOwner* owner)
     : owner_(owner),
       nullStyle_(pf::make<pf::MutableDictionary>()),
       selection_(pf::make<LWSelection>(this)),
-      markedText_(pf::make<LWMarkedText>(this)) {
+      markedText_(pf::make<LWMarkedText>(this)),
+      session_(LWManagersAndPalettesBlock::currentSession()) {
   setNullStyleFromIndex(0);
   defaultsObserver_ = pf::NotificationCenter::defaultCenter().addObserver(
       this, pf::UserDefaultsDidChangeNotification, nullptr, [this](const pf::Notification&) { userDefaultsChanged(); });
@@ -297,6 +299,7 @@ void LWTextEditor::triggerPaletteRegistration() {
   palettesRegistration_ = true;
   if (triggerNestingLevel_ != 0) return;
   palettesRegistration_ = false;
+  const LWManagersAndPalettesBlock::Admitting ownSession(LWManagersAndPalettesBlock::isOpen(session_));
   for (auto& [key, editor] : attributeEditors_) editor->registerWithManagers(key);
   // Text outside a table cell: the table palette has nothing to serve.
   if (disableTablePalette_)

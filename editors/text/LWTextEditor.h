@@ -539,6 +539,9 @@ class LWTextEditor : public pf::Object,
   bool mustScroll_ = false;
   bool makeProminent_ = false;
   bool palettesRegistration_ = false;
+  // The style editing session open when the editor was made (a field of a dialog over a style editor): its
+  // attribute editors may take the palettes that session blocks (LWManagersAndPalettesBlock).
+  uint64_t session_ = 0;
   bool statusAdjust_ = false;
   bool scrollToShowCharacterEdge_ = false;
   LWCharacterEdge lastCharacterEdgeToScrollTo_{0, true};

@@ -346,17 +346,21 @@ void LWStyleSetManager::storeStyleSets() {
 // --- The front client.
 
 void LWStyleSetManager::registerFrontClient(LWStyleSetManagerClient* client) {
-  if (client == frontClient_) return;
-  frontClient_ = client;
-  needToRebuildMenu_ = true;
+  if (clients_.registerClient(client)) needToRebuildMenu_ = true;
 }
 
 void LWStyleSetManager::resignFrontClient(LWStyleSetManagerClient* client) {
-  if (client != frontClient_ || !client) return;
-  frontClient_ = nullptr;
-  needToRebuildMenu_ = true;
+  if (clients_.resignClient(client)) needToRebuildMenu_ = true;
+}
+
+void LWStyleSetManager::blockFrontClient() {
+  if (clients_.block()) needToRebuildMenu_ = true;
+}
+
+void LWStyleSetManager::unblockFrontClient() {
+  if (clients_.unblock()) needToRebuildMenu_ = true;
 }
 
 void LWStyleSetManager::adjustForClient(LWStyleSetManagerClient* client) {
-  if (client == frontClient_) needToAdjustMenu_ = true;
+  if (client == clients_.front()) needToAdjustMenu_ = true;
 }

@@ -23,6 +23,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "editing/LWFrontClientSlot.h"
 #include "model/styles/LWStyleSet.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -123,7 +124,10 @@ class LWStyleSetManager : public pf::Object {
   void registerFrontClient(LWStyleSetManagerClient* client);
   void resignFrontClient(LWStyleSetManagerClient* client);
   void adjustForClient(LWStyleSetManagerClient* client);
-  LWStyleSetManagerClient* frontClient() const { return frontClient_; }
+  LWStyleSetManagerClient* frontClient() const { return clients_.front(); }
+  // Blocked during style editing sessions (LWFrontClientSlot).
+  void blockFrontClient();
+  void unblockFrontClient();
   bool needToRebuildMenu() const { return needToRebuildMenu_; }
   bool needToAdjustMenu() const { return needToAdjustMenu_; }
   void setNeedToAdjustMenu() { needToAdjustMenu_ = true; }
@@ -137,7 +141,7 @@ class LWStyleSetManager : public pf::Object {
   pf::Ref<LWStyleSet> readSetFile(const pf::String& name);
 
   pf::Ref<pf::MutableArray> styleSets_;
-  LWStyleSetManagerClient* frontClient_ = nullptr;
+  LWFrontClientSlot<LWStyleSetManagerClient> clients_;
   bool needToRebuildMenu_ = true;
   bool needToAdjustMenu_ = true;
   int32_t modificationNesting_ = 0;

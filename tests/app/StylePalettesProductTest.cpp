@@ -2,7 +2,10 @@
 // on "Heading 1" in the paragraph style palette styles the caret's paragraph (drawn in the window's well and saved),
 // a new character style made from the palette's New joins the list, and deleting it from the palette asks first.
 // While a style editor's session runs the other palettes and the style managers are blocked and get their document
-// clients back afterwards; the paragraph style editor opened from a palette shows its ruler and tab well.
+// clients back afterwards; the paragraph style editor opened from a palette shows its ruler and tab well. Every
+// palette, manager and menu that follows the document (table, object, markings, statistics, autotitle,
+// bibliography, cross-references, style sets, the Notes and Auto-Title menus) is blocked too: a client behind the
+// session that asks meanwhile is refused, and is the one in front afterwards.
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -11,6 +14,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
+#include <functional>
 
 #include "AppTestSupport.h"
 #include "app/LWNotifyingMenu.h"
@@ -43,6 +47,14 @@
 #include "ui/attributes/LWCharacterPalette.h"
 #include "ui/attributes/LWSmallValuePopups.h"
 #include "ui/attributes/LWMarkingsPalette.h"
+#include "ui/attributes/LWObjectPalette.h"
+#include "ui/attributes/LWHooterView.h"
+#include "ui/palettes/LWAutotitlePalette.h"
+#include "ui/palettes/LWBibliographyPalette.h"
+#include "views/LWCrossReferencePalette.h"
+#include "views/LWTablePalette.h"
+#include "platform/foundation/Collections.h"
+#include "ui/styles/LWStyleEditors.h"
 #include "ui/find/LWNewFindPanel.h"
 #include "ui/find/LWRegexEditor.h"
 #include "model/values/LWMarkerType.h"
@@ -65,6 +77,22 @@ int rowTitled(LWTableView* list, const QString& title) {
     if (list->dataSource()->stringForRow(i, *list) == title) return i;
   return -1;
 }
+
+// A client behind a style editing session (another window's editor, as far as the palette can tell).
+struct FakeMarkingsClient final : LWMarkingsPaletteClient {
+  pf::Ref<pf::Array> selectedMarkings() override { return pf::make<pf::Array>(); }
+  void applyMarker(LWMarkerType*) override {}
+  void findMarkedTextOfType(LWMarkerType*, bool) override {}
+  bool canScanForMarkedText() override { return false; }
+  bool editingEnabled() override { return true; }
+  pf::Ref<pf::Array> markerNames() override { return nullptr; }
+};
+
+struct FakeStyleSetClient final : LWStyleSetManagerClient {
+  void setStyleSet(LWStyleSet*) override {}
+  LWStyleSet* getSelectedStyleSet() override { return nullptr; }
+  bool editingEnabled() override { return true; }
+};
 
 }  // namespace
 
@@ -417,6 +445,129 @@ class StylePalettesProductTest : public QObject {
     pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
     QVERIFY(reopened);
     QCOMPARE(styleNameAt(*reopened, 3, kPageStyleKey), QString("Wide"));
+  }
+
+  // A session blocks every palette, manager and menu that follows the document, refuses clients behind it and
+  // gives each its client back afterwards (the last to ask).
+  void everyPaletteFollowingTheDocumentIsBlockedDuringASession() {
+    const apptest::ApplicationFixture::Shown shown = app->openUntitledWindow(1000, 700);
+    QVERIFY(shown);
+    LWTavrenDocument* tavren = shown.tavren;
+    QTest::keyClicks(shown.view, "Text before the table.");
+    beat();
+    // A paragraph style editor's session, cancelled, with what runs during it.
+    auto session = [&](const std::function<void(LWParagraphStyleEditor*)>& during) {
+      bool cancelled = false;
+      QTimer::singleShot(0, this, [&] {
+        auto* styleEditor = qobject_cast<LWParagraphStyleEditor*>(QApplication::activeModalWidget());
+        if (!styleEditor) return;
+        during(styleEditor);
+        styleEditor->cancelButton->click();
+        cancelled = true;
+      });
+      LWEditDocumentStyle(*tavren, LWStyleKind::paragraph, nullptr, shown.window);
+      return cancelled;
+    };
+
+    // A picture selected: the object palette's client is its editor.
+    pf::String message;
+    QVERIFY(tavren->insertImageAtPath(pf::resourcesDirectory() / "images" / "Pat_deep_blue.png", true, &message));
+    beat();
+    LWObjectPalette& objects = LWObjectPalette::sharedPalette();
+    LWObjectAttributesUIClient* objectFront = objects.frontClient();
+    LWMarkingsPalette& markings = LWMarkingsPalette::sharedPalette();
+    LWMarkingsPaletteClient* markingsFront = markings.frontClient();
+    QVERIFY(objectFront && markingsFront && sets->frontClient());
+    LWCrossReferencePalette* references = LWCrossReferencePalette::sharedPalette();
+    LWBibliographyPalette* bibliography = LWBibliographyPalette::sharedPalette();
+    LWAutotitlePalette& autotitles = LWAutotitlePalette::sharedPalette();
+    app->menus.noteFrontDocument();
+    LWTavrenDocumentWindowController* windowController = autotitles.frontController();
+    QVERIFY(windowController);
+    QVERIFY(references->frontController() == windowController && bibliography->frontController() == windowController);
+    // The Notes menu lists the document's streams.
+    QVERIFY(app->menus.noteMenu());
+    auto noteItems = [&] {
+      int streams = 0;
+      for (QAction* item : app->menus.noteMenu()->actions())
+        streams += item->objectName() == "tavrenInsertNoteOfStream:";
+      return streams;
+    };
+    app->menus.rebuildNoteMenu();
+    const int noteItemsBefore = noteItems();
+    QVERIFY(noteItemsBefore > 0);
+
+    FakeMarkingsClient otherMarkings;
+    FakeStyleSetClient otherSets;
+    bool blocked = false, refused = false, menusEmpty = false;
+    QVERIFY(session([&](LWParagraphStyleEditor* styleEditor) {
+      blocked = !objects.frontClient() && !markings.frontClient() && !sets->frontClient() &&
+                !autotitles.frontController() && !references->frontController() && !bibliography->frontController();
+      // The document behind asks for the palettes again: refused; so is another client.
+      objects.registerFrontClient(objectFront);
+      markings.registerFrontClient(&otherMarkings);
+      sets->registerFrontClient(&otherSets);
+      app->menus.noteFrontDocument();
+      refused = !objects.frontClient() && !markings.frontClient() && !sets->frontClient() &&
+                !autotitles.frontController() && !references->frontController() && !bibliography->frontController();
+      // The session's own editor still has the paragraph palette.
+      refused = refused && LWParagraphPalette::sharedPalette().frontClient() == styleEditor;
+      app->menus.rebuildNoteMenu();
+      menusEmpty = noteItems() == 0;
+    }));
+    QVERIFY(blocked);
+    QVERIFY(refused);
+    QVERIFY(menusEmpty);
+    // Back: each its client, the refused ones being the last to have asked.
+    QCOMPARE(objects.frontClient(), objectFront);
+    QCOMPARE(markings.frontClient(), static_cast<LWMarkingsPaletteClient*>(&otherMarkings));
+    QCOMPARE(sets->frontClient(), static_cast<LWStyleSetManagerClient*>(&otherSets));
+    QCOMPARE(autotitles.frontController(), windowController);
+    QCOMPARE(references->frontController(), windowController);
+    QCOMPARE(bibliography->frontController(), windowController);
+    QCOMPARE(noteItems(), noteItemsBefore);
+    markings.resignFrontClient(&otherMarkings);
+    sets->resignFrontClient(&otherSets);
+
+    // The caret in a table: the table palette's client is the table's editor, blocked and given back the same way.
+    shown.window->activateWindow();
+    shown.view->setFocus();
+    QTRY_VERIFY(shown.view->hasFocus());
+    QVERIFY(tavren->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                            *LWDocumentPart::mainColumnPart(), 0));
+    LWTablePalette* table = LWTablePalette::sharedPalette();
+    QVERIFY(tavren->insertTable(2, 2, false) != pf::NotFound);
+    beat();
+    QTRY_VERIFY(table->frontClient() && table->frontClient() == tavren->tableUIClient());
+    LWTableUIClient* tableFront = table->frontClient();
+    bool tableBlocked = false;
+    QVERIFY(session([&](LWParagraphStyleEditor*) {
+      tableBlocked = !table->frontClient();
+      table->registerFrontClient(tableFront);
+      tableBlocked = tableBlocked && !table->frontClient();
+    }));
+    QVERIFY(tableBlocked);
+    QCOMPARE(table->frontClient(), tableFront);
+
+    bool fieldServed = false;
+    QVERIFY(session([&](LWParagraphStyleEditor* styleEditor) {
+      // A field made during the session (a dialog over the editor, as the header editor is) takes the palettes.
+      QDialog over(styleEditor);
+      auto* field = new LWHooterView(nullptr, &over);
+      field->setFieldEnabled(true);
+      field->resize(300, 40);
+      over.show();
+      if (!QTest::qWaitForWindowExposed(&over)) return;
+      over.activateWindow();
+      field->setFocus();
+      if (!QTest::qWaitFor([&] { return field->hasFocus(); })) return;
+      beat();
+      fieldServed = LWParagraphPalette::sharedPalette().frontClient() != nullptr &&
+                    LWParagraphPalette::sharedPalette().frontClient() ==
+                        dynamic_cast<LWParagraphAttributesUIClient*>(field->paragraphEditor());
+    }));
+    QVERIFY(fieldServed);
+    delete table;
   }
 
   // While a find field has the keyboard, the markings, character and character style palettes and the Styles menu's

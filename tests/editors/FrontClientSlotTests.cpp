@@ -1,13 +1,14 @@
 // The front client of a palette or manager: a modal window's client hands the palette back to the client it
 // displaced, a client that went is never handed it back, and a block holds the front client until it is lifted;
-// the blocking brackets of style editing sessions nest, so the palettes stay blocked until the outermost ends.
+// during a style editing session the block refuses every client but the session's own; the blocking brackets of
+// sessions nest, so the palettes stay blocked until the outermost ends.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "editing/LWEditGlobalDelegate.h"
+#include "editing/LWFrontClientSlot.h"
 #include "editing/LWManagersAndPalettesBlock.h"
-#include "editors/text/LWFrontClientSlot.h"
 
 namespace {
 
@@ -16,20 +17,39 @@ struct Client {
 };
 
 // A palette over the slot, as the palettes are.
-struct Palette {
-  LWFrontClientSlot<Client> slot;
+template <class C>
+struct PaletteOf {
+  LWFrontClientSlot<C> slot;
   int changes = 0;
-  void registerFrontClient(Client* c) { changes += slot.registerClient(c); }
-  void resignFrontClient(Client* c) { changes += slot.resignClient(c); }
-  Client* frontClient() const { return slot.front(); }
-  Client* displacedClient() const { return slot.displaced(); }
+  void registerFrontClient(C* c) { changes += slot.registerClient(c); }
+  void resignFrontClient(C* c) { changes += slot.resignClient(c); }
+  C* frontClient() const { return slot.front(); }
+  C* displacedClient() const { return slot.displaced(); }
 };
+using Palette = PaletteOf<Client>;
 
 struct CountingDelegate final : LWEditGlobalDelegate {
   std::string calls;
   void blockAllManagersAndPalettes() override { calls += "B"; }
   void unblockAllManagersAndPalettes() override { calls += "U"; }
 };
+
+// The counting delegate for the test's duration.
+struct WithDelegate {
+  CountingDelegate delegate;
+  LWEditGlobalDelegate* previous = LWEditGlobalDelegateManager::delegateIfSet();
+  WithDelegate() { LWEditGlobalDelegateManager::setDelegate(&delegate); }
+  ~WithDelegate() { LWEditGlobalDelegateManager::setDelegate(previous); }
+};
+
+// A session window serving the palette through two interfaces, as the style editors do.
+struct Attributes {
+  virtual ~Attributes() = default;
+};
+struct Styles {
+  virtual ~Styles() = default;
+};
+struct SessionWindow final : Attributes, Styles {};
 
 }  // namespace
 
@@ -93,21 +113,106 @@ TEST(FrontClientSlot, ABlockHoldsTheFrontClientUntilItIsLifted) {
   }
 }
 
-TEST(ManagersAndPalettesBlock, NestedSessionsBlockOnceAndUnblockAtTheOutermostEnd) {
-  LWEditGlobalDelegate* previous = LWEditGlobalDelegateManager::delegateIfSet();
-  CountingDelegate delegate;
-  LWEditGlobalDelegateManager::setDelegate(&delegate);
+TEST(FrontClientSlot, DuringASessionTheBlockRefusesEveryClientButTheSessions) {
+  WithDelegate with;
+  SessionWindow window;
+  Client document{1}, otherDocument{2};
+  Palette palette;
+  LWFrontClientSlot<Client>& clients = palette.slot;
+  PaletteOf<Styles> stylePalette;
+  LWFrontClientSlot<Styles>& styles = stylePalette.slot;
+  clients.registerClient(&document);
   {
-    LWManagersAndPalettesBlock styleSetsWindow;
+    LWManagersAndPalettesBlock session(LWWholeObject(&window));
+    clients.block();
+    styles.block();
+    // The session's window, through whichever interface it registers.
+    EXPECT_TRUE(styles.registerClient(static_cast<Styles*>(&window)));
+    EXPECT_EQ(styles.front(), static_cast<Styles*>(&window));
+    EXPECT_TRUE(LWManagersAndPalettesBlock::admits(LWWholeObject(static_cast<Attributes*>(&window))));
+    // A sample view the session lends the palette to is admitted once the session says so.
+    Client sample{3};
+    EXPECT_FALSE(clients.registerClient(&sample));
+    session.admit(LWWholeObject(&sample));
+    EXPECT_TRUE(clients.registerClient(&sample));
+    LWResignAndHandBack(palette, &sample);
+    EXPECT_EQ(clients.front(), nullptr);
+    // A window behind asks: refused, and remembered as the one to go back to.
+    EXPECT_FALSE(clients.registerClient(&otherDocument));
+    EXPECT_EQ(clients.front(), nullptr);
+    EXPECT_FALSE(clients.registerClient(nullptr));
+    EXPECT_FALSE(clients.registerClient(&otherDocument));
+    LWResignAndHandBack(stylePalette, static_cast<Styles*>(&window));
+  }
+  EXPECT_TRUE(LWManagersAndPalettesBlock::admits(&otherDocument));
+  clients.unblock();
+  styles.unblock();
+  // The last to ask is in front; the session's window is in front of nothing.
+  EXPECT_EQ(clients.front(), &otherDocument);
+  EXPECT_EQ(styles.front(), nullptr);
+
+  // A refused client that goes before the block is lifted is not handed the palette.
+  {
+    LWManagersAndPalettesBlock session(LWWholeObject(&window));
+    clients.block();
+    EXPECT_FALSE(clients.registerClient(&document));
+    clients.resignClient(&document);
+  }
+  clients.unblock();
+  EXPECT_EQ(clients.front(), nullptr);
+}
+
+// An editor made during a session (a field of a dialog opened over a style editor) registers inside an admitting
+// scope while its session is open; the same registration from an editor made before it is refused.
+TEST(ManagersAndPalettesBlock, EditorsMadeDuringASessionRegisterAsItsOwn) {
+  WithDelegate with;
+  SessionWindow window;
+  Client field{4}, behind{1};
+  Palette palette;
+  palette.registerFrontClient(&behind);
+  const uint64_t before = LWManagersAndPalettesBlock::currentSession();
+  EXPECT_EQ(before, 0u);
+  uint64_t made = 0;
+  {
+    LWManagersAndPalettesBlock session(LWWholeObject(&window));
+    palette.slot.block();
+    made = LWManagersAndPalettesBlock::currentSession();
+    EXPECT_TRUE(LWManagersAndPalettesBlock::isOpen(made));
+    {
+      const LWManagersAndPalettesBlock::Admitting own(LWManagersAndPalettesBlock::isOpen(made));
+      palette.registerFrontClient(&field);
+    }
+    EXPECT_EQ(palette.frontClient(), &field);
+    palette.resignFrontClient(&field);
+    {
+      const LWManagersAndPalettesBlock::Admitting own(LWManagersAndPalettesBlock::isOpen(before));
+      palette.registerFrontClient(&behind);
+    }
+    EXPECT_EQ(palette.frontClient(), nullptr);
+  }
+  EXPECT_FALSE(LWManagersAndPalettesBlock::isOpen(made));
+  palette.slot.unblock();
+  EXPECT_EQ(palette.frontClient(), &behind);
+}
+
+TEST(ManagersAndPalettesBlock, NestedSessionsBlockOnceAndUnblockAtTheOutermostEnd) {
+  WithDelegate with;
+  const CountingDelegate& delegate = with.delegate;
+  SessionWindow styleSets, styleEditor;
+  {
+    LWManagersAndPalettesBlock styleSetsWindow(LWWholeObject(&styleSets));
     EXPECT_EQ(delegate.calls, "B");
     {
-      LWManagersAndPalettesBlock styleEditor;
+      LWManagersAndPalettesBlock styleEditorSession(LWWholeObject(&styleEditor));
       EXPECT_EQ(LWManagersAndPalettesBlock::depth(), 2);
+      // Both open sessions' windows may register.
+      EXPECT_TRUE(LWManagersAndPalettesBlock::admits(LWWholeObject(&styleSets)));
+      EXPECT_TRUE(LWManagersAndPalettesBlock::admits(LWWholeObject(&styleEditor)));
     }
-    // The style editor opened from the style sets window ended: still blocked.
+    // The style editor opened from the style sets window ended: still blocked, and its window no longer admitted.
     EXPECT_EQ(delegate.calls, "B");
+    EXPECT_FALSE(LWManagersAndPalettesBlock::admits(LWWholeObject(&styleEditor)));
   }
   EXPECT_EQ(delegate.calls, "BU");
   EXPECT_EQ(LWManagersAndPalettesBlock::depth(), 0);
-  LWEditGlobalDelegateManager::setDelegate(previous);
 }

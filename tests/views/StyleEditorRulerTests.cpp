@@ -1,4 +1,5 @@
-// The margin ruler of the paragraph and list style editors, made by the window layer's factory: it lines up with
+// The margin ruler of the paragraph and list style editors, lent by the sheets of the window they are opened over
+// (no sheets, or sheets that make no ruler: neither ruler nor tab well): it lines up with
 // the sample's text area; a first-line indent dragged on it moves the working copy's indent and the sample's first
 // line with it; a click adds a tab stop to the working copy and a kind dropped from the editor's tab well one of
 // that kind; the guide runs over the sample while a marker moves; a locked style's ruler changes nothing; in the
@@ -27,6 +28,7 @@
 #include "ui/styles/LWParagraphStyleEditor.h"
 #include "ui/styles/LWTavrenPreviewView.h"
 #include "views/LWMarginRulerView.h"
+#include "views/LWWindowFieldSheets.h"
 
 namespace {
 
@@ -49,6 +51,25 @@ void drag(LWMarginRulerView& ruler, float fromX, float toX, float y) {
   for (int step = 1; step <= 4; ++step) QTest::mouseMove(&ruler, qt(ruler, fromX + (toX - fromX) * step / 4, y));
   QTest::mouseRelease(&ruler, Qt::LeftButton, Qt::NoModifier, qt(ruler, toX, y));
 }
+
+// A window the editors are opened over, lending its sheets as a document window does.
+struct Window {
+  QWidget widget;
+  Window() { new LWWindowFieldSheets(&widget); }
+};
+
+// Sheets of a window that has no ruler to lend.
+class NoRulerSheets final : public LWFieldSheets {
+ public:
+  using LWFieldSheets::LWFieldSheets;
+  void askForDate(QWidget*, std::function<void(int32_t, const pf::String&)>) override {}
+  void askForTable(QWidget*, std::function<void(int32_t, int32_t, bool)>) override {}
+  void askForHyperlink(QWidget*, const LWHyperlink&, const pf::Dictionary*,
+                       std::function<void(pf::Ref<LWHyperlink>)>) override {}
+  void askForImageFile(QWidget*, std::function<void(const QString&)>) override {}
+  Ruler makeParagraphRuler(LWHooterView*, QWidget*) override { return {}; }
+  LWParagraphRuler* makeRulerForOwner(LWParagraphUIOwner&, QWidget*) override { return nullptr; }
+};
 
 float indentOf(const LWParagraphStyle& style) { return style.margins() ? style.margins()->indent() : 0; }
 
@@ -78,7 +99,8 @@ class StyleEditorRulerTests : public QObject {
   void theParagraphRulerEditsTheWorkingCopy() {
     const pf::Ref<LWParagraphStyle> body = LWParagraphStyle::styleWithParagraphStyleName(pf::String("Body"));
     const pf::Ref<LWStyleSet> set = setWith({body.get()});
-    LWParagraphStyleEditor editor(body.get(), set.get(), nullptr, LWMarginRulerView::factory());
+    Window window;
+    LWParagraphStyleEditor editor(body.get(), set.get(), &window.widget);
     editor.beginSession(false);
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     auto* ruler = dynamic_cast<LWMarginRulerView*>(editor.marginRuler());
@@ -120,11 +142,31 @@ class StyleEditorRulerTests : public QObject {
     editor.cancelAction();
   }
 
+  // Without a window's ruler the editor shows no tab well either (nothing would take its kinds).
+  void withoutARulerThereIsNoTabWell() {
+    const pf::Ref<LWParagraphStyle> body = LWParagraphStyle::styleWithParagraphStyleName(pf::String("Body"));
+    const pf::Ref<LWCharacterStyle> numbers = LWCharacterStyle::styleWithCharacterStyleName("Numbers");
+    const pf::Ref<LWListStyle> list = LWListStyle::styleWithListStyleName("Numbered", numbers.get());
+    const pf::Ref<LWStyleSet> set = setWith({body.get(), numbers.get(), list.get()});
+    QWidget bare;
+    QWidget noRuler;
+    new NoRulerSheets(&noRuler);
+    for (QWidget* parent : {static_cast<QWidget*>(nullptr), &bare, &noRuler}) {
+      LWParagraphStyleEditor editor(body.get(), set.get(), parent);
+      QVERIFY(!editor.marginRuler());
+      QVERIFY(!editor.tabWell);
+      QVERIFY(editor.findChildren<LWTabWell*>().isEmpty());
+      LWListStyleEditor lists(list.get(), set.get(), parent);
+      QVERIFY(!lists.paragraphRuler());
+    }
+  }
+
   // A style of a locked set: the ruler shows it and a drag changes nothing (no alert at every step of it).
   void aLockedStylesRulerOnlyShowsIt() {
     const pf::Ref<LWParagraphStyle> body = LWParagraphStyle::styleWithParagraphStyleName(pf::String("Body"));
     const pf::Ref<LWStyleSet> set = setWith({body.get()}, 1);
-    LWParagraphStyleEditor editor(body.get(), set.get(), nullptr, LWMarginRulerView::factory());
+    Window window;
+    LWParagraphStyleEditor editor(body.get(), set.get(), &window.widget);
     editor.beginSession(false);
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     auto* ruler = dynamic_cast<LWMarginRulerView*>(editor.marginRuler());
@@ -143,7 +185,8 @@ class StyleEditorRulerTests : public QObject {
     const pf::Ref<LWCharacterStyle> numbers = LWCharacterStyle::styleWithCharacterStyleName("Numbers");
     const pf::Ref<LWListStyle> list = LWListStyle::styleWithListStyleName("Numbered", numbers.get());
     const pf::Ref<LWStyleSet> set = setWith({numbers.get(), list.get()});
-    LWListStyleEditor editor(list.get(), set.get(), nullptr, LWMarginRulerView::factory());
+    Window window;
+    LWListStyleEditor editor(list.get(), set.get(), &window.widget);
     editor.beginSession(false);
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     auto* ruler = dynamic_cast<LWMarginRulerView*>(editor.paragraphRuler());

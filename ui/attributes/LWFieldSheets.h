@@ -1,9 +1,10 @@
 #pragma once
-// The sheets a rich-text field runs for its insert commands (a date, a table, a hyperlink, an image file) and the
-// paragraph ruler with its tab well that a field's host shows above it. They belong to the window layer, above the
-// fields: a window hands them to the fields inside it as one object, a child of the window, which a field finds
-// among its widget ancestors (a dialog opened over the window finds the window's). Without one the insert commands
-// are disabled and no ruler is shown.
+// What a window lends the fields and dialogs inside it: the sheets a rich-text field runs for its insert commands
+// (a date, a table, a hyperlink, an image file) and the paragraph ruler, the one way a window of a lower layer gets
+// one (a field's host shows it above the field with its tab well; the paragraph and list style editors over their
+// samples). They belong to the window layer, above the fields and editors: a window hands them to the widgets
+// inside it as one object, a child of the window, which a widget finds among its ancestors (a dialog opened over the
+// window finds the window's). Without one the insert commands are disabled and no ruler is shown.
 //
 // Each sheet runs window-modally and answers through its callback once, only when the person confirmed it; the
 // callback is not called when the sheet is cancelled or its parent goes first.
@@ -19,6 +20,8 @@
 #include "platform/foundation/String.h"
 
 class LWHooterView;
+class LWParagraphRuler;
+class LWParagraphUIOwner;
 class LWHyperlink;
 class LWTabWell;
 class QWidget;
@@ -48,6 +51,9 @@ class LWFieldSheets : public QObject {
     LWTabWell* tabWell = nullptr;
   };
   virtual Ruler makeParagraphRuler(LWHooterView* field, QWidget* parent) = 0;
+  // A paragraph ruler for an owner that places it and answers its editors (a style editor), a child of parent;
+  // the owner outlives it. Null: none.
+  virtual LWParagraphRuler* makeRulerForOwner(LWParagraphUIOwner& owner, QWidget* parent) = 0;
 
   // The nearest sheets among the widget's ancestors (the widget's window, the window a dialog was opened over).
   static LWFieldSheets* forWidget(const QWidget* widget);

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "editors/text/LWFrontClientSlot.h"
+#include "editing/LWFrontClientSlot.h"
 #include "editors/text/LWListAttributesUI.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"

@@ -64,19 +64,29 @@ LWMarkingsPalette::~LWMarkingsPalette() { delete surface_.data(); }
 // ---- Clients --------------------------------------------------------------------------------------------------------
 
 void LWMarkingsPalette::registerFrontClient(LWMarkingsPaletteClient* client) {
-  if (client == frontClient_) return;
-  dropCache();
-  rebuildMenu_ = true;
-  frontClient_ = client;
-  adjust();
+  if (clients_.registerClient(client)) frontClientChanged();
 }
 
 void LWMarkingsPalette::resignFrontClient(LWMarkingsPaletteClient* client) {
-  if (client && client == frontClient_) registerFrontClient(nullptr);
+  if (clients_.resignClient(client)) frontClientChanged();
+}
+
+void LWMarkingsPalette::blockFrontClient() {
+  if (clients_.block()) frontClientChanged();
+}
+
+void LWMarkingsPalette::unblockFrontClient() {
+  if (clients_.unblock()) frontClientChanged();
+}
+
+void LWMarkingsPalette::frontClientChanged() {
+  dropCache();
+  rebuildMenu_ = true;
+  adjust();
 }
 
 void LWMarkingsPalette::adjustForClient(LWMarkingsPaletteClient* client) {
-  if (!client || client != frontClient_) return;
+  if (!client || client != clients_.front()) return;
   if (cachedMarkings_) {
     pf::Ref<pf::Array> now = client->selectedMarkings();
     if (now && now->isEqual(cachedMarkings_.get())) return;
@@ -87,19 +97,19 @@ void LWMarkingsPalette::adjustForClient(LWMarkingsPaletteClient* client) {
 }
 
 void LWMarkingsPalette::markerNamesChanged(LWMarkingsPaletteClient* client) {
-  if (!client || client != frontClient_) return;
+  if (!client || client != clients_.front()) return;
   dropCache();
   rebuildMenu_ = true;
   adjust();
 }
 
 pf::Ref<pf::Array> LWMarkingsPalette::selectedMarkings() {
-  if (!cachedMarkings_ && frontClient_) cachedMarkings_ = frontClient_->selectedMarkings();
+  if (!cachedMarkings_ && clients_.front()) cachedMarkings_ = clients_.front()->selectedMarkings();
   return cachedMarkings_ ? cachedMarkings_ : pf::make<pf::Array>();
 }
 
 pf::Ref<pf::Array> LWMarkingsPalette::markerNames() const {
-  pf::Ref<pf::Array> names = frontClient_ ? frontClient_->markerNames() : nullptr;
+  pf::Ref<pf::Array> names = clients_.front() ? clients_.front()->markerNames() : nullptr;
   return names ? names : LWMarkerType::defaultMarkerNames();
 }
 
@@ -160,8 +170,8 @@ void LWMarkingsPalette::setPaletteEnabled(bool enabled) {
 void LWMarkingsPalette::adjust() {
   if (adjustMenu_ || rebuildMenu_) menuUpdate();
   if (!surface_) return;
-  const bool active = paletteEnabled_ && frontClient_;
-  const bool scan = active && frontClient_->canScanForMarkedText();
+  const bool active = paletteEnabled_ && clients_.front();
+  const bool scan = active && clients_.front()->canScanForMarkedText();
   previous_->setEnabled(scan);
   next_->setEnabled(scan);
   // The rows again (the count, the titles and the check marks are read as the list draws).
@@ -213,16 +223,16 @@ int LWMarkingsPalette::cellStateForRow(int row) {
 }
 
 void LWMarkingsPalette::doubleClickRow(int row, Qt::KeyboardModifiers modifiers) {
-  if (!frontClient_ || !paletteEnabled_ || row < 0 || row == 1 || row >= numberOfRows()) return;
+  if (!clients_.front() || !paletteEnabled_ || row < 0 || row == 1 || row >= numberOfRows()) return;
   if (modifiers & Qt::ControlModifier) {
     if (row == 0) {
       pf::beep();
       return;
     }
-    frontClient_->findMarkedTextOfType(markerTypeForRow(row), modifiers & Qt::AltModifier);
+    clients_.front()->findMarkedTextOfType(markerTypeForRow(row), modifiers & Qt::AltModifier);
     return;
   }
-  frontClient_->applyMarker(markerTypeForRow(row));
+  clients_.front()->applyMarker(markerTypeForRow(row));
 }
 
 void LWMarkingsPalette::selectRow(int row) {
@@ -233,17 +243,17 @@ void LWMarkingsPalette::selectRow(int row) {
 // ---- Buttons --------------------------------------------------------------------------------------------------------
 
 void LWMarkingsPalette::markingsPrevious() {
-  if (frontClient_ && frontClient_->canScanForMarkedText()) frontClient_->findMarkedTextOfType(nullptr, true);
+  if (clients_.front() && clients_.front()->canScanForMarkedText()) clients_.front()->findMarkedTextOfType(nullptr, true);
 }
 
 void LWMarkingsPalette::markingsNext() {
-  if (frontClient_ && frontClient_->canScanForMarkedText()) frontClient_->findMarkedTextOfType(nullptr, false);
+  if (clients_.front() && clients_.front()->canScanForMarkedText()) clients_.front()->findMarkedTextOfType(nullptr, false);
 }
 
 void LWMarkingsPalette::markingsApply() {
   const int row = list_ ? list_->selectedRow() : -1;
-  if (!frontClient_ || !paletteEnabled_ || row < 0 || row == 1) return;
-  frontClient_->applyMarker(markerTypeForRow(row));
+  if (!clients_.front() || !paletteEnabled_ || row < 0 || row == 1) return;
+  clients_.front()->applyMarker(markerTypeForRow(row));
 }
 
 // ---- Menus ----------------------------------------------------------------------------------------------------------
@@ -258,8 +268,8 @@ void LWMarkingsPalette::buildMarkerMenuInMenu(QMenu& menu) {
     return action;
   };
   auto apply = [this](int what) {
-    if (!frontClient_ || !paletteEnabled_) return;
-    frontClient_->applyMarker(what > 0 || (what == 0 && anyMarkerSupport()) ? LWMarkerType::markerTypeWithValue(what)
+    if (!clients_.front() || !paletteEnabled_) return;
+    clients_.front()->applyMarker(what > 0 || (what == 0 && anyMarkerSupport()) ? LWMarkerType::markerTypeWithValue(what)
                                                                             : nullptr);
   };
   QAction* first = item(any ? localized("<any or no marker>") : localized("None"), kNothingItem, "0");
@@ -280,16 +290,16 @@ void LWMarkingsPalette::buildMarkerMenuInMenu(QMenu& menu) {
 }
 
 void LWMarkingsPalette::adjustMarkersMenu(QMenu& menu) {
-  const bool enable = frontClient_ && paletteEnabled_ && frontClient_->editingEnabled();
+  const bool enable = clients_.front() && paletteEnabled_ && clients_.front()->editingEnabled();
   for (QAction* item : menu.actions()) {
     if (item->isSeparator()) continue;
     const int what = item->data().toInt();
     item->setCheckable(what != kFindItem);
-    if (!frontClient_) {
+    if (!clients_.front()) {
       item->setEnabled(false);
       item->setChecked(false);
     } else if (what == kFindItem) {
-      item->setEnabled(frontClient_->canScanForMarkedText());
+      item->setEnabled(clients_.front()->canScanForMarkedText());
     } else {
       item->setEnabled(enable);
       // A menu item has no mixed state: a marker among several is checked too.

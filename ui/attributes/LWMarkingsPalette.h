@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "editing/LWFrontClientSlot.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
 #include "ui/attributes/LWTableView.h"
@@ -48,7 +49,10 @@ class LWMarkingsPalette final : public QObject, private LWTableViewDataSource {
   // ---- Clients (held without counting: a client resigns before it goes) ----
   void registerFrontClient(LWMarkingsPaletteClient* client);
   void resignFrontClient(LWMarkingsPaletteClient* client);
-  LWMarkingsPaletteClient* frontClient() const { return frontClient_; }
+  LWMarkingsPaletteClient* frontClient() const { return clients_.front(); }
+  // Blocked during style editing sessions (LWFrontClientSlot).
+  void blockFrontClient();
+  void unblockFrontClient();
   // The client's selection may carry other markers now.
   void adjustForClient(LWMarkingsPaletteClient* client);
   void markerNamesChanged(LWMarkingsPaletteClient* client);
@@ -93,13 +97,14 @@ class LWMarkingsPalette final : public QObject, private LWTableViewDataSource {
 
  private:
   LWMarkingsPalette();
-  bool anyMarkerSupport() const { return frontClient_ && frontClient_->supportsAnyTextMarker(); }
+  bool anyMarkerSupport() const { return clients_.front() && clients_.front()->supportsAnyTextMarker(); }
   QString markerName(int value) const;
   // 1, -1 or 0 for the marker among the selected markings; the first entry's state for null.
   int stateForMarker(LWMarkerType* markerType);
   void dropCache() { cachedMarkings_ = nullptr; }
+  void frontClientChanged();
 
-  LWMarkingsPaletteClient* frontClient_ = nullptr;
+  LWFrontClientSlot<LWMarkingsPaletteClient> clients_;
   bool paletteEnabled_ = true;
   bool rebuildMenu_ = true;
   bool adjustMenu_ = false;

@@ -91,19 +91,23 @@ int LWObjectPalette::wrapButtonIndexForType(bool floating, int32_t type) {
 // ---- Clients ---------------------------------------------------------------------------------------------------------
 
 void LWObjectPalette::registerFrontClient(LWObjectAttributesUIClient* client) {
-  if (client == frontClient_) return;
-  frontClient_ = client;
-  adjust();
+  if (clients_.registerClient(client)) adjust();
 }
 
 void LWObjectPalette::resignFrontClient(LWObjectAttributesUIClient* client) {
-  if (client != frontClient_ || !client) return;
-  frontClient_ = nullptr;
-  adjust();
+  if (clients_.resignClient(client)) adjust();
+}
+
+void LWObjectPalette::blockFrontClient() {
+  if (clients_.block()) adjust();
+}
+
+void LWObjectPalette::unblockFrontClient() {
+  if (clients_.unblock()) adjust();
 }
 
 void LWObjectPalette::adjustForClient(LWObjectAttributesUIClient* client) {
-  if (client && client == frontClient_) adjust();
+  if (client && client == clients_.front()) adjust();
 }
 
 void LWObjectPalette::setPaletteEnabled(bool enabled) {
@@ -114,8 +118,8 @@ void LWObjectPalette::setPaletteEnabled(bool enabled) {
 
 template <class Send>
 void LWObjectPalette::send(Send&& sendValue) {
-  if (adjusting_ || !frontClient_) return;
-  sendValue(*frontClient_);
+  if (adjusting_ || !clients_.front()) return;
+  sendValue(*clients_.front());
   // The client may have gone (an image turned floating is edited by another editor) or changed its values.
   adjust();
 }
@@ -327,7 +331,7 @@ void LWObjectPalette::adjustWrapAround(bool floating, int32_t type, float extraS
 void LWObjectPalette::adjust() {
   if (!surface_) return;
   AdjustingBracket bracket(adjusting_);
-  LWObjectAttributesUIClient* client = frontClient_;
+  LWObjectAttributesUIClient* client = clients_.front();
   if (!client) {
     adjustWrapAround(false, 0, 0, false);
     placementInline_->setEnabled(false);

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "editing/LWFrontClientSlot.h"
 #include "editors/elements/LWObjectAttributesUI.h"
 #include "platform/foundation/Object.h"
 
@@ -36,7 +37,10 @@ class LWObjectPalette final : public pf::Object, public LWObjectAttributesUI {
   void registerFrontClient(LWObjectAttributesUIClient* client) override;
   void resignFrontClient(LWObjectAttributesUIClient* client) override;
   void adjustForClient(LWObjectAttributesUIClient* client) override;
-  LWObjectAttributesUIClient* frontClient() const { return frontClient_; }
+  LWObjectAttributesUIClient* frontClient() const { return clients_.front(); }
+  // Blocked during style editing sessions (LWFrontClientSlot).
+  void blockFrontClient();
+  void unblockFrontClient();
 
   // ---- The surface ----
   QWidget* palette_surface();
@@ -57,7 +61,7 @@ class LWObjectPalette final : public pf::Object, public LWObjectAttributesUI {
   template <class Send>
   void send(Send&& send);
 
-  LWObjectAttributesUIClient* frontClient_ = nullptr;
+  LWFrontClientSlot<LWObjectAttributesUIClient> clients_;
   bool paletteEnabled_ = true;
   bool adjusting_ = false;
   bool currWrapAroundModeIsFloating_ = false;

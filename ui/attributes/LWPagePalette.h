@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "editors/text/LWFrontClientSlot.h"
+#include "editing/LWFrontClientSlot.h"
 #include "editors/text/LWPageAttributesUI.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"

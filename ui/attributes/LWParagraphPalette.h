@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "editors/text/LWFrontClientSlot.h"
+#include "editing/LWFrontClientSlot.h"
 #include "ui/attributes/LWParagraphAttributesUIController.h"
 
 class LWParagraphPalette final : public LWParagraphAttributesUIController, public LWParagraphAttributesUI {

@@ -1,11 +1,10 @@
 #pragma once
 // The paragraph ruler as the windows that show one see it. The ruler itself (a scale with the margins, indents and
 // tab stops of the paragraph being edited) lives with the document window; a window of a lower layer (a style
-// editor) is handed a factory that makes one for it, and answers the ruler as its owner.
+// editor) asks the window it was opened over for one (LWFieldSheets::makeRulerForOwner) and answers the ruler as its
+// owner.
 
 #include <QWidget>
-
-#include <functional>
 
 class LWListAttributesUIClient;
 class LWParagraphAttributesUIClient;
@@ -35,6 +34,3 @@ class LWParagraphRuler {
   // A disabled ruler (and its well) shows the paragraph and changes nothing.
   virtual void setRulerEnabled(bool enabled) = 0;
 };
-
-// Makes a ruler for an owner, as a child of parent; the owner outlives the ruler.
-using LWParagraphRulerFactory = std::function<LWParagraphRuler*(LWParagraphUIOwner& owner, QWidget* parent)>;

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "editors/text/LWFrontClientSlot.h"
+#include "editing/LWFrontClientSlot.h"
 #include "editors/text/LWSectionAttributesUI.h"
 #include "layout/text/LWEffectiveSectionAttributes.h"
 #include "platform/foundation/NotificationCenter.h"

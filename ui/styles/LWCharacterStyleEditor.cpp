@@ -228,5 +228,5 @@ void LWCharacterStyleEditor::adjustToCurrentStyle() {
 // ---- The entry point of a document --------------------------------------------------------------------------------
 
 bool LWEditCharacterStyle(LWTavrenDocument& document, LWCharacterStyle* style, QWidget* parent) {
-  return LWEditDocumentStyle(document, LWStyleKind::character, style, parent, {});
+  return LWEditDocumentStyle(document, LWStyleKind::character, style, parent);
 }

@@ -7,7 +7,7 @@
 
 #include "document/LWTavrenDocument.h"
 #include "editing/LWEditableTextModel.h"
-#include "editors/text/LWFrontClientSlot.h"
+#include "editing/LWFrontClientSlot.h"
 #include "editors/multipart/LWMultipartEditor.h"
 #include "editors/text/LWTextEditor.h"
 #include "model/styles/LWCharacterStyle.h"
@@ -25,6 +25,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/LWQtStrings.h"
 #include "ui/attributes/LWCharacterStylePopups.h"
+#include "ui/attributes/LWFieldSheets.h"
 #include "ui/attributes/LWSmallValuePopups.h"
 #include "ui/attributes/LWTextControls.h"
 #include "ui/styles/LWStyleEditors.h"
@@ -46,8 +47,7 @@ W* named(W* widget, const char* label) {
 
 }  // namespace
 
-LWListStyleEditor::LWListStyleEditor(LWListStyle* style, LWStyleSet* styleSet, QWidget* parent,
-                                     const LWParagraphRulerFactory& makeRuler)
+LWListStyleEditor::LWListStyleEditor(LWListStyle* style, LWStyleSet* styleSet, QWidget* parent)
     : LWStyleEditorWindow(style, LWListStyle::styleWithListStyle(style, false), styleSet, parent),
       rulerParagraphStyle_(LWParagraphStyle::styleWithParagraphStyleName(pf::String("parpara"))) {
   isRTL_ = pf::UserDefaults::standardUserDefaults()->boolForKey(kDirectionDefault);
@@ -56,7 +56,8 @@ LWListStyleEditor::LWListStyleEditor(LWListStyle* style, LWStyleSet* styleSet, Q
   // The ruler right over the samples it measures.
   auto* measured = new QVBoxLayout();
   measured->setSpacing(0);
-  if (makeRuler && (ruler_ = makeRuler(*this, this))) {
+  LWFieldSheets* sheets = LWFieldSheets::forWidget(this);
+  if (sheets && (ruler_ = sheets->makeRulerForOwner(*this, this))) {
     rulerWidget_ = ruler_->rulerWidget();
     measured->addWidget(rulerWidget_);
   }

@@ -44,9 +44,8 @@ class LWListStyleEditor final : public LWStyleEditorWindow,
                                 public LWParagraphAttributesUIClient {
   Q_OBJECT
  public:
-  // makeRuler empty: no ruler.
-  LWListStyleEditor(LWListStyle* style, LWStyleSet* styleSet, QWidget* parent = nullptr,
-                    const LWParagraphRulerFactory& makeRuler = {});
+  // The ruler comes from the sheets of the window parent is or stands in; without them, none.
+  LWListStyleEditor(LWListStyle* style, LWStyleSet* styleSet, QWidget* parent = nullptr);
   ~LWListStyleEditor() override;
 
   bool isRTL() const { return isRTL_; }

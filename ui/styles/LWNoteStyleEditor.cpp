@@ -46,5 +46,5 @@ LWNoteStyle* LWNoteStyleToEdit(LWTavrenDocument& document) {
 }
 
 bool LWEditNoteStyle(LWTavrenDocument& document, LWNoteStyle* style, QWidget* parent) {
-  return LWEditDocumentStyle(document, LWStyleKind::note, style, parent, {});
+  return LWEditDocumentStyle(document, LWStyleKind::note, style, parent);
 }

@@ -26,7 +26,7 @@
 #include "ui/styles/LWLockedStyleAlert.h"
 #include "ui/styles/LWPageWidgetView.h"
 #include "ui/styles/LWStyleEditors.h"
-#include "editors/text/LWFrontClientSlot.h"
+#include "editing/LWFrontClientSlot.h"
 #include "ui/attributes/LWPagePalette.h"
 
 namespace {
@@ -174,7 +174,7 @@ void LWPageStyleEditor::buildWindow() {
 void LWPageStyleEditor::beginSession(bool creating) {
   inSession_ = true;
   finishedOK_ = false;
-  block_ = std::make_unique<LWManagersAndPalettesBlock>();
+  block_ = std::make_unique<LWManagersAndPalettesBlock>(LWWholeObject(this));
   if (LWPageAttributesUI* palette = LWCurrentPageAttributesUI()) {
     // The window behind is modal-blocked for the session: its page editor gets the palette back afterwards.
     palette->registerFrontClient(this);
@@ -404,5 +404,5 @@ bool LWPageStyleEditor::editHooter(bool isHeader, pf::Ref<pf::AttributedString>&
 // ---- The entry point of a document --------------------------------------------------------------------------------
 
 bool LWEditPageStyle(LWTavrenDocument& document, LWPageStyle* style, QWidget* parent) {
-  return LWEditDocumentStyle(document, LWStyleKind::page, style, parent, {});
+  return LWEditDocumentStyle(document, LWStyleKind::page, style, parent);
 }

@@ -24,6 +24,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/LWQtStrings.h"
 #include "ui/attributes/LWCharacterStylePopups.h"
+#include "ui/attributes/LWFieldSheets.h"
 #include "ui/attributes/LWParagraphAttributesUIController.h"
 #include "ui/attributes/LWParagraphPalette.h"
 #include "ui/attributes/LWTabWell.h"
@@ -51,12 +52,11 @@ void showInteger(QLineEdit* field, int32_t value) {
 
 }  // namespace
 
-LWParagraphStyleEditor::LWParagraphStyleEditor(LWParagraphStyle* style, LWStyleSet* styleSet, QWidget* parent,
-                                               const LWParagraphRulerFactory& makeRuler)
+LWParagraphStyleEditor::LWParagraphStyleEditor(LWParagraphStyle* style, LWStyleSet* styleSet, QWidget* parent)
     : LWStyleEditorWindow(style, style->copyStyle(false), styleSet, parent),
       attributeWidgets_(pf::make<LWParagraphAttributesUIController>()) {
   dictionaryNames_ = LWHyphenationDictionaryNames();
-  buildWindow(makeRuler);
+  buildWindow();
 }
 
 LWParagraphStyleEditor::~LWParagraphStyleEditor() {
@@ -68,26 +68,25 @@ LWParagraphStyleEditor::~LWParagraphStyleEditor() {
 
 QString LWParagraphStyleEditor::titleFormat() const { return localized("Paragraph style: %1"); }
 
-void LWParagraphStyleEditor::buildWindow(const LWParagraphRulerFactory& makeRuler) {
+void LWParagraphStyleEditor::buildWindow() {
   attributeWidgets_->setTargetEditor(this);
   QWidget* surface = LWBuildParagraphAttributesSurface(*attributeWidgets_, this);
   body()->addWidget(surface);
   // The ruler right over the sample it lines up with, the well above them.
   auto* measured = new QVBoxLayout();
   measured->setSpacing(0);
-  if (makeRuler) {
+  // The tab well only where there is a ruler to take its kinds.
+  LWFieldSheets* sheets = LWFieldSheets::forWidget(this);
+  if (sheets && (ruler_ = sheets->makeRulerForOwner(*this, this))) {
     tabWell = new LWTabWell(this);
     tabWell->setAccessibleName(localized("Tab kinds"));
     auto* wellRow = new QHBoxLayout();
     wellRow->addWidget(tabWell);
     wellRow->addStretch(1);
     body()->addLayout(wellRow);
-    ruler_ = makeRuler(*this, this);
-    if (ruler_) {
-      rulerWidget_ = ruler_->rulerWidget();
-      ruler_->setTabWell(tabWell);
-      measured->addWidget(rulerWidget_);
-    }
+    rulerWidget_ = ruler_->rulerWidget();
+    ruler_->setTabWell(tabWell);
+    measured->addWidget(rulerWidget_);
   }
   previewView = new LWTavrenPreviewView(this);
   previewView->setMinimumHeight(64);

@@ -34,9 +34,9 @@ class LWParagraphStyleEditor final : public LWStyleEditorWindow,
                                      public LWParagraphUIOwner {
   Q_OBJECT
  public:
-  // makeRuler empty: no ruler and no tab well.
-  LWParagraphStyleEditor(LWParagraphStyle* style, LWStyleSet* styleSet, QWidget* parent = nullptr,
-                         const LWParagraphRulerFactory& makeRuler = {});
+  // The ruler and its tab well come from the sheets of the window parent is or stands in; without them, or
+  // when they make no ruler, neither shows.
+  LWParagraphStyleEditor(LWParagraphStyle* style, LWStyleSet* styleSet, QWidget* parent = nullptr);
   ~LWParagraphStyleEditor() override;
 
   LWParagraphStyle* editedParagraphStyle() const { return static_cast<LWParagraphStyle*>(editedStyle()); }
@@ -94,7 +94,7 @@ class LWParagraphStyleEditor final : public LWStyleEditorWindow,
   void storeDefaults() override;
 
  private:
-  void buildWindow(const LWParagraphRulerFactory& makeRuler);
+  void buildWindow();
   void adjustRuler();
   void setupNextStyleMenu();
   // A change by one of the window's own controls: applied, noted and shown.

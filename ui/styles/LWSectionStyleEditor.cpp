@@ -7,7 +7,7 @@
 #include "model/values/LWColumnOrder.h"
 #include "platform/ui/LWQtStrings.h"
 #include "ui/styles/LWStyleEditors.h"
-#include "editors/text/LWFrontClientSlot.h"
+#include "editing/LWFrontClientSlot.h"
 #include "ui/attributes/LWSectionPalette.h"
 
 LWSectionStyleEditor::LWSectionStyleEditor(LWSectionStyle* style, LWStyleSet* styleSet, QWidget* parent)
@@ -73,5 +73,5 @@ void LWSectionStyleEditor::adjustToCurrentStyle() {
 }
 
 bool LWEditSectionStyle(LWTavrenDocument& document, LWSectionStyle* style, QWidget* parent) {
-  return LWEditDocumentStyle(document, LWStyleKind::section, style, parent, {});
+  return LWEditDocumentStyle(document, LWStyleKind::section, style, parent);
 }

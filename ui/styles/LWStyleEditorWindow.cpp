@@ -5,7 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 
-#include "editors/text/LWFrontClientSlot.h"
+#include "editing/LWFrontClientSlot.h"
 #include "editors/text/LWParagraphAttributesUI.h"
 #include "platform/ui/LWQtStrings.h"
 #include "ui/styles/LWLockedStyleAlert.h"
@@ -56,7 +56,7 @@ void LWStyleEditorWindow::finishWindow() {
 void LWStyleEditorWindow::beginSession(bool creating) {
   inSession_ = true;
   finishedOK_ = false;
-  block_ = std::make_unique<LWManagersAndPalettesBlock>();
+  block_ = std::make_unique<LWManagersAndPalettesBlock>(LWWholeObject(this));
   registerWithPalettes();
   saveButton->setText(localized(creating ? "Create" : "Save"));
   saveButton->setAccessibleName(saveButton->text());
@@ -146,6 +146,7 @@ void LWStyleEditorWindow::adjustNameAndSaveButton() {
 }
 
 void LWStyleEditorWindow::lendParagraphPalette(LWParagraphAttributesUIClient* client) {
+  if (block_) block_->admit(LWWholeObject(client));
   if (LWParagraphAttributesUI* palette = LWCurrentParagraphAttributesUI()) palette->registerFrontClient(client);
 }
 

@@ -69,8 +69,8 @@ class LWStyleEditorWindow : public QDialog {
   // What Save keeps for the next session (the preview's text and the like).
   virtual void storeDefaults() {}
   // The shared paragraph palette targets the client for the session; given back, it returns to the client the
-  // session displaced (the window behind, modal-blocked meanwhile).
-  static void lendParagraphPalette(LWParagraphAttributesUIClient* client);
+  // session displaced (the window behind, modal-blocked meanwhile). The client is admitted over the session's block.
+  void lendParagraphPalette(LWParagraphAttributesUIClient* client);
   static void returnParagraphPalette(LWParagraphAttributesUIClient* client);
 
   // Shows the name, the title and Save's state; editors call it from their refresh.

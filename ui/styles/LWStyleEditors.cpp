@@ -12,15 +12,14 @@
 namespace {
 
 // The kind's editor over style; the working copy when the session ended with Save, else null.
-pf::Ref<LWStyle> runEditor(LWStyle* style, LWStyleSet* styleSet, pf::Size paperSize, QWidget* parent,
-                           const LWParagraphRulerFactory& makeRuler) {
+pf::Ref<LWStyle> runEditor(LWStyle* style, LWStyleSet* styleSet, pf::Size paperSize, QWidget* parent) {
   switch (style->styleKind()) {
     case LWStyleKind::page: {
       LWPageStyleEditor editor(static_cast<LWPageStyle*>(style), styleSet, paperSize, parent);
       return editor.runEditingSession(false) ? pf::Ref<LWStyle>(editor.editedStyle()) : nullptr;
     }
     case LWStyleKind::paragraph: {
-      LWParagraphStyleEditor editor(static_cast<LWParagraphStyle*>(style), styleSet, parent, makeRuler);
+      LWParagraphStyleEditor editor(static_cast<LWParagraphStyle*>(style), styleSet, parent);
       return editor.runEditingSession(false) ? pf::Ref<LWStyle>(editor.editedStyle()) : nullptr;
     }
     case LWStyleKind::character: {
@@ -32,7 +31,7 @@ pf::Ref<LWStyle> runEditor(LWStyle* style, LWStyleSet* styleSet, pf::Size paperS
       return editor.runEditingSession(false) ? pf::Ref<LWStyle>(editor.editedStyle()) : nullptr;
     }
     case LWStyleKind::list: {
-      LWListStyleEditor editor(static_cast<LWListStyle*>(style), styleSet, parent, makeRuler);
+      LWListStyleEditor editor(static_cast<LWListStyle*>(style), styleSet, parent);
       return editor.runEditingSession(false) ? pf::Ref<LWStyle>(editor.editedStyle()) : nullptr;
     }
     case LWStyleKind::note: {
@@ -65,19 +64,18 @@ bool LWCanEditDocumentStyle(LWTavrenDocument& document, LWStyleKind kind, const 
   return LWStyleToEdit(document, kind) != nullptr;
 }
 
-bool LWEditDocumentStyle(LWTavrenDocument& document, LWStyleKind kind, LWStyle* style, QWidget* parent,
-                         const LWParagraphRulerFactory& makeRuler) {
+bool LWEditDocumentStyle(LWTavrenDocument& document, LWStyleKind kind, LWStyle* style, QWidget* parent) {
   if (!LWCanEditDocumentStyle(document, kind, style)) return false;
   // The document may drop the style while the session runs (a window closed behind the modal one): it is held.
   const pf::Ref<LWStyle> held(style ? style : LWStyleToEdit(document, kind));
-  const pf::Ref<LWStyle> edited = runEditor(held.get(), document.textModel()->styleSet(), document.paperSize(), parent, makeRuler);
+  const pf::Ref<LWStyle> edited = runEditor(held.get(), document.textModel()->styleSet(), document.paperSize(), parent);
   return edited && document.textModel() && document.applyEditedStyle(held.get(), edited.get());
 }
 
-bool LWEditStyleOfSet(LWStyle* style, LWStyleSet* styleSet, QWidget* parent, const LWParagraphRulerFactory& makeRuler) {
+bool LWEditStyleOfSet(LWStyle* style, LWStyleSet* styleSet, QWidget* parent) {
   if (!style || !LWStyleKindHasEditor(style->styleKind())) return false;
   const pf::Ref<LWStyle> held(style);
-  const pf::Ref<LWStyle> edited = runEditor(style, styleSet, {0, 0}, parent, makeRuler);
+  const pf::Ref<LWStyle> edited = runEditor(style, styleSet, {0, 0}, parent);
   if (!edited) return false;
   style->applyStyle(edited.get());
   return true;

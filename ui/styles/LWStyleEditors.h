@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include "model/styles/LWStyle.h"
-#include "ui/attributes/LWParagraphRuler.h"
 
 class LWStyleSet;
 class LWTavrenDocument;
@@ -16,13 +15,12 @@ LWStyle* LWStyleToEdit(LWTavrenDocument& document, LWStyleKind kind);
 // Whether the document has an editor for the kind (its style at the selection when style is null).
 bool LWCanEditDocumentStyle(LWTavrenDocument& document, LWStyleKind kind, const LWStyle* style);
 // Runs the kind's editor over style (null: the kind's style at the selection); true when it ended with Save and
-// the document took the result. makeRuler makes the margin ruler of the paragraph and list style editors (the
-// window layer's; empty: none).
-bool LWEditDocumentStyle(LWTavrenDocument& document, LWStyleKind kind, LWStyle* style, QWidget* parent,
-                         const LWParagraphRulerFactory& makeRuler);
+// the document took the result. The paragraph and list style editors get their margin ruler from
+// the sheets of the window parent is or stands in (LWFieldSheets; none: no ruler).
+bool LWEditDocumentStyle(LWTavrenDocument& document, LWStyleKind kind, LWStyle* style, QWidget* parent);
 // Whether a style of the kind has an editor.
 bool LWStyleKindHasEditor(LWStyleKind kind);
 // Runs the style's editor for a style of set outside any document; on Save the style takes the result.
-bool LWEditStyleOfSet(LWStyle* style, LWStyleSet* styleSet, QWidget* parent, const LWParagraphRulerFactory& makeRuler);
+bool LWEditStyleOfSet(LWStyle* style, LWStyleSet* styleSet, QWidget* parent);
 // The menu command of a kind ("tavrenEditParagraphStyle:"), empty for a kind without an editor.
 const char* LWEditStyleAction(LWStyleKind kind);

@@ -73,6 +73,7 @@ class AnsweringSheets final : public LWFieldSheets {
   }
   void askForImageFile(QWidget*, std::function<void(const QString&)> done) override { done(imagePath); }
   Ruler makeParagraphRuler(LWHooterView*, QWidget*) override { return {}; }
+  LWParagraphRuler* makeRulerForOwner(LWParagraphUIOwner&, QWidget*) override { return nullptr; }
 };
 
 // A ruler that remembers where it was told a dragged table line stands.

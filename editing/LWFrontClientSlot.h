@@ -4,11 +4,15 @@
 // displaced; a client that resigns while behind the front one is forgotten, so nothing hands the palette back to
 // a client that went.
 //
-// While style editing sessions run the palettes and managers are blocked: the front client goes and is held, the
-// session's editor may register over the block, and when the block is lifted the held client comes back (unless it
-// resigned meanwhile or another registered in front).
+// While style editing sessions run the palettes and managers are blocked: the front client goes and is held; only
+// an open session's own objects may register over the block (LWManagersAndPalettesBlock::admits). Any other
+// registration is refused and remembered instead, so that when the block is lifted the last client to ask (the one
+// held, unless another asked since) is in front again, unless it resigned meanwhile or a session's object is still
+// in front.
 //
 // Clients are held without counting: every client resigns before it goes away.
+
+#include "editing/LWManagersAndPalettesBlock.h"
 
 template <class Client>
 class LWFrontClientSlot {
@@ -20,10 +24,11 @@ class LWFrontClientSlot {
 
   // True when the front changed; null leaves no front client.
   bool registerClient(Client* client) {
-    if (client == front_) return false;
-    displaced_ = front_;
-    front_ = client;
-    return true;
+    if (blocked_ && !(client && LWManagersAndPalettesBlock::admits(LWWholeObject(client)))) {
+      held_ = client;
+      return false;
+    }
+    return setFront(client);
   }
   // True when the front changed (only the front client's resignation is).
   bool resignClient(Client* client) {
@@ -39,7 +44,7 @@ class LWFrontClientSlot {
     if (blocked_) return false;
     blocked_ = true;
     held_ = front_;
-    return registerClient(nullptr);
+    return setFront(nullptr);
   }
   // True when the front changed: the held client is in front again when nobody else is.
   bool unblock() {
@@ -48,10 +53,17 @@ class LWFrontClientSlot {
     Client* held = held_;
     held_ = nullptr;
     if (front_ || !held) return false;
-    return registerClient(held);
+    return setFront(held);
   }
 
  private:
+  bool setFront(Client* client) {
+    if (client == front_) return false;
+    displaced_ = front_;
+    front_ = client;
+    return true;
+  }
+
   Client* front_ = nullptr;
   Client* displaced_ = nullptr;
   Client* held_ = nullptr;
