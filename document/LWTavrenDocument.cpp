@@ -546,8 +546,8 @@ void LWTavrenDocument::scheduleLayoutContinuation() {
   completion_ = pf::RunLoop::current()->perform(this, LWIdleBeatManager::BeatOrder, {pf::DefaultRunLoopMode}, [this] {
     completion_ = 0;
     if (!layout_ || layout_->complete) return;
-    // A change meanwhile (or work held back) takes the ordinary road: after the first pages the whole document at
-    // once, after a deferred relayout a relayout of the change over what is laid out.
+    // A change meanwhile (or work held back) takes the ordinary road: a relayout of the change over what is laid
+    // out, which leaves the rest to the passes after it.
     if (_triggerNestingLevel != 0 || _textFlowTrigger || (textModel() && textModel()->hasDemage())) {
       triggerTextFlow();
       return;
@@ -934,8 +934,11 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
       // range, so none of them can be taken over as the unchanged rest.
       layout_ = LWRelayOutTextModel(*previous, demage, limit);
     } else {
-      // Any other change to first pages: everything is laid out.
-      layOutAfresh(firstPagesOnly);
+      // A change to the first pages of a document still being laid out after it opened: the change is laid out over
+      // them up to a few pages past it, the pages that come out as before wait after them, and the idle passes go on
+      // from there (asked for the whole layout: to the end now). The window keeps the views past them meanwhile.
+      layout_ = LWRelayOutTextModel(*previous, demage, 0, deferral, partsOf(record));
+      pagesWaitForFreshLayout_ = layout_ && !layout_->complete;
     }
   }
   freshLayoutAroundShownPage_ = false;
