@@ -21,6 +21,7 @@
 #include "editing/LWBoundaries.h"
 #include "editors/multipart/LWHooterAdaptor.h"
 #include "layout/hyphenation/LWUserHyphenationDictionary.h"
+#include "layout/document/LWTextModelLayoutSteps.h"
 #include "layout/layout/LWNewPageModel.h"
 #include "layout/render/LWHooterColumn.h"
 #include "layout/render/LWRenderedPDFExport.h"
@@ -541,6 +542,12 @@ void LWTavrenDocument::ensureFirstPagesLaidOut(uint32_t pages) {
   scheduleLayoutContinuation();
 }
 
+namespace {
+// The time a step of the rest of the layout aims at (milliseconds): a key pressed during a step waits about that
+// long at most.
+constexpr double kLayoutStepBudgetMs = 6;
+}  // namespace
+
 void LWTavrenDocument::scheduleLayoutContinuation() {
   if (!layout_ || layout_->complete || completion_) return;
   completion_ = pf::RunLoop::current()->perform(this, LWIdleBeatManager::BeatOrder, {pf::DefaultRunLoopMode}, [this] {
@@ -552,14 +559,15 @@ void LWTavrenDocument::scheduleLayoutContinuation() {
       triggerTextFlow();
       return;
     }
-    // Steps of about a frame's work: more pages while a step takes little time, fewer when it takes long.
+    // Steps short enough that a key pressed meanwhile hardly waits for the step to end: more pages while a step
+    // takes less than half its budget, fewer (down to one) when it takes more.
     const auto begin = std::chrono::steady_clock::now();
     flowText(0, true);
     // The rest laid out may hold other citations than the deferred layout's waiting pages recorded.
     tellBibliographyOfChangedCitations();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-    if (ms < 8 && pagesPerPass_ < 256) pagesPerPass_ *= 2;
-    else if (ms > 24 && pagesPerPass_ > 2) pagesPerPass_ /= 2;
+    if (ms < kLayoutStepBudgetMs / 2 && pagesPerPass_ < 256) pagesPerPass_ *= 2;
+    else if (ms > kLayoutStepBudgetMs && pagesPerPass_ > 1) pagesPerPass_ /= 2;
     scheduleLayoutContinuation();
   });
   // Once-per-pass calls wait for a pass that input or a timer brings; a timer due at once brings it, so that the
@@ -885,8 +893,13 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
   } else if (lastLayoutRunFailed_) {
     layOutAfresh(firstPagesOnly);
   } else if (goOn && previous && !previous->complete && !previous->pages.empty()) {
-    // The next pages after the first ones: an empty change at their end, with a higher page limit.
-    layout_ = LWContinueTextModelLayout(*previous, pagesPerPass_);
+    // The next pages after the first ones: an empty change at their end, with a higher page limit, ending early
+    // when the step's time is up (the pages it takes over from an earlier plan cost little, those it sets anew much).
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double, std::milli>(kLayoutStepBudgetMs));
+    layout_ = LWContinueTextModelLayoutInTime(*previous, pagesPerPass_,
+                                              [deadline] { return std::chrono::steady_clock::now() >= deadline; });
   } else if (!firstPagesOnly && !layOutWhole_ && (freshLayoutAroundShownPage_ || markupLayoutNeeded_) && previous &&
              previous->context && previous->context->model() == textModel()) {
     // The whole text changed at once (every tracked change accepted or rejected, or shown in another display
@@ -937,7 +950,7 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
       // A change to the first pages of a document still being laid out after it opened: the change is laid out over
       // them up to a few pages past it, the pages that come out as before wait after them, and the idle passes go on
       // from there (asked for the whole layout: to the end now). The window keeps the views past them meanwhile.
-      layout_ = LWRelayOutTextModel(*previous, demage, 0, deferral, partsOf(record));
+      layout_ = LWRelayOutTextModel(*previous, demage, limit, limit ? 0 : deferral, partsOf(record));
       pagesWaitForFreshLayout_ = layout_ && !layout_->complete;
     }
   }

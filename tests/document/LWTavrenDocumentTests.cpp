@@ -671,8 +671,11 @@ TEST_F(Document, AnOpeningWindowGetsTheFirstPagesAtOnceAndTheRestAFewPagesAPass)
   EXPECT_FALSE(log.contains(pf::String("couln't load right column"))) << log.lines().size() << " lines logged";
   EXPECT_EQ(document->pageCount(), pages);
   ASSERT_GE(recorder.changes.size(), 3u);
-  EXPECT_EQ(recorder.changes[1], (LWTavrenDocumentPageChange{3, 3 + LWTavrenDocument::kPagesPerPass, 0,
-                                                             3 + LWTavrenDocument::kPagesPerPass}));
+  // The first step sets at most its pages (fewer when its time is up), at least one.
+  const uint32_t step = recorder.changes[1].pageCount;
+  EXPECT_GT(step, 3u);
+  EXPECT_LE(step, 3 + LWTavrenDocument::kPagesPerPass);
+  EXPECT_EQ(recorder.changes[1], (LWTavrenDocumentPageChange{3, step, 0, step}));
   EXPECT_EQ(recorder.changes.back().pageCount, pages);
   for (uint32_t i = 0; i < pages; ++i) {
     EXPECT_EQ(document->plannedPage(i)->logicalOffset(), whole->plannedPage(i)->logicalOffset()) << i;
@@ -714,22 +717,23 @@ TEST_F(Document, EditsWhileTheRestIsLaidOutAreLaidOutAroundThemAndThePassesFinis
   };
   struct Case {
     const char* name;
-    int passesBefore;  // idle passes of the layout before the first edit
+    uint32_t pagesBefore;  // pages the idle passes have laid out before the first edit
     std::vector<Edit> edits;
     bool wholeAfter;   // the whole layout asked for after the edits
   };
   const Case cases[] = {
-      {"typed on the second page at once", 0, {{1, 0}}, false},
-      {"typed, deleted (notes renumbered), typed again, after passes", 2, {{2, 0}, {3, 400}, {1, 0}}, false},
-      {"typed near the last page laid out", 1, {{9, 0}}, false},
-      {"typed, then the whole layout asked for", 0, {{1, 0}}, true},
+      {"typed on the second page at once", 3, {{1, 0}}, false},
+      {"typed, deleted (notes renumbered), typed again, after passes", 8, {{2, 0}, {3, 400}, {1, 0}}, false},
+      {"typed near the last page laid out", 11, {{9, 0}}, false},
+      {"typed, then the whole layout asked for", 3, {{1, 0}}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     pf::Ref<LWTavrenDocument> document = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
     ASSERT_TRUE(document);
     document->ensureFirstPagesLaidOut(3);
-    for (int pass = 0; pass < c.passesBefore; ++pass) loop.runOnce(pf::DefaultRunLoopMode);
+    for (int pass = 0; pass < 100 && document->pageCount() < c.pagesBefore; ++pass)
+      loop.runOnce(pf::DefaultRunLoopMode);
     ASSERT_FALSE(document->isLaidOutCompletely());
     const uint32_t openedPages = freshPageStarts(*document).size();
     LWString* string = document->textModel()->textWrapper();
