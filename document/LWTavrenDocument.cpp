@@ -544,7 +544,7 @@ void LWTavrenDocument::ensureFirstPagesLaidOut(uint32_t pages) {
 
 namespace {
 // The time a step of the rest of the layout aims at (milliseconds): a key pressed during a step waits about that
-// long at most.
+// long, or for the one page a step sets at least.
 constexpr double kLayoutStepBudgetMs = 6;
 }  // namespace
 

@@ -288,8 +288,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // few pages past it, and the passes go on from there.
   void ensureFirstPagesLaidOut(uint32_t pages = kFirstPagesShown);
   static constexpr uint32_t kFirstPagesShown = 6;
-  // The pages of the first step after the first pages; later steps take more or fewer as they take less or more
-  // than a frame's time.
+  // The most pages of the first step after the first pages; later steps may take more or fewer as they take less
+  // or more than their time (a few milliseconds), and each step ends when its time is up.
   static constexpr uint32_t kPagesPerPass = 8;
   // A relayout after a change lays out at least this many pages past the page holding the change (what a window
   // shows around it, and a margin) before it leaves pages that did not come out as before for idle time.
