@@ -543,9 +543,10 @@ void LWTavrenDocument::ensureFirstPagesLaidOut(uint32_t pages) {
 }
 
 namespace {
-// The time a step of the rest of the layout aims at (milliseconds): a key pressed during a step waits about that
-// long, or for the one page a step sets at least.
-constexpr double kLayoutStepBudgetMs = 6;
+// The time a step of the rest of the layout may take (milliseconds): a key pressed during a step waits about that
+// long at most, or for the one page a step sets at least. Steps much shorter would pay their start (the page before
+// the step's first one is set again) too often.
+constexpr double kLayoutStepBudgetMs = 16;
 }  // namespace
 
 void LWTavrenDocument::scheduleLayoutContinuation() {
@@ -559,15 +560,15 @@ void LWTavrenDocument::scheduleLayoutContinuation() {
       triggerTextFlow();
       return;
     }
-    // Steps short enough that a key pressed meanwhile hardly waits for the step to end: more pages while a step
-    // takes less than half its budget, fewer (down to one) when it takes more.
+    // Steps of up to a frame's work, each ending when its time is up: more pages while a step takes less than half
+    // its time, fewer when it took all of it.
     const auto begin = std::chrono::steady_clock::now();
     flowText(0, true);
     // The rest laid out may hold other citations than the deferred layout's waiting pages recorded.
     tellBibliographyOfChangedCitations();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
     if (ms < kLayoutStepBudgetMs / 2 && pagesPerPass_ < 256) pagesPerPass_ *= 2;
-    else if (ms > kLayoutStepBudgetMs && pagesPerPass_ > 1) pagesPerPass_ /= 2;
+    else if (ms >= kLayoutStepBudgetMs && pagesPerPass_ > 2) pagesPerPass_ /= 2;
     scheduleLayoutContinuation();
   });
   // Once-per-pass calls wait for a pass that input or a timer brings; a timer due at once brings it, so that the
