@@ -289,7 +289,7 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   void ensureFirstPagesLaidOut(uint32_t pages = kFirstPagesShown);
   static constexpr uint32_t kFirstPagesShown = 6;
   // The most pages of the first step after the first pages; later steps may take more or fewer as they take less
-  // or more than their time (a few milliseconds), and each step ends when its time is up.
+  // or more than their time (up to a frame), and each step ends when its time is up.
   static constexpr uint32_t kPagesPerPass = 8;
   // A relayout after a change lays out at least this many pages past the page holding the change (what a window
   // shows around it, and a margin) before it leaves pages that did not come out as before for idle time.
