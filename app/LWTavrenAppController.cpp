@@ -538,6 +538,8 @@ void LWTavrenAppController::sendAction(const QString& action, QAction* sender) {
 }
 
 void LWTavrenAppController::validateMenu(QMenu* menu) {
+  // A menu opened before the update a change asked for shows the update's states in its other menus too.
+  validateMenusIfNeeded();
   for (QAction* item : menu->actions()) {
     if (item->menu()) {
       validateMenu(item->menu());
@@ -548,7 +550,31 @@ void LWTavrenAppController::validateMenu(QMenu* menu) {
   }
 }
 
+namespace {
+// The event of the update a selection change asks for. It is posted below the priority of the window's paint
+// request, so that a keystroke's pixels reach the screen before the menus are updated.
+const QEvent::Type MenuValidationEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+constexpr int MenuValidationPriority = Qt::LowEventPriority - 1;
+}  // namespace
+
+void LWTavrenAppController::setNeedsMenuValidation() {
+  if (menuValidationPosted_) return;
+  menuValidationPosted_ = true;
+  QCoreApplication::postEvent(this, new QEvent(MenuValidationEvent), MenuValidationPriority);
+}
+
+void LWTavrenAppController::validateMenusIfNeeded() {
+  if (menuValidationPosted_) validateMenus();
+}
+
+void LWTavrenAppController::customEvent(QEvent* event) {
+  if (event->type() != MenuValidationEvent) return QObject::customEvent(event);
+  validateMenusIfNeeded();
+}
+
 void LWTavrenAppController::validateMenus() {
+  // A posted update still in the queue finds nothing to do.
+  menuValidationPosted_ = false;
   // The stream items carry key equivalents: they follow the front document before any key is matched.
   rebuildNoteMenu();
   for (QMenu* menu : mainMenus_) validateMenu(menu);
@@ -557,6 +583,8 @@ void LWTavrenAppController::validateMenus() {
 }
 
 QAction* LWTavrenAppController::itemForAction(const QString& action) const {
+  // The item as the last change leaves it.
+  const_cast<LWTavrenAppController*>(this)->validateMenusIfNeeded();
   for (QMenu* menu : mainMenus_) {
     if (QAction* item = menu->findChild<QAction*>(action)) return item;
   }
@@ -570,6 +598,8 @@ bool LWTavrenAppController::eventFilter(QObject* watched, QEvent* event) {
   // validated once, where it starts, and not for the press of a modifier key alone, which no item answers.
   if (event->type() == QEvent::ShortcutOverride && watched == QGuiApplication::focusObject()) {
     const auto* key = static_cast<QKeyEvent*>(event);
+    // Keys without a modifier may be key equivalents too: they meet the items as the last change left them.
+    validateMenusIfNeeded();
     const bool modifierAlone = key->key() == Qt::Key_Control || key->key() == Qt::Key_Alt ||
                                key->key() == Qt::Key_Meta || key->key() == Qt::Key_Shift ||
                                key->key() == Qt::Key_AltGr;

@@ -100,6 +100,12 @@ class LWTavrenAppController : public QObject {
   void sendAction(const QString& action, QAction* sender = nullptr);
   // Enables exactly the items someone answers, in every menu (the main menu's update).
   void validateMenus();
+  // The update a change of the selection asks for: once, after the window has painted the change (the menus'
+  // own opening and key equivalents validate before they are used, without waiting for it). Runs now when one is
+  // due and not yet run (for callers that read the items' states right after a change).
+  void setNeedsMenuValidation();
+  void validateMenusIfNeeded();
+  bool needsMenuValidation() const { return menuValidationPosted_; }
   // The item of an action, for tests and scripted runs.
   QAction* itemForAction(const QString& action) const;
 
@@ -146,6 +152,7 @@ class LWTavrenAppController : public QObject {
   // Key equivalents are validated as the menus are when they open: before Qt decides whether a shortcut's item is
   // enabled, so that a command the front document answers now (Save after the first edit) is not refused.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void customEvent(QEvent* event) override;
 
  private:
   // Whether a focused text field takes the insert item's action (ordinary characters; the document's own ones only
@@ -193,6 +200,7 @@ class LWTavrenAppController : public QObject {
   QPointer<LWFindSetWindow> findSetWindow_;
   bool interfaceIsRTL_ = false;
   bool built_ = false;
+  bool menuValidationPosted_ = false;
   pf::Ref<LWAboutPanel> aboutPanel_;
   std::unique_ptr<LWPreferencesWindowController> preferences_;
   pf::Ref<LWProgressPanel> rtfProgressPanel_;

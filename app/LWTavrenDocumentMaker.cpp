@@ -169,10 +169,10 @@ class OpenDocument final : public LWAppDocument {
                                [app](QWidget* other) { return app ? app->makeMenuBar(other) : nullptr; }});
     }
     // What the menus offer follows the document and its selection (Copy wants a range, Save a window), also for
-    // their keyboard shortcuts, which a disabled item does not take.
+    // their keyboard shortcuts, which a disabled item does not take: updated after the window painted the change.
     if (auto* controller = LWTavrenDocumentWindowController::controllerOfWindow(window)) {
       QObject::connect(controller, &LWTavrenDocumentWindowController::selectionChanged, window, [] {
-        if (LWTavrenAppController* app = LWTavrenAppController::sharedController()) app->validateMenus();
+        if (LWTavrenAppController* app = LWTavrenAppController::sharedController()) app->setNeedsMenuValidation();
       });
       // Exports and prints report to the application's progress panel.
       controller->setProgressNotifier(LWProgressPanel::sharedPanel());

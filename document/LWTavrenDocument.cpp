@@ -21,6 +21,7 @@
 #include "editing/LWBoundaries.h"
 #include "editors/multipart/LWHooterAdaptor.h"
 #include "layout/hyphenation/LWUserHyphenationDictionary.h"
+#include "layout/document/LWTextModelLayoutSteps.h"
 #include "layout/layout/LWNewPageModel.h"
 #include "layout/render/LWHooterColumn.h"
 #include "layout/render/LWRenderedPDFExport.h"
@@ -541,25 +542,33 @@ void LWTavrenDocument::ensureFirstPagesLaidOut(uint32_t pages) {
   scheduleLayoutContinuation();
 }
 
+namespace {
+// The time a step of the rest of the layout may take (milliseconds): a key pressed during a step waits about that
+// long at most, or for the one page a step sets at least. Steps much shorter would pay their start (the page before
+// the step's first one is set again) too often.
+constexpr double kLayoutStepBudgetMs = 16;
+}  // namespace
+
 void LWTavrenDocument::scheduleLayoutContinuation() {
   if (!layout_ || layout_->complete || completion_) return;
   completion_ = pf::RunLoop::current()->perform(this, LWIdleBeatManager::BeatOrder, {pf::DefaultRunLoopMode}, [this] {
     completion_ = 0;
     if (!layout_ || layout_->complete) return;
-    // A change meanwhile (or work held back) takes the ordinary road: after the first pages the whole document at
-    // once, after a deferred relayout a relayout of the change over what is laid out.
+    // A change meanwhile (or work held back) takes the ordinary road: a relayout of the change over what is laid
+    // out, which leaves the rest to the passes after it.
     if (_triggerNestingLevel != 0 || _textFlowTrigger || (textModel() && textModel()->hasDemage())) {
       triggerTextFlow();
       return;
     }
-    // Steps of about a frame's work: more pages while a step takes little time, fewer when it takes long.
+    // Steps of up to a frame's work, each ending when its time is up: more pages while a step takes less than half
+    // its time, fewer when it took all of it.
     const auto begin = std::chrono::steady_clock::now();
     flowText(0, true);
     // The rest laid out may hold other citations than the deferred layout's waiting pages recorded.
     tellBibliographyOfChangedCitations();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-    if (ms < 8 && pagesPerPass_ < 256) pagesPerPass_ *= 2;
-    else if (ms > 24 && pagesPerPass_ > 2) pagesPerPass_ /= 2;
+    if (ms < kLayoutStepBudgetMs / 2 && pagesPerPass_ < 256) pagesPerPass_ *= 2;
+    else if (ms >= kLayoutStepBudgetMs && pagesPerPass_ > 2) pagesPerPass_ /= 2;
     scheduleLayoutContinuation();
   });
   // Once-per-pass calls wait for a pass that input or a timer brings; a timer due at once brings it, so that the
@@ -885,8 +894,13 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
   } else if (lastLayoutRunFailed_) {
     layOutAfresh(firstPagesOnly);
   } else if (goOn && previous && !previous->complete && !previous->pages.empty()) {
-    // The next pages after the first ones: an empty change at their end, with a higher page limit.
-    layout_ = LWContinueTextModelLayout(*previous, pagesPerPass_);
+    // The next pages after the first ones: an empty change at their end, with a higher page limit, ending early
+    // when the step's time is up (the pages it takes over from an earlier plan cost little, those it sets anew much).
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double, std::milli>(kLayoutStepBudgetMs));
+    layout_ = LWContinueTextModelLayoutInTime(*previous, pagesPerPass_,
+                                              [deadline] { return std::chrono::steady_clock::now() >= deadline; });
   } else if (!firstPagesOnly && !layOutWhole_ && (freshLayoutAroundShownPage_ || markupLayoutNeeded_) && previous &&
              previous->context && previous->context->model() == textModel()) {
     // The whole text changed at once (every tracked change accepted or rejected, or shown in another display
@@ -934,8 +948,11 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
       // range, so none of them can be taken over as the unchanged rest.
       layout_ = LWRelayOutTextModel(*previous, demage, limit);
     } else {
-      // Any other change to first pages: everything is laid out.
-      layOutAfresh(firstPagesOnly);
+      // A change to the first pages of a document still being laid out after it opened: the change is laid out over
+      // them up to a few pages past it, the pages that come out as before wait after them, and the idle passes go on
+      // from there (asked for the whole layout: to the end now). The window keeps the views past them meanwhile.
+      layout_ = LWRelayOutTextModel(*previous, demage, limit, limit ? 0 : deferral, partsOf(record));
+      pagesWaitForFreshLayout_ = layout_ && !layout_->complete;
     }
   }
   freshLayoutAroundShownPage_ = false;

@@ -284,11 +284,12 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   void ensureLaidOut();
   // For a window that opens: lays out only the first pages when the document was never laid out, and the rest a
   // few pages in each later pass of the run loop (the clients hear of each step), so the window keeps answering; the
-  // whole document at once when it fits in them or when the text changes meanwhile.
+  // whole document at once when it fits in them. A change meanwhile is laid out over the pages there are, up to a
+  // few pages past it, and the passes go on from there.
   void ensureFirstPagesLaidOut(uint32_t pages = kFirstPagesShown);
   static constexpr uint32_t kFirstPagesShown = 6;
-  // The pages of the first step after the first pages; later steps take more or fewer as they take less or more
-  // than a frame's time.
+  // The most pages of the first step after the first pages; later steps may take more or fewer as they take less
+  // or more than their time (up to a frame), and each step ends when its time is up.
   static constexpr uint32_t kPagesPerPass = 8;
   // A relayout after a change lays out at least this many pages past the page holding the change (what a window
   // shows around it, and a margin) before it leaves pages that did not come out as before for idle time.

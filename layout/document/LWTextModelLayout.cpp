@@ -1,4 +1,5 @@
 #include "layout/document/LWTextModelLayout.h"
+#include "layout/document/LWTextModelLayoutSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -2204,7 +2205,7 @@ void holdPendingPages(LWTextModelLayout& layout, std::vector<pf::Ref<LWPlannedPa
 void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LWTextModelLayout* previous = nullptr,
                const LWTextModelDemage* demage = nullptr, uint32_t pageLimit = 0,
                std::vector<pf::Ref<LWPlannedPage>>* plan = nullptr, size_t planLaidOut = 0,
-               uint32_t deferralBound = 0, bool mayRejoin = true) {
+               uint32_t deferralBound = 0, bool mayRejoin = true, const std::function<bool()>* timeUp = nullptr) {
   LWTextModelLayoutContext& context = *layout.context;
   LWTextModel& model = *context.model();
   // Runs shaped in this pass are shaped once (a small store is kept for the next pass, a large one freed).
@@ -2230,6 +2231,7 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   engine->setPageLimit(pageLimit);
   engine->setDeferralBound(previous && demage ? deferralBound : 0);
   engine->setMayRejoin(mayRejoin);
+  if (timeUp && *timeUp) engine->setTimeLimit(planLaidOut, *timeUp);
   if (layout.pagesAsLaidOut)
     engine->setPageStartHandler([&layout, columns = columns.get()] { return layout.pagesAsLaidOut(columns->plannedPages()); });
   engine->runLayout(context.progressNotifier());
@@ -2457,7 +2459,8 @@ namespace {
 // without rejoining.
 pf::Ref<LWTextModelLayout> relayOut(LWTextModelLayout& previous, const LWTextModelDemage& edit, uint32_t pageLimit,
                                     uint32_t deferralBound, bool endnotePages,
-                                    const std::vector<LWTextModelDemage>& parts = {}) {
+                                    const std::vector<LWTextModelDemage>& parts = {},
+                                    const std::function<bool()>* timeUp = nullptr) {
   auto layout = pf::make<LWTextModelLayout>();
   layout->context = previous.context;
   if (!layout->context || !layout->context->model() || !layout->context->model()->text()) return layout;
@@ -2494,7 +2497,7 @@ pf::Ref<LWTextModelLayout> relayOut(LWTextModelLayout& previous, const LWTextMod
   // between its stretches.
   const bool useCache = !modeChanged && (!wholeText || stretches);
   runLayout(*layout, useCache ? cache.get() : nullptr, keepPages ? &previous : nullptr, &demage,
-            pageLimit, &plan, previousLaidOut, deferralBound, !endnotePages);
+            pageLimit, &plan, previousLaidOut, deferralBound, !endnotePages, timeUp);
   cache = nullptr;
   if (!keepPages)
     for (size_t i = previousLaidOut; i < plan.size(); i++) plan[i]->leaveMoves();
@@ -2556,9 +2559,14 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
 }
 
 pf::Ref<LWTextModelLayout> LWContinueTextModelLayout(LWTextModelLayout& previous, uint32_t pageLimit) {
+  return LWContinueTextModelLayoutInTime(previous, pageLimit, {});
+}
+
+pf::Ref<LWTextModelLayout> LWContinueTextModelLayoutInTime(LWTextModelLayout& previous, uint32_t pageLimit,
+                                                           const std::function<bool()>& timeUp) {
   const int32_t end = previous.pages.empty() ? 0 : int32_t(previous.pages.back()->logicalEnd());
-  return LWRelayOutTextModel(previous, LWTextModelDemage{end, end, 0, 0},
-                             pageLimit ? uint32_t(previous.pages.size()) + pageLimit : 0);
+  return relayOut(previous, LWTextModelDemage{end, end, 0, 0},
+                  pageLimit ? uint32_t(previous.pages.size()) + pageLimit : 0, 0, false, {}, &timeUp);
 }
 
 namespace {

@@ -112,6 +112,7 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
   stoppedAtPageLimit_ = false;
   finalPages_ = 0;
   handledPage_ = nullptr;
+  timedPage_ = nullptr;
   // A run that goes on past the change without meeting the previous plan stops a few pages past it; the rest is
   // laid out later, by a run that goes on from there.
   deferralLimit_ = 0;
@@ -131,6 +132,19 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
         stoppedAtPageLimit_ = true;
         finalPages_ = pageLimit_ && index >= pageLimit_ + 1 ? pageLimit_ : index - 1;
         break;
+      }
+    }
+    if (timeUp_) {
+      LWPlannedPage* page = columnProvider_->currentPlannedPage();
+      const size_t index = page ? page->pageModel()->pageIndex() : 0;
+      if (page && page != timedPage_) {
+        timedPage_ = page;
+        // As at a page limit: the page before the one under way may still give lines to it.
+        if (index >= leastFinalPages_ + 2 && timeUp_()) {
+          stoppedAtPageLimit_ = true;
+          finalPages_ = index - 1;
+          break;
+        }
       }
     }
     if (pageStartHandler_) {

@@ -100,6 +100,12 @@ class LWNewLayoutEngine final : public pf::Object {
   // reach back one column only); 0: no limit. The pages after them are then left unfinished and the run's end
   // (endnotes, balancing, the column provider's end) is not made.
   void setPageLimit(size_t pages) { pageLimit_ = pages; }
+  // A run whose time is up (timeUp answers true, asked as each page opens) stops there as at a page limit, once
+  // more than `leastFinalPages` pages are final (so that a run that goes on with earlier pages makes progress).
+  void setTimeLimit(size_t leastFinalPages, std::function<bool()> timeUp) {
+    leastFinalPages_ = leastFinalPages;
+    timeUp_ = std::move(timeUp);
+  }
   // A run after a change that has not rejoined the previous plan `pages` pages past the page holding the change's
   // start (and has passed the change's end) stops there as at a page limit (0: never).
   void setDeferralBound(size_t pages) { deferralBound_ = pages; }
@@ -223,6 +229,9 @@ class LWNewLayoutEngine final : public pf::Object {
   const LWPlannedPage* handledPage_ = nullptr;
   uint32_t pageNumberFieldsEnd_ = 0;
   size_t pageLimit_ = 0;
+  size_t leastFinalPages_ = 0;
+  std::function<bool()> timeUp_;
+  const LWPlannedPage* timedPage_ = nullptr;
   bool stoppedAtPageLimit_ = false;
   size_t laidOut_ = 0, keptFrom_ = 0;
   bool planUnfinished_ = false;

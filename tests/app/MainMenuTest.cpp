@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QtTest>
 #include <fstream>
+#include <functional>
 
 #include "AppTestSupport.h"
 #include "app/LWNotifyingMenu.h"
@@ -142,6 +143,58 @@ class MainMenuTest : public QObject {
     document->asked = 0;
     QTest::keyClick(inner, Qt::Key_A);
     QCOMPARE(document->asked, 0);
+    documents->removeDocument(document.get());
+  }
+
+  // The update a selection change asks for runs once however often it is asked, after the paint the change
+  // asked for; an item read (or a key matched) meanwhile runs it first.
+  void aSelectionChangeIsValidatedOnceAfterThePaint() {
+    LWTavrenAppController controller;
+    controller.awakeFromNib();
+    struct AskedDocument final : apptest::FakeDocument {
+      using FakeDocument::FakeDocument;
+      bool respondsToAction(const QString& action) const override {
+        if (action == "nextPage:") ++asked;
+        return FakeDocument::respondsToAction(action);
+      }
+      mutable int asked = 0;
+    };
+    const auto file = account->root() / "Doc.tavren";
+    { std::ofstream(file) << "document"; }
+    auto document = pf::make<AskedDocument>(file);
+    auto* documents = LWTavrenDocumentController::sharedDocumentController();
+    documents->addDocument(document);
+    controller.validateMenus();
+    const int perValidation = document->asked;
+    QVERIFY(perValidation > 0);
+    struct PaintedWindow final : QWidget {
+      std::function<void()> painted;
+      void paintEvent(QPaintEvent*) override {
+        if (painted) painted();
+      }
+    } window;
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    int askedWhenPainted = -1;
+    window.painted = [&] { askedWhenPainted = document->asked; };
+    document->asked = 0;
+    // As a keystroke does: the view asks for its paint, the selection changes (three times).
+    window.update();
+    for (int i = 0; i < 3; i++) controller.setNeedsMenuValidation();
+    QCOMPARE(document->asked, 0);
+    QVERIFY(controller.needsMenuValidation());
+    QTRY_VERIFY(!controller.needsMenuValidation());
+    QCOMPARE(document->asked, perValidation);
+    QCOMPARE(askedWhenPainted, 0);
+    // Read before it ran: the item is validated first, and the posted update finds nothing left to do.
+    document->asked = 0;
+    controller.setNeedsMenuValidation();
+    QVERIFY(controller.itemForAction("nextPage:")->isEnabled());
+    QCOMPARE(document->asked, perValidation);
+    QCoreApplication::processEvents();
+    QCOMPARE(document->asked, perValidation);
     documents->removeDocument(document.get());
   }
 

@@ -671,21 +671,17 @@ TEST_F(Document, AnOpeningWindowGetsTheFirstPagesAtOnceAndTheRestAFewPagesAPass)
   EXPECT_FALSE(log.contains(pf::String("couln't load right column"))) << log.lines().size() << " lines logged";
   EXPECT_EQ(document->pageCount(), pages);
   ASSERT_GE(recorder.changes.size(), 3u);
-  EXPECT_EQ(recorder.changes[1], (LWTavrenDocumentPageChange{3, 3 + LWTavrenDocument::kPagesPerPass, 0,
-                                                             3 + LWTavrenDocument::kPagesPerPass}));
+  // The first step sets at most its pages (fewer when its time is up), at least one.
+  const uint32_t step = recorder.changes[1].pageCount;
+  EXPECT_GT(step, 3u);
+  EXPECT_LE(step, 3 + LWTavrenDocument::kPagesPerPass);
+  EXPECT_EQ(recorder.changes[1], (LWTavrenDocumentPageChange{3, step, 0, step}));
   EXPECT_EQ(recorder.changes.back().pageCount, pages);
   for (uint32_t i = 0; i < pages; ++i) {
     EXPECT_EQ(document->plannedPage(i)->logicalOffset(), whole->plannedPage(i)->logicalOffset()) << i;
     EXPECT_EQ(document->plannedPage(i)->logicalLength(), whole->plannedPage(i)->logicalLength()) << i;
   }
 
-  // An edit while only the first pages stand lays the whole document out.
-  pf::Ref<LWTavrenDocument> edited = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
-  ASSERT_TRUE(edited);
-  edited->ensureFirstPagesLaidOut(3);
-  type(*edited, u"z", 2);
-  EXPECT_TRUE(edited->isLaidOutCompletely());
-  EXPECT_EQ(edited->pageCount(), pages);
   // A jump past the first pages (the end of the text, a match found) lays the rest out at once, so that the page
   // of the selection is there to be shown.
   pf::Ref<LWTavrenDocument> jumped = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
@@ -701,6 +697,66 @@ TEST_F(Document, AnOpeningWindowGetsTheFirstPagesAtOnceAndTheRestAFewPagesAPass)
   shortOne->ensureFirstPagesLaidOut(3);
   EXPECT_TRUE(shortOne->isLaidOutCompletely());
   document->removeClient(&recorder);
+}
+
+// Edits while the rest of an opened document is still being laid out in idle passes: each is laid out around
+// itself, over the pages there are (the keystroke does not wait for the whole document), and the passes after
+// them finish the layout as a fresh layout of the edited text makes it. A whole layout asked for meanwhile is made
+// at once.
+TEST_F(Document, EditsWhileTheRestIsLaidOutAreLaidOutAroundThemAndThePassesFinishTheLayout) {
+  preview_test::Document generated;
+  for (const mixeddoc::Paragraph& p : mixeddoc::generate(250, 243)) {
+    generated.addParagraph(p.text, p.rightToLeft);
+    if (!p.footnote.empty()) generated.addFootnote(p.footnote);
+  }
+  const std::filesystem::path path = dir / "opening.tavren";
+  ASSERT_TRUE(generated.writePackage(path));
+  struct Edit {
+    uint32_t page;     // the page of the first pages laid out where it is made
+    uint32_t deleted;  // characters deleted there; 0: one typed
+  };
+  struct Case {
+    const char* name;
+    uint32_t pagesBefore;  // pages the idle passes have laid out before the first edit
+    std::vector<Edit> edits;
+    bool wholeAfter;   // the whole layout asked for after the edits
+  };
+  const Case cases[] = {
+      {"typed on the second page at once", 3, {{1, 0}}, false},
+      {"typed, deleted (notes renumbered), typed again, after passes", 8, {{2, 0}, {3, 400}, {1, 0}}, false},
+      {"typed near the last page laid out", 11, {{9, 0}}, false},
+      {"typed, then the whole layout asked for", 3, {{1, 0}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pf::Ref<LWTavrenDocument> document = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+    ASSERT_TRUE(document);
+    document->ensureFirstPagesLaidOut(3);
+    for (int pass = 0; pass < 100 && document->pageCount() < c.pagesBefore; ++pass)
+      loop.runOnce(pf::DefaultRunLoopMode);
+    ASSERT_FALSE(document->isLaidOutCompletely());
+    const uint32_t openedPages = freshPageStarts(*document).size();
+    LWString* string = document->textModel()->textWrapper();
+    for (const Edit& e : c.edits) {
+      ASSERT_LT(e.page, document->pageCount());
+      const uint32_t at = document->plannedPage(e.page)->logicalOffset() + 40;
+      if (e.deleted)
+        string->removeCharactersInRange(pf::Range{at, e.deleted}, true, false);
+      else
+        type(*document, u"q", at);
+      EXPECT_FALSE(document->isLaidOutCompletely());
+      EXPECT_LE(document->pageCount(), e.page + LWTavrenDocument::kPagesLaidOutPastAChange + 2);
+      EXPECT_LT(document->pageCount(), openedPages);
+    }
+    if (c.wholeAfter) {
+      document->ensureLaidOut();
+      EXPECT_TRUE(document->isLaidOutCompletely());
+    }
+    for (int pass = 0; pass < 200 && !document->isLaidOutCompletely(); ++pass) loop.runOnce(pf::DefaultRunLoopMode);
+    ASSERT_TRUE(document->isLaidOutCompletely());
+    EXPECT_EQ(pageStarts(document->lastLayout()->pages), freshPageStarts(*document));
+    EXPECT_EQ(document->lastLayout()->pages.back()->logicalEnd(), document->textModel()->text()->length());
+  }
 }
 
 TEST_F(Document, ThePageIndicatorNamesThePageStyleTheNumberAndTheCount) {

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "layout/document/LWTextModelLayout.h"
+#include "layout/document/LWTextModelLayoutSteps.h"
 #include "layout/glyphs/LWStringGlyphGlypher.h"
 #include "layout/render/LWRenderableLine.h"
 #include "layout/render/LWRenderedTable.h"
@@ -999,10 +1000,19 @@ TEST(TextModelRelayout, DefersThePagesPastAChangeThatDoesNotRejoin) {
       layout = LWRelayOutTextModel(*layout, LWTextModelDemage{int32_t(s2), int32_t(e2), d2, 0}, 0, kBound);
       EXPECT_FALSE(layout->complete);
     }
-    // The run that goes on, a few pages a step as idle time gives them, up to the end or the kept pages.
+    // The run that goes on, a few pages a step as idle time gives them, up to the end or the kept pages; every
+    // other step's time is up as soon as it may stop (one page past those laid out is final).
     size_t steps = 0;
     while (!layout->complete && steps < 1000) {
-      layout = LWContinueTextModelLayout(*layout, 4);
+      const size_t before = layout->pages.size();
+      if (steps % 2 == 0) {
+        layout = LWContinueTextModelLayout(*layout, 4);
+      } else {
+        layout = LWContinueTextModelLayoutInTime(*layout, 0, [] { return true; });
+        if (!layout->complete) {
+          EXPECT_GT(layout->pages.size(), before);
+        }
+      }
       steps++;
     }
     ASSERT_TRUE(layout->complete);
