@@ -3,8 +3,36 @@
 #                      removed with the X server and the program (app_pid) at exit; fail MESSAGE ends the scenario
 #   start_x_server     a private X server and account; then screenshot, window_rect, find_window, largest_page,
 #                      not_blank, word_at, insert_table, save_as, save_waited, open_menu and probe
+# A step never sleeps for a fixed time: it waits, with a deadline and a failure that says what did not happen, for
+# what a person would see (wait_for, wait_shot, wait_window_gone, wait_popup, wait_popups_closed, wait_file_changed,
+# wait_title, wait_quit).
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 probe() { python3 "$here/probe_screenshot.py" "$@"; }
+
+# poll SECONDS COMMAND...: runs COMMAND every tenth of a second until it succeeds; returns 1 when SECONDS pass
+# first. wait_for SECONDS MESSAGE COMMAND... is the same that fails with MESSAGE.
+poll() {
+  local until=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$until" ] || return 1
+    sleep 0.1
+  done
+}
+wait_for() {
+  local seconds=$1 message=$2
+  shift 2
+  poll "$seconds" "$@" || fail "$message"
+}
+# file_stamp PATH: what changes when the file or package folder is written anew (a saved package is a new folder);
+# "none" while there is none. wait_file_changed PATH STAMP [SECONDS] waits until the stamp differs from STAMP.
+file_stamp() { stat -c '%i %y' "$1" 2>/dev/null || echo none; }
+wait_file_changed() { wait_for "${3:-20}" "$1 was not written" stamp_differs "$1" "$2"; }
+stamp_differs() { [ "$(file_stamp "$1")" != "$2" ]; }
+# xml_has PATTERN / xml_lacks PATTERN: whether the saved main.xml of the document doc has a match of the extended
+# regular expression (for wait_for after a save).
+xml_has() { main_xml | grep -Eq "$1"; }
+xml_lacks() { ! main_xml | grep -Eq "$1"; }
 
 scenario_setup() {
   if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
@@ -42,12 +70,32 @@ start_x_server() {
     shot=$(($(cat "$work/shots") + 1))
     echo "$shot" >"$work/shots"
     name=$(printf '%02d-%s' "$shot" "$1")
-    sleep 0.7
     # ImageMagick's import reads what the screen shows (xwd misses windows mapped after the first under Xvfb).
     import -window root "$out/$name.png"
     convert "$out/$name.png" -depth 8 "$work/$name.ppm"
     echo "$work/$name.ppm"
   }
+  # wait_shot NAME SECONDS MESSAGE TEST...: screenshots as NAME until TEST, given the picture's PPM as its last
+  # argument, succeeds; prints that PPM; fails with MESSAGE when SECONDS pass first.
+  wait_shot() {
+    local name=$1 until=$((SECONDS + $2)) message=$3 ppm
+    shift 3
+    while :; do
+      ppm=$(screenshot "$name")
+      if "$@" "$ppm"; then echo "$ppm"; return 0; fi
+      [ "$SECONDS" -lt "$until" ] || fail "$message"
+    done
+  }
+  # shot_drawn NAME WINDOW: a screenshot once the window is drawn (not one flat colour); fails after 20 seconds.
+  shot_drawn() { wait_shot "$1" 20 "window $2 stays blank" window_drawn "$2"; }
+  window_drawn() { [ "$(probe blank "$2" $(window_rect "$1"))" = drawn ]; }
+  # wait_change NAME BEFORE X Y W H [SECONDS]: a screenshot once more than 3 pixels of the rectangle differ from the
+  # PPM BEFORE (20 seconds unless told); prints it; the caller's condition names what was to change.
+  wait_change() {
+    local name=$1 before=$2 x=$3 y=$4 w=$5 h=$6
+    wait_shot "$name" "${7:-20}" "the screen did not change at ($x $y $w $h) after $name" differs_from "$before" "$x" "$y" "$w" "$h"
+  }
+  differs_from() { [ "$(probe differ "$1" "$6" "$2" "$3" "$4" "$5")" -gt 3 ]; }
   # shot_until NAME TRIES TEST...: screenshots as NAME until TEST, given the picture's PPM as its last argument,
   # succeeds, at most TRIES of them (a busy machine repaints late); prints the last PPM, fails if TEST never did.
   shot_until() {
@@ -75,6 +123,30 @@ start_x_server() {
       sleep 0.2
     done
   }
+  # wait_window_gone NAME SECONDS: until no visible window's title matches NAME; fails when one still does.
+  wait_window_gone() { wait_for "$2" "the window titled $1 did not close" no_window "$1"; }
+  no_window() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+  # wait_title WINDOW PATTERN [SECONDS]: until the window's title matches the extended regular expression.
+  wait_title() { wait_for "${3:-20}" "the title of window $1 never matched $2" title_matches "$1" "$2"; }
+  title_matches() { xdotool getwindowname "$1" 2>/dev/null | grep -Eq "$2"; }
+  # The program's menus, popups and windows are X windows of its class: popups counts those mapped now;
+  # wait_popup BEFORE [SECONDS] waits until there are more than BEFORE (a menu or popup opened), wait_popups_closed
+  # BEFORE until there are at most BEFORE again (it closed).
+  popups() { xdotool search --onlyvisible --class tavren 2>/dev/null | wc -l; }
+  more_popups_than() { [ "$(popups)" -gt "$1" ]; }
+  at_most_popups() { [ "$(popups)" -le "$1" ]; }
+  wait_popup() { wait_for "${2:-20}" "no menu or popup opened" more_popups_than "$1"; }
+  wait_popups_closed() { wait_for "${2:-20}" "the menu or popup did not close" at_most_popups "$1"; }
+  # with_popup KEYS...: the keys sent, waited for until a menu or popup opens (a combo box's list, a context menu).
+  with_popup() {
+    local before
+    before=$(popups)
+    xdotool key --clearmodifiers "$@"
+    wait_popup "$before"
+  }
+  # wait_quit [SECONDS]: until the program has ended (Control-Q sent before), 20 seconds unless told.
+  wait_quit() { wait_for "${1:-20}" "the program did not quit" ended "$app_pid"; }
+  ended() { ! kill -0 "$1" 2>/dev/null; }
   activate() {  # activate WINDOW: gives the window the keyboard (the focus alone where activation is refused)
     xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
   }
@@ -97,6 +169,9 @@ start_x_server() {
     return 1
   }
   largest_page() { probe pages "$1" >"$work/pages.txt"; head -1 "$work/pages.txt"; }
+  has_page() { [ -n "$(largest_page "$1")" ]; }
+  # dark_in X Y W H MIN PPM: whether more than MIN pixels of the rectangle are dark (text drawn there).
+  dark_in() { [ "$(probe dark "$6" "$1" "$2" "$3" "$4")" -gt "$5" ]; }
   # word_at WORD [NTH]: where the NTH (from 1) occurrence of WORD on the first page of the saved document "$doc" is
   # on the screen, as the previewer ("$previewer") puts it in its PDF, mapped onto the page the screen shows:
   # "x-middle y-middle x-end x-start".
@@ -104,7 +179,7 @@ start_x_server() {
     "$previewer" --pdf "$doc" "$work/page.pdf" --limit 1 >/dev/null
     pdftotext -bbox -f 1 -l 1 "$work/page.pdf" "$work/words.html"
     local ppm
-    ppm=$(screenshot "find-$1")
+    ppm=$(wait_shot "find-$1" 20 "no page drawn" has_page)
     read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn"
     read -r page_w _ < <(pdfinfo "$work/page.pdf" | awk '/Page size/ {print $3, $5}')
     python3 - "$work/words.html" "$1" "${2:-1}" "$px" "$py" "$pw" "$page_w" <<'PY'
@@ -164,15 +239,21 @@ PY
   # told); fails (returns 1) when it is not.
   save_waited() {
     local before
-    before=$(date -r "$1" +%s%N 2>/dev/null || echo none)
+    before=$(file_stamp "$1")
     activate "$win"
     xdotool key --clearmodifiers ctrl+s
-    for _ in $(seq $((${2:-20} * 10))); do
-      [ "$(date -r "$1" +%s%N 2>/dev/null || echo none)" != "$before" ] && return 0
-      sleep 0.1
-    done
-    return 1
+    poll "${2:-20}" stamp_differs "$1" "$before"
   }
+  # save_until SECONDS MESSAGE COMMAND...: Control-S in win, again until COMMAND (a check of the saved document doc)
+  # holds; fails with MESSAGE when SECONDS pass first. Each Control-S follows the keys sent before it.
+  save_until() {
+    local seconds=$1 message=$2
+    shift 2
+    poll "$seconds" saved_and "$@" || fail "$message"
+  }
+  saved_and() { save_waited "$doc" 3 || true; "$@"; }
+  # save_doc: Control-S in the window win, waited for until the document doc is written; fails when it is not.
+  save_doc() { save_waited "$doc" || fail "Control-S did not save $doc"; }
   new_document_window() {  # new_document_window: start_tavren on a new document, its window at the screen's top left
     # A fresh account asks for a template at launch; without preferences of the scenario's own, the default
     # template is taken without asking.
@@ -183,24 +264,22 @@ PY
         >"$XDG_CONFIG_HOME/tavren/com.brisko.tavren.plist"
     fi
     start_tavren Untitled 120 --no-splash
-    xdotool windowmove "$win" 0 0
-    sleep 0.5
+    xdotool windowmove --sync "$win" 0 0
   }
   insert_table() {  # insert_table WINDOW ROWS COLUMNS: Insert > Table... from the menu bar, the sheet filled in
-    local wx0 wy0
+    local wx0 wy0 before sheet
     read -r wx0 wy0 _ _ < <(window_rect "$1")
-    local attempt
-    for attempt in 1 2 3; do
+    # A click on the menu bar before the window takes the mouse opens nothing: clicked again until the menu shows.
+    before=$(popups)
+    for _ in 1 2 3; do
       xdotool mousemove $((wx0 + 98)) $((wy0 + 10)) click 1
-      sleep $((attempt))
-      # Footnote, Endnote, Table...
-      xdotool key Down Down Down Return
-      find_window '^Insert Table$' 10 >/dev/null && break
-      [ "$attempt" -eq 3 ] && fail "no Insert Table sheet"
-      xdotool key Escape
-      sleep 0.5
+      poll 5 more_popups_than "$before" && break
     done
-    sleep 0.5
+    wait_popup "$before" 1
+    # Footnote, Endnote, Table...
+    xdotool key Down Down Down Return
+    sheet=$(find_window '^Insert Table$' 20) || fail "no Insert Table sheet"
+    activate "$sheet"
     xdotool key --clearmodifiers ctrl+a
     xdotool type "$2"
     xdotool key Tab
@@ -208,22 +287,14 @@ PY
     xdotool type "$3"
     screenshot table-sheet >/dev/null
     xdotool key Return
-    sleep 0.7
+    wait_window_gone '^Insert Table$' 20
   }
   save_as() {  # save_as PATH TITLE: Ctrl+S in an unsaved document, the path typed into the Save As dialog
     xdotool key --clearmodifiers ctrl+s
     find_window '^Save As$' 20 >/dev/null || fail "no Save As dialog"
-    for _ in 1 2 3; do
-      sleep 1
-      if find_window '^Save As$' 1 >/dev/null; then
-        xdotool key --clearmodifiers ctrl+a
-        xdotool type --delay 20 "$1"
-        xdotool key Return
-      fi
-      find_window "$2" 5 >/dev/null && break
-    done
-    sleep 1
-    [ -e "$1" ] || fail "the document was not saved"
+    fill_panel '^Save As$' "$1" || fail "the Save As dialog did not take the path"
+    find_window "$2" 20 >/dev/null || fail "no window titled $2 after the save"
+    wait_for 20 "the document was not saved" test -e "$1"
   }
   not_blank() {  # not_blank PPM WINDOW
     local r
