@@ -82,7 +82,7 @@ start_x_server() {
     shift 3
     while :; do
       ppm=$(screenshot "$name")
-      if "$@" "$ppm"; then echo "$ppm"; return 0; fi
+      if "$@" "$ppm" >&2; then echo "$ppm"; return 0; fi
       [ "$SECONDS" -lt "$until" ] || fail "$message"
     done
   }
@@ -96,6 +96,23 @@ start_x_server() {
     wait_shot "$name" "${7:-20}" "the screen did not change at ($x $y $w $h) after $name" differs_from "$before" "$x" "$y" "$w" "$h"
   }
   differs_from() { [ "$(probe differ "$1" "$6" "$2" "$3" "$4" "$5")" -gt 3 ]; }
+  # wait_settled NAME BEFORE X Y W H [MORE] [SAME]: a screenshot once more than MORE (3) pixels of the rectangle
+  # differ from the PPM BEFORE and the shot before it differs from it there by at most SAME (3) pixels (a caret's
+  # blink aside): the change has come and ended. Prints it; fails after 20 seconds.
+  wait_settled() {
+    local name=$1 before=$2 x=$3 y=$4 w=$5 h=$6 more=${7:-3} same=${8:-3} until=$((SECONDS + 20)) last='' ppm
+    while :; do
+      ppm=$(screenshot "$name")
+      if [ "$(probe differ "$before" "$ppm" "$x" "$y" "$w" "$h")" -gt "$more" ]; then
+        if [ -n "$last" ] && [ "$(probe differ "$last" "$ppm" "$x" "$y" "$w" "$h")" -le "$same" ]; then
+          echo "$ppm"
+          return 0
+        fi
+        last=$ppm
+      fi
+      [ "$SECONDS" -lt "$until" ] || fail "the screen did not change and settle at ($x $y $w $h) after $name"
+    done
+  }
   # shot_until NAME TRIES TEST...: screenshots as NAME until TEST, given the picture's PPM as its last argument,
   # succeeds, at most TRIES of them (a busy machine repaints late); prints the last PPM, fails if TEST never did.
   shot_until() {
@@ -170,6 +187,12 @@ start_x_server() {
   }
   largest_page() { probe pages "$1" >"$work/pages.txt"; head -1 "$work/pages.txt"; }
   has_page() { [ -n "$(largest_page "$1")" ]; }
+  # page_text MIN PPM: whether a page is drawn with more than MIN dark pixels (its text) on it.
+  page_text() {
+    local r
+    r=$(largest_page "$2")
+    [ -n "$r" ] && [ "$(probe dark "$2" $r)" -gt "$1" ]
+  }
   # dark_in X Y W H MIN PPM: whether more than MIN pixels of the rectangle are dark (text drawn there).
   dark_in() { [ "$(probe dark "$6" "$1" "$2" "$3" "$4")" -gt "$5" ]; }
   # word_at WORD [NTH]: where the NTH (from 1) occurrence of WORD on the first page of the saved document "$doc" is
