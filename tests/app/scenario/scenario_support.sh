@@ -331,6 +331,12 @@ PY
 red() { probe colour "$1" 255 0 0; }
 knobs() { probe colour "$1" 51 102 204; }
 near() { [ $(($1 - $3)) -le 3 ] && [ $(($3 - $1)) -le 3 ] && [ $(($2 - $4)) -le 3 ] && [ $(($4 - $2)) -le 3 ]; }
+# red_at X Y PPM / red_away X Y PPM: whether the red image is drawn at most 3 pixels from (X, Y), or elsewhere.
+red_at() { local rx ry; read -r rx ry _ _ < <(red "$3") && near "$1" "$2" "$rx" "$ry"; }
+red_away() { local rx ry; read -r rx ry _ _ < <(red "$3") && ! near "$1" "$2" "$rx" "$ry"; }
+# double_click_pause: lets more time pass than a double click may take (400 ms), so that the next click is a click
+# of its own; the only pause that is not a wait for something to show.
+double_click_pause() { sleep 0.5; }
 # main_xml: the main.xml of the document doc, from the package folder or the zipped package.
 main_xml() {
   python3 - "$doc" <<'PY'
