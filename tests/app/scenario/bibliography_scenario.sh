@@ -161,7 +161,7 @@ manager_on_bus() {
   gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
     --method org.freedesktop.DBus.NameHasOwner org.tavren.ReferenceManager.BERB 2>/dev/null | grep -q true
 }
-wait_for 20 "the mock reference manager never took its name on the bus" manager_on_bus
+wait_until 20 "the mock reference manager never took its name on the bus" manager_on_bus
 activate "$win"
 scanned=
 for attempt in 1 2 3; do

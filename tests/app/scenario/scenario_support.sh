@@ -4,13 +4,13 @@
 #   start_x_server     a private X server and account; then screenshot, window_rect, find_window, largest_page,
 #                      not_blank, word_at, insert_table, save_as, save_waited, open_menu and probe
 # A step never sleeps for a fixed time: it waits, with a deadline and a failure that says what did not happen, for
-# what a person would see (wait_for, wait_shot, wait_window_gone, wait_popup, wait_popups_closed, wait_file_changed,
+# what a person would see (wait_until, wait_shot, wait_window_gone, wait_popup, wait_popups_closed, wait_file_changed,
 # wait_title, wait_quit).
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 probe() { python3 "$here/probe_screenshot.py" "$@"; }
 
 # poll SECONDS COMMAND...: runs COMMAND every tenth of a second until it succeeds; returns 1 when SECONDS pass
-# first. wait_for SECONDS MESSAGE COMMAND... is the same that fails with MESSAGE.
+# first. wait_until SECONDS MESSAGE COMMAND... is the same that fails with MESSAGE.
 poll() {
   local until=$((SECONDS + $1))
   shift
@@ -19,7 +19,7 @@ poll() {
     sleep 0.1
   done
 }
-wait_for() {
+wait_until() {
   local seconds=$1 message=$2
   shift 2
   poll "$seconds" "$@" || fail "$message"
@@ -27,10 +27,10 @@ wait_for() {
 # file_stamp PATH: what changes when the file or package folder is written anew (a saved package is a new folder);
 # "none" while there is none. wait_file_changed PATH STAMP [SECONDS] waits until the stamp differs from STAMP.
 file_stamp() { stat -c '%i %y' "$1" 2>/dev/null || echo none; }
-wait_file_changed() { wait_for "${3:-20}" "$1 was not written" stamp_differs "$1" "$2"; }
+wait_file_changed() { wait_until "${3:-20}" "$1 was not written" stamp_differs "$1" "$2"; }
 stamp_differs() { [ "$(file_stamp "$1")" != "$2" ]; }
 # xml_has PATTERN / xml_lacks PATTERN: whether the saved main.xml of the document doc has a match of the extended
-# regular expression (for wait_for after a save).
+# regular expression (for wait_until after a save).
 xml_has() { main_xml | grep -Eq "$1"; }
 xml_lacks() { ! main_xml | grep -Eq "$1"; }
 
@@ -141,10 +141,10 @@ start_x_server() {
     done
   }
   # wait_window_gone NAME SECONDS: until no visible window's title matches NAME; fails when one still does.
-  wait_window_gone() { wait_for "$2" "the window titled $1 did not close" no_window "$1"; }
+  wait_window_gone() { wait_until "$2" "the window titled $1 did not close" no_window "$1"; }
   no_window() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
   # wait_title WINDOW PATTERN [SECONDS]: until the window's title matches the extended regular expression.
-  wait_title() { wait_for "${3:-20}" "the title of window $1 never matched $2" title_matches "$1" "$2"; }
+  wait_title() { wait_until "${3:-20}" "the title of window $1 never matched $2" title_matches "$1" "$2"; }
   title_matches() { xdotool getwindowname "$1" 2>/dev/null | grep -Eq "$2"; }
   # The program's menus, popups and windows are X windows of its class: popups counts those mapped now;
   # wait_popup BEFORE [SECONDS] waits until there are more than BEFORE (a menu or popup opened), wait_popups_closed
@@ -152,8 +152,8 @@ start_x_server() {
   popups() { xdotool search --onlyvisible --class tavren 2>/dev/null | wc -l; }
   more_popups_than() { [ "$(popups)" -gt "$1" ]; }
   at_most_popups() { [ "$(popups)" -le "$1" ]; }
-  wait_popup() { wait_for "${2:-20}" "no menu or popup opened" more_popups_than "$1"; }
-  wait_popups_closed() { wait_for "${2:-20}" "the menu or popup did not close" at_most_popups "$1"; }
+  wait_popup() { wait_until "${2:-20}" "no menu or popup opened" more_popups_than "$1"; }
+  wait_popups_closed() { wait_until "${2:-20}" "the menu or popup did not close" at_most_popups "$1"; }
   # with_popup KEYS...: the keys sent, waited for until a menu or popup opens (a combo box's list, a context menu).
   with_popup() {
     local before
@@ -162,8 +162,8 @@ start_x_server() {
     wait_popup "$before"
   }
   # wait_quit [SECONDS]: until the program has ended (Control-Q sent before), 20 seconds unless told.
-  wait_quit() { wait_for "${1:-20}" "the program did not quit" ended "$app_pid"; }
-  ended() { ! kill -0 "$1" 2>/dev/null; }
+  wait_quit() { wait_until "${1:-20}" "the program did not quit" program_ended "$app_pid"; }
+  program_ended() { ! kill -0 "$1" 2>/dev/null; }
   activate() {  # activate WINDOW: gives the window the keyboard (the focus alone where activation is refused)
     xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
   }
@@ -317,7 +317,7 @@ PY
     find_window '^Save As$' 20 >/dev/null || fail "no Save As dialog"
     fill_panel '^Save As$' "$1" || fail "the Save As dialog did not take the path"
     find_window "$2" 20 >/dev/null || fail "no window titled $2 after the save"
-    wait_for 20 "the document was not saved" test -e "$1"
+    wait_until 20 "the document was not saved" test -e "$1"
   }
   not_blank() {  # not_blank PPM WINDOW
     local r
