@@ -164,6 +164,9 @@ start_x_server() {
   # wait_quit [SECONDS]: until the program has ended (Control-Q sent before), 20 seconds unless told.
   wait_quit() { wait_until "${1:-20}" "the program did not quit" program_ended "$app_pid"; }
   program_ended() { ! kill -0 "$1" 2>/dev/null; }
+  # wait_focus WINDOW: until the keyboard goes to the window (keys sent before then go to the window that had it).
+  wait_focus() { wait_until 20 "window $1 never took the keyboard" has_focus "$1"; }
+  has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
   activate() {  # activate WINDOW: gives the window the keyboard (the focus alone where activation is refused)
     xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
   }
