@@ -113,14 +113,15 @@ start_x_server() {
       [ "$SECONDS" -lt "$until" ] || fail "the screen did not change and settle at ($x $y $w $h) after $name"
     done
   }
-  # shot_until NAME TRIES TEST...: screenshots as NAME until TEST, given the picture's PPM as its last argument,
-  # succeeds, at most TRIES of them (a busy machine repaints late); prints the last PPM, fails if TEST never did.
+  # shot_until NAME SECONDS TEST...: screenshots as NAME until TEST, given the picture's PPM as its last argument,
+  # succeeds, for at most SECONDS (a busy machine repaints late); prints the last PPM, fails if TEST never did.
   shot_until() {
-    local name=$1 tries=$2 ppm
+    local name=$1 until=$((SECONDS + $2)) ppm
     shift 2
-    for _ in $(seq "$tries"); do
+    while :; do
       ppm=$(screenshot "$name")
-      if "$@" "$ppm"; then echo "$ppm"; return 0; fi
+      if "$@" "$ppm" >&2; then echo "$ppm"; return 0; fi
+      [ "$SECONDS" -lt "$until" ] || break
     done
     echo "$ppm"
     return 1
@@ -249,18 +250,16 @@ PY
     win=$(find_window "$title" "$seconds") || fail "no window titled $title"
     activate "$win"
   }
-  open_menu() {  # open_menu KEYS: the main window's menu opened with KEYS (alt+o), waited for until it shows
+  # open_menu KEYS: the main window's menu opened with KEYS (alt+o), waited for until it shows; menu_closed then
+  # waits until it has closed again (its item chosen).
+  open_menu() {
     # The menu is a window of its own: the keys that follow go to it once it is there.
-    local before
     activate "$win"
-    before=$(xdotool search --onlyvisible --class tavren 2>/dev/null | wc -l)
+    menus_before=$(popups)
     xdotool key --clearmodifiers "$1"
-    for _ in $(seq 50); do
-      [ "$(xdotool search --onlyvisible --class tavren 2>/dev/null | wc -l)" -gt "$before" ] && return 0
-      sleep 0.1
-    done
-    fail "the menu of $1 did not open"
+    wait_until 20 "the menu of $1 did not open" more_popups_than "$menus_before"
   }
+  menu_closed() { wait_popups_closed "$menus_before"; }
   # save_waited FILE [SECONDS]: Ctrl+S in the window win, waited for until FILE is written anew (20 seconds unless
   # told); fails (returns 1) when it is not.
   save_waited() {
