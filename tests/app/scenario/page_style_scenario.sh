@@ -84,7 +84,7 @@ keep_undo_when_saving
 new_document_window
 xdotool type --delay 60 "Margins move the words"
 save_as "$doc" Pages
-ppm=$(screenshot typed)
+ppm=$(wait_shot typed 20 "no text on the page" page_text 50)
 not_blank "$ppm" "$win"
 read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn"
 before=$(text_top "$ppm" "$px" "$py" "$pw" "$ph")
@@ -92,11 +92,10 @@ before=$(text_top "$ppm" "$px" "$py" "$pw" "$ph")
 
 # 2. Format > Page Style... (the Format menu's fifth item) opens the editor.
 activate "$win"
-xdotool key --clearmodifiers alt+o
-sleep 0.5
+open_menu alt+o
 xdotool key Down Down Down Down Return
 editor=$(find_window '^Page style:' 20) || fail "Format > Page Style... opened no editor"
-ppm=$(screenshot editor)
+ppm=$(shot_drawn editor "$editor")
 not_blank "$ppm" "$editor"
 read -r ex ey ew eh < <(window_rect "$editor")
 
@@ -116,7 +115,7 @@ read -r _ ty < <(top_handle "$ppm" "$ex" "$ey" "$ew" "$eh")
 xdotool mousemove "$hx" $((ty + 12)) click 1
 hooter=$(find_window ': Header$' 20) || fail "a click on the header area opened no header editor"
 read -r dx dy dw dh < <(window_rect "$hooter")
-ppm=$(screenshot header-editor)
+ppm=$(shot_drawn header-editor "$hooter")
 not_blank "$ppm" "$hooter"
 # ink PPM: the dark pixels of the editor's page strip (below its pull-downs, above its buttons).
 ink() { probe dark "$1" "$dx" $((dy + 50)) "$dw" $((dh - 100)); }
@@ -125,8 +124,8 @@ xdotool type --delay 60 "Running head "
 typed() { [ "$(ink "$1")" -gt $((empty_ink + 40)) ]; }
 ppm=$(shot_until header-typed 10 typed) || fail "the typed running head does not show in the header editor"
 typed_ink=$(ink "$ppm")
-xdotool mousemove $((dx + 55)) $((dy + 23)) click 1
-sleep 0.5
+menus=$(popups); xdotool mousemove $((dx + 55)) $((dy + 23)) click 1
+wait_popup "$menus"
 xdotool key Down Return
 numbered() { [ "$(ink "$1")" -gt $((typed_ink + 5)) ]; }
 ppm=$(shot_until header-numbered 10 numbered) || fail "the page number does not show in the header editor"
@@ -134,11 +133,11 @@ numbered_ink=$(ink "$ppm")
 # "Insert element" > "Date..." asks in the window's date sheet; its Insert puts the document's creation date (a
 # date element) after the page number.
 xdotool type --delay 60 " "
-xdotool mousemove $((dx + 55)) $((dy + 23)) click 1
-sleep 0.5
+menus=$(popups); xdotool mousemove $((dx + 55)) $((dy + 23)) click 1
+wait_popup "$menus"
 xdotool key Down Down Down Down Return
 sheet=$(find_window '^Insert Date$' 20) || fail "Date... opened no date sheet"
-ppm=$(screenshot date-sheet)
+ppm=$(shot_drawn date-sheet "$sheet")
 not_blank "$ppm" "$sheet"
 xdotool key Return
 for _ in $(seq 50); do xdotool search --onlyvisible --name '^Insert Date$' >/dev/null 2>&1 || break; sleep 0.1; done
