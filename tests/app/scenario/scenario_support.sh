@@ -4,8 +4,8 @@
 #   start_x_server     a private X server and account; then screenshot, window_rect, find_window, largest_page,
 #                      not_blank, word_at, insert_table, save_as, save_waited, open_menu and probe
 # A step never sleeps for a fixed time: it waits, with a deadline and a failure that says what did not happen, for
-# what a person would see (wait_until, wait_shot, wait_window_gone, wait_popup, wait_popups_closed, wait_file_changed,
-# wait_title, wait_quit).
+# what a person would see (find_window with a title's pattern, wait_window_gone, wait_focus, wait_popup,
+# wait_popups_closed, wait_shot, shot_until, wait_change, wait_settled, save_waited, save_until, wait_until, wait_quit).
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 probe() { python3 "$here/probe_screenshot.py" "$@"; }
 
@@ -25,14 +25,11 @@ wait_until() {
   poll "$seconds" "$@" || fail "$message"
 }
 # file_stamp PATH: what changes when the file or package folder is written anew (a saved package is a new folder);
-# "none" while there is none. wait_file_changed PATH STAMP [SECONDS] waits until the stamp differs from STAMP.
+# "none" while there is none.
 file_stamp() { stat -c '%i %y' "$1" 2>/dev/null || echo none; }
-wait_file_changed() { wait_until "${3:-20}" "$1 was not written" stamp_differs "$1" "$2"; }
 stamp_differs() { [ "$(file_stamp "$1")" != "$2" ]; }
-# xml_has PATTERN / xml_lacks PATTERN: whether the saved main.xml of the document doc has a match of the extended
-# regular expression (for wait_until after a save).
+# xml_has PATTERN: whether the saved main.xml of the document doc has a match of the extended regular expression.
 xml_has() { main_xml | grep -Eq "$1"; }
-xml_lacks() { ! main_xml | grep -Eq "$1"; }
 
 scenario_setup() {
   if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
@@ -144,9 +141,6 @@ start_x_server() {
   # wait_window_gone NAME SECONDS: until no visible window's title matches NAME; fails when one still does.
   wait_window_gone() { wait_until "$2" "the window titled $1 did not close" no_window "$1"; }
   no_window() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
-  # wait_title WINDOW PATTERN [SECONDS]: until the window's title matches the extended regular expression.
-  wait_title() { wait_until "${3:-20}" "the title of window $1 never matched $2" title_matches "$1" "$2"; }
-  title_matches() { xdotool getwindowname "$1" 2>/dev/null | grep -Eq "$2"; }
   # The program's menus, popups and windows are X windows of its class: popups counts those mapped now;
   # wait_popup BEFORE [SECONDS] waits until there are more than BEFORE (a menu or popup opened), wait_popups_closed
   # BEFORE until there are at most BEFORE again (it closed).
