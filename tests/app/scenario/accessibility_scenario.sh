@@ -22,7 +22,7 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 
 cp -r "$sample" "$work/Reading.tavren"
 start_tavren Reading 120 --no-splash "$work/Reading.tavren"
-ppm=$(screenshot opened)
+ppm=$(shot_drawn opened "$win")
 not_blank "$ppm" "$win"
 /usr/bin/python3 "$here/accessibility_client.py" "$win"
 screenshot read >/dev/null

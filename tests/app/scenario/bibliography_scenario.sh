@@ -23,6 +23,16 @@ text_of() {  # the main text of a document file, as the indexer reads it
   "$indexer" "$1" | python3 -c 'import json, sys; print(json.load(sys.stdin)["textContent"])'
 }
 save() { save_waited "$doc" || fail "the document was not saved"; }
+# inserted_once BEFORE AFTER TEXT: whether the file AFTER holds what BEFORE does with TEXT inserted at one place.
+inserted_once() {
+  python3 - "$@" <<'PY'
+import sys
+before, after = (open(p, encoding='utf-8').read() for p in sys.argv[1:3])
+text = sys.argv[3]
+sys.exit(0 if len(after) == len(before) + len(text) and
+         any(after == before[:k] + text + before[k:] for k in range(len(before) + 1)) else 1)
+PY
+}
 # in_order TEXT WORDS...: the words stand in TEXT in this order.
 in_order() {
   python3 - "$@" <<'PY'
@@ -42,17 +52,21 @@ keep_undo_when_saving
 new_document_window
 save_as "$doc" Sorted
 # Letters outside the keyboard's layout: xdotool maps each to a spare key, and a second one typed before the first
-# was read takes that key over. Each is typed alone and waited for in the saved document before the next; one that
-# never came is typed again.
+# was read takes that key over. Each is typed alone and waited for in the saved document before the next: the saved
+# text must be the text from before the word with the letters typed so far inserted in one place (a letter that
+# stands elsewhere in the document does not count). One that never came is typed again.
 type_waiting() {
   local i c shown=
+  save_waited "$doc" 5 || true
+  text_of "$doc" >"$work/before-word.txt"
   for ((i = 0; i < ${#1}; i++)); do
     c=${1:i:1}
     for attempt in 1 2 3; do
       xdotool type "$c"
       for _ in $(seq 20); do
         save_waited "$doc" 5 || true
-        case "$(text_of "$doc")" in *"$shown$c"*) break 2 ;; esac
+        text_of "$doc" >"$work/with-word.txt"
+        inserted_once "$work/before-word.txt" "$work/with-word.txt" "$shown$c" && break 2
       done
       [ "$attempt" = 3 ] && fail "the letter $c typed after \"$shown\" never appeared"
     done
@@ -71,7 +85,7 @@ done
 xdotool type --delay 40 "End."
 save
 activate "$win"
-ppm=$(screenshot unsorted)
+ppm=$(shot_drawn unsorted "$win")
 not_blank "$ppm" "$win"
 xdotool key --clearmodifiers ctrl+Home shift+Down shift+Down shift+Down shift+Down shift+Down
 open_menu alt+e
@@ -80,19 +94,14 @@ screenshot edit-menu >/dev/null
 xdotool key Return
 sorting=$(find_window '^Sort$' 20) || fail "Edit > Advanced Sort… showed no dialog"
 activate "$sorting"
-sleep 0.5
 for _ in 1 2 3 4 5 6; do xdotool key Tab; done
 xdotool key space
-sleep 0.3
 screenshot sort-dialog >/dev/null
 xdotool key Return
-sleep 1
-ppm=$(screenshot sorted)
-not_blank "$ppm" "$win"
-save
-text=$(text_of "$doc")
-in_order "$text" "The apple" "banana" "cherry" "אגס" "זית" "End." ||
-  fail "the paragraphs are not sorted ignoring the leading article: $text"
+wait_window_gone '^Sort$' 20
+ppm=$(shot_drawn sorted "$win")
+sorted() { in_order "$(text_of "$doc")" "The apple" "banana" "cherry" "אגס" "זית" "End."; }
+poll 20 saved_and sorted || fail "the paragraphs are not sorted ignoring the leading article: $(text_of "$doc")"
 
 # 2. A Hebrew file in code page 1255, opened with File > Open: the import panel's encoding popup has the keyboard;
 # "Hebrew" finds Hebrew (Mac), Space opens the list, two down is Hebrew (Windows), whose preview the panel shows;
@@ -102,26 +111,23 @@ expected=$(iconv -f CP1255 -t UTF-8 "$work/hebrew.txt" | head -1)
 activate "$win"
 xdotool key --clearmodifiers ctrl+o
 find_window '^Open$' 20 >/dev/null || fail "File > Open showed no panel"
-sleep 1
 fill_panel '^Open$' "$work/hebrew.txt" || fail "the Open panel did not take the path"
 options=$(find_window '^Import Plain Text$' 30) || fail "opening a text file showed no import panel"
 activate "$options"
-sleep 0.5
 xdotool type --delay 30 "Hebrew"
-sleep 0.5
-xdotool key space
-sleep 0.7
+menus=$(popups)
+with_popup space
 xdotool key Down Down
 screenshot encodings >/dev/null
 xdotool key Return
-sleep 1
-ppm=$(screenshot import-panel)
+wait_popups_closed "$menus"
+ppm=$(shot_drawn import-panel "$options")
 not_blank "$ppm" "$options"
 xdotool key Return
 imported=$(find_window "^hebrew" 60) || fail "the import opened no window named after the file"
 activate "$imported"
 xdotool windowmove "$imported" 40 40
-ppm=$(screenshot imported)
+ppm=$(shot_drawn imported "$imported")
 not_blank "$ppm" "$imported"
 win=$imported
 save_as "$work/hebrew.tavren" hebrew
@@ -141,18 +147,21 @@ screenshot bibliography-menu >/dev/null
 xdotool key Return
 convert=$(find_window '^Convert Text to Citations$' 20) || fail "no Convert Text to Citations dialog"
 activate "$convert"
-sleep 0.3
 xdotool key Return
-sleep 1
-save
-text=$(text_of "$doc")
-case "$text" in *"{Smith"*) fail "the braces still stand in the text: $text" ;; esac
+wait_window_gone '^Convert Text to Citations$' 20
+no_braces() { case "$(text_of "$doc")" in *"{Smith"*) return 1 ;; esac; }
+poll 20 saved_and no_braces || fail "the braces still stand in the text: $(text_of "$doc")"
 
 # 4. The mock reference manager started; Bibliography > Scan Document (its sixth item with the manager running):
 # the formatted citations and the bibliography come into the page and the saved document.
 "$mock" >"$out/mock.log" 2>&1 &
 mock_pid=$!
-sleep 3
+# The Bibliography menu offers Scan Document once the manager owns its name on the bus.
+manager_on_bus() {
+  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner org.tavren.ReferenceManager.BERB 2>/dev/null | grep -q true
+}
+wait_until 20 "the mock reference manager never took its name on the bus" manager_on_bus
 activate "$win"
 scanned=
 for attempt in 1 2 3; do
@@ -164,13 +173,12 @@ for attempt in 1 2 3; do
     save_waited "$doc" 2 || true
     text=$(text_of "$doc")
     case "$text" in *"Smith, J. (2000). On Sorting."*) scanned=yes; break ;; esac
-    sleep 0.5
   done
   [ -n "$scanned" ] && break
   xdotool key Escape
 done
 [ -n "$scanned" ] || fail "no bibliography after Scan Document: $text"
-ppm=$(screenshot scanned)
+ppm=$(shot_drawn scanned "$win")
 not_blank "$ppm" "$win"
 "$previewer" --pdf "$doc" "$work/scanned.pdf" >/dev/null
 shown=$(pdftotext "$work/scanned.pdf" -)
@@ -180,7 +188,6 @@ case "$shown" in *"(Smith, 2000)"*) ;; *) fail "the PDF lacks the formatted cita
 
 activate "$win"
 xdotool key --clearmodifiers ctrl+q
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then fail "tavren did not quit"; fi
+wait_quit
 app_pid=
 echo "bibliography scenario passed; screenshots in $out"

@@ -17,11 +17,11 @@ doc="$work/Chrome.tavren"
 cp -r "$sample" "$doc"
 
 # page_when NAME TEST [LEFT]: screenshots (as OUT/NN-NAME.png) until the largest page "x y w h" (right of LEFT,
-# where the white outline pane ends) passes TEST, a shell test over $x $y $w $h; prints the page; fails after about
-# twenty tries.
+# where the white outline pane ends) passes TEST, a shell test over $x $y $w $h; prints the page; fails after twenty
+# seconds.
 page_when() {
-  local ppm i left=${3:-0}
-  for i in $(seq 1 20); do
+  local ppm left=${3:-0} until=$((SECONDS + 20))
+  while [ "$SECONDS" -lt "$until" ]; do
     ppm=$(screenshot "$1")
     convert "$ppm" -crop "+$left+0" +repage "$work/right.ppm"
     if read -r x y w h < <(largest_page "$work/right.ppm") && x=$((x + left)) && eval "$2"; then
@@ -32,10 +32,10 @@ page_when() {
   fail "$1: the page never passed [$2] (last: ${x:-} ${y:-} ${w:-} ${h:-})"
 }
 # top_when NAME TEST: screenshots until the top of the document area (where its grey starts below the bars, $t)
-# passes TEST; prints it.
+# passes TEST; prints it; fails after twenty seconds.
 top_when() {
-  local ppm i grey
-  for i in $(seq 1 20); do
+  local ppm grey until=$((SECONDS + 20))
+  while [ "$SECONDS" -lt "$until" ]; do
     ppm=$(screenshot "$1")
     grey=$(probe shade "$ppm" 128 128 134 6 $((wx + 5)) "$wy" 10 150)
     t=$((wy + 150 - grey / 10))
@@ -71,7 +71,7 @@ start_tavren Chrome 120 --no-splash "$doc"
 xdotool windowmove "$win" 0 0
 xdotool windowsize "$win" 1000 800
 read -r wx wy ww wh < <(window_when '[ "$w" -eq 1000 ] && [ "$h" -eq 800 ]')
-read -r px py pw ph < <(page_when opened '[ "$w" -gt 200 ]')
+read -r px py pw ph < <(page_when opened '[ "$w" -gt 200 ] && [ $((2 * x + w - 2 * wx - ww + 16)) -le 20 ] && [ $((2 * x + w - 2 * wx - ww + 16)) -ge -20 ]')
 
 # 2. Toolbar hidden (Ctrl+Alt+T): the document area starts higher; shown again: back where it was.
 t0=$(top_when opened-top '[ "$t" -gt $((wy + 60)) ]')
@@ -84,18 +84,13 @@ top_when toolbar-shown "[ \$t -eq $t0 ]" >/dev/null
 # window's left edge; typing goes into the document beside it.
 key ctrl+alt+o
 read -r ox oy _ _ < <(page_when outline-shown "[ \$x -gt $((px + 20)) ]" $((wx + 120)))
-ppm=$(screenshot outline-pane)
-[ "$(probe shade "$ppm" 255 255 255 8 $((wx + 4)) $((oy + 40)) 40 200)" -gt 7000 ] ||
-  fail "no white outline pane at the window's left edge"
+white_pane() { [ "$(probe shade "$1" 255 255 255 8 $((wx + 4)) $((oy + 40)) 40 200)" -gt 7000 ]; }
+ppm=$(wait_shot outline-pane 20 "no white outline pane at the window's left edge" white_pane)
 before=$ppm
 xdotool mousemove $((ox + 150)) $((oy + 120)) click 1
 xdotool type --delay 40 "MMMMMMMMMM"
-typed=
-for _ in $(seq 1 20); do
-  ppm=$(screenshot outline-typed)
-  [ "$(probe differ "$ppm" "$before" "$ox" "$oy" 500 300)" -gt 300 ] && typed=yes && break
-done
-[ -n "$typed" ] || fail "the text typed beside the outline pane does not show"
+typed_shown() { [ "$(probe differ "$1" "$before" "$ox" "$oy" 500 300)" -gt 300 ]; }
+ppm=$(wait_shot outline-typed 20 "the text typed beside the outline pane does not show" typed_shown)
 key ctrl+alt+o
 page_when outline-hidden "[ \$x -eq $px ]" >/dev/null
 
@@ -135,8 +130,7 @@ done
 [ -n "$saved" ] || fail "the saved window options show the toolbar"
 main_xml | grep -q MMMMMMMMMM || fail "the text typed beside the outline pane was not saved"
 key ctrl+q
-for _ in $(seq 1 80); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.25; done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not quit"
+wait_quit
 start_tavren Chrome 120 --no-splash "$doc"
 xdotool windowmove "$win" 0 0
 xdotool windowsize "$win" 1000 800

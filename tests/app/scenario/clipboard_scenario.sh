@@ -18,10 +18,7 @@ doc="$work/Clipboard.tavren"
 text_of() {  # the main text as the indexer reads it
   "$indexer" "$doc" | python3 -c 'import json, sys; print(json.load(sys.stdin)["textContent"])'
 }
-save() {
-  xdotool key --clearmodifiers ctrl+s
-  sleep 1.5
-}
+save() { save_doc; }
 
 python3 - "$work/red.png" <<'PY'
 import struct, sys, zlib
@@ -61,8 +58,10 @@ grep -q "Move the word here." "$work/typed.txt" || fail "the typed text is not i
 
 # 2. The misspelt word is marked; a right click on it offers its guesses, and the first one replaces it.
 read -r sx sy _ < <(word_at speling) || fail "no misspelt word on the page"
-ppm=$(screenshot marked)
-marks=$(python3 - "$ppm" "$sx" "$sy" <<'PY'
+# marked PPM: whether the word is drawn with the spelling mark (more than three pixels tinted red about it)
+marked() {
+  local marks
+  marks=$(python3 - "$1" "$sx" "$sy" <<'PY'
 import sys
 data = open(sys.argv[1], 'rb').read()
 parts = data.split(b'\n', 3)
@@ -76,34 +75,37 @@ print(sum(1 for y in range(y0 - 6, y0 + 7) for x in range(x0 - 30, x0 + 30)
           if 0 <= x < w and 0 <= y < h and tinted(x, y)))
 PY
 )
-echo "red pixels under the misspelt word: $marks"
-[ "$marks" -gt 3 ] || fail "the misspelt word is not marked"
+  echo "red pixels under the misspelt word: $marks"
+  [ "$marks" -gt 3 ]
+}
+wait_shot marked 30 "the misspelt word is not marked" marked >/dev/null
+menus=$(popups)
 xdotool mousemove "$sx" "$sy" click 3
-sleep 0.7
+wait_popup "$menus"
 screenshot context-menu >/dev/null
 xdotool key Down Return
-sleep 0.5
+wait_popups_closed "$menus"
 screenshot guess-picked >/dev/null
-save
-for _ in 1 2 3; do
-  text_of >"$work/guessed.txt" 2>"$work/indexer.log" && [ -s "$work/guessed.txt" ] && break
-  sleep 1
-done
-grep -q "The last line has a [a-z]* mistake" "$work/guessed.txt" && ! grep -q "speling" "$work/guessed.txt" ||
+guessed() {
+  text_of >"$work/guessed.txt" 2>"$work/indexer.log" && [ -s "$work/guessed.txt" ] &&
+    grep -q "The last line has a [a-z]* mistake" "$work/guessed.txt" && ! grep -q "speling" "$work/guessed.txt"
+}
+poll 20 saved_and guessed ||
   fail "the first guess did not replace the word: $(cat "$work/guessed.txt" "$work/indexer.log")"
 
 # 3. A footnote at the end of the third line, typed in; Escape goes back to the main text. A 3 by 3 table there.
 # The Insert menu is opened with a click on its title in the menu bar; its first item is Footnote.
 insert_menu() {
   read -r wx0 wy0 _ _ < <(window_rect "$win")
+  menus=$(popups)
   xdotool mousemove $((wx0 + 98)) $((wy0 + 10)) click 1
-  sleep 0.5
+  wait_popup "$menus"
 }
 xdotool key --clearmodifiers End
 insert_menu
 screenshot insert-menu >/dev/null
 xdotool key Down Return
-sleep 0.5
+wait_popups_closed "$menus"
 xdotool type --delay 40 "A note typed in."
 screenshot footnote-typed >/dev/null
 xdotool key Escape
@@ -121,33 +123,30 @@ read -r lx ly _ < <(word_at last) || fail "no third line on the page"
 xdotool mousemove "$lx" "$ly" click 1
 xdotool key --clearmodifiers Home
 xdotool key --clearmodifiers ctrl+v
-sleep 0.3
 xdotool key --clearmodifiers ctrl+v
 screenshot pasted-twice >/dev/null
-save
-text_of >"$work/pasted.txt"
-[ "$(grep -o "Copy this first paragraph." "$work/pasted.txt" | wc -l)" -eq 3 ] ||
+pasted_twice() { text_of >"$work/pasted.txt" && [ "$(grep -o "Copy this first paragraph." "$work/pasted.txt" | wc -l)" -eq 3 ]; }
+poll 20 saved_and pasted_twice ||
   fail "the paragraph is not there three times after two pastes: $(cat "$work/pasted.txt")"
 
 # 5. The word "word" of the second line double-clicked and dragged to the end of the first line.
 read -r wx wy _ < <(word_at word) || fail "no word to drag"
 read -r _ ey ex _ < <(word_at paragraph 1) || fail "no end of the first line"
 xdotool mousemove "$wx" "$wy" click --repeat 2 --delay 80 1
-sleep 0.5
-screenshot word-selected >/dev/null
+# The press that drags comes later than a double click would; the moves are a hand's; the button is let go once
+# the drag shows at the end of the first line.
+double_click_pause
+before_drag=$(screenshot word-selected)
 xdotool mousemove "$wx" "$wy" mousedown 1
 for step in 1 2 3 4 5 6 7 8; do
   xdotool mousemove $((wx + (ex + 4 - wx) * step / 8)) $((wy + (ey - wy) * step / 8))
   sleep 0.1
 done
-sleep 0.3
-screenshot dragging-word >/dev/null
+wait_change dragging-word "$before_drag" $((ex - 10)) $((ey - 10)) 30 20 >/dev/null
 xdotool mouseup 1
-sleep 0.5
 screenshot word-dropped >/dev/null
-save
-text_of >"$work/dragged.txt"
-grep -q "Move the here." "$work/dragged.txt" || fail "the word did not leave its line: $(head -3 "$work/dragged.txt")"
+word_moved() { text_of >"$work/dragged.txt" && grep -q "Move the here." "$work/dragged.txt"; }
+poll 20 saved_and word_moved || fail "the word did not leave its line: $(head -3 "$work/dragged.txt")"
 grep -q "paragraph\. *word\|paragraph\.word" "$work/dragged.txt" ||
   fail "the word did not land at the end of the first line: $(head -3 "$work/dragged.txt")"
 
@@ -156,27 +155,21 @@ grep -q "paragraph\. *word\|paragraph\.word" "$work/dragged.txt" ||
 source_pid=$!
 trap 'kill $source_pid 2>/dev/null || true; cleanup' EXIT
 files=$(find_window '^Files$' 30) || fail "no file window"
-xdotool windowmove "$files" 900 700
-sleep 0.5
+xdotool windowmove --sync "$files" 900 700
 read -r fx fy fw fh < <(window_rect "$files")
 read -r _ my mx _ < <(word_at here) || fail "no end of the second line"
+before_drag=$(screenshot files-window)
 xdotool mousemove $((fx + fw / 2)) $((fy + fh / 2)) mousedown 1
 for step in 1 2 3 4 5 6 7 8 9 10; do
   xdotool mousemove $((fx + fw / 2 + (mx + 3 - fx - fw / 2) * step / 10)) $((fy + fh / 2 + (my - fy - fh / 2) * step / 10))
   sleep 0.1
 done
-sleep 0.3
-screenshot dragging-file >/dev/null
+wait_change dragging-file "$before_drag" $((mx - 10)) $((my - 10)) 30 20 >/dev/null
 xdotool mouseup 1
-sleep 0.8
-ppm=$(screenshot file-dropped)
+screenshot file-dropped >/dev/null
 activate "$win"
-save
-main_xml() {  # the document's main.xml, from the package folder or the zipped package
-  if [ -d "$doc" ]; then cat "$doc/main.xml"; else python3 -c 'import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read("main.xml").decode())' "$doc"; fi
-}
-main_xml >"$work/dropped.xml"
-grep -qi "image" "$work/dropped.xml" || fail "no image in the saved document after the drop"
+dropped() { main_xml >"$work/dropped.xml" && grep -qi "image" "$work/dropped.xml"; }
+poll 20 saved_and dropped || fail "no image in the saved document after the drop"
 
 grep -q "A note typed in." "$work/dropped.xml" || fail "the footnote's text is not in the saved document"
 [ "$(grep -o '<cell[ >]' "$work/dropped.xml" | wc -l)" -ge 9 ] || fail "no 3 by 3 table in the saved document"
@@ -201,8 +194,7 @@ main_xml >"$work/undone.xml"
 cp "$work"/*.txt "$work"/*.xml "$out/"
 
 xdotool key --clearmodifiers ctrl+q
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then fail "tavren did not quit"; fi
+wait_quit
 wait "$app_pid" || fail "tavren exited with status $?"
 app_pid=
 echo "clipboard scenario passed; screenshots in $out"

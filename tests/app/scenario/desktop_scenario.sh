@@ -25,7 +25,7 @@ start_x_server
 # 1. Start with the long document.
 start_tavren Long 180 "$work/Long.tavren"
 long_win=$win
-ppm=$(screenshot opened)
+ppm=$(wait_shot opened 60 "the first page shows no text" page_text 500)
 not_blank "$ppm" "$long_win"
 read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn after opening"
 [ "$pw" -ge 200 ] || fail "page too small ($pw px) after opening"
@@ -37,12 +37,12 @@ s=$scale; print(int($px+$word_x0*s)-2, int($py+$word_y0*s)-2, int(($word_x1-$wor
 [ "$(probe dark "$ppm" "$px" "$py" "$pw" "$ph")" -gt 500 ] || fail "the first page shows no text"
 
 # 2. Page down, then to the last page (Control-End: the caret to the end of the text). The document is laid out a few
-# pages at a time after its first pages, so the key is pressed again until the view stays put.
+# pages at a time after its first pages, so the key is pressed again until the view stays put for a second.
 xdotool key --delay 40 --repeat 20 Next
 previous=
-for _ in $(seq 90); do
+for _ in $(seq 180); do
   xdotool key --clearmodifiers ctrl+End
-  sleep 2
+  sleep 1
   import -window root "$work/end.png"
   current=$(md5sum <"$work/end.png")
   [ "$current" = "$previous" ] && break
@@ -50,7 +50,7 @@ for _ in $(seq 90); do
 done
 [ "$current" = "$previous" ] || fail "the view never settled at the end of the document"
 xdotool key --delay 40 --repeat 3 Next
-ppm=$(screenshot last-page)
+ppm=$(wait_shot last-page 20 "the last page shows no text" page_text 50)
 not_blank "$ppm" "$long_win"
 read -r lx ly lw lh < <(largest_page "$ppm") || fail "no page drawn at the end"
 [ "$(probe dark "$ppm" "$lx" "$ly" "$lw" "$lh")" -gt 50 ] || fail "the last page shows no text"
@@ -66,7 +66,7 @@ pitch_before=$(probe pitch "$ppm" "$wx0" "$wy0" "$ww0" "$wh0")
 for _ in 1 2 3; do
   activate "$long_win"
   xdotool key --clearmodifiers ctrl+plus ctrl+plus
-  for _ in $(seq 10); do
+  for _ in $(seq 30); do
     ppm=$(screenshot zoomed-in)
     pitch_in=$(probe pitch "$ppm" "$wx0" "$wy0" "$ww0" "$wh0")
     [ "$pitch_in" -gt "$pitch_before" ] && break 2
@@ -77,7 +77,7 @@ not_blank "$ppm" "$long_win"
 for _ in 1 2 3; do
   activate "$long_win"
   xdotool key --clearmodifiers ctrl+minus ctrl+minus
-  for _ in $(seq 10); do
+  for _ in $(seq 30); do
     ppm=$(screenshot zoomed-out)
     pitch_out=$(probe pitch "$ppm" "$wx0" "$wy0" "$ww0" "$wh0")
     [ "$pitch_out" -gt 0 ] && [ "$pitch_out" -lt "$pitch_in" ] && break 2
@@ -93,18 +93,9 @@ screenshot file-menu >/dev/null
 xdotool key --clearmodifiers o
 find_window '^Open$' 20 >/dev/null || fail "no Open dialog"
 # The file name field takes the keys once the dialog has settled; a name typed too early is typed again.
-second_win=
-for _ in 1 2 3; do
-  sleep 1
-  if find_window '^Open$' 1 >/dev/null; then
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 20 "$work/Second.tavren"
-    xdotool key Return
-  fi
-  second_win=$(find_window Second 30) && break
-done
-[ -n "$second_win" ] || fail "no window for Second.tavren"
-ppm=$(screenshot second-document)
+fill_panel '^Open$' "$work/Second.tavren" || fail "the Open dialog did not take the path"
+second_win=$(find_window Second 30) || fail "no window for Second.tavren"
+ppm=$(wait_shot second-document 30 "the second document's page shows no text" page_text 200)
 not_blank "$ppm" "$second_win"
 read -r sx sy sw sh < <(largest_page "$ppm") || fail "no page drawn in the second document"
 [ "$(probe dark "$ppm" "$sx" "$sy" "$sw" "$sh")" -gt 200 ] || fail "the second document's page shows no text"
@@ -112,8 +103,7 @@ read -r sx sy sw sh < <(largest_page "$ppm") || fail "no page drawn in the secon
 # 5. Quit.
 xdotool windowfocus --sync "$second_win" 2>/dev/null || true
 xdotool key --clearmodifiers ctrl+q
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then fail "tavren did not quit"; fi
+wait_quit
 wait "$app_pid" || fail "tavren exited with status $?"
 app_pid=
 grep -q "Second.tavren" "$XDG_CONFIG_HOME/tavren/"*.plist || fail "the documents to reopen were not stored at quit"

@@ -28,37 +28,30 @@ text = re.sub(r'<floating-elements>.*?</floating-elements>', '', s[s.index('<doc
 print('yes' if "frame-width value='%s'" % sys.argv[2] in text else 'no')
 PY
 }
-save() {
-  activate "$win"
-  xdotool key --clearmodifiers ctrl+s
-  sleep 1.5
-}
-# undo NAME: Ctrl+Z in the window, a screenshot (its path printed), then a save
+save() { save_doc; }
+# undo NAME: Ctrl+Z in the window, a save, then a screenshot once the image is drawn where it first stood (each undo
+# here leaves it there), its path printed
 undo() {
   activate "$win"
   xdotool key --clearmodifiers ctrl+z
-  sleep 1
-  local shot
-  shot=$(screenshot "$1")
   save
-  echo "$shot"
+  wait_shot "$1" 20 "the image is not drawn where it stood ($ix, $iy) after the undo" red_at "$ix" "$iy"
 }
+selected_at() { knobs "$3" >/dev/null && red_at "$@"; }
 # choose_placement WHICH: in the image dialog, the placement radio button (Inline or Floating) and OK. The buttons
 # stand at these places of the dialog as it is laid out here (the place of each seen on its screenshot).
 declare -A placement_at=([Inline]="118 364" [Floating]="309 364")
 choose_placement() {
   local dialog dx dy px py
   dialog=$(find_window '^Image$' 20) || fail "no image dialog"
-  sleep 0.5
+  shot_drawn "dialog-$1" "$dialog" >/dev/null
   read -r dx dy _ _ < <(window_rect "$dialog")
-  screenshot "dialog-$1" >/dev/null
   read -r px py <<<"${placement_at[$1]}"
   [ "$px" != 0 ] || fail "the place of the $1 button is not known (dialog at $dx $dy)"
   xdotool mousemove $((dx + px)) $((dy + py)) click 1
-  sleep 0.3
   screenshot "dialog-$1-chosen" >/dev/null
   xdotool key Return
-  sleep 1
+  wait_window_gone '^Image$' 20
 }
 
 start_x_server
@@ -66,16 +59,15 @@ keep_undo_when_saving
 
 # 1. Open the document: the red image stands at the start of the text.
 start_tavren Elements 120 --no-splash "$doc"
-xdotool windowmove "$win" 0 0
-sleep 1
-ppm=$(screenshot opened)
+xdotool windowmove --sync "$win" 0 0
+ppm=$(wait_shot opened 30 "no red image on the screen" red)
 read -r ix iy iw ih < <(red "$ppm") || fail "no red image on the screen"
 [ "$(floating_count)" = 1 ] || fail "the sample should hold one floating element"
 
 # 2. Double-click the image, choose the floating placement: the image stays where it was, now floating.
 xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click --repeat 2 --delay 80 1
 choose_placement Floating
-ppm=$(screenshot made-floating)
+ppm=$(wait_shot made-floating 20 "the floating image is not drawn selected where it stood ($ix, $iy)" selected_at "$ix" "$iy")
 read -r fx fy fw fh < <(red "$ppm") || fail "the image is gone after making it floating"
 near "$fx" "$fy" "$ix" "$iy" ||
   fail "the floating image moved: ($ix, $iy) -> ($fx, $fy)"
@@ -87,15 +79,13 @@ save
 # 3. Click elsewhere, then click the floating image (its knobs show), double-click it and choose the inline
 # placement: back in the text.
 xdotool mousemove $((fx + fw / 2)) $((fy + fh + 200)) click 1
-sleep 0.8
-ppm=$(screenshot deselected)
+screenshot deselected >/dev/null
 xdotool mousemove $((fx + fw / 2)) $((fy + fh / 2)) click 1
-ppm=$(screenshot floating-selected)
-knobs "$ppm" >/dev/null || fail "no knobs around the clicked floating element"
-sleep 0.8
+ppm=$(wait_shot floating-selected 20 "no knobs around the clicked floating element" knobs)
+double_click_pause
 xdotool click --repeat 2 --delay 80 1
 choose_placement Inline
-ppm=$(screenshot made-inline)
+ppm=$(wait_shot made-inline 20 "the image is gone after putting it back into the text" red)
 red "$ppm" >/dev/null || fail "the image is gone after putting it back into the text"
 save
 [ "$(floating_count)" = 1 ] || fail "the floating element was not taken out"
@@ -114,24 +104,21 @@ near "$ux" "$uy" "$ix" "$iy" ||
 # click selects it where it stands (its knobs show), a double click with the floating placement leaves it there,
 # now floating; undo puts it back into the text, wrapped where it was.
 kill "$app_pid" 2>/dev/null || true
-sleep 1
+wait_quit
 doc="$work/Wrapped.tavren"
 cp -r "$here/../../fixtures/pages/wrappable-image" "$doc"
 convert -size 8x6 xc:red "$doc/Images/IMG-0.png"
 start_tavren Wrapped 120 --no-splash "$doc"
-xdotool windowmove "$win" 0 0
-sleep 1
-ppm=$(screenshot wrapped-opened)
+xdotool windowmove --sync "$win" 0 0
+ppm=$(wait_shot wrapped-opened 30 "no wrapped image on the screen" red)
 read -r ix iy iw ih < <(red "$ppm") || fail "no wrapped image on the screen"
 [ "$iw" -gt $((ih * 5 / 4)) ] || fail "the wrapped image is not drawn 80 by 60 ($iw x $ih)"
 xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 1
-sleep 0.5
-ppm=$(screenshot wrapped-selected)
-knobs "$ppm" >/dev/null || fail "no knobs around the clicked wrapped image"
-sleep 0.8
+ppm=$(wait_shot wrapped-selected 20 "no knobs around the clicked wrapped image" knobs)
+double_click_pause
 xdotool click --repeat 2 --delay 80 1
 choose_placement Floating
-ppm=$(screenshot wrapped-made-floating)
+ppm=$(wait_shot wrapped-made-floating 20 "the wrapped image moved when made floating" red_at "$ix" "$iy")
 read -r fx fy _ _ < <(red "$ppm") || fail "the wrapped image is gone after making it floating"
 near "$fx" "$fy" "$ix" "$iy" ||
   fail "the wrapped image moved when made floating: ($ix, $iy) -> ($fx, $fy)"

@@ -23,6 +23,7 @@ count_of() {  # count_of FILE WORD: how often the word stands in the text, in an
   text_of "$1" | python3 -c 'import sys; print(sys.stdin.read().lower().count(sys.argv[1]))' "$2"
 }
 
+doc="$work/Chapters.tavren"
 cp -r "$sample" "$work/Chapters.tavren"
 text_of "$work/Chapters.tavren" >"$work/before.txt"
 before=$(count_of "$work/Chapters.tavren" chapter)
@@ -42,25 +43,27 @@ start_x_server
 
 # 1. Open the sample and, with Ctrl+F, the find panel.
 start_tavren Chapters 120 "$work/Chapters.tavren"
-ppm=$(screenshot opened)
+ppm=$(shot_drawn opened "$win")
 not_blank "$ppm" "$win"
 xdotool key --clearmodifiers ctrl+f
 panel=$(find_window '^Find$' 20) || fail "Ctrl+F showed no find panel"
-ppm=$(screenshot panel)
+ppm=$(shot_drawn panel "$panel")
 not_blank "$ppm" "$panel"
-
-# 2. Type the word and find it twice: each Return selects the next occurrence, and the page shows it.
-xdotool type --delay 60 "chapter"
-xdotool key Return
-first=$(screenshot found-first)
-xdotool key Return
-second=$(screenshot found-second)
+wait_focus "$panel"
 read -r wx wy ww wh < <(window_rect "$win")
 read -r px py pw ph < <(window_rect "$panel")
 # Compared where the panel does not cover the window: the part of the window above the panel (the sample's first
 # occurrences stand at the top of its first page), or the whole window when the panel lies elsewhere.
 ch=$wh
 [ "$py" -gt "$wy" ] && [ "$py" -lt $((wy + wh)) ] && ch=$((py - wy))
+window_changed() { [ "$(probe differ "$1" "$2" "$wx" "$wy" "$ww" "$ch")" -gt 20 ]; }
+
+# 2. Type the word and find it twice: each Return selects the next occurrence, and the page shows it.
+xdotool type --delay 60 "chapter"
+xdotool key Return
+first=$(wait_settled found-first "$ppm" "$wx" "$wy" "$ww" "$ch" 20 20)
+xdotool key Return
+second=$(wait_shot found-second 20 "the second find changed nothing in the document window" window_changed "$first")
 changed=$(probe differ "$first" "$second" "$wx" "$wy" "$ww" "$ch")
 [ "$changed" -gt 20 ] || fail "the second find changed nothing in the document window ($changed pixels)"
 
@@ -69,25 +72,22 @@ xdotool key Tab Tab
 xdotool type --delay 60 "part"
 screenshot replace-typed >/dev/null
 xdotool key --clearmodifiers alt+a
-screenshot replaced >/dev/null
+wait_settled replaced "$second" "$wx" "$wy" "$ww" "$ch" 20 20 >/dev/null
 
 # 4. One undo in the document window brings every occurrence back; saved, the text is the sample's. (Saving clears
 # the undo history, so the undo comes first.)
 activate "$win"
 xdotool key --clearmodifiers ctrl+z
 screenshot undone >/dev/null
-xdotool key --clearmodifiers ctrl+s
-sleep 1
-text_of "$work/Chapters.tavren" >"$work/undone.txt"
-cmp -s "$work/before.txt" "$work/undone.txt" || fail "after one undo the text is not the sample's"
+as_before() { text_of "$work/Chapters.tavren" >"$work/undone.txt" && cmp -s "$work/before.txt" "$work/undone.txt"; }
+poll 20 saved_and as_before || fail "after one undo the text is not the sample's"
 
 # 5. Replace All again from the panel and save: the word is gone and the replacement stands in its place.
 activate "$panel"
 xdotool key --clearmodifiers alt+a
 screenshot replaced-again >/dev/null
-activate "$win"
-xdotool key --clearmodifiers ctrl+s
-sleep 1
+no_chapter() { [ "$(count_of "$work/Chapters.tavren" chapter)" -eq 0 ]; }
+poll 20 saved_and no_chapter || true
 screenshot saved >/dev/null
 after=$(count_of "$work/Chapters.tavren" chapter)
 [ "$after" -eq 0 ] || fail "after Replace All the word is still there $after times"
@@ -101,7 +101,7 @@ fridays=$(count_of "$work/Chapters.tavren" friday)
 [ "$tuesdays" -gt 0 ] || fail "the sample holds no Tuesday"
 activate "$win"
 xdotool key --clearmodifiers ctrl+f
-sleep 0.5
+wait_focus "$panel"
 xdotool type --delay 60 "Tuesday"
 xdotool key Tab Tab
 xdotool key --clearmodifiers ctrl+a
@@ -109,14 +109,11 @@ xdotool type --delay 60 "Friday"
 name_with_save "Save Find Action" "Weekdays"
 screenshot action-named >/dev/null
 xdotool key Return
-sleep 0.5
-[ -f "$XDG_DATA_HOME/Tavren/Find Actions/Weekdays.findact" ] || fail "the find action was not saved"
+wait_until 20 "the find action was not saved" test -f "$XDG_DATA_HOME/Tavren/Find Actions/Weekdays.findact"
 
 # 7. The find-set window from the Edit menu (Alt+E, S): the saved action added to a new set (Down, Alt+A), the set
 # saved (Alt+S and a name) and run on the document (Alt+R); saved, the document has Fridays in place of Tuesdays.
-activate "$win"
-xdotool key --clearmodifiers alt+e
-sleep 0.5
+open_menu alt+e
 screenshot edit-menu >/dev/null
 xdotool key s
 sets=$(find_window '^Find Sets$' 20) || fail "Find Sets… showed no window"
@@ -126,17 +123,15 @@ xdotool key --clearmodifiers alt+a
 screenshot set-composed >/dev/null
 name_with_save "Save FindSet" "Week"
 xdotool key Return
-sleep 0.5
 set_file="$XDG_DATA_HOME/Tavren/FindSets/Week.findset"
-[ -f "$set_file" ] || fail "the find set was not saved"
+wait_until 20 "the find set was not saved" test -f "$set_file"
 grep -q "Weekdays" "$set_file" || fail "the saved set does not name its action: $(cat "$set_file")"
 activate "$sets"
 xdotool key --clearmodifiers alt+r
-ran=$(screenshot set-run)
+ran=$(shot_drawn set-run "$sets")
 not_blank "$ran" "$sets"
-activate "$win"
-xdotool key --clearmodifiers ctrl+s
-sleep 1
+set_ran() { [ "$(count_of "$work/Chapters.tavren" tuesday)" -eq 0 ]; }
+poll 20 saved_and set_ran || true
 screenshot set-saved >/dev/null
 [ "$(count_of "$work/Chapters.tavren" tuesday)" -eq 0 ] || fail "after running the set Tuesday is still there"
 [ "$(count_of "$work/Chapters.tavren" friday)" -eq $((fridays + tuesdays)) ] || fail "the set's replacement is missing"
@@ -148,22 +143,24 @@ screenshot set-saved >/dev/null
 # find pattern and "ab" as the replacement.
 activate "$win"
 xdotool key --clearmodifiers ctrl+f
-sleep 0.5
+wait_focus "$panel"
 xdotool type --delay 60 "ab"
 read -r px py pw ph < <(window_rect "$panel")
+menus=$(popups)
 xdotool mousemove $((px + pw - 63)) $((py + 22)) click 1
-sleep 0.5
+wait_popup "$menus"
 screenshot element-menu >/dev/null
 xdotool key Down Down Down Return
-badges=$(screenshot digit-inserted)
+badge_drawn() { probe colour "$1" 228 235 250 2 >/dev/null; }
+badges=$(wait_shot digit-inserted 20 "no element picture drawn in the find field" badge_drawn)
 # (The light fill of the digit's picture, exactly: the panel's grey lies within the default tolerance.)
 read -r bx by bw bh < <(probe colour "$badges" 228 235 250 2) || fail "no element picture drawn in the find field"
 xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) click --repeat 2 --delay 80 1
 inspector=$(find_window '^Digit$' 20) || fail "a double click on the badge opened no inspector"
-ppm=$(screenshot inspector)
+ppm=$(shot_drawn inspector "$inspector")
 not_blank "$ppm" "$inspector"
 xdotool key Escape
-sleep 0.5
+wait_window_gone '^Digit$' 20
 activate "$panel"
 xdotool key --clearmodifiers ctrl+a ctrl+c
 xdotool key Tab Tab
@@ -172,7 +169,8 @@ screenshot pasted-into-replace >/dev/null
 # The digit's badge selected in the find field (a click there, End, Shift+Left) and dragged in front of "ab".
 xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) click 1
 xdotool key --clearmodifiers End shift+Left
-sleep 0.3
+double_click_pause
+before_drag=$(screenshot badge-selected)
 xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) mousedown 1
 for step in $(seq 16); do
   xdotool mousemove $((bx + bw / 2 + (bx - 18 - bx - bw / 2) * step / 16)) $((by + bh / 2))
@@ -180,16 +178,13 @@ for step in $(seq 16); do
 done
 # (A last move once the drag runs, so that the field under the pointer is told where it is.)
 xdotool mousemove_relative -- -1 0
-sleep 0.3
-screenshot dragging-badge >/dev/null
+wait_change dragging-badge "$before_drag" $((bx - 30)) "$by" 30 "$bh" >/dev/null
 xdotool mouseup 1
-sleep 0.5
 screenshot badge-dropped >/dev/null
 name_with_save "Save Find Action" "Copied"
 xdotool key Return
-sleep 0.5
 copied="$XDG_DATA_HOME/Tavren/Find Actions/Copied.findact"
-[ -f "$copied" ] || fail "the find action with the pasted replacement was not saved"
+wait_until 20 "the find action with the pasted replacement was not saved" test -f "$copied"
 python3 - "$copied" <<'PY' || fail "the saved pattern fields are not what was typed, inserted and pasted: $(cat "$copied")"
 import re, sys
 xml = open(sys.argv[1], encoding='utf-8').read()
@@ -201,8 +196,7 @@ PY
 
 activate "$win"
 xdotool key --clearmodifiers ctrl+q
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then fail "tavren did not quit"; fi
+wait_quit
 wait "$app_pid" || fail "tavren exited with status $?"
 app_pid=
 cp "$work/before.txt" "$work/undone.txt" "$out/"

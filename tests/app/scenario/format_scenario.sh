@@ -20,8 +20,7 @@ scenario_setup
 
 doc="$work/Format.tavren"
 save() {
-  xdotool key --clearmodifiers ctrl+s
-  sleep 1.5
+  save_doc
 }
 # red_in PPM X Y W H: whether the rectangle of the screenshot holds red text.
 red_in() {
@@ -30,6 +29,9 @@ red_in() {
   read -r rx ry rw rh <<<"$box"
   [ "$rx" -lt $(($2 + $4)) ] && [ $((rx + rw)) -gt "$2" ] && [ "$ry" -lt $(($3 + $5)) ] && [ $((ry + rh)) -gt "$3" ]
 }
+shown_red() { red_in "$5" "$1" "$2" "$3" "$4"; }
+list_of_three() { [ "$(main_xml | grep -o "list-level='1'" | wc -l)" -eq 3 ]; }
+not_red() { ! red_in "$5" "$1" "$2" "$3" "$4"; }
 
 start_x_server
 command -v setxkbmap >/dev/null && setxkbmap us
@@ -39,55 +41,49 @@ keep_undo_when_saving
 new_document_window
 xdotool type --delay 60 "Plain words here"
 save_as "$doc" Format
-ppm=$(screenshot typed)
+ppm=$(shot_drawn typed "$win")
 not_blank "$ppm" "$win"
 
 # 2. The middle word selected with a double click and made bold with Control-B.
 read -r x y _ _ < <(word_at words) || fail "the previewer's PDF has no word \"words\""
 xdotool mousemove "$x" "$y" click --repeat 2 --delay 80 1
-sleep 0.5
 xdotool key --clearmodifiers ctrl+b
 screenshot bold >/dev/null
 save
 main_xml | grep -q 'Bold' || fail "Control-B left no bold face in main.xml"
 
 # 3. Format > Character... shows the palette (Alt+O opens the Format menu, its first item is Character...).
-xdotool key --clearmodifiers alt+o
-sleep 0.5
+open_menu alt+o
 xdotool key Return
 palette=$(find_window '^Character$' 20) || fail "Format > Character... showed no palette"
-ppm=$(screenshot palette)
+ppm=$(shot_drawn palette "$palette")
 not_blank "$ppm" "$palette"
 
 # 4. In the palette (the family popup has the keyboard first): the family, Tab twice to the size, Tab three times to
 # the fill colour well, whose dialog takes the colour in its HTML field (Alt+H).
 activate "$palette"
-sleep 0.5
-xdotool key space
-sleep 0.5
+shown=$(popups); with_popup space
 xdotool type --delay 40 "DejaVu Serif"
 xdotool key Return
-sleep 0.7
-xdotool key Tab Tab space
-sleep 0.5
+wait_popups_closed "$shown"
+with_popup Tab Tab space
 xdotool type --delay 40 "18"
 xdotool key Return
-sleep 0.7
+wait_popups_closed "$shown"
 xdotool key Tab Tab Tab space
 dialog=$(find_window 'Fill Colour' 20) || fail "the fill colour well opened no colour dialog"
-sleep 0.5
+activate "$dialog"
 xdotool key --clearmodifiers alt+h ctrl+a
 xdotool type --delay 40 "#ff0000"
 xdotool key Return
-sleep 1
-ppm=$(screenshot formatted)
+wait_window_gone 'Fill Colour' 20
+ppm=$(shot_drawn formatted "$palette")
 not_blank "$ppm" "$palette"
 # The selection taken off the word (End in the document window), the page shows it red.
 activate "$win"
 xdotool key End
-ppm=$(screenshot deselected)
 read -r wx wy ww wh < <(window_rect "$win")
-red_in "$ppm" "$wx" "$wy" "$ww" "$wh" || fail "the word is not drawn red in the document window"
+ppm=$(wait_shot deselected 20 "the word is not drawn red in the document window" shown_red "$wx" "$wy" "$ww" "$wh")
 
 # 5. Saved: the word's bold face, family, size and colour are in main.xml.
 save
@@ -100,11 +96,8 @@ for wanted in ("DejaVu Serif", "Bold", "18", "calibrated-rgb"):
 
 # 6. Control-Z takes the colour away (no red left), the next one the size (the typing's caret moves were no steps).
 xdotool key --clearmodifiers ctrl+z
-sleep 1
-ppm=$(screenshot colour-undone)
-! red_in "$ppm" "$wx" "$wy" "$ww" "$wh" || fail "after one undo the word is still red"
+ppm=$(wait_shot colour-undone 20 "after one undo the word is still red" not_red "$wx" "$wy" "$ww" "$wh")
 xdotool key --clearmodifiers ctrl+z
-sleep 1
 screenshot size-undone >/dev/null
 save
 main_xml | grep -q 'calibrated-rgb' && fail "the undone colour was saved"
@@ -112,22 +105,16 @@ main_xml | grep -q 'DejaVu Serif' || fail "two undos took the family away too"
 
 # 7. Format > Paragraph... (the Format menu's second item) shows the paragraph palette; its Center button (two Tabs
 # after the direction button, which has the keyboard first) centres the caret's paragraph: saved, main.xml has it.
-activate "$win"
-xdotool key --clearmodifiers alt+o
-sleep 0.5
+open_menu alt+o
 xdotool key Down Return
 paragraph=$(find_window '^Paragraph$' 20) || fail "Format > Paragraph... showed no palette"
-ppm=$(screenshot paragraph-palette)
+ppm=$(shot_drawn paragraph-palette "$paragraph")
 not_blank "$ppm" "$paragraph"
 main_xml | grep -q "<alignment value='center'" && fail "the paragraph was centred before the palette centred it"
 activate "$paragraph"
-sleep 0.5
 xdotool key Tab Tab space
-sleep 1
 screenshot centred >/dev/null
-activate "$win"
-save
-main_xml | grep -q "<alignment value='center'" || fail "the palette's Center left no centred paragraph in main.xml"
+save_until 20 "the palette's Center left no centred paragraph in main.xml" xml_has "<alignment value='center'"
 
 # 8. Two more paragraphs, all three selected; Format > List... (the Format menu's third item) shows the list palette;
 # its Increase button (two Tabs after Decrease, which has the keyboard first) makes the three a numbered list.
@@ -137,32 +124,25 @@ xdotool type --delay 60 "Second"
 xdotool key Return
 xdotool type --delay 60 "Third"
 xdotool key --clearmodifiers ctrl+a
-xdotool key --clearmodifiers alt+o
-sleep 0.5
+open_menu alt+o
 xdotool key Down Down Return
 list=$(find_window '^List$' 20) || fail "Format > List... showed no palette"
-ppm=$(screenshot list-palette)
+ppm=$(shot_drawn list-palette "$list")
 not_blank "$ppm" "$list"
 activate "$list"
-sleep 0.5
 xdotool key Tab Tab space
-sleep 1
 activate "$win"
 xdotool key --clearmodifiers ctrl+End
-save
-[ "$(main_xml | grep -o "list-level='1'" | wc -l)" -eq 3 ] || fail "the palette's Increase left no list of three in main.xml"
+save_until 20 "the palette's Increase left no list of three in main.xml" list_of_three
 # The page shows the first item's number where the previewer's PDF puts it (the palettes' white fields taken off the
 # screen first, so that only the page is paper).
-for window in "$palette" "$paragraph" "$list"; do xdotool windowunmap "$window"; done
-sleep 0.5
+for window in "$palette" "$paragraph" "$list"; do xdotool windowunmap --sync "$window"; done
 read -r nx ny _ _ < <(word_at 1) || fail "the previewer's PDF numbers no item 1"
-numbered=$(screenshot numbered)
-[ "$(probe dark "$numbered" $((nx - 8)) $((ny - 7)) 16 14)" -gt 3 ] || fail "no number drawn at ($nx $ny)"
+numbered=$(wait_shot numbered 20 "no number drawn at ($nx $ny)" dark_in $((nx - 8)) $((ny - 7)) 16 14 3)
 
 # 9. Control-Z in the window takes the list away: saved without items, the number's place drawn otherwise.
 xdotool key --clearmodifiers ctrl+z
-sleep 1
-unnumbered=$(screenshot list-undone)
+unnumbered=$(wait_change list-undone "$numbered" $((nx - 8)) $((ny - 7)) 16 14)
 save
 main_xml | grep -q "list-level=" && fail "the undone list was saved"
 [ "$(probe differ "$numbered" "$unnumbered" $((nx - 8)) $((ny - 7)) 16 14)" -gt 3 ] ||
@@ -173,10 +153,13 @@ main_xml | grep -q "list-level=" && fail "the undone list was saved"
 # first line (saved in main.xml, the centred word drawn further right); Control-Z takes the indent back.
 indents() { main_xml | grep -Eo "<margins [^>]*indent='[1-9]" | wc -l; }
 tab_stops() { main_xml | grep -o "<tab-stop" | wc -l; }
+more_indents() { [ "$(indents)" -gt "$indents_before" ]; }
+same_indents() { [ "$(indents)" -eq "$indents_before" ]; }
+more_tab_stops() { [ "$(tab_stops)" -gt "$tabs_before" ]; }
+same_tab_stops() { [ "$(tab_stops)" -eq "$tabs_before" ]; }
 indents_before=$(indents) tabs_before=$(tab_stops)
 activate "$win"
 xdotool key --clearmodifiers ctrl+End
-sleep 0.5
 read -r _ ty _ tx0 < <(word_at Third) || fail "the previewer's PDF has no word \"Third\""
 before=$(screenshot ruler)
 read -r page_x page_y _ _ < <(largest_page "$before") || fail "no page drawn"
@@ -185,32 +168,23 @@ indent_y=$((bottom - 23))
 xdotool mousemove "$ix" "$indent_y" mousedown 1
 for dx in 18 36 54; do
   xdotool mousemove $((ix + dx)) "$indent_y"
-  sleep 0.2
 done
 xdotool mouseup 1
-sleep 1
-indented=$(screenshot indented)
-save
-[ "$(indents)" -gt "$indents_before" ] || fail "the ruler drag left no first-line indent in main.xml"
+indented=$(wait_change indented "$before" $((tx0 - 4)) $((ty - 7)) 90 14)
+save_until 20 "the ruler drag left no first-line indent in main.xml" more_indents
 read -r _ _ _ moved_x0 < <(word_at Third) || fail "the previewer's PDF lost \"Third\""
 [ "$moved_x0" -gt $((tx0 + 15)) ] || fail "the indented word was not drawn further right ($tx0 to $moved_x0)"
 [ "$(probe differ "$before" "$indented" $((tx0 - 4)) $((ty - 7)) 90 14)" -gt 3 ] ||
   fail "the page did not change where the line moved"
 xdotool key --clearmodifiers ctrl+z
-sleep 1
 screenshot indent-undone >/dev/null
-save
-[ "$(indents)" -eq "$indents_before" ] || { main_xml | grep -o "<margins[^>]*>" >&2; fail "one undo left the dragged indent"; }
+poll 20 saved_and same_indents || { main_xml | grep -o "<margins[^>]*>" >&2; fail "one undo left the dragged indent"; }
 
 # 11. A click on the ruler's free space, 120 pixels into the paragraph, sets a tab stop there (saved in main.xml);
 # Control-Z takes it away.
 xdotool mousemove $((ix + 120)) $((bottom - 19)) click 1
-sleep 1
 screenshot tab-added >/dev/null
-save
-[ "$(tab_stops)" -gt "$tabs_before" ] || fail "the click on the ruler left no tab stop in main.xml"
+save_until 20 "the click on the ruler left no tab stop in main.xml" more_tab_stops
 xdotool key --clearmodifiers Escape ctrl+z
-sleep 1
-save
-[ "$(tab_stops)" -eq "$tabs_before" ] || fail "the undone tab stop was saved"
+save_until 20 "the undone tab stop was saved" same_tab_stops
 echo "format scenario passed"

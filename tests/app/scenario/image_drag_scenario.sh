@@ -27,11 +27,7 @@ body = re.sub(r'<floating-elements>.*?</floating-elements>', '', s[text:], flags
 print(body.count("frame-width value='60'"), 'start' if s.startswith('<image>', span) else 'elsewhere')
 PY
 }
-save() {
-  activate "$win"
-  xdotool key --clearmodifiers ctrl+s
-  sleep 1.5
-}
+save() { save_doc; }
 
 start_x_server
 # Saving keeps the undo steps, so the drag can be undone after the save.
@@ -39,36 +35,33 @@ keep_undo_when_saving
 
 # 1. Open the document: the red image stands at the start of the text. A click selects it.
 start_tavren Dragged 120 --no-splash "$doc"
-xdotool windowmove "$win" 0 0
-sleep 1
-ppm=$(screenshot opened)
+xdotool windowmove --sync "$win" 0 0
+ppm=$(wait_shot opened 30 "no red image on the screen" red)
 read -r ix iy iw ih < <(red "$ppm") || fail "no red image on the screen"
 cx=$((ix + iw / 2)) cy=$((iy + ih / 2))
 xdotool mousemove "$cx" "$cy" click 1
-sleep 0.8
-ppm=$(screenshot selected)
-knobs "$ppm" >/dev/null || fail "no knobs around the clicked image"
+ppm=$(wait_shot selected 20 "no knobs around the clicked image" knobs)
 
 # 2. A second click on it, without motion, later than a double click: nothing moves.
-sleep 1
+double_click_pause
 xdotool mousemove "$cx" "$cy" click 1
-sleep 0.8
-ppm=$(screenshot clicked-again)
+ppm=$(wait_shot clicked-again 20 "no knobs after the second click" knobs)
 read -r kx ky _ _ < <(red "$ppm") || fail "the image is gone after a click"
 near "$ix" "$iy" "$kx" "$ky" || fail "a click moved the image: ($ix, $iy) -> ($kx, $ky)"
 
-# 3. Press on it and move down into the text, a few pixels at a time, then let go.
-sleep 1
+# 3. Press on it and move down into the text, a few pixels at a time (the motion a hand makes), then let go once the
+# drag shows at the target. (The press, too, comes later than a double click would.)
+double_click_pause
 tx=$((cx + 120)) ty=$((iy + ih + 40))
+before_drag=$ppm
 xdotool mousedown 1
 for step in 1 2 3 4 5 6 7 8 9 10; do
   xdotool mousemove $((cx + (tx - cx) * step / 10)) $((cy + (ty - cy) * step / 10))
   sleep 0.08
 done
-sleep 0.5
+wait_change drag-over "$before_drag" $((tx - 30)) $((ty - 20)) 60 40 >/dev/null
 xdotool mouseup 1
-sleep 1
-ppm=$(screenshot dragged)
+ppm=$(wait_shot dragged 20 "the dragged image did not move: ($ix, $iy)" red_away "$ix" "$iy")
 read -r dx dy _ _ < <(red "$ppm") || fail "the image is gone after the drag"
 near "$ix" "$iy" "$dx" "$dy" && fail "the dragged image did not move: ($ix, $iy)"
 save
@@ -77,8 +70,7 @@ save
 # 4. Undo: the image is back at the start of the text.
 activate "$win"
 xdotool key --clearmodifiers ctrl+z
-sleep 1
-ppm=$(screenshot undone)
+ppm=$(wait_shot undone 20 "the image is not back where it started: ($ix, $iy)" red_at "$ix" "$iy")
 read -r ux uy _ _ < <(red "$ppm") || fail "no red image after the undo"
 near "$ix" "$iy" "$ux" "$uy" || fail "the image is not back where it started: ($ix, $iy) -> ($ux, $uy)"
 save

@@ -39,10 +39,16 @@ new_document_window
 xdotool type --delay 60 "Words with a note"
 open_menu alt+i
 xdotool key Return
-sleep 1
+menu_closed
 xdotool type --delay 60 "The note"
 save_as "$doc" Notes
-ppm=$(screenshot typed)
+at_foot() {
+  local px py pw ph b
+  read -r px py pw ph < <(largest_page "$1") || return 1
+  b=$(text_bottom "$1" "$px" "$py" "$pw" "$ph")
+  [ -n "$b" ] && [ "$b" -gt $((ph / 2)) ]
+}
+ppm=$(wait_shot typed 20 "no note at the foot of the page" at_foot)
 not_blank "$ppm" "$win"
 read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn"
 before=$(text_bottom "$ppm" "$px" "$py" "$pw" "$ph")
@@ -52,17 +58,14 @@ before=$(text_bottom "$ppm" "$px" "$py" "$pw" "$ph")
 open_menu alt+n
 xdotool key Up Return
 editor=$(find_window '^Note style:' 20) || fail "Notes > Note Style... opened no editor"
-screenshot editor >/dev/null
+shot_drawn editor "$editor" >/dev/null
 read -r ex ey ew eh < <(window_rect "$editor")
 
 # 3. The position popup (after the name field) moved down twice: "End of Document".
 xdotool key Tab Tab
-sleep 0.3
 xdotool key Down
-sleep 0.3
 xdotool key Down
-sleep 0.5
-ppm=$(screenshot position)
+ppm=$(shot_drawn position "$editor")
 not_blank "$ppm" "$editor"
 
 # 4. Save (the window's bottom right button): the editor closes and the note stands under the text.
@@ -86,12 +89,13 @@ open_menu alt+n
 xdotool key Up Up Up Up Up Return
 streams=$(find_window '^Note Streams$' 20) || fail "Notes > Edit note attributes... opened no window"
 read -r sx sy sw sh < <(window_rect "$streams")
-ppm=$(screenshot streams)
+ppm=$(shot_drawn streams "$streams")
 not_blank "$ppm" "$streams"
 
 # 7. Add (under the list of streams): a new stream whose name is typed at once; OK, saved: main.xml holds it.
+# The new row's name is edited once the row shows.
 xdotool mousemove $((sx + 70)) $((sy + sh - 112)) click 1
-sleep 0.3
+wait_settled stream-added "$ppm" "$sx" "$sy" "$sw" $((sh - 140)) >/dev/null
 xdotool type --delay 60 "Sidenotes"
 xdotool key Return
 ppm=$(screenshot added-stream)

@@ -15,17 +15,13 @@ source "$here/scenario_support.sh"
 scenario_setup
 
 doc="$work/Numbered.tavren"
-save() {
-  xdotool key --clearmodifiers ctrl+s
-  sleep 1
-}
+save() { save_waited "$doc" 3 || true; }
 # saved_until TEST...: saves the document until TEST succeeds (a busy machine applies a palette's change late); fails
 # when it never does.
 saved_until() {
   for _ in $(seq 20); do
     save
     if "$@"; then return 0; fi
-    sleep 0.5
   done
   return 1
 }
@@ -46,7 +42,7 @@ for word in One Two Three Four Five; do
 done
 xdotool type --delay 40 "Line Six"
 save_as "$doc" Numbered
-plain=$(screenshot typed)
+plain=$(wait_shot typed 20 "the typed lines are not drawn" page_text 50)
 not_blank "$plain" "$win"
 numbered && fail "a new document is numbered before the palette numbers it"
 
@@ -56,26 +52,27 @@ open_menu alt+o
 for _ in $(seq 9); do xdotool key Down; done
 xdotool key Return
 section=$(find_window '^Section$' 20) || fail "Format > Section... showed no palette"
-ppm=$(screenshot section-palette)
+ppm=$(shot_drawn section-palette "$section")
 not_blank "$ppm" "$section"
 activate "$section"
-sleep 0.5
-xdotool key shift+Tab space
-sleep 0.5
+menus=$(popups)
+with_popup shift+Tab space
 screenshot numbering-popup >/dev/null
 xdotool key Down Return
+wait_popups_closed "$menus"
 activate "$win"
 saved_until numbered || fail "the palette's line numbering did not reach main.xml"
 
 # 3. The numbers are drawn in the margin: at the previewer's place of "1" and "6" the page shows dark pixels it did
 # not show before (the palette taken off the screen first).
-xdotool windowunmap "$section"
+xdotool windowunmap --sync "$section"
 read -r one_x one_y _ _ < <(word_at 1) || fail "the previewer's PDF numbers no line 1"
 read -r six_x six_y _ _ < <(word_at 6) || fail "the previewer's PDF numbers no line 6"
 read -r _ line_y _ line_x0 < <(word_at One) || fail "the previewer's PDF has no word \"One\""
 [ "$one_x" -lt "$line_x0" ] || fail "line 1's number is not in the margin ($one_x, the line starts at $line_x0)"
 [ $((one_y - line_y)) -le 3 ] && [ $((line_y - one_y)) -le 3 ] || fail "line 1's number is not beside its line"
-drawn=$(screenshot numbered)
+numbers_drawn() { dark_in $((one_x - 6)) $((one_y - 7)) 12 14 3 "$1" && dark_in $((six_x - 6)) $((six_y - 7)) 12 14 3 "$1"; }
+drawn=$(wait_shot numbered 20 "no numbers drawn at ($one_x $one_y) and ($six_x $six_y)" numbers_drawn)
 for at in "$one_x $one_y" "$six_x $six_y"; do
   read -r nx ny <<<"$at"
   [ "$(probe dark "$drawn" $((nx - 6)) $((ny - 7)) 12 14)" -gt 3 ] || fail "no number drawn at ($nx $ny)"
@@ -84,14 +81,12 @@ done
 
 # 4. The popup (still the palette's focused control) opened again: its "Edit Attributes..." (three items below the
 # chosen one, past the separator) shows the line-numbering panel with the section's settings.
-xdotool windowmap "$section"
+xdotool windowmap --sync "$section"
 activate "$section"
-sleep 0.5
-xdotool key space
-sleep 0.5
+with_popup space
 xdotool key Down Down Down Return
 panel=$(find_window '^Line Numbering$' 20) || fail "Edit Attributes... showed no line-numbering panel"
-ppm=$(screenshot numbering-panel)
+ppm=$(shot_drawn numbering-panel "$panel")
 not_blank "$ppm" "$panel"
 activate "$panel"
 xdotool key --clearmodifiers Escape
@@ -125,7 +120,8 @@ for step in 1 2 3 4 5 6 7 8; do
   xdotool mousemove $((slot_x + (ix + 150 - slot_x) * step / 8)) $((slot_y + (ruler_bottom - 19 - slot_y) * step / 8))
   sleep 0.2
 done
-sleep 0.3
+# Let go once the tab being dragged shows over the ruler.
+wait_change tab-over-ruler "$undone" $((ix + 130)) $((ruler_bottom - 30)) 40 30 >/dev/null
 xdotool mouseup 1
 screenshot tab-dropped >/dev/null
 saved_until has_centre_tab || fail "the tab dragged from the well left no centre tab stop in main.xml"

@@ -38,7 +38,7 @@ saved_when() {  # saved_when TEST: Ctrl+S, then the saved titles ($t) until TEST
 pane_dark() { probe dark "$1" $pane; }
 pane_when() {  # pane_when NAME TEST: screenshots until the pane's dark count ($d) passes TEST; prints the PPM
   local ppm i
-  for i in $(seq 1 20); do
+  for i in $(seq 1 60); do
     ppm=$(screenshot "$1")
     d=$(pane_dark "$ppm")
     if eval "$2"; then echo "$ppm"; return 0; fi
@@ -48,8 +48,7 @@ pane_when() {  # pane_when NAME TEST: screenshots until the pane's dark count ($
 
 # 1. A new document with three chapters, saved.
 new_document_window
-xdotool windowsize "$win" 1000 800
-sleep 1
+xdotool windowsize --sync "$win" 1000 800
 doc="$work/Outline.tavren"
 activate "$win"
 for n in one two three; do
@@ -63,8 +62,7 @@ read -r wx wy ww wh < <(window_rect "$win")
 
 # 2. The Auto-Title palette from the Format menu; each chapter's first line selected and numbered with the first
 # flow from the palette (Insert), the edit panel offering the selected words as the title.
-key alt+o
-sleep 0.5
+open_menu alt+o
 xdotool key l
 palette=$(find_window '^Auto-Title$' 30) || fail "no Auto-Title palette"
 read -r gx gy gw gh < <(window_rect "$palette")
@@ -77,7 +75,6 @@ number_line() {  # number_line N: the Nth line of the document selected and numb
   for i in $(seq 2 "$1"); do xdotool key Down; done
   xdotool key Home shift+End
   xdotool mousemove $((gx + 70)) "$first_row_y" click 1
-  sleep 0.3
   xdotool mousemove "$insert_x" "$insert_y" click 1
   # The edit panel: a second window of that title, modal over the document, the selected words as its title.
   local panel=
@@ -90,7 +87,7 @@ number_line() {  # number_line N: the Nth line of the document selected and numb
   screenshot "edit-panel-$1" >/dev/null
   activate "$panel"
   xdotool key Return
-  sleep 0.5
+  wait_until 20 "the edit panel for line $1 did not close" sh -c "! xdotool search --onlyvisible --name '^Auto-Title\$' | grep -qx $panel"
 }
 number_line 1
 number_line 3
@@ -107,15 +104,14 @@ pane_when outline-shown '[ "$d" -gt 150 ]' >/dev/null
 row_y() { echo $((wy + 120 + ($1 - 1) * 17)); }
 row1=$(row_y 1) row3=$(row_y 3)
 xdotool mousemove $((wx + 40)) "$row3"
-sleep 0.3
+before_drag=$(screenshot before-drag)
 xdotool mousedown 1
 for i in $(seq 1 10); do
   xdotool mousemove $((wx + 40)) $((row3 - (row3 - row1 + 6) * i / 10))
   sleep 0.08
 done
-sleep 0.4
+wait_change dragging "$before_drag" $((wx + 4)) $((row1 - 12)) 90 14 >/dev/null
 xdotool mouseup 1
-sleep 0.5
 screenshot dragged >/dev/null
 saved_when '[ "$t" = "Chapter three|Chapter one|Chapter two" ]'
 
@@ -123,36 +119,33 @@ saved_when '[ "$t" = "Chapter three|Chapter one|Chapter two" ]'
 # each title twice (the table and the headings).
 # The keyboard back in the page (the drag left it in the outline), the caret at the start.
 xdotool mousemove $((wx + 500)) $((wy + 600)) click 1
-sleep 0.3
 key ctrl+Home
 page_before=$(screenshot before-toc)
-key alt+i
-sleep 0.5
+open_menu alt+i
 xdotool key c
-for i in $(seq 1 20); do
+for i in $(seq 1 60); do
   ppm=$(screenshot toc)
   # The page beside where the menu opened.
   [ "$(probe differ "$ppm" "$page_before" $((wx + 300)) $((wy + 200)) 400 300)" -gt 300 ] && break
-  [ "$i" -eq 20 ] && fail "the table of contents does not show"
+  [ "$i" -eq 60 ] && fail "the table of contents does not show"
 done
 key ctrl+s
-sleep 1
+saved_when '[ "$(main_xml | grep -o "Chapter three" | wc -l)" -ge 2 ]'
 [ "$(main_xml | grep -o 'Chapter three' | wc -l)" -ge 2 ] || fail "the saved table of contents does not list the headings"
 # Back at the start: the table's lines at the top of the first page.
 key ctrl+Home
-for i in $(seq 1 20); do
+for i in $(seq 1 60); do
   ppm=$(screenshot toc-top)
   [ "$(probe dark "$ppm" $((wx + 310)) $((wy + 95)) 300 200)" -gt 100 ] && break
-  [ "$i" -eq 20 ] && fail "no table of contents at the top of the first page"
+  [ "$i" -eq 60 ] && fail "no table of contents at the top of the first page"
 done
 
 # 6. The setup sheet (Format › Auto-Title › Edit title flows...): the heading flow's numbering to Roman numerals
 # (the popup after the name field), saved: every outline row changes; undone: the rows as before.
 numbers_before=$(screenshot before-sheet)
-key alt+o
-sleep 0.5
+open_menu alt+o
 xdotool key u
-sleep 0.5
+wait_popup $((menus_before + 1))
 xdotool key Up Return
 sheet=$(find_window '^Auto-Title Setup$' 20) || fail "no setup sheet"
 activate "$sheet"
@@ -161,31 +154,29 @@ xdotool key Tab Tab Tab
 xdotool key Down
 screenshot sheet >/dev/null
 xdotool key Return
-for i in $(seq 1 20); do
+for i in $(seq 1 60); do
   ppm=$(screenshot renumbered)
   [ "$(probe differ "$ppm" "$numbers_before" $pane)" -gt 30 ] && break
-  [ "$i" -eq 20 ] && fail "the outline's numbers did not follow the new numbering"
+  [ "$i" -eq 60 ] && fail "the outline's numbers did not follow the new numbering"
 done
 key ctrl+z
-for i in $(seq 1 20); do
+for i in $(seq 1 60); do
   ppm=$(screenshot undone)
   [ "$(probe differ "$ppm" "$numbers_before" $pane)" -le 5 ] && break
-  [ "$i" -eq 20 ] && fail "undo did not bring the old numbers back"
+  [ "$i" -eq 60 ] && fail "undo did not bring the old numbers back"
 done
 # 7. A tag flow added in the setup sheet (Add Flow after the heading flow, saved), the last chapter's text numbered
 # with it from Format › Auto-Title (its last flow): the outline shows it in a group of its own under the headings
 # (five rows). The pane's mode button ("Toggle Combined/Separate view") shows it inside the headings' tree instead,
 # under its chapter (four rows, the fifth empty); the outline's menu item "Show Tag Levels Separately" brings the
 # group back.
-key alt+o
-sleep 0.5
+open_menu alt+o
 xdotool key u
-sleep 0.5
+wait_popup $((menus_before + 1))
 xdotool key Up Return
 sheet=$(find_window '^Auto-Title Setup$' 20) || fail "no setup sheet for the tag flow"
 activate "$sheet"
 xdotool key Tab space
-sleep 0.5
 screenshot sheet-tag-flow >/dev/null
 xdotool key shift+Tab Return
 for i in $(seq 1 40); do
@@ -196,10 +187,9 @@ done
 # The last chapter's text: the document's last line.
 key ctrl+End
 xdotool key Home shift+End
-key alt+o
-sleep 0.5
+open_menu alt+o
 xdotool key u
-sleep 0.5
+wait_popup $((menus_before + 1))
 xdotool key Up Up Return
 # A flow that asks for its title shows the edit panel: confirmed.
 for _ in $(seq 1 12); do
@@ -215,7 +205,7 @@ saved_when '[ "${t##*|}" = "The text of chapter two." ]'
 row_band() { echo "$((wx + 4)) $(($(row_y "$1") - 7)) 90 14"; }
 rows_when() {  # rows_when NAME TEST: screenshots until the dark counts of rows 4 and 5 ($r4, $r5) pass TEST
   local ppm i
-  for i in $(seq 1 20); do
+  for i in $(seq 1 60); do
     ppm=$(screenshot "$1")
     r4=$(probe dark "$ppm" $(row_band 4)) r5=$(probe dark "$ppm" $(row_band 5))
     if eval "$2"; then return 0; fi
@@ -236,8 +226,8 @@ print(x)' "$here" "$ppm" "$wx" $((wy + wh - 60)))
 xdotool mousemove $((pane_right - 50)) $((wy + wh - 12)) click 1
 rows_when outline-combined '[ "$r4" -gt 20 ] && [ "$r5" -le 5 ]'
 # The outline's menu on the first row: its last item, "Show Tag Levels Separately", shows the groups again.
-xdotool mousemove $((wx + 40)) "$(row_y 1)" click 3
-sleep 0.5
+menus=$(popups); xdotool mousemove $((wx + 40)) "$(row_y 1)" click 3
+wait_popup "$menus"
 screenshot outline-menu >/dev/null
 xdotool key Up Return
 rows_when outline-separate '[ "$r4" -gt 20 ] && [ "$r5" -gt 20 ]'

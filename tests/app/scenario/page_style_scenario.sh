@@ -85,17 +85,18 @@ keep_undo_when_saving
 new_document_window
 xdotool type --delay 60 "Margins move the words"
 save_as "$doc" Pages
-ppm=$(screenshot typed)
+ppm=$(wait_shot typed 20 "no text on the page" page_text 50)
 not_blank "$ppm" "$win"
 read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn"
 before=$(text_top "$ppm" "$px" "$py" "$pw" "$ph")
 [ -n "$before" ] || fail "no text on the page"
 
 # 2. Format > Page Style... (the Format menu's fifth item) opens the editor.
+activate "$win"
 open_menu alt+o
 xdotool key Down Down Down Down Return
 editor=$(find_window '^Page style:' 20) || fail "Format > Page Style... opened no editor"
-ppm=$(screenshot editor)
+ppm=$(shot_drawn editor "$editor")
 not_blank "$ppm" "$editor"
 read -r ex ey ew eh < <(window_rect "$editor")
 
@@ -115,18 +116,14 @@ read -r _ ty < <(top_handle "$ppm" "$ex" "$ey" "$ew" "$eh")
 xdotool mousemove "$hx" $((ty + 12)) click 1
 hooter=$(find_window ': Header$' 20) || fail "a click on the header area opened no header editor"
 read -r dx dy dw dh < <(window_rect "$hooter")
-ppm=$(screenshot header-editor)
+ppm=$(shot_drawn header-editor "$hooter")
 not_blank "$ppm" "$hooter"
 # pull_down X Y: a click on a pull-down of the header editor, waited for until its menu (a window of its own) shows.
 pull_down() {
-  local before
-  before=$(xdotool search --onlyvisible --class tavren 2>/dev/null | wc -l)
+  local menus
+  menus=$(popups)
   xdotool mousemove "$1" "$2" click 1
-  for _ in $(seq 50); do
-    [ "$(xdotool search --onlyvisible --class tavren 2>/dev/null | wc -l)" -gt "$before" ] && return 0
-    sleep 0.1
-  done
-  fail "the pull-down at $1 $2 did not open"
+  wait_popup "$menus"
 }
 # ink PPM: the dark pixels of the editor's page strip (below its pull-downs, above its buttons).
 ink() { probe dark "$1" "$dx" $((dy + 50)) "$dw" $((dh - 100)); }
@@ -146,7 +143,7 @@ xdotool type --delay 60 " "
 pull_down $((dx + 55)) $((dy + 23))
 xdotool key Down Down Down Down Return
 sheet=$(find_window '^Insert Date$' 20) || fail "Date... opened no date sheet"
-ppm=$(screenshot date-sheet)
+ppm=$(shot_drawn date-sheet "$sheet")
 not_blank "$ppm" "$sheet"
 xdotool key Return
 for _ in $(seq 50); do xdotool search --onlyvisible --name '^Insert Date$' >/dev/null 2>&1 || break; sleep 0.1; done

@@ -44,7 +44,7 @@ print(" ".join(sorted(set(names.get(u, u) for u in uses))))
 open_page_style_menu() {
   open_menu alt+s
   xdotool key Down Down Right
-  sleep 0.5
+  wait_popup $((menus_before + 1))
 }
 
 start_x_server
@@ -55,7 +55,7 @@ keep_undo_when_saving
 new_document_window
 xdotool type --delay 60 "Pages take styles"
 save_as "$doc" Wide
-ppm=$(screenshot typed)
+ppm=$(shot_drawn typed "$win")
 not_blank "$ppm" "$win"
 [ "$(page_style_names | wc -l)" -eq 1 ] || fail "the new document does not have one page style"
 
@@ -65,7 +65,7 @@ screenshot page-style-menu >/dev/null
 xdotool key Down Return
 panel=$(find_window '^New Page Style$' 20) || fail "Create new page style... asked no name"
 activate "$panel"
-ppm=$(screenshot name-panel)
+ppm=$(shot_drawn name-panel "$panel")
 not_blank "$ppm" "$panel"
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 50 "Wide"
@@ -86,10 +86,9 @@ xdotool key --clearmodifiers ctrl+q
 wait_for 30 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "Control-Q did not quit"
 app_pid=
 start_tavren Wide 120 --no-splash "$doc"
-xdotool windowmove "$win" 0 0
-sleep 0.5
+xdotool windowmove --sync "$win" 0 0
 open_page_style_menu
-ppm=$(screenshot reopened-menu)
+ppm=$(shot_drawn reopened-menu "$win")
 not_blank "$ppm" "$win"
 xdotool key Escape Escape
 

@@ -22,30 +22,37 @@ expect_pixel() {  # expect_pixel PPM X Y COLOUR WHAT
   [ "$got" = "$4" ] || fail "$5: the pixel at $2,$3 is $got, not $4"
 }
 # drag X0 Y0 X1 Y1: the left button pressed, the mouse moved in steps, released.
+# (The moves are paced as a hand's.)
 drag() {
   xdotool mousemove "$1" "$2"
-  sleep 0.3
   xdotool mousedown 1
-  sleep 0.2
   local i
   for i in $(seq 1 12); do
     xdotool mousemove $(($1 + ($3 - $1) * i / 12)) $(($2 + ($4 - $2) * i / 12))
     sleep 0.08
   done
-  sleep 0.3
   xdotool mouseup 1
-  sleep 0.5
+}
+# shows "X Y COLOUR"... PPM: whether each pixel has its colour (for wait_shot; expect_pixel then names the first
+# that does not).
+shows() {
+  local ppm=${!#} spec x y colour
+  for spec in "${@:1:$#-1}"; do
+    read -r x y colour <<<"$spec"
+    [ "$(pixel "$ppm" "$x" "$y")" = "$colour" ] || return 1
+  done
 }
 
 # 1. First launch: the default group at the top right of the 1280 by 1024 screen, 318 by 752 (two heaps of 376).
 new_document_window
 group=$(find_window '^Character$' 30) || fail "no palette group at launch"
 read -r gx gy gw gh < <(window_rect "$group")
+strip_x=$((gx + 235 + 20))
 [ "$gx $gy $gw $gh" = "962 0 318 752" ] || fail "the default group stands at $gx $gy $gw $gh"
-ppm=$(screenshot default-layout)
+ppm=$(shot_until default-layout 20 shows "$strip_x 30 $selected_tab" "$strip_x 90 $unselected_tab" \
+  "$strip_x $((376 + 30)) $selected_tab" "$strip_x $((376 + 90)) $unselected_tab" "$strip_x $((376 + 150)) $no_tab") || true
 png=${ppm%.ppm}.png; png="$out/$(basename "$png")"
 # The tab strips: 83 points wide at the right; tabs 58 high from 16 points below each heap's top.
-strip_x=$((gx + 235 + 20))
 expect_pixel "$png" "$strip_x" 30 "$selected_tab" "the character tab"
 expect_pixel "$png" "$strip_x" 90 "$unselected_tab" "the paragraph tab"
 expect_pixel "$png" "$strip_x" $((376 + 30)) "$selected_tab" "the table tab"
@@ -54,7 +61,8 @@ expect_pixel "$png" "$strip_x" $((376 + 150)) "$no_tab" "the slot below the stat
 
 # 2. The paragraph tab dragged below the table tab: the upper heap keeps one tab, the lower one has three.
 drag "$strip_x" 103 "$strip_x" $((376 + 16 + 58 + 20))
-ppm=$(screenshot tab-moved)
+ppm=$(shot_until tab-moved 20 shows "$strip_x 90 $no_tab" "$strip_x $((376 + 90)) $unselected_tab" \
+  "$strip_x $((376 + 150)) $unselected_tab") || true
 png="$out/$(basename "${ppm%.ppm}").png"
 expect_pixel "$png" "$strip_x" 90 "$no_tab" "the paragraph tab's old slot"
 expect_pixel "$png" "$strip_x" $((376 + 90)) "$unselected_tab" "the paragraph tab in the lower heap"
@@ -67,7 +75,7 @@ read -r tx ty tw th < <(window_rect "$torn")
 [ "$tw $th" = "318 376" ] || fail "the torn-out group is $tw by $th"
 [ "$tx" -le 420 ] && [ $((tx + tw)) -gt 420 ] && [ "$ty" -le 520 ] && [ $((ty + th)) -gt 520 ] ||
   fail "the torn-out group at $tx $ty is not under the mouse"
-ppm=$(screenshot torn-out)
+ppm=$(shot_until torn-out 20 shows "$((tx + 235 + 20)) $((ty + 16 + 29)) $selected_tab" "$strip_x $((376 + 150)) $no_tab") || true
 png="$out/$(basename "${ppm%.ppm}").png"
 expect_pixel "$png" $((tx + 235 + 20)) $((ty + 16 + 29)) "$selected_tab" "the torn-out tab"
 expect_pixel "$png" "$strip_x" $((376 + 150)) "$no_tab" "the lower heap after the tear-out"
@@ -76,8 +84,7 @@ read -r gx2 gy2 gw2 gh2 < <(window_rect "$group")
 # 4. Quit and start again: both groups stand where they were, with the same tabs.
 activate "$win"
 xdotool key --clearmodifiers ctrl+q
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "tavren did not quit"
+wait_quit
 app_pid=
 start_tavren Untitled 120 --no-splash
 group=$(find_window '^Character$' 30) || fail "the character group did not come back"
@@ -86,7 +93,8 @@ read -r rx ry rw rh < <(window_rect "$group")
 [ "$rx $ry $rw $rh" = "$gx2 $gy2 $gw2 $gh2" ] || fail "the character group came back at $rx $ry $rw $rh, not $gx2 $gy2 $gw2 $gh2"
 read -r px py pw ph < <(window_rect "$torn")
 [ "$px $py $pw $ph" = "$tx $ty $tw $th" ] || fail "the paragraph group came back at $px $py $pw $ph, not $tx $ty $tw $th"
-ppm=$(screenshot restored)
+ppm=$(shot_until restored 20 shows "$strip_x 30 $selected_tab" "$strip_x 90 $no_tab" "$strip_x $((376 + 30)) $selected_tab" \
+  "$strip_x $((376 + 90)) $unselected_tab" "$strip_x $((376 + 150)) $no_tab" "$((px + 235 + 20)) $((py + 16 + 29)) $selected_tab") || true
 png="$out/$(basename "${ppm%.ppm}").png"
 expect_pixel "$png" "$strip_x" 30 "$selected_tab" "the restored character tab"
 expect_pixel "$png" "$strip_x" 90 "$no_tab" "the restored upper heap's empty slot"

@@ -104,7 +104,7 @@ xdotool type --delay 60 "Beta words"
 xdotool key Return
 xdotool type --delay 60 "Gamma words"
 save_as "$doc" Spacing
-ppm=$(screenshot typed)
+ppm=$(wait_shot typed 20 "three lines are not on the page" page_text 50)
 not_blank "$ppm" "$win"
 read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn"
 read -r gap1 gap2 < <(gaps "$ppm") || fail "three lines are not on the page"
@@ -114,13 +114,12 @@ read -r gap1 gap2 < <(gaps "$ppm") || fail "three lines are not on the page"
 open_menu alt+o
 xdotool key Down Down Down Down Down Return
 editor=$(find_window '^Paragraph style:' 20) || fail "Format > Paragraph Style... opened no editor"
-ppm=$(screenshot editor)
+ppm=$(shot_drawn editor "$editor")
 not_blank "$ppm" "$editor"
 read -r ex ey ew eh < <(window_rect "$editor")
 
 # 3. The name field clicked, Tab to the space before, 18 typed and Return.
 xdotool mousemove $((ex + ew / 2)) $((ey + 22)) click 1
-sleep 0.3
 for _ in $(seq "$tabs_to_space_before"); do xdotool key Tab; done
 xdotool type --delay 60 "18"
 xdotool key Return
@@ -159,7 +158,7 @@ open_menu alt+o
 xdotool key Down Down Down Down Down Return
 editor=$(find_window '^Paragraph style:' 20) || fail "Format > Paragraph Style... opened no editor the second time"
 read -r ex ey ew eh < <(window_rect "$editor")
-ppm=$(screenshot ruler-editor)
+ppm=$(shot_drawn ruler-editor "$editor")
 read -r rx rbottom < <(ruler_bottom "$ppm" "$ex" "$ey" "$ew" "$eh") || fail "no ruler over the sample"
 # The indent marker's grip: 10 points in from the ruler's left end (the text area's start), 6 below its top.
 ix=$((rx + 10)) iy=$((rbottom - 29 + 6))
@@ -199,17 +198,16 @@ open_menu alt+o
 xdotool key Up Up Up Return
 sheet=$(find_window '^Replace Styles' 20) || fail "Format > Replace Styles... opened no sheet"
 read -r sx sy sw sh < <(window_rect "$sheet")
-ppm=$(screenshot replace-sheet)
+ppm=$(shot_drawn replace-sheet "$sheet")
 not_blank "$ppm" "$sheet"
 # The paragraph list's first row, then the style popup (End, Return: its last style) and the direction popup.
 xdotool mousemove $((sx + sw * 6 / 10)) $((sy + 52)) click 1
-sleep 0.3
-xdotool mousemove $((sx + sw * 79 / 100)) $((sy + sh - 98)) click 1
-sleep 0.5
+menus=$(popups); xdotool mousemove $((sx + sw * 79 / 100)) $((sy + sh - 98)) click 1
+wait_popup "$menus"
 xdotool key End Return
-sleep 0.3
+wait_popups_closed "$menus"
 xdotool mousemove $((sx + sw * 79 / 100)) $((sy + sh - 67)) click 1
-sleep 0.5
+wait_popup "$menus"
 xdotool key Down Return
 screenshot replacement-chosen >/dev/null
 xdotool mousemove $((sx + sw - 48)) $((sy + sh - 24)) click 1
@@ -242,7 +240,7 @@ closed_by_escape() {
 editor=$(open_format_item 6 '^Character style:') || fail "Format > Character Style... opened no editor"
 read -r ex ey ew eh < <(window_rect "$editor")
 sample() { probe dark "$1" $((ex + 20)) $((ey + eh - 100)) $((ew - 40)) 50; }
-ppm=$(screenshot character-editor)
+ppm=$(wait_shot character-editor 20 "the character style editor's sample shows no text" dark_in $((ex + 20)) $((ey + eh - 100)) $((ew - 40)) 50 30)
 not_blank "$ppm" "$editor"
 ink=$(sample "$ppm")
 [ "$ink" -gt 30 ] || fail "the character style editor's sample shows no text ($ink)"
@@ -254,12 +252,12 @@ closed_by_escape "$editor" '^Character style:' || fail "Escape left the characte
 
 # 8. Format > Section Style... and 9. Format > List Style...: each editor opens and Escape closes it.
 editor=$(open_format_item 7 '^Section style:') || fail "Format > Section Style... opened no editor"
-ppm=$(screenshot section-editor)
+ppm=$(shot_drawn section-editor "$editor")
 not_blank "$ppm" "$editor"
 closed_by_escape "$editor" '^Section style:' || fail "Escape left the section style editor open"
 editor=$(open_format_item 8 '^List style:') || fail "Format > List Style... opened no editor"
 read -r ex ey ew eh < <(window_rect "$editor")
-ppm=$(screenshot list-editor)
+ppm=$(wait_shot list-editor 20 "the list style editor shows no level samples" dark_in $((ex + 20)) $((ey + 40)) $((ew - 40)) 200 100)
 not_blank "$ppm" "$editor"
 levels=$(probe dark "$ppm" $((ex + 20)) $((ey + 40)) $((ew - 40)) 200)
 [ "$levels" -gt 100 ] || fail "the list style editor shows no level samples ($levels)"

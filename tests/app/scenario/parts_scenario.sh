@@ -55,8 +55,10 @@ nx0=300 nx1=400
 start_x_server
 
 # 1. Open the document.
+doc="$work/Parts.tavren"
+drawn_with_image() { has_page "$1" && red "$1" >/dev/null; }
 start_tavren Parts 120 "$work/Parts.tavren"
-ppm=$(screenshot opened)
+ppm=$(wait_shot opened 60 "no page with the red image drawn after opening" drawn_with_image)
 read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn after opening"
 at() {  # at X Y: the screen point of a PDF point of the first page
   python3 -c "s=$pw/$page_w; print(int($px+$1*s), int($py+$2*s))"
@@ -69,35 +71,36 @@ head_before=$(dark_at "$ppm" "$head_x" "$head_y")
 
 # 2. Double-click the running head, go to its start and type there.
 xdotool mousemove "$head_x" "$head_y" click --repeat 2 --delay 120 1
-sleep 0.5
 xdotool key Home
 xdotool type --delay 80 "Edited "
-ppm=$(screenshot header-typed)
+head_grew() { [ "$(dark_at "$1" "$head_x" "$head_y")" -gt "$head_before" ]; }
+ppm=$(shot_until header-typed 20 head_grew) || true
 head_typed=$(dark_at "$ppm" "$head_x" "$head_y")
 [ "$head_typed" -gt "$head_before" ] || fail "the header shows no typing ($head_before -> $head_typed dark pixels)"
 
 # 3. Click into the footnote and type there.
 xdotool mousemove "$note_x" "$note_y" click 1
-sleep 0.3
 xdotool type --delay 80 "XY"
-ppm=$(screenshot note-typed)
+ppm=$(wait_shot note-typed 20 "no red image on the screen" red)
 
 # 4. Click on the red image: it is selected (blue knobs). Drag its top-right knob up and right.
 read -r ix iy iw ih < <(red "$ppm") || fail "no red image on the screen"
 xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 1
-ppm=$(screenshot image-selected)
+ppm=$(shot_until image-selected 20 knobs) || true
 knobs "$ppm" >/dev/null || fail "no knobs around the selected image"
 xdotool mousemove $((ix + iw - 2)) $((iy + 2)) mousedown 1
 for i in $(seq 1 25); do xdotool mousemove $((ix + iw - 2 + i)) $((iy + 2 - i)); sleep 0.02; done
 xdotool mouseup 1
-ppm=$(screenshot image-resized)
+resized() { local w; read -r _ _ w _ < <(red "$1") && [ "$w" -gt $((iw + 10)) ]; }
+ppm=$(shot_until image-resized 20 resized) || true
 read -r _ _ rw rh < <(red "$ppm") || fail "the image is gone after the resize"
 [ "$rw" -gt $((iw + 10)) ] || fail "the image was not resized by its knob ($iw -> $rw pixels wide)"
 
 # 5. Undo the resize: the image has its size again and is still selected. Undo the footnote typing: the caret is
 # back in the footnote. Undo the header typing: back in the header.
 xdotool key --clearmodifiers ctrl+z
-ppm=$(screenshot image-undone)
+resize_undone() { local w; read -r _ _ w _ < <(red "$1") && [ "$w" -le $((iw + 1)) ] && knobs "$1" >/dev/null; }
+ppm=$(shot_until image-undone 20 resize_undone) || true
 read -r _ _ uw uh < <(red "$ppm") || fail "the image is gone after undoing the resize"
 [ "$uw" -le $((iw + 1)) ] || fail "undo did not take the resize back ($uw pixels wide, was $iw)"
 knobs "$ppm" >/dev/null || fail "the image is not selected after undoing its resize"
@@ -120,32 +123,30 @@ redone() { [ "$(dark_at "$1" "$head_x" "$head_y")" -gt $(((head_undone + head_ty
 ppm=$(shot_until header-redone 10 redone) || fail "the header typing was not redone"
 # Save while the caret is still in the header.
 caret_blinks "$head_x" "$head_y" 160 30 || fail "no caret in the header after redoing its typing"
-xdotool key --clearmodifiers ctrl+s
-sleep 1
+save_waited "$doc" || fail "Control-S did not save the document"
 screenshot saved >/dev/null
 xdotool key --clearmodifiers ctrl+q
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then fail "tavren did not quit"; fi
+wait_quit
 wait "$app_pid" || fail "tavren exited with status $?"
 app_pid=
 
 # 7. Reopen the saved file: the head carries the edit; so does the previewer's first page, and the footnote does
 # not carry the undone typing.
 start_tavren Parts 120 "$work/Parts.tavren"
-ppm=$(screenshot reopened)
+ppm=$(wait_shot reopened 60 "no page with the red image drawn after reopening" drawn_with_image)
 read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn after reopening"
 read -r head_x head_y < <(at "$hx0+1" "($hy0+$hy1)/2")
 
 # 8. Click into the running head: its overlay shows a dashed border below it. Drag the border 30 points down: the
 # page lays its text out below the taller head. Undo: the text is back where it was.
 xdotool mousemove "$head_x" "$head_y" click 1
-sleep 0.5
-ppm=$(screenshot header-entered)
 # The border: the rule below the head, right of the overlay's tab (the head took the height of its one line when it
 # was typed in). The red image opens the text just below it: its lower edge tells where the text starts.
 step=$(python3 -c "print(max(1, round($pw/$page_w)))")
 read -r bx0 _ < <(at 380 0)
 read -r bx1 _ < <(at 520 0)
+border_shown() { probe row "$1" "$bx0" $((head_y + 3)) $((bx1 - bx0)) $((20 * step)) >/dev/null && red "$1" >/dev/null; }
+ppm=$(shot_until header-entered 20 border_shown) || true
 by=$(probe row "$ppm" "$bx0" $((head_y + 3)) $((bx1 - bx0)) $((20 * step))) || fail "no border below the running head"
 bx=$(((bx0 + bx1) / 2))
 read -r _ ry _ rh < <(red "$ppm") || fail "no red image below the running head"
@@ -153,31 +154,37 @@ text_before=$((ry + rh))
 xdotool mousemove "$bx" "$by" mousedown 1
 for i in $(seq 1 30); do xdotool mousemove "$bx" $((by + i * step)); sleep 0.02; done
 xdotool mouseup 1
-sleep 0.3
-ppm=$(screenshot header-height-dragged)
+lowered() { local y h; read -r _ y _ h < <(red "$1") && [ $((y + h - text_before)) -ge $((25 * step)) ]; }
+ppm=$(shot_until header-height-dragged 20 lowered) || true
 read -r _ ry _ rh < <(red "$ppm") || fail "the red image is gone after the border drag"
 moved=$((ry + rh - text_before))
 [ "$moved" -ge $((25 * step)) ] && [ "$moved" -le $((35 * step)) ] ||
   fail "the text did not move 30 points down below the taller head (moved $moved pixels)"
 xdotool key --clearmodifiers ctrl+z
 # A loaded machine may show the undone height a few screenshots later.
-for _ in $(seq 1 10); do
-  ppm=$(screenshot header-height-undone)
-  read -r _ ry _ rh < <(red "$ppm") || fail "the red image is gone after undoing the border drag"
-  [ $((ry + rh - text_before)) -le 2 ] && [ $((text_before - ry - rh)) -le 2 ] && break
-done
+back_up() { local y h; read -r _ y _ h < <(red "$1") && [ $((y + h - text_before)) -le 2 ] && [ $((text_before - y - h)) -le 2 ]; }
+ppm=$(shot_until header-height-undone 20 back_up) || true
+read -r _ ry _ rh < <(red "$ppm") || fail "the red image is gone after undoing the border drag"
 [ $((ry + rh - text_before)) -le 2 ] && [ $((text_before - ry - rh)) -le 2 ] ||
   fail "undo did not bring the text back under the head (its top $((ry + rh)), was $text_before)"
 
 # 9. Zoom out until two pages show and drag the sample's picture (top right of the first page) onto the second
 # page: it is drawn there. Undo: it is back on the first page.
 xdotool key --clearmodifiers ctrl+minus ctrl+minus
-sleep 0.5
-ppm=$(screenshot zoomed-out)
+picture() { probe colour "$1" 43 74 122; }  # "x y w h" of the picture's navy
+# Zoomed out once two pages show, the same in two shots running (the second key's zoom drawn too).
+last_pages=
+two_pages() {
+  local pages
+  pages=$(probe pages "$1" | sort -k2 -n | head -2)
+  picture "$1" >/dev/null && [ "$(wc -l <<<"$pages")" -ge 2 ] && [ "$pages" = "$last_pages" ] && return 0
+  last_pages=$pages
+  return 1
+}
+ppm=$(shot_until zoomed-out 20 two_pages) || true
 probe pages "$ppm" | sort -k2 -n >"$work/pages-by-row.txt"
 read -r p1x p1y p1w p1h < <(sed -n 1p "$work/pages-by-row.txt") || fail "no first page when zoomed out"
 read -r p2x p2y p2w p2h < <(sed -n 2p "$work/pages-by-row.txt") || fail "no second page when zoomed out"
-picture() { probe colour "$1" 43 74 122; }  # "x y w h" of the picture's navy
 read -r fx fy fw fh < <(picture "$ppm") || fail "no picture on the first page"
 [ "$fy" -lt $((p1y + p1h)) ] || fail "the picture is not on the first page"
 from_x=$((fx + fw / 2)) from_y=$((fy + fh / 2))
@@ -188,17 +195,20 @@ for i in $(seq 1 20); do
   sleep 0.03
 done
 xdotool mouseup 1
-sleep 0.3
-ppm=$(screenshot picture-dragged)
+on_second() { local y h; read -r _ y _ h < <(picture "$1") && [ $((y + h / 2)) -gt "$p2y" ]; }
+ppm=$(shot_until picture-dragged 20 on_second) || true
 read -r gx gy gw gh < <(picture "$ppm") || fail "the picture is gone after the drag"
 [ $((gy + gh / 2)) -gt "$p2y" ] || fail "the picture was not dragged onto the second page (centre at y $((gy + gh / 2)))"
 xdotool key --clearmodifiers ctrl+z
-sleep 0.3
-ppm=$(screenshot picture-undone)
+on_first() { local y h; read -r _ y _ h < <(picture "$1") && [ $((y + h / 2)) -lt $((p1y + p1h)) ]; }
+ppm=$(shot_until picture-undone 20 on_first) || true
 read -r ux uy uw uh < <(picture "$ppm") || fail "the picture is gone after undoing its drag"
 [ $((uy + uh / 2)) -lt $((p1y + p1h)) ] || fail "undo did not put the picture back on the first page"
+# The undone drag left a change: Don't Save in the question quits without it.
 xdotool key --clearmodifiers ctrl+q
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+find_window '^Tavren$' 20 >/dev/null || fail "Control-Q asked nothing about the unsaved drag"
+xdotool key --clearmodifiers alt+d
+wait_quit
 app_pid=
 "$previewer" --pdf "$work/Parts.tavren" "$work/saved.pdf" --limit 1 >/dev/null
 words "$work/saved.pdf" >"$work/saved-words.txt"

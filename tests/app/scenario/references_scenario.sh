@@ -44,22 +44,23 @@ xdotool type --delay 40 "Start here."
 for n in 2 3 4 5 6 7; do
   open_menu alt+i
   xdotool key Down Down Down Down Return
+  menu_closed
   xdotool type --delay 40 "Page $n text."
 done
 save_as "$doc" References
 activate "$win"
-ppm=$(screenshot seven-pages)
+ppm=$(shot_drawn seven-pages "$win")
 not_blank "$ppm" "$win"
 
 # 2. Home on the seventh page; Insert > Bookmark… named "seventh" (the name field has the keyboard).
 xdotool key Home
 insert_item 2
 bookmark=$(panel Bookmark)
-sleep 0.5
+activate "$bookmark"
 xdotool type --delay 40 "seventh"
 screenshot bookmark-panel >/dev/null
 xdotool key Return
-sleep 1
+wait_window_gone '^Bookmark$' 20
 screenshot bookmarked >/dev/null
 save
 main_xml | grep -q 'seventh' || fail "main.xml has no bookmark named seventh"
@@ -71,20 +72,18 @@ xdotool key --clearmodifiers ctrl+Home End
 xdotool type --delay 40 " see "
 insert_item 1
 reference=$(panel Cross-Reference)
-sleep 0.5
+activate "$reference"
 xdotool key Tab Down
-sleep 0.5
-ppm=$(screenshot reference-panel)
+ppm=$(shot_drawn reference-panel "$reference")
 not_blank "$ppm" "$reference"
 xdotool key Tab
 xdotool key --clearmodifiers ctrl+Home
 xdotool type --delay 40 "page "
 xdotool key --clearmodifiers ctrl+End
 xdotool type --delay 40 " below"
-sleep 0.5
 screenshot reference-format >/dev/null
 xdotool key Return
-sleep 1.5
+wait_window_gone '^Cross-Reference$' 20
 save
 screenshot reference-inserted >/dev/null
 first_page_text | grep -q "see page 7 below" || fail "the first page does not read \"see page 7 below\""
@@ -96,10 +95,10 @@ xdotool type --delay 40 "www.example.org"
 xdotool key --clearmodifiers shift+Home
 xdotool key --clearmodifiers ctrl+k
 hyperlink=$(panel Hyperlink)
-sleep 0.5
+activate "$hyperlink"
 screenshot hyperlink-panel >/dev/null
 xdotool key Return
-sleep 1
+wait_window_gone '^Hyperlink$' 20
 save
 main_xml | grep -q "http://www.example.org" || fail "main.xml has no link to http://www.example.org"
 
@@ -108,20 +107,23 @@ main_xml | grep -q "http://www.example.org" || fail "main.xml has no link to htt
 # The first page scrolled fully into view (the wheel over the window), so that the PDF's words map onto it.
 read -r wx wy ww wh < <(window_rect "$win")
 xdotool mousemove $((wx + ww / 3)) $((wy + wh / 2))
+unscrolled=$(screenshot before-scroll)
 for _ in $(seq 10); do xdotool click 4; done
-sleep 0.5
+# (Scrolled up unless the view was at the top already; the word is looked for once the view is still.)
+wait_settled scrolled "$unscrolled" "$wx" "$wy" "$ww" "$wh" 3 20 >/dev/null 2>&1 || true
 read -r x y _ _ < <(word_at www.example.org) || fail "the previewer's PDF has no www.example.org"
+menus=$(popups)
 xdotool mousemove "$x" "$y" click 3
-sleep 1
+wait_popup "$menus"
 screenshot context-menu >/dev/null
 xdotool key Down Return
 hyperlink=$(panel Hyperlink)
-sleep 0.5
+activate "$hyperlink"
 xdotool key --clearmodifiers shift+Tab shift+Tab ctrl+a
 xdotool type --delay 40 "https://example.net/docs"
 screenshot hyperlink-edited >/dev/null
 xdotool key Return
-sleep 1
+wait_window_gone '^Hyperlink$' 20
 activate "$win"
 save
 main_xml | grep -q "https://example.net/docs" || fail "Edit Hyperlink left main.xml without the new address"
@@ -133,8 +135,8 @@ xdotool key --clearmodifiers ctrl+Home
 xdotool key --clearmodifiers ctrl+Right
 open_menu alt+i
 xdotool key Return
+menu_closed
 xdotool type --delay 40 "A footnote."
-sleep 0.5
 screenshot footnote >/dev/null
 save
 # stream_of_note: the name of the stream of the first note in the saved main.xml.
@@ -150,9 +152,10 @@ before=$(stream_of_note)
 [ -n "$before" ] || fail "main.xml has no note with its stream"
 open_menu alt+n
 xdotool key Up Up Return
-sleep 1
+menu_closed
 screenshot converted >/dev/null
-save
+endnote() { [ "$(stream_of_note)" = Endnotes ]; }
+poll 20 saved_and endnote || true
 after=$(stream_of_note)
 [ "$before" = Footnotes ] && [ "$after" = Endnotes ] || fail "the note is in \"$before\", then \"$after\": not converted to an endnote"
 
@@ -165,17 +168,15 @@ open_menu alt+v
 xdotool key Up Up Up Up Return
 prompt=$(find_window '^Go to Page$' 20) || fail "View > Go to Page… showed no prompt"
 activate "$prompt"
-sleep 0.5
 screenshot go-to-page >/dev/null
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 40 "5"
 xdotool key Return
-sleep 1
-ppm=$(screenshot page-five)
+wait_window_gone '^Go to Page$' 20
+ppm=$(shot_drawn page-five "$win")
 not_blank "$ppm" "$win"
 activate "$win"
 xdotool type --delay 40 "X"
-sleep 0.5
-save
-main_xml | sed 's/<selection-insertion-point\/>//' | grep -q "XPage 5 text\." || fail "the letter typed after Go to Page 5 is not on the fifth page"
+on_fifth() { main_xml | sed 's/<selection-insertion-point\/>//' | grep -q "XPage 5 text\."; }
+poll 20 saved_and on_fifth || fail "the letter typed after Go to Page 5 is not on the fifth page"
 echo "references scenario passed; screenshots in $out"

@@ -54,7 +54,11 @@ start_x_server
 # 1. A new document; a sentence typed before tracking.
 new_document_window
 xdotool type --delay 30 "Plain words stand here."
-ppm=$(screenshot typed)
+# blue_above MIN PPM / blue_below MAX PPM: whether the author's colour covers more than MIN (fewer than MAX) pixels
+# of the top of the largest page.
+blue_above() { local x y w h; read -r x y w h < <(largest_page "$2") && [ "$(blue "$2" "$x" "$y" "$w" "$top")" -gt "$1" ]; }
+blue_below() { local x y w h; read -r x y w h < <(largest_page "$2") && [ "$(blue "$2" "$x" "$y" "$w" "$top")" -lt "$1" ]; }
+ppm=$(wait_shot typed 20 "the typed sentence is not drawn" page_text 50)
 not_blank "$ppm" "$win"
 read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn"
 top=$((ph / 4))
@@ -62,11 +66,10 @@ top=$((ph / 4))
 
 # 2. Track changes on; the first word deleted and an insertion typed at the end, both drawn in the author's colour.
 xdotool key --clearmodifiers ctrl+shift+e
-sleep 0.5
 xdotool key --clearmodifiers Home ctrl+shift+Right Delete
 xdotool key --clearmodifiers End
 xdotool type --delay 30 " Kept insertion."
-ppm=$(screenshot tracked)
+ppm=$(shot_until tracked 20 blue_above 60) || true
 read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn"
 marked=$(blue "$ppm" "$px" "$py" "$pw" "$top")
 echo "blue pixels of the deletion and the insertion: $marked"
@@ -77,7 +80,7 @@ echo "blue pixels of the deletion and the insertion: $marked"
 xdotool key --clearmodifiers ctrl+alt+Up
 screenshot change-selected >/dev/null
 xdotool key --clearmodifiers alt+a
-ppm=$(screenshot accepted)
+ppm=$(shot_until accepted 20 blue_below $((marked * 2 / 3))) || true
 read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn"
 left=$(blue "$ppm" "$px" "$py" "$pw" "$top")
 echo "blue pixels after accepting the insertion: $left"
@@ -85,13 +88,14 @@ echo "blue pixels after accepting the insertion: $left"
 [ "$left" -gt 10 ] || fail "the deletion lost its mark when the insertion was accepted ($left pixels)"
 
 # 4. Turning tracking off asks about the changes left; Reject All Changes brings the deleted word back.
+alerts=$(popups)
 xdotool key --clearmodifiers ctrl+shift+e
-sleep 1
+wait_popup "$alerts"
 screenshot exit-alert >/dev/null
 xdotool key --clearmodifiers alt+r
 # (Without a window manager nothing gives the window the keyboard back when the alert goes.)
 activate "$win"
-ppm=$(screenshot rejected)
+ppm=$(shot_until rejected 20 blue_below 10) || true
 read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn"
 [ "$(blue "$ppm" "$px" "$py" "$pw" "$top")" -lt 10 ] || fail "changes are still marked after rejecting them all"
 save_as "$work/review.tavren" review
@@ -107,11 +111,11 @@ open_menu alt+f
 screenshot file-menu >/dev/null
 xdotool key d
 panel=$(find_window '^Export PDF$' 20) || fail "Export PDF… showed no save panel"
-sleep 1
 screenshot export-panel >/dev/null
 fill_panel '^Export PDF$' "$work/review.pdf" || fail "the Export PDF panel did not take the path"
 wait_for_file "$work/review.pdf" 60 || fail "the PDF was not written"
-sleep 1
+# (Read until it is whole.)
+poll 30 sh -c 'pdftotext "$1" - 2>/dev/null | grep -q "Kept insertion"' _ "$work/review.pdf" || true
 screenshot exported >/dev/null
 pdftotext "$work/review.pdf" - | grep -q "Kept insertion" || fail "the PDF lacks the text: $(pdftotext "$work/review.pdf" -)"
 
@@ -119,7 +123,6 @@ pdftotext "$work/review.pdf" - | grep -q "Kept insertion" || fail "the PDF lacks
 activate "$win"
 xdotool key --clearmodifiers ctrl+p
 dialog=$(find_window '^Print$' 30) || fail "Ctrl+P showed no print panel"
-sleep 1
 screenshot print-panel >/dev/null
 activate "$dialog"
 xdotool key Return
@@ -146,7 +149,6 @@ printf '%s\n' '{\rtf1\ansi{\fonttbl{\f0\froman DejaVu Serif;}}' \
 open_menu alt+f
 xdotool key f
 panel=$(find_window '^Import RTF$' 20) || fail "Import RTF… showed no open panel"
-sleep 1
 screenshot import-panel >/dev/null
 fill_panel '^Import RTF$' "$work/letter.rtf" || fail "the Import RTF panel did not take the path"
 imported=$(find_window "^letter" 60) || {
@@ -165,8 +167,7 @@ case "$text" in *"An imported letter arrives."*) ;; *) fail "the imported text i
 
 activate "$win"
 xdotool key --clearmodifiers ctrl+q
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then fail "tavren did not quit"; fi
+wait_quit
 wait "$app_pid" || fail "tavren exited with status $?"
 app_pid=
 echo "review scenario passed; screenshots in $out"

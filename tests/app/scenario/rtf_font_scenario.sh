@@ -22,11 +22,10 @@ start_x_server
 app_pid=$!
 panel=$(find_window "Font Matching" 120) || fail "no font-matching panel"
 activate "$panel"
-ppm=$(screenshot panel)
-not_blank "$ppm" "$panel"
 read -r x y w h < <(window_rect "$panel")
 # Red text: the unmatched font's row.
-python3 - "$ppm" "$x" "$y" "$w" "$h" <<'PY' || fail "the unmatched font is not shown in red"
+red_row() {
+  python3 - "$1" "$x" "$y" "$w" "$h" <<'PY'
 import sys
 sys.path.insert(0, sys.argv[0] and __import__('os').path.dirname(sys.argv[0]))
 data = open(sys.argv[1], 'rb').read()
@@ -38,28 +37,35 @@ red = sum(1 for yy in range(y, y + h) for xx in range(x, x + w)
 print('red pixels:', red)
 assert red > 20
 PY
+}
+ppm=$(wait_shot panel 20 "the unmatched font is not shown in red" red_row)
+not_blank "$ppm" "$panel"
 
 # 2. Click the font's row (the first row, under the header of the table below the explanation).
 xdotool mousemove $((x + 60)) $((y + 69)) click 1
-sleep 0.3
 screenshot row-selected >/dev/null
 # 3. Open the family popup (under the table), type the family's name and press Return; tick the checkbox under the
 # popups and press Return for OK.
+menus=$(popups)
 xdotool mousemove $((x + w / 2)) $((y + h - 114)) click 1
-sleep 0.5
+wait_popup "$menus"
 screenshot family-popup >/dev/null
 xdotool type --delay 40 "DejaVu Serif"
-sleep 0.3
 xdotool key Return
-sleep 0.3
+wait_popups_closed "$menus"
 xdotool mousemove $((x + 18)) $((y + h - 53)) click 1
 ppm=$(screenshot chosen)
 xdotool key Return
 
 # 4. The document's window, its text drawn on the page.
 win=$(find_window "Lost Typeface" 120) || fail "no window for the document"
+top_text() {
+  local px py pw ph
+  read -r px py pw ph < <(largest_page "$1") || return 1
+  [ "$(probe dark "$1" "$px" "$py" "$pw" $((ph / 3)))" -gt 300 ]
+}
 activate "$win"
-ppm=$(screenshot document)
+ppm=$(wait_shot document 30 "no text at the top of the page" top_text)
 not_blank "$ppm" "$win"
 read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn"
 ink=$(probe dark "$ppm" "$px" "$py" "$pw" $((ph / 3)))
@@ -74,5 +80,5 @@ grep -aq "Nowhere Antiqua" "$mappings" && grep -aq "DejaVu Serif" "$mappings" ||
 cp "$mappings" "$out/"
 
 xdotool key --clearmodifiers ctrl+q
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+wait_quit
 echo "rtf font scenario passed; screenshots in $out"

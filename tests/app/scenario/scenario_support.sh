@@ -3,8 +3,33 @@
 #                      removed with the X server and the program (app_pid) at exit; fail MESSAGE ends the scenario
 #   start_x_server     a private X server and account; then screenshot, window_rect, find_window, largest_page,
 #                      not_blank, word_at, insert_table, save_as, save_waited, open_menu and probe
+# A step never sleeps for a fixed time: it waits, with a deadline and a failure that says what did not happen, for
+# what a person would see (find_window with a title's pattern, wait_window_gone, wait_focus, wait_popup,
+# wait_popups_closed, wait_shot, shot_until, wait_change, wait_settled, save_waited, save_until, wait_until, wait_quit).
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 probe() { python3 "$here/probe_screenshot.py" "$@"; }
+
+# poll SECONDS COMMAND...: runs COMMAND every tenth of a second until it succeeds; returns 1 when SECONDS pass
+# first. wait_until SECONDS MESSAGE COMMAND... is the same that fails with MESSAGE.
+poll() {
+  local until=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$until" ] || return 1
+    sleep 0.1
+  done
+}
+wait_until() {
+  local seconds=$1 message=$2
+  shift 2
+  poll "$seconds" "$@" || fail "$message"
+}
+# file_stamp PATH: what changes when the file or package folder is written anew (a saved package is a new folder);
+# "none" while there is none.
+file_stamp() { stat -c '%i %y' "$1" 2>/dev/null || echo none; }
+stamp_differs() { [ "$(file_stamp "$1")" != "$2" ]; }
+# xml_has PATTERN: whether the saved main.xml of the document doc has a match of the extended regular expression.
+xml_has() { main_xml | grep -Eq "$1"; }
 
 scenario_setup() {
   if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
@@ -42,20 +67,58 @@ start_x_server() {
     shot=$(($(cat "$work/shots") + 1))
     echo "$shot" >"$work/shots"
     name=$(printf '%02d-%s' "$shot" "$1")
-    sleep 0.7
     # ImageMagick's import reads what the screen shows (xwd misses windows mapped after the first under Xvfb).
     import -window root "$out/$name.png"
     convert "$out/$name.png" -depth 8 "$work/$name.ppm"
     echo "$work/$name.ppm"
   }
-  # shot_until NAME TRIES TEST...: screenshots as NAME until TEST, given the picture's PPM as its last argument,
-  # succeeds, at most TRIES of them (a busy machine repaints late); prints the last PPM, fails if TEST never did.
-  shot_until() {
-    local name=$1 tries=$2 ppm
-    shift 2
-    for _ in $(seq "$tries"); do
+  # wait_shot NAME SECONDS MESSAGE TEST...: screenshots as NAME until TEST, given the picture's PPM as its last
+  # argument, succeeds; prints that PPM; fails with MESSAGE when SECONDS pass first.
+  wait_shot() {
+    local name=$1 until=$((SECONDS + $2)) message=$3 ppm
+    shift 3
+    while :; do
       ppm=$(screenshot "$name")
-      if "$@" "$ppm"; then echo "$ppm"; return 0; fi
+      if "$@" "$ppm" >&2; then echo "$ppm"; return 0; fi
+      [ "$SECONDS" -lt "$until" ] || fail "$message"
+    done
+  }
+  # shot_drawn NAME WINDOW: a screenshot once the window is drawn (not one flat colour); fails after 20 seconds.
+  shot_drawn() { wait_shot "$1" 20 "window $2 stays blank" window_drawn "$2"; }
+  window_drawn() { [ "$(probe blank "$2" $(window_rect "$1"))" = drawn ]; }
+  # wait_change NAME BEFORE X Y W H [SECONDS]: a screenshot once more than 3 pixels of the rectangle differ from the
+  # PPM BEFORE (20 seconds unless told); prints it; the caller's condition names what was to change.
+  wait_change() {
+    local name=$1 before=$2 x=$3 y=$4 w=$5 h=$6
+    wait_shot "$name" "${7:-20}" "the screen did not change at ($x $y $w $h) after $name" differs_from "$before" "$x" "$y" "$w" "$h"
+  }
+  differs_from() { [ "$(probe differ "$1" "$6" "$2" "$3" "$4" "$5")" -gt 3 ]; }
+  # wait_settled NAME BEFORE X Y W H [MORE] [SAME]: a screenshot once more than MORE (3) pixels of the rectangle
+  # differ from the PPM BEFORE and the shot before it differs from it there by at most SAME (3) pixels (a caret's
+  # blink aside): the change has come and ended. Prints it; fails after 20 seconds.
+  wait_settled() {
+    local name=$1 before=$2 x=$3 y=$4 w=$5 h=$6 more=${7:-3} same=${8:-3} until=$((SECONDS + 20)) last='' ppm
+    while :; do
+      ppm=$(screenshot "$name")
+      if [ "$(probe differ "$before" "$ppm" "$x" "$y" "$w" "$h")" -gt "$more" ]; then
+        if [ -n "$last" ] && [ "$(probe differ "$last" "$ppm" "$x" "$y" "$w" "$h")" -le "$same" ]; then
+          echo "$ppm"
+          return 0
+        fi
+        last=$ppm
+      fi
+      [ "$SECONDS" -lt "$until" ] || fail "the screen did not change and settle at ($x $y $w $h) after $name"
+    done
+  }
+  # shot_until NAME SECONDS TEST...: screenshots as NAME until TEST, given the picture's PPM as its last argument,
+  # succeeds, for at most SECONDS (a busy machine repaints late); prints the last PPM, fails if TEST never did.
+  shot_until() {
+    local name=$1 until=$((SECONDS + $2)) ppm
+    shift 2
+    while :; do
+      ppm=$(screenshot "$name")
+      if "$@" "$ppm" >&2; then echo "$ppm"; return 0; fi
+      [ "$SECONDS" -lt "$until" ] || break
     done
     echo "$ppm"
     return 1
@@ -75,6 +138,30 @@ start_x_server() {
       sleep 0.2
     done
   }
+  # wait_window_gone NAME SECONDS: until no visible window's title matches NAME; fails when one still does.
+  wait_window_gone() { wait_until "$2" "the window titled $1 did not close" no_window "$1"; }
+  no_window() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+  # The program's menus, popups and windows are X windows of its class: popups counts those mapped now;
+  # wait_popup BEFORE [SECONDS] waits until there are more than BEFORE (a menu or popup opened), wait_popups_closed
+  # BEFORE until there are at most BEFORE again (it closed).
+  popups() { xdotool search --onlyvisible --class tavren 2>/dev/null | wc -l; }
+  more_popups_than() { [ "$(popups)" -gt "$1" ]; }
+  at_most_popups() { [ "$(popups)" -le "$1" ]; }
+  wait_popup() { wait_until "${2:-20}" "no menu or popup opened" more_popups_than "$1"; }
+  wait_popups_closed() { wait_until "${2:-20}" "the menu or popup did not close" at_most_popups "$1"; }
+  # with_popup KEYS...: the keys sent, waited for until a menu or popup opens (a combo box's list, a context menu).
+  with_popup() {
+    local before
+    before=$(popups)
+    xdotool key --clearmodifiers "$@"
+    wait_popup "$before"
+  }
+  # wait_quit [SECONDS]: until the program has ended (Control-Q sent before), 20 seconds unless told.
+  wait_quit() { wait_until "${1:-20}" "the program did not quit" program_ended "$app_pid"; }
+  program_ended() { ! kill -0 "$1" 2>/dev/null; }
+  # wait_focus WINDOW: until the keyboard goes to the window (keys sent before then go to the window that had it).
+  wait_focus() { wait_until 20 "window $1 never took the keyboard" has_focus "$1"; }
+  has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
   activate() {  # activate WINDOW: gives the window the keyboard (the focus alone where activation is refused)
     xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
   }
@@ -97,6 +184,15 @@ start_x_server() {
     return 1
   }
   largest_page() { probe pages "$1" >"$work/pages.txt"; head -1 "$work/pages.txt"; }
+  has_page() { [ -n "$(largest_page "$1")" ]; }
+  # page_text MIN PPM: whether a page is drawn with more than MIN dark pixels (its text) on it.
+  page_text() {
+    local r
+    r=$(largest_page "$2")
+    [ -n "$r" ] && [ "$(probe dark "$2" $r)" -gt "$1" ]
+  }
+  # dark_in X Y W H MIN PPM: whether more than MIN pixels of the rectangle are dark (text drawn there).
+  dark_in() { [ "$(probe dark "$6" "$1" "$2" "$3" "$4")" -gt "$5" ]; }
   # word_at WORD [NTH]: where the NTH (from 1) occurrence of WORD on the first page of the saved document "$doc" is
   # on the screen, as the previewer ("$previewer") puts it in its PDF, mapped onto the page the screen shows:
   # "x-middle y-middle x-end x-start".
@@ -104,7 +200,7 @@ start_x_server() {
     "$previewer" --pdf "$doc" "$work/page.pdf" --limit 1 >/dev/null
     pdftotext -bbox -f 1 -l 1 "$work/page.pdf" "$work/words.html"
     local ppm
-    ppm=$(screenshot "find-$1")
+    ppm=$(wait_shot "find-$1" 20 "no page drawn" has_page)
     read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn"
     read -r page_w _ < <(pdfinfo "$work/page.pdf" | awk '/Page size/ {print $3, $5}')
     python3 - "$work/words.html" "$1" "${2:-1}" "$px" "$py" "$pw" "$page_w" <<'PY'
@@ -148,31 +244,35 @@ PY
     win=$(find_window "$title" "$seconds") || fail "no window titled $title"
     activate "$win"
   }
-  open_menu() {  # open_menu KEYS: the main window's menu opened with KEYS (alt+o), waited for until it shows
+  # open_menu KEYS: the main window's menu opened with KEYS (alt+o), waited for until it shows; menu_closed then
+  # waits until it has closed again (its item chosen).
+  open_menu() {
     # The menu is a window of its own: the keys that follow go to it once it is there.
-    local before
     activate "$win"
-    before=$(xdotool search --onlyvisible --class tavren 2>/dev/null | wc -l)
+    menus_before=$(popups)
     xdotool key --clearmodifiers "$1"
-    for _ in $(seq 50); do
-      [ "$(xdotool search --onlyvisible --class tavren 2>/dev/null | wc -l)" -gt "$before" ] && return 0
-      sleep 0.1
-    done
-    fail "the menu of $1 did not open"
+    wait_until 20 "the menu of $1 did not open" more_popups_than "$menus_before"
   }
+  menu_closed() { wait_popups_closed "$menus_before"; }
   # save_waited FILE [SECONDS]: Ctrl+S in the window win, waited for until FILE is written anew (20 seconds unless
   # told); fails (returns 1) when it is not.
   save_waited() {
     local before
-    before=$(date -r "$1" +%s%N 2>/dev/null || echo none)
+    before=$(file_stamp "$1")
     activate "$win"
     xdotool key --clearmodifiers ctrl+s
-    for _ in $(seq $((${2:-20} * 10))); do
-      [ "$(date -r "$1" +%s%N 2>/dev/null || echo none)" != "$before" ] && return 0
-      sleep 0.1
-    done
-    return 1
+    poll "${2:-20}" stamp_differs "$1" "$before"
   }
+  # save_until SECONDS MESSAGE COMMAND...: Control-S in win, again until COMMAND (a check of the saved document doc)
+  # holds; fails with MESSAGE when SECONDS pass first. Each Control-S follows the keys sent before it.
+  save_until() {
+    local seconds=$1 message=$2
+    shift 2
+    poll "$seconds" saved_and "$@" || fail "$message"
+  }
+  saved_and() { save_waited "$doc" 3 || true; "$@"; }
+  # save_doc: Control-S in the window win, waited for until the document doc is written; fails when it is not.
+  save_doc() { save_waited "$doc" || fail "Control-S did not save $doc"; }
   new_document_window() {  # new_document_window: start_tavren on a new document, its window at the screen's top left
     # A fresh account asks for a template at launch; without preferences of the scenario's own, the default
     # template is taken without asking.
@@ -183,24 +283,22 @@ PY
         >"$XDG_CONFIG_HOME/tavren/com.brisko.tavren.plist"
     fi
     start_tavren Untitled 120 --no-splash
-    xdotool windowmove "$win" 0 0
-    sleep 0.5
+    xdotool windowmove --sync "$win" 0 0
   }
   insert_table() {  # insert_table WINDOW ROWS COLUMNS: Insert > Table... from the menu bar, the sheet filled in
-    local wx0 wy0
+    local wx0 wy0 before sheet
     read -r wx0 wy0 _ _ < <(window_rect "$1")
-    local attempt
-    for attempt in 1 2 3; do
+    # A click on the menu bar before the window takes the mouse opens nothing: clicked again until the menu shows.
+    before=$(popups)
+    for _ in 1 2 3; do
       xdotool mousemove $((wx0 + 98)) $((wy0 + 10)) click 1
-      sleep $((attempt))
-      # Footnote, Endnote, Table...
-      xdotool key Down Down Down Return
-      find_window '^Insert Table$' 10 >/dev/null && break
-      [ "$attempt" -eq 3 ] && fail "no Insert Table sheet"
-      xdotool key Escape
-      sleep 0.5
+      poll 5 more_popups_than "$before" && break
     done
-    sleep 0.5
+    wait_popup "$before" 1
+    # Footnote, Endnote, Table...
+    xdotool key Down Down Down Return
+    sheet=$(find_window '^Insert Table$' 20) || fail "no Insert Table sheet"
+    activate "$sheet"
     xdotool key --clearmodifiers ctrl+a
     xdotool type "$2"
     xdotool key Tab
@@ -208,22 +306,14 @@ PY
     xdotool type "$3"
     screenshot table-sheet >/dev/null
     xdotool key Return
-    sleep 0.7
+    wait_window_gone '^Insert Table$' 20
   }
   save_as() {  # save_as PATH TITLE: Ctrl+S in an unsaved document, the path typed into the Save As dialog
     xdotool key --clearmodifiers ctrl+s
     find_window '^Save As$' 20 >/dev/null || fail "no Save As dialog"
-    for _ in 1 2 3; do
-      sleep 1
-      if find_window '^Save As$' 1 >/dev/null; then
-        xdotool key --clearmodifiers ctrl+a
-        xdotool type --delay 20 "$1"
-        xdotool key Return
-      fi
-      find_window "$2" 5 >/dev/null && break
-    done
-    sleep 1
-    [ -e "$1" ] || fail "the document was not saved"
+    fill_panel '^Save As$' "$1" || fail "the Save As dialog did not take the path"
+    find_window "$2" 20 >/dev/null || fail "no window titled $2 after the save"
+    wait_until 20 "the document was not saved" test -e "$1"
   }
   not_blank() {  # not_blank PPM WINDOW
     local r
@@ -237,6 +327,12 @@ PY
 red() { probe colour "$1" 255 0 0; }
 knobs() { probe colour "$1" 51 102 204; }
 near() { [ $(($1 - $3)) -le 3 ] && [ $(($3 - $1)) -le 3 ] && [ $(($2 - $4)) -le 3 ] && [ $(($4 - $2)) -le 3 ]; }
+# red_at X Y PPM / red_away X Y PPM: whether the red image is drawn at most 3 pixels from (X, Y), or elsewhere.
+red_at() { local rx ry; read -r rx ry _ _ < <(red "$3") && near "$1" "$2" "$rx" "$ry"; }
+red_away() { local rx ry; read -r rx ry _ _ < <(red "$3") && ! near "$1" "$2" "$rx" "$ry"; }
+# double_click_pause: lets more time pass than a double click may take (400 ms), so that the next click is a click
+# of its own; the only pause that is not a wait for something to show.
+double_click_pause() { sleep 0.5; }
 # main_xml: the main.xml of the document doc, from the package folder or the zipped package.
 main_xml() {
   python3 - "$doc" <<'PY'

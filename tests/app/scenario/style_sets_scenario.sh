@@ -27,22 +27,21 @@ gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 
 # 1. A new document; Control-Shift-A opens the style sets window.
 new_document_window
-ppm=$(screenshot document)
+ppm=$(shot_drawn document "$win")
 not_blank "$ppm" "$win"
 xdotool key --clearmodifiers ctrl+shift+a
 sets=$(find_window '^Style Sets$' 20) || fail "Control-Shift-A showed no style sets window"
 activate "$sets"
-ppm=$(screenshot window)
+ppm=$(shot_drawn window "$sets")
 not_blank "$ppm" "$sets"
 
 # 2. Duplicate Set (Alt+D); the copy's name is ready to be typed.
 xdotool key --clearmodifiers alt+d
-sleep 0.5
+wait_settled copy-named "$ppm" $(window_rect "$sets") >/dev/null
 xdotool key ctrl+a
 xdotool type --delay 50 "Memo/Draft"
 screenshot name-typed >/dev/null
 xdotool key Return
-sleep 0.3
 screenshot name-taken >/dev/null
 xdotool key Return
 wait_for 20 gone '^Style Sets$' || fail "Return did not save and close the window"
@@ -55,9 +54,9 @@ screenshot saved >/dev/null
 activate "$win"
 xdotool key --clearmodifiers ctrl+shift+a
 sets=$(find_window '^Style Sets$' 20) || fail "the style sets window did not open again"
-activate "$sets"
+activate "$sets"; ppm=$(shot_drawn window-again "$sets")
 xdotool key --clearmodifiers alt+d
-sleep 0.5
+wait_settled second-copy-named "$ppm" $(window_rect "$sets") >/dev/null
 xdotool key ctrl+a
 xdotool type --delay 50 "Never"
 xdotool key Return

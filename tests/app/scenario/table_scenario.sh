@@ -66,19 +66,19 @@ alpha_typed=$(dark_at "$ppm" "$ax" "$ay")
 # 3. Undo: Beta goes and the caret blinks where it began, in the second cell; undo again: Alpha goes and the caret
 # blinks in the first cell.
 xdotool key --clearmodifiers ctrl+z
-ppm=$(screenshot beta-undone)
+lighter() { [ "$(dark_at "$4" "$1" "$2")" -lt "$3" ]; }  # lighter X Y INK PPM: less ink there than INK
+ppm=$(shot_until beta-undone 20 lighter $((bx + 6)) "$by" "$beta_typed") || true
 beta_undone=$(dark_at "$ppm" $((bx + 6)) "$by")
 [ "$beta_undone" -lt "$beta_typed" ] || fail "the typing in the second cell was not undone ($beta_typed -> $beta_undone)"
 caret_blinks "$bx" "$by" 24 24 second-cell || fail "no caret in the second cell after undoing its typing"
 xdotool key --clearmodifiers ctrl+z
-ppm=$(screenshot alpha-undone)
+ppm=$(shot_until alpha-undone 20 lighter $((ax + 6)) "$ay" "$alpha_typed") || true
 alpha_undone=$(dark_at "$ppm" $((ax + 6)) "$ay")
 [ "$alpha_undone" -lt "$alpha_typed" ] || fail "the typing in the first cell was not undone ($alpha_typed -> $alpha_undone)"
 caret_blinks "$ax" "$ay" 24 24 first-cell || fail "no caret in the first cell after undoing its typing"
 
 # 4. A click into the second cell puts the caret there; typed text goes into that cell.
 xdotool mousemove $((bx + 2)) "$by" click 1
-sleep 0.3
 xdotool type --delay 60 "Gamma"
 screenshot clicked-and-typed >/dev/null
 save
@@ -90,7 +90,6 @@ grep -q "A line before the table." "$work/final.txt" || fail "the line before th
 
 # 5. The rest of the cells: Zeta in the first, Delta and Epsilon in the second row (Tab goes on through the rows).
 xdotool mousemove $((ax + 2)) "$ay" click 1
-sleep 0.3
 xdotool type --delay 60 "Zeta"
 xdotool key Tab Tab
 xdotool type --delay 60 "Delta"
@@ -107,15 +106,13 @@ read -r ex ey _ exs < <(word_at Epsilon) || fail "no Epsilon in the second row"
 # 6. Sort by the first column: the column selected from the Table menu (Alt+B, C), Edit > Sort Ascending (Alt+E, A).
 # Whole rows move: Delta's row goes first, Gamma goes down with Zeta. Undo puts them back.
 xdotool mousemove $((zx + 2)) "$zy" click 1
-sleep 0.3
-xdotool key --clearmodifiers alt+b
-sleep 0.5
+open_menu alt+b
 screenshot table-menu >/dev/null
 xdotool key c
-sleep 0.3
-xdotool key --clearmodifiers alt+e
-sleep 0.5
+menu_closed
+open_menu alt+e
 xdotool key a
+menu_closed
 screenshot sorted >/dev/null
 save
 read -r _ sdy _ _ < <(word_at Delta) || fail "no Delta after sorting"
@@ -132,14 +129,14 @@ read -r _ uzy _ _ < <(word_at Zeta) || fail "no Zeta after undoing the sort"
 # 7. A click after Zeta and Shift+Right there (the end of the cell's text) selects the cell and the next one, veiled;
 # Table > Merge Cells (Alt+B, M) makes them one cell over the row; undo makes two again.
 xdotool mousemove $((zxe + 4)) "$zy" click 1
-sleep 0.3
 xdotool key shift+Right
-ppm=$(screenshot two-cells-selected)
+veiled() { [ "$(probe shade "$1" 191 191 191 12 $((zx - 20)) $((zy - 6)) $((gx - zx + 60)) 12)" -gt 200 ]; }
+ppm=$(shot_until two-cells-selected 20 veiled) || true
 veil=$(probe shade "$ppm" 191 191 191 12 $((zx - 20)) $((zy - 6)) $((gx - zx + 60)) 12)
 [ "$veil" -gt 200 ] || fail "Shift+Right did not veil the two cells ($veil pixels)"
-xdotool key --clearmodifiers alt+b
-sleep 0.5
+open_menu alt+b
 xdotool key m
+menu_closed
 screenshot merged >/dev/null
 save
 main_xml | grep -Eq '<grid-rect x=.0. y=.0. w=.2. h=.1.' || fail "the saved table has no cell over two columns"
@@ -155,11 +152,10 @@ bold_count() { main_xml | grep -o 'Bold' | wc -l || true; }
 bolds=$(bold_count)
 plain_ink=$(probe dark "$(screenshot before-bold)" "$zx" $((zy - 8)) $((gx - zx + 60)) 16)
 xdotool mousemove $((zxe + 4)) "$zy" click 1
-sleep 0.3
 xdotool key shift+Right
 xdotool key --clearmodifiers ctrl+b
-sleep 0.3
-bold_ink=$(probe dark "$(screenshot cells-bold)" "$zx" $((zy - 8)) $((gx - zx + 60)) 16)
+darker() { [ "$(probe dark "$1" "$zx" $((zy - 8)) $((gx - zx + 60)) 16)" -gt $((plain_ink + 20)) ]; }
+bold_ink=$(probe dark "$(shot_until cells-bold 20 darker)" "$zx" $((zy - 8)) $((gx - zx + 60)) 16)
 [ "$bold_ink" -gt $((plain_ink + 20)) ] || fail "Control-B over two cells did not draw them bold ($plain_ink -> $bold_ink)"
 save
 [ "$(bold_count)" -ge $((bolds + 2)) ] || fail "the saved cells hold no bold face in each"
@@ -177,7 +173,8 @@ for i in 1 2 3 4 5 6 7 8; do
   xdotool mousemove $((lx + 5 * i)) "$dy"
   sleep 0.05
 done
-ppm=$(screenshot dragging)
+guides() { [ "$(probe shade "$1" 127 127 255 40 $((lx - 200)) $((dy - 60)) 400 120)" -gt 50 ]; }
+ppm=$(shot_until dragging 20 guides) || true
 [ "$(probe shade "$ppm" 127 127 255 40 $((lx - 200)) $((dy - 60)) 400 120)" -gt 50 ] ||
   fail "no guides drawn while the column line is dragged"
 xdotool mouseup 1
@@ -194,18 +191,15 @@ read -r _ _ _ uexs < <(word_at Epsilon) || fail "no Epsilon after undoing the dr
 # 9. The whole table (Table > Select Table, Alt+B, T) copied; in a new document a 2 by 2 table gets the cells pasted
 # as cells from its first cell; undo empties them again.
 xdotool mousemove $((zx + 2)) "$zy" click 1
-sleep 0.3
-xdotool key --clearmodifiers alt+b
-sleep 0.5
+open_menu alt+b
 xdotool key t
+menu_closed
 xdotool key --clearmodifiers ctrl+c
-sleep 0.3
 first_win=$win
 xdotool key --clearmodifiers ctrl+n
 win=$(find_window Untitled 30) || fail "no new document window"
 activate "$win"
-xdotool windowmove "$win" 0 0
-sleep 0.5
+xdotool windowmove --sync "$win" 0 0
 insert_table "$win" 2 2
 activate "$win"
 xdotool key --clearmodifiers ctrl+v

@@ -20,24 +20,21 @@ templates="$XDG_DATA_HOME/Tavren/Templates"
 # 1. At launch, with nothing to open, the chooser asks for a template.
 start_tavren '^Choose a Template$' 120 --no-splash
 chooser=$win
-ppm=$(screenshot chooser)
+ppm=$(shot_drawn chooser "$chooser")
 not_blank "$ppm" "$chooser"
 
 # 2. Open (Return) makes a new document from the selected template; a line typed into it.
 xdotool key Return
 win=$(find_window '^Untitled' 30) || fail "Open in the chooser made no document"
 activate "$win"
-sleep 1
 xdotool type --delay 40 "Quarterly memo text"
-ppm=$(screenshot typed)
+ppm=$(shot_drawn typed "$win")
 not_blank "$ppm" "$win"
 
 # 3. File > Save as Template… (Alt+F, the ninth item): the name typed, saved into the proposed "My Templates".
-# A loaded machine may show the menu late: tried again with more time.
+# A loaded machine may show the sheet late: tried again.
 for attempt in 1 2 3; do
-  activate "$win"
-  xdotool key --clearmodifiers alt+f
-  sleep "$attempt"
+  open_menu alt+f
   xdotool key Down Down Down Down Down Down Down Down
   screenshot "file-menu-$attempt" >/dev/null
   xdotool key Return
@@ -46,7 +43,6 @@ for attempt in 1 2 3; do
   [ "$attempt" -eq 3 ] && { screenshot no-sheet >/dev/null; fail "File > Save as Template… showed no sheet"; }
 done
 activate "$sheet"
-sleep 0.5
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 30 "Quarterly Memo"
 ppm=$(screenshot save-sheet)
@@ -63,14 +59,13 @@ activate "$win"
 xdotool key --clearmodifiers ctrl+shift+n
 chooser=$(find_window '^Choose a Template$' 20) || fail "File > New from Template… showed no chooser"
 activate "$chooser"
-sleep 0.5
+read -r cx cy cw ch < <(window_rect "$chooser")
+folders=$(shot_drawn chooser-again "$chooser")
 xdotool key --clearmodifiers shift+Tab
-sleep 0.5
 xdotool key End
-sleep 0.5
 xdotool key Tab
-sleep 0.5
-ppm=$(screenshot chooser-with-template)
+# Return once the folder's templates are drawn (the chooser changed and settled).
+ppm=$(wait_settled chooser-with-template "$folders" "$cx" "$cy" "$cw" "$ch" 3 20)
 not_blank "$ppm" "$chooser"
 xdotool key Return
 
@@ -82,7 +77,6 @@ done
 second=$(xdotool search --onlyvisible --name '^Untitled' | grep -v "^$win\$" | head -1) ||
   fail "the new template made no document"
 activate "$second"
-sleep 1
 screenshot from-template >/dev/null
 doc="$work/FromTemplate.tavren"
 save_as "$doc" FromTemplate

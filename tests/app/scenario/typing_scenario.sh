@@ -41,7 +41,7 @@ start_x_server
 
 # 1. Open the sample; click in the middle of the Hebrew word.
 start_tavren Typing 120 "$work/Typing.tavren"
-ppm=$(screenshot opened)
+ppm=$(wait_shot opened 60 "no page drawn after opening" has_page)
 probe pages "$ppm" >"$work/pages.txt"
 read -r px py pw ph < <(head -1 "$work/pages.txt") || fail "no page drawn after opening"
 read -r cx cy < <(python3 -c "
@@ -55,15 +55,17 @@ caret_blinks "$cx" "$cy" 120 28 || fail "no caret blinking at the click"
 # 2. Type a Hebrew word, a space and an English word; the text grows on the page.
 # As a person would, the keyboard is switched to the Hebrew layout for the Hebrew word and back for the English one.
 setxkbmap il
-sleep 0.5
 xdotool type --delay 80 " שלום "
 setxkbmap us
-sleep 0.5
 xdotool type --delay 80 "world"
-typed=$(screenshot typed)
 # The lines around the click: a caret's blink changes a few dozen of their pixels, a typed or selected character
-# more than a hundred.
+# more than a hundred. A step's picture is the first that shows the change come and end (two shots alike but for
+# the caret); one that should show the same text as before is waited for until it does.
 band() { probe differ "$1" "$2" "$px" $((cy - 40)) "$pw" 80; }
+settled() { wait_settled "$1" "$2" "$px" $((cy - 40)) "$pw" 80 100 80; }
+same_lines() { [ "$(band "$1" "$2")" -le 80 ]; }
+shot_same() { wait_shot "$1" 20 "$1: the lines do not show the text as it was" same_lines "$2"; }
+typed=$(settled typed "$clicked")
 changed() {  # changed A B WHAT: the step changed the lines
   local n
   n=$(band "$1" "$2")
@@ -82,37 +84,35 @@ changed "$clicked" "$typed" "typed"
 # Hebrew text after it, then two more with Shift to select two characters, and delete them.
 xdotool key --delay 60 Left Left
 xdotool key --delay 60 shift+Left shift+Left
-selected=$(screenshot selected)
+selected=$(settled selected "$typed")
 changed "$typed" "$selected" "selected"
 xdotool key BackSpace
-deleted=$(screenshot deleted)
+deleted=$(settled deleted "$selected")
 changed "$selected" "$deleted" "deleted"
 
 # 4. Undo from the Edit menu, redo from the keyboard, undo and redo again from the keyboard: each undo shows the
 # two characters selected again, each redo the lines as the deletion left them.
-xdotool key --clearmodifiers alt+e
-sleep 0.5
+open_menu alt+e
 screenshot edit-menu >/dev/null
 xdotool key Return
-undone=$(screenshot undone)
+undone=$(shot_same undone "$selected")
 unchanged "$selected" "$undone" "undone from the menu"
 xdotool key --clearmodifiers ctrl+shift+z
-redone=$(screenshot redone)
+redone=$(shot_same redone "$deleted")
 unchanged "$deleted" "$redone" "redone"
 xdotool key --clearmodifiers ctrl+z
-undone=$(screenshot undone-again)
+undone=$(shot_same undone-again "$selected")
 unchanged "$selected" "$undone" "undone again"
 xdotool key --clearmodifiers ctrl+shift+z
-redone=$(screenshot redone-again)
+redone=$(shot_same redone-again "$deleted")
 unchanged "$deleted" "$redone" "redone again"
 
 # 5. Save and quit.
-xdotool key --clearmodifiers ctrl+s
-sleep 1
+doc="$work/Typing.tavren"
+save_doc
 screenshot saved >/dev/null
 xdotool key --clearmodifiers ctrl+q
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then fail "tavren did not quit"; fi
+wait_quit
 wait "$app_pid" || fail "tavren exited with status $?"
 app_pid=
 
