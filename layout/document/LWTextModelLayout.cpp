@@ -1039,6 +1039,9 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
   uint32_t noteIndex(LWNote* note, uint32_t, uint32_t ordinal) override {
     return context_.noteSymbolIndex(note, ordinal);
   }
+  std::optional<uint32_t> noteIndexAhead(LWNote* note, uint32_t, uint32_t ordinal) override {
+    return context_.noteSymbolIndexNow(note, ordinal);
+  }
   void noteSymbolMade(LWNote* note, const LWNoteSymbolGlypher& symbol) override {
     if (note && note->stream())
       if (LWTextModelNoteStream* stream = context_.layoutStreamFor(note->stream()))
@@ -1113,6 +1116,11 @@ uint32_t LWTextModelLayoutContext::noteSymbolIndex(const LWNote* note, uint32_t 
   const uint32_t index = noteOrdinal(note, fallback);
   if (note) symbolIndexes_.emplace(note, index);
   return index;
+}
+
+uint32_t LWTextModelLayoutContext::noteSymbolIndexNow(const LWNote* note, uint32_t fallback) {
+  auto it = symbolIndexes_.find(note);
+  return it != symbolIndexes_.end() ? it->second : noteOrdinal(note, fallback);
 }
 
 bool LWTextModelLayoutContext::setNoteSymbolIndex(const LWNote* note, uint32_t index) {
@@ -2231,6 +2239,7 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   layout.linesReused = provider->reused();
   layout.unitsShaped = provider->unitsShaped();
   layout.paragraphsShapedAhead = ahead.takenFromWorkers();
+  layout.paragraphsWithNotesShapedAhead = ahead.takenWithNotes();
   layout.pagesKeptBefore = uint32_t(engine->keptPagesBefore());
   layout.pagesKeptAfter = uint32_t(engine->keptPagesAfter());
   layout.sidePagesScanned = columns->sideScanPages();

@@ -305,6 +305,8 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   // The index a note's reference symbol is shaped with: the one layout last gave it, else its ordinal. Kept as the
   // index the symbol was shaped with.
   uint32_t noteSymbolIndex(const LWNote* note, uint32_t fallback);
+  // The index noteSymbolIndex answers now, without keeping it.
+  uint32_t noteSymbolIndexNow(const LWNote* note, uint32_t fallback);
   // Layout numbered the note (restarting per page, section or page range as its stream says): true when its symbol
   // was shaped with another index, which it takes from now on.
   bool setNoteSymbolIndex(const LWNote* note, uint32_t index);
@@ -512,6 +514,8 @@ class LWTextModelLayout final : public pf::Object {
   // UTF-16 units of the main text the last pass shaped, and its paragraphs shaped ahead on other threads.
   uint64_t unitsShaped = 0;
   uint32_t paragraphsShapedAhead = 0;
+  // Of those, the paragraphs holding note references.
+  uint32_t paragraphsWithNotesShapedAhead = 0;
   // Pages of the previous layout that the last relayout kept as they stood before the change and (moved) after it,
   // without laying them out again.
   uint32_t pagesKeptBefore = 0, pagesKeptAfter = 0;

@@ -5,12 +5,15 @@
 #include <string>
 
 #include "layout/fonts/LWFont.h"
+#include "layout/glyphs/LWStringGlyphGlypher.h"
 #include "layout/linesetting/LWParagraphStretches.h"
 #include "layout/opentype/GGShapeGlyphs.h"
 #include "layout/opentype/LWShapedRunCache.h"
 #include "layout/text/LWEffectiveParagraphAttributes.h"
 #include "layout/text/LWParagraphGlyphGeneration.h"
+#include "model/notes/LWNote.h"
 #include "model/text/LWModelStringAdditions.h"
+#include "model/text/LWObjectCharacters.h"
 
 namespace {
 
@@ -33,25 +36,81 @@ constexpr size_t kMostWorkers = 8;
 // holding as many as the layout's thread would add to the layout's peak memory.
 constexpr size_t kWorkerCacheGlyphs = 1024;
 
-// Characters whose glyphs come from the document (notes, tables, fields, variables, inline objects, hidden changes)
-// rather than from fonts alone.
-bool isObjectCharacter(char16_t c) { return (c >= 0xE000 && c <= 0xF8FF) || c == 0xFFFC; }
+// Characters whose glyphs come from the document (tables, fields, variables, inline objects, hidden changes) rather
+// than from fonts alone. A note reference's symbol is made while pushing and shaped there.
+bool isObjectCharacter(char16_t c) {
+  return ((c >= 0xE000 && c <= 0xF8FF) || c == 0xFFFC) && c != kLWNoteCharacter;
+}
 
-// Whether every record is drawn by a font; those fonts are then prepared for shaping on other threads.
+// Whether every record is drawn by a font or is a note's symbol (shaped when made, and only placed by the runs'
+// shaping); those fonts are then prepared for shaping on other threads.
 bool fontsOnly(const GGGlyphBuffer& b) {
   LWGlypher* last = nullptr;
   for (uint32_t i = 0; i < b.count; i++) {
     LWGlypher* glypher = b.glyphs[i].fGlyphGlypher;
     if (glypher == last) continue;
+    last = glypher;
+    if (dynamic_cast<LWNoteSymbolGlypher*>(glypher)) continue;
     auto* font = dynamic_cast<LWFont*>(glypher);
     if (!font) return false;
     font->prepareForShaping();
-    last = glypher;
   }
   return true;
 }
 
 }  // namespace
+
+// What pushing a paragraph ahead asks of the layout's resolver: its answers, except that a note's number is told
+// without being kept and the notes met are noted in the job instead of reported.
+class LWParagraphShapingAhead::AheadResolver final : public LWGlyphGenerationResolver {
+ public:
+  AheadResolver(LWGlyphGenerationResolver* resolver, Job& job) : resolver_(resolver), job_(job) {}
+  bool told() const { return told_; }
+  pf::String variableString(uint32_t index) override { return resolver_ ? resolver_->variableString(index) : nullptr; }
+  pf::Ref<pf::Date> creationDate() override { return resolver_ ? resolver_->creationDate() : nullptr; }
+  pf::Ref<pf::Date> openingDate() override { return resolver_ ? resolver_->openingDate() : nullptr; }
+  pf::Ref<pf::AttributedString> autotitleString(LWAutotitle* autotitle, const pf::Dictionary* around,
+                                                uint32_t textOffset, pf::Range* titleRange,
+                                                pf::Ref<pf::Object>* renderingInfo) override {
+    return resolver_ ? resolver_->autotitleString(autotitle, around, textOffset, titleRange, renderingInfo) : nullptr;
+  }
+  pf::Ref<pf::AttributedString> referenceString(LWReference* reference, const pf::Dictionary* around) override {
+    return resolver_ ? resolver_->referenceString(reference, around) : nullptr;
+  }
+  uint32_t noteIndex(LWNote* note, uint32_t textOffset, uint32_t ordinal) override {
+    // Without a resolver the paragraph's notes count from 0, as when shaped with none.
+    std::optional<uint32_t> index = resolver_ ? resolver_->noteIndexAhead(note, textOffset, ordinal) : ordinal;
+    if (!index) told_ = false;
+    job_.notes.push_back({pf::Ref<LWNote>(note), textOffset, ordinal, index.value_or(ordinal), nullptr});
+    return index.value_or(ordinal);
+  }
+  void noteSymbolMade(LWNote*, const LWNoteSymbolGlypher& symbol) override {
+    if (!job_.notes.empty()) job_.notes.back().symbol = pf::Ref<LWNoteSymbolGlypher>(const_cast<LWNoteSymbolGlypher*>(&symbol));
+  }
+  pf::Ref<pf::Object> placementForTarget(const pf::String& targetID) override {
+    return resolver_ ? resolver_->placementForTarget(targetID) : nullptr;
+  }
+
+ private:
+  LWGlyphGenerationResolver* resolver_;
+  Job& job_;
+  bool told_ = true;
+};
+
+bool LWParagraphShapingAhead::reportNotes(const Job& job, LWGlyphGenerationResolver* resolver) {
+  if (job.notes.empty()) return true;
+  if (resolver != job.resolverBorrowed) return false;
+  if (resolver)
+    for (const Job::NoteMet& met : job.notes)
+      if (resolver->noteIndexAhead(met.note.get(), met.offset, met.ordinal) != met.index) return false;
+  // In the order pushing meets them, as shaping the paragraph now would ask.
+  for (const Job::NoteMet& met : job.notes) {
+    if (!resolver) break;
+    resolver->noteIndex(met.note.get(), met.offset, met.ordinal);
+    if (met.symbol) resolver->noteSymbolMade(met.note.get(), *met.symbol);
+  }
+  return true;
+}
 
 void LWSetParagraphShapingThreads(size_t threads) { gShapingThreads.store(threads, std::memory_order_relaxed); }
 size_t LWParagraphShapingThreads() { return gShapingThreads.load(std::memory_order_relaxed); }
@@ -128,8 +187,9 @@ LWParagraphGlyphs LWParagraphShapingAhead::shape(const pf::AttributedString& tex
     int state = job->state.load(std::memory_order_acquire);
     for (; state == kQueued || state == kRunning; state = job->state.load(std::memory_order_acquire))
       job->state.wait(state, std::memory_order_acquire);
-    if (state == kShaped) {
+    if (state == kShaped && reportNotes(*job, resolver)) {
       taken_++;
+      if (!job->notes.empty()) takenWithNotes_++;
       LWParagraphGlyphs p = LWParagraphGlyphsFromBuffer(job->buffer.get(), text, pf::Range{start, end - start});
       p.glyphs = std::move(job->buffer);
       return p;
@@ -191,9 +251,11 @@ std::shared_ptr<LWParagraphShapingAhead::Job> LWParagraphShapingAhead::prepare(c
   job->start = start;
   job->direction = paragraph->direction == 1 ? 3 : 0;
   job->buffer = std::shared_ptr<GGGlyphBuffer>(GG_Alloc(), GG_Dispose);
-  job->end = GG_PushParagraphGlyphsAtOffset(text, start, job->direction, job->buffer.get(), nullptr, resolver, end);
-  if (job->end != end) return nullptr;
-  job->needs = GG_PrepareShaping(job->buffer.get(), &text, resolver);
+  job->resolverBorrowed = resolver;
+  AheadResolver ahead(resolver, *job);
+  job->end = GG_PushParagraphGlyphsAtOffset(text, start, job->direction, job->buffer.get(), nullptr, &ahead, end);
+  if (job->end != end || !ahead.told()) return nullptr;
+  job->needs = GG_PrepareShaping(job->buffer.get(), &text, &ahead);
   if (!fontsOnly(*job->buffer)) {
     // Shaped here and now, as it would be when asked for.
     GG_ShapeRuns(job->buffer.get(), job->needs);

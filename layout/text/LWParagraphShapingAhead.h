@@ -11,6 +11,10 @@
 // LWShapeParagraph finishes it, so the glyphs are those one thread gives: the shaped-run caches of the threads give
 // back what shaping gives.
 //
+// A paragraph holding note references goes out too: its symbols are made with the numbers the resolver tells ahead
+// (noteIndexAhead, which records nothing), and the resolver hears of them (noteIndex, noteSymbolMade) only when the
+// layout takes the paragraph. One whose notes were numbered otherwise meanwhile is shaped again when asked for.
+//
 // With no workers (one core, or LWSetParagraphShapingThreads(1)) every paragraph is shaped when asked for.
 
 #include <atomic>
@@ -26,6 +30,8 @@
 
 class LWEffectiveParagraphAttributes;
 class LWGlyphGenerationResolver;
+class LWNote;
+class LWNoteSymbolGlypher;
 
 // The threads paragraph shaping may use in all, the layout's own included (0: every core this process may run on;
 // 1: the layout's thread alone). For comparing one core with several; the default is 0.
@@ -51,6 +57,8 @@ class LWParagraphShapingAhead {
   // Paragraphs taken from workers, and shaped when asked for, so far.
   uint32_t takenFromWorkers() const { return taken_; }
   uint32_t shapedWhenAsked() const { return shapedHere_; }
+  // Of those taken from workers, the paragraphs holding note references.
+  uint32_t takenWithNotes() const { return takenWithNotes_; }
 
  private:
   enum : int { kQueued, kRunning, kShaped, kFailed, kDropped };
@@ -63,7 +71,20 @@ class LWParagraphShapingAhead {
     // shaped ends with its worker.
     std::shared_ptr<GGGlyphBuffer> buffer;
     std::atomic<int> state{kQueued};
+    // The note references met while pushing, in order, with the numbers told ahead and the symbols made; reported
+    // to the resolver when the paragraph is taken.
+    struct NoteMet {
+      pf::Ref<LWNote> note;
+      uint32_t offset, ordinal, index;
+      pf::Ref<LWNoteSymbolGlypher> symbol;
+    };
+    std::vector<NoteMet> notes;
+    LWGlyphGenerationResolver* resolverBorrowed = nullptr;
   };
+  class AheadResolver;
+  // Tells the resolver of the job's notes as shaping them when asked for would have; false (nothing told) when a
+  // note is numbered otherwise now.
+  static bool reportNotes(const Job& job, LWGlyphGenerationResolver* resolver);
   // Passes over a job its worker has not begun; false while its worker shapes it.
   static bool drop(Job& job);
   // The worker threads every layout run hands its paragraphs to (as many as kMostWorkers, at least one).
@@ -85,5 +106,5 @@ class LWParagraphShapingAhead {
   uint32_t expected_ = UINT32_MAX;  // where the next paragraph asked for starts when the layout goes on in order
   uint32_t inOrder_ = 0;            // paragraphs asked for one after another
   uint32_t next_ = 0;               // the first paragraph not yet handed out or passed over
-  uint32_t taken_ = 0, shapedHere_ = 0;
+  uint32_t taken_ = 0, shapedHere_ = 0, takenWithNotes_ = 0;
 };

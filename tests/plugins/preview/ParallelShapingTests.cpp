@@ -17,6 +17,10 @@
 #include "layout/render/LWTextRenderLine.h"
 #include "layout/strikes/LWCGStrike.h"
 #include "layout/text/LWParagraphShapingAhead.h"
+#include "model/notes/LWNote.h"
+#include "model/styles/LWNoteSymbolAttributes.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWNoteIndexingType.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "plugins/preview/PagesDump.h"
 #include "plugins/preview/PreviewTestSupport.h"
@@ -41,9 +45,14 @@ uint32_t bits(float f) {
 }
 
 // Paragraphs of every kind the layout shapes ahead or passes over: English, Hebrew and Arabic, pointed and vowelled,
-// with a footnote every fifth paragraph and a table after the thirtieth.
-preview_test::Document mixedDocument(int paragraphs) {
+// with a footnote every fifth paragraph and a table after the thirtieth. The notes show numbers at their references
+// and before their texts, numbered as the indexing says.
+preview_test::Document mixedDocument(int paragraphs, LWNoteIndexingType* indexing) {
   preview_test::Document d;
+  d.footnotes = LWNoteStream::streamWithName(pf::String(u"Footnotes"), *d.set);
+  for (const pf::String* key : {&kNoteReferenceSymbolAttributesOverride, &kNoteSymbolAttributesOverride})
+    d.footnotes->setAttribute(pf::make<LWNoteSymbolAttributes>(nullptr, nullptr, nullptr), *key);
+  d.footnotes->setAttribute(pf::Ref<pf::Object>(indexing), kIndexingTypeOverride);
   for (int i = 0; i < paragraphs; i++) {
     const std::u16string letter(1, char16_t(u'a' + i % 26));
     if (i % 7 == 3)
@@ -139,21 +148,36 @@ Laid layOut(const preview_test::Document& document, size_t threads, const std::f
 
 }  // namespace
 
+// Notes numbered through the text are shaped ahead with the numbers they show; numbered per page, most of those
+// told ahead turn out otherwise once their page is known, and are shaped again when asked for.
 TEST(ParallelShaping, OneThreadAndSeveralGiveTheSamePagesLinesPixelsAndPDF) {
-  tavren_test::TempDir dir;
-  const preview_test::Document document = mixedDocument(90);
-  const Laid one = layOut(document, 1, dir / "one.pdf");
-  const Laid several = layOut(document, 4, dir / "several.pdf");
-  EXPECT_EQ(one.layout->paragraphsShapedAhead, 0u);
-  // Most paragraphs went to the workers (those with notes and the table's were shaped when asked for).
-  EXPECT_GT(several.layout->paragraphsShapedAhead, 40u);
-  ASSERT_GT(one.layout->pages.size(), 5u);
-  EXPECT_EQ(one.lines, several.lines);
-  ASSERT_EQ(one.pixels.size(), several.pixels.size());
-  for (size_t i = 0; i < one.pixels.size(); i++) {
-    EXPECT_FALSE(one.pixels[i].empty());
-    EXPECT_TRUE(one.pixels[i] == several.pixels[i]) << "page " << i << " differs";
+  struct Case {
+    const char* name;
+    LWNoteIndexingType* indexing;
+    uint32_t leastWithNotesAhead;
+  };
+  const Case cases[] = {
+      {"notes numbered through the text", LWNoteIndexingType::serial(), 10},
+      {"notes numbered per page", LWNoteIndexingType::restartAtEveryPage(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tavren_test::TempDir dir;
+    const preview_test::Document document = mixedDocument(90, c.indexing);
+    const Laid one = layOut(document, 1, dir / "one.pdf");
+    const Laid several = layOut(document, 4, dir / "several.pdf");
+    EXPECT_EQ(one.layout->paragraphsShapedAhead, 0u);
+    // Most paragraphs went to the workers (the table's were shaped when asked for).
+    EXPECT_GT(several.layout->paragraphsShapedAhead, 40u);
+    EXPECT_GE(several.layout->paragraphsWithNotesShapedAhead, c.leastWithNotesAhead);
+    ASSERT_GT(one.layout->pages.size(), 5u);
+    EXPECT_EQ(one.lines, several.lines);
+    ASSERT_EQ(one.pixels.size(), several.pixels.size());
+    for (size_t i = 0; i < one.pixels.size(); i++) {
+      EXPECT_FALSE(one.pixels[i].empty());
+      EXPECT_TRUE(one.pixels[i] == several.pixels[i]) << "page " << i << " differs";
+    }
+    EXPECT_FALSE(one.pdf.empty());
+    EXPECT_TRUE(one.pdf == several.pdf);
   }
-  EXPECT_FALSE(one.pdf.empty());
-  EXPECT_TRUE(one.pdf == several.pdf);
 }
