@@ -148,8 +148,9 @@ Laid layOut(const preview_test::Document& document, size_t threads, const std::f
 
 }  // namespace
 
-// Notes numbered through the text are shaped ahead with the numbers they show; numbered per page, most of those
-// told ahead turn out otherwise once their page is known, and are shaped again when asked for.
+// Notes numbered through the text are shaped ahead with the numbers they show, their references' paragraphs and
+// their texts; numbered per page, most of those told ahead turn out otherwise once their page is known, and are
+// shaped again when asked for.
 TEST(ParallelShaping, OneThreadAndSeveralGiveTheSamePagesLinesPixelsAndPDF) {
   struct Case {
     const char* name;
@@ -163,13 +164,14 @@ TEST(ParallelShaping, OneThreadAndSeveralGiveTheSamePagesLinesPixelsAndPDF) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     tavren_test::TempDir dir;
-    const preview_test::Document document = mixedDocument(90, c.indexing);
-    const Laid one = layOut(document, 1, dir / "one.pdf");
-    const Laid several = layOut(document, 4, dir / "several.pdf");
+    // A document each, so that neither layout finds notes set by the other.
+    const Laid one = layOut(mixedDocument(90, c.indexing), 1, dir / "one.pdf");
+    const Laid several = layOut(mixedDocument(90, c.indexing), 4, dir / "several.pdf");
     EXPECT_EQ(one.layout->paragraphsShapedAhead, 0u);
     // Most paragraphs went to the workers (the table's were shaped when asked for).
     EXPECT_GT(several.layout->paragraphsShapedAhead, 40u);
     EXPECT_GE(several.layout->paragraphsWithNotesShapedAhead, c.leastWithNotesAhead);
+    EXPECT_GE(several.layout->noteTextParagraphsShapedAhead, c.leastWithNotesAhead);
     ASSERT_GT(one.layout->pages.size(), 5u);
     EXPECT_EQ(one.lines, several.lines);
     ASSERT_EQ(one.pixels.size(), several.pixels.size());
