@@ -16,6 +16,7 @@
 #include "layout/render/LWRenderedPage.h"
 #include "layout/render/LWTextRenderLine.h"
 #include "layout/strikes/LWCGStrike.h"
+#include "layout/opentype/LWShapedRunCache.h"
 #include "layout/text/LWParagraphShapingAhead.h"
 #include "model/notes/LWNote.h"
 #include "model/styles/LWNoteSymbolAttributes.h"
@@ -182,4 +183,23 @@ TEST(ParallelShaping, OneThreadAndSeveralGiveTheSamePagesLinesPixelsAndPDF) {
     EXPECT_FALSE(one.pdf.empty());
     EXPECT_TRUE(one.pdf == several.pdf);
   }
+}
+
+// Switched off, the shaped-run caches of the workers are off too: no thread takes a run from its cache, and the
+// pages are those the caches give.
+TEST(ParallelShaping, TheShapedRunCacheSwitchReachesEveryThread) {
+  tavren_test::TempDir dir;
+  const uint64_t before = LWShapedRunCache::hitsOnEveryThread();
+  const Laid on = layOut(mixedDocument(90, LWNoteIndexingType::serial()), 4, dir / "on.pdf");
+  EXPECT_GT(LWShapedRunCache::hitsOnEveryThread(), before);
+  struct CachesOff {
+    CachesOff() { LWShapedRunCache::setEnabled(false); }
+    ~CachesOff() { LWShapedRunCache::setEnabled(true); }
+  } const cachesOff;
+  const uint64_t hits = LWShapedRunCache::hitsOnEveryThread();
+  const Laid off = layOut(mixedDocument(90, LWNoteIndexingType::serial()), 4, dir / "off.pdf");
+  EXPECT_GT(off.layout->paragraphsShapedAhead, 40u);
+  EXPECT_EQ(LWShapedRunCache::hitsOnEveryThread(), hits);
+  EXPECT_EQ(on.lines, off.lines);
+  EXPECT_TRUE(on.pdf == off.pdf);
 }
