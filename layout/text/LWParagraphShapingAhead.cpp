@@ -48,10 +48,11 @@ bool isObjectCharacter(char16_t c) {
 }
 
 // Whether every record is drawn by a font or is a note's symbol (shaped when made, and only placed by the runs'
-// shaping); those fonts are then prepared for shaping on other threads.
+// shaping), markers aside (shaping removes them); those fonts are then prepared for shaping on other threads.
 bool fontsOnly(const GGGlyphBuffer& b) {
   LWGlypher* last = nullptr;
   for (uint32_t i = 0; i < b.count; i++) {
+    if (b.glyphs[i].fGlyphIsMarker) continue;
     LWGlypher* glypher = b.glyphs[i].fGlyphGlypher;
     if (glypher == last) continue;
     last = glypher;
@@ -330,7 +331,9 @@ void LWParagraphShapingAhead::submit(const std::shared_ptr<Job>& job) {
     }
     int state = kShaped;
     try {
-      GG_ShapeRuns(job->buffer.get(), job->needs);
+      // The steps before the runs read the buffer alone here: the paragraph holds no variables, hidden changes
+      // or pictures, the only ones that read the text or the resolver.
+      GG_ShapeGlyphs(job->buffer.get(), nullptr, nullptr);
     } catch (...) {
       state = kFailed;  // shaped again when asked for, where the failure is reported
     }
@@ -352,10 +355,9 @@ std::shared_ptr<LWParagraphShapingAhead::Job> LWParagraphShapingAhead::prepare(c
   AheadResolver ahead(resolver, *job);
   job->end = GG_PushParagraphGlyphsAtOffset(text, start, job->direction, job->buffer.get(), nullptr, &ahead, end);
   if (job->end != end || !ahead.told()) return nullptr;
-  job->needs = GG_PrepareShaping(job->buffer.get(), &text, &ahead);
   if (!fontsOnly(*job->buffer)) {
     // Shaped here and now, as it would be when asked for.
-    GG_ShapeRuns(job->buffer.get(), job->needs);
+    GG_ShapeGlyphs(job->buffer.get(), &text, &ahead);
     job->state.store(kShaped, std::memory_order_relaxed);
   }
   return job;

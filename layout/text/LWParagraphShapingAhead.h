@@ -3,11 +3,11 @@
 // before them. One object per layout run, used by the layout's thread only.
 //
 // Once the layout has asked for a few paragraphs one after another, each request hands out the plain paragraphs
-// that follow: the layout's thread pushes their characters (effective attributes, fonts, the resolver's objects) and
-// takes the steps that read the text (GG_PrepareShaping), then a worker shapes the runs (GG_ShapeRuns). Only
-// paragraphs whose every glyph is drawn by a font and that hold no object, field or note characters go out (their
-// shaping reads nothing but the buffer and the fonts, prepared beforehand); the others are shaped when asked for, as
-// before. A paragraph asked for is taken from its worker (waiting for it when it is not done) and finished as
+// that follow: the layout's thread pushes their characters (effective attributes, fonts, the resolver's objects),
+// then a worker shapes them (the directions, case and raised text of GG_PrepareShaping, then the runs). Only
+// paragraphs whose every glyph is drawn by a font and that hold no object or field characters go out (their shaping
+// reads nothing but the buffer and the fonts, prepared beforehand); the others are shaped when asked for, as before.
+// A paragraph asked for is taken from its worker (waiting for it when it is not done) and finished as
 // LWShapeParagraph finishes it, so the glyphs are those one thread gives: the shaped-run caches of the threads give
 // back what shaping gives.
 //
@@ -83,7 +83,6 @@ class LWParagraphShapingAhead {
   struct Job {
     uint32_t start = 0, end = 0;
     int32_t direction = 0;
-    uint32_t needs = 0;
     // The buffer and what it retains (the runs' attributes) are all a worker touches; its glyph records point at
     // fonts the process-wide font manager keeps. The job is held by its task as well, so a job dropped while being
     // shaped ends with its worker.
