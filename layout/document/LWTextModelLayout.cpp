@@ -1289,8 +1289,8 @@ LWLineProviderImp::ParagraphSource LWTextModelLayoutContext::paragraphSource(con
     shapingMainText_ = p.text == model_->text();
     shapingNested_ = placeBorrowed;
     nestedNumbered_ = numberedAutotitlesBorrowed;
-    // The main text's paragraphs go on in order (a long paragraph's stretches and the texts of cells, notes and
-    // headers are shaped when asked for).
+    // The main text's paragraphs go on in order, and the texts of notes made ahead with them (a long paragraph's
+    // stretches and the texts of cells and headers are shaped when asked for).
     LWParagraphShapingAhead* ahead = p.stretch.length == 0 && shapingAheadBorrowed_ &&
                                              ((shapingMainText_ && !placeBorrowed) ||
                                               shapingAheadBorrowed_->holdsNoteText(*p.text))
