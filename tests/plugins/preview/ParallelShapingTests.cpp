@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +24,10 @@
 #include "model/styles/LWNoteSymbolAttributes.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWNoteIndexingType.h"
+#include "model/text/LWModelStringAdditions.h"
+#include "layout/glyphs/LWStringGlyphGlypher.h"
+#include "layout/text/LWEffectiveParagraphAttributes.h"
+#include "layout/text/LWParagraphGlyphGeneration.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "plugins/preview/PagesDump.h"
 #include "plugins/preview/PreviewTestSupport.h"
@@ -183,6 +189,51 @@ TEST(ParallelShaping, OneThreadAndSeveralGiveTheSamePagesLinesPixelsAndPDF) {
     EXPECT_FALSE(one.pdf.empty());
     EXPECT_TRUE(one.pdf == several.pdf);
   }
+}
+
+// What the resolver hears of the notes of paragraphs shaped ahead is what shaping each when asked for tells it, in
+// the same order: every note's number asked for and every symbol made, and nothing more.
+TEST(ParallelShaping, TheResolverHearsOfNotesShapedAheadAsOfNotesShapedWhenAskedFor) {
+  struct Recording final : LWGlyphGenerationResolver {
+    std::map<const LWNote*, uint32_t> numbers;  // the notes' numbers, one after another through the text
+    std::vector<std::string> heard;
+    std::optional<uint32_t> noteIndexAhead(LWNote* note, uint32_t, uint32_t ordinal) override {
+      auto it = numbers.find(note);
+      return it == numbers.end() ? ordinal : it->second;
+    }
+    uint32_t noteIndex(LWNote* note, uint32_t offset, uint32_t ordinal) override {
+      heard.push_back("number at " + std::to_string(offset));
+      return *noteIndexAhead(note, offset, ordinal);
+    }
+    void noteSymbolMade(LWNote*, const LWNoteSymbolGlypher& symbol) override {
+      heard.push_back("symbol " + symbol.string().utf8());
+    }
+  };
+  const preview_test::Document d = mixedDocument(90, LWNoteIndexingType::serial());
+  const pf::AttributedString& text = *d.text;
+  const auto shapeInOrder = [&](size_t workers, uint32_t* withNotesAhead) {
+    Recording resolver;
+    for (uint32_t at = 0; at < text.length(); at++)
+      if (auto* note = dynamic_cast<LWNote*>(text.attributeAtIndex(kInlineNoteKey, at).get()))
+        resolver.numbers.emplace(note, uint32_t(resolver.numbers.size()));
+    LWShapedRunCache::Scope run;
+    LWParagraphShapingAhead ahead(workers);
+    for (uint32_t start = 0; start < text.length();) {
+      const uint32_t end = findParagraphEnd(text, start);
+      auto attributes = pf::make<LWEffectiveParagraphAttributes>(text.attributesAtIndex(start).get());
+      ahead.shape(text, start, end - start, *attributes, &resolver);
+      start = end;
+    }
+    *withNotesAhead = ahead.takenWithNotes();
+    return resolver.heard;
+  };
+  uint32_t none = 0, several = 0;
+  const std::vector<std::string> whenAsked = shapeInOrder(0, &none);
+  const std::vector<std::string> ahead = shapeInOrder(3, &several);
+  EXPECT_EQ(none, 0u);
+  EXPECT_GT(several, 10u);
+  EXPECT_GT(whenAsked.size(), 30u);
+  EXPECT_EQ(ahead, whenAsked);
 }
 
 // Switched off, the shaped-run caches of the workers are off too: no thread takes a run from its cache, and the
