@@ -105,6 +105,29 @@ pf::Ref<pf::Dictionary> noteSymbolPrefixAttributes(const pf::Dictionary* base, c
   return attributes;
 }
 
+}  // namespace
+
+pf::Ref<pf::AttributedString> LWNoteTextWithSymbol(const LWNote& note, uint32_t symbolIndex, uint32_t* prefixLength) {
+  // The note's symbol (in the note text's own attributes) and tab, then its text.
+  auto text = pf::make<pf::MutableAttributedString>();
+  pf::Ref<pf::Dictionary> base = attributesAt(*note.text(), 0);
+  *prefixLength = 0;
+  if (LWNoteStream* stream = note.stream()) {
+    if (pf::Ref<pf::AttributedString> symbol = stream->generateNoteSymbolString(int32_t(symbolIndex), false)) {
+      const bool tab = stream->noteSymbolTab();
+      pf::Ref<pf::Dictionary> prefixAttributes = noteSymbolPrefixAttributes(base.get(), symbol.get(), tab);
+      text->appendAttributedString(*pf::make<pf::AttributedString>(symbol->string(), prefixAttributes));
+      // The tab stands in the text's own attributes, so it reaches the text's tab stops in its font.
+      if (tab) text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\t"), base));
+      *prefixLength = symbol->string().length() + (tab ? 1 : 0);
+    }
+  }
+  text->appendAttributedString(*note.text());
+  return text;
+}
+
+namespace {
+
 // The glyphs of one character of the paragraph: [first, end) of the buffer.
 struct CharacterGlyphs {
   uint32_t first = 0, end = 0;
@@ -246,23 +269,13 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
     for (LWNoteLineCache& record : note_->lineCache) record.needToRecalculate = true;
   auto layouter = [&](uint32_t index, float width, LWLineCache*) {
     settings_++;
-    // The note's symbol (in the note text's own attributes) and tab, then its text.
-    pf::Ref<pf::MutableAttributedString> text = pf::make<pf::MutableAttributedString>();
-    pf::Ref<pf::Dictionary> base = attributesAt(*note_->text(), 0);
-    prefixLength_ = 0;
-    if (stream) {
-      // The engine numbers notes from 1; a stream's symbols count from 0.
-      const int32_t symbolIndex = index ? int32_t(index) - 1 : 0;
-      if (pf::Ref<pf::AttributedString> symbol = stream->generateNoteSymbolString(symbolIndex, false)) {
-        const bool tab = stream->noteSymbolTab();
-        pf::Ref<pf::Dictionary> prefixAttributes = noteSymbolPrefixAttributes(base.get(), symbol.get(), tab);
-        text->appendAttributedString(*pf::make<pf::AttributedString>(symbol->string(), prefixAttributes));
-        // The tab stands in the text's own attributes, so it reaches the text's tab stops in its font.
-        if (tab) text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\t"), base));
-        prefixLength_ = symbol->string().length() + (tab ? 1 : 0);
-      }
-    }
-    text->appendAttributedString(*note_->text());
+    // The note's symbol and tab, then its text: made (and shaped) ahead when the paragraph referencing the note
+    // was, with the number it shows now.
+    // The engine numbers notes from 1; a stream's symbols count from 0.
+    const uint32_t symbolIndex = index ? index - 1 : 0;
+    LWParagraphShapingAhead* ahead = context_->shapingAhead();
+    pf::Ref<pf::AttributedString> text = ahead ? ahead->takeNoteText(note_.get(), symbolIndex, &prefixLength_) : nullptr;
+    if (!text) text = LWNoteTextWithSymbol(*note_, symbolIndex, &prefixLength_);
     LWNoteChunkLayout laid;
     bool inFirstParagraph = true;
     auto containers = pf::make<LWTextModelLineProvider>(text, context_);
@@ -1064,6 +1077,9 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
   uint32_t noteIndex(LWNote* note, uint32_t, uint32_t ordinal) override {
     return context_.noteSymbolIndex(note, ordinal);
   }
+  std::optional<uint32_t> noteIndexAhead(LWNote* note, uint32_t, uint32_t ordinal) override {
+    return context_.noteSymbolIndexNow(note, ordinal);
+  }
   void noteSymbolMade(LWNote* note, const LWNoteSymbolGlypher& symbol) override {
     if (note && note->stream())
       if (LWTextModelNoteStream* stream = context_.layoutStreamFor(note->stream()))
@@ -1138,6 +1154,11 @@ uint32_t LWTextModelLayoutContext::noteSymbolIndex(const LWNote* note, uint32_t 
   const uint32_t index = noteOrdinal(note, fallback);
   if (note) symbolIndexes_.emplace(note, index);
   return index;
+}
+
+uint32_t LWTextModelLayoutContext::noteSymbolIndexNow(const LWNote* note, uint32_t fallback) {
+  auto it = symbolIndexes_.find(note);
+  return it != symbolIndexes_.end() ? it->second : noteOrdinal(note, fallback);
 }
 
 bool LWTextModelLayoutContext::setNoteSymbolIndex(const LWNote* note, uint32_t index) {
@@ -1293,10 +1314,13 @@ LWLineProviderImp::ParagraphSource LWTextModelLayoutContext::paragraphSource(con
     shapingMainText_ = p.text == model_->text();
     shapingNested_ = placeBorrowed;
     nestedNumbered_ = numberedAutotitlesBorrowed;
-    // The main text's paragraphs go on in order (a long paragraph's stretches and the texts of cells, notes and
-    // headers are shaped when asked for).
-    LWParagraphShapingAhead* ahead =
-        shapingMainText_ && !placeBorrowed && p.stretch.length == 0 ? shapingAheadBorrowed_ : nullptr;
+    // The main text's paragraphs go on in order, and the texts of notes made ahead with them (a long paragraph's
+    // stretches and the texts of cells and headers are shaped when asked for).
+    LWParagraphShapingAhead* ahead = p.stretch.length == 0 && shapingAheadBorrowed_ &&
+                                             ((shapingMainText_ && !placeBorrowed) ||
+                                              shapingAheadBorrowed_->holdsNoteText(*p.text))
+                                         ? shapingAheadBorrowed_
+                                         : nullptr;
     LWTextModelParagraph(p, resolver, s, g, ahead);
   };
   source.longParagraph = [this](const pf::AttributedString& text, const LWParagraphUnits& units) {
@@ -2217,6 +2241,7 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
     ~AheadOfThisRun() { context.setShapingAhead(nullptr); }
   } const aheadOfThisRun{context};
   context.setShapingAhead(&ahead);
+  ahead.setNoteTexts(LWNoteTextWithSymbol);
   // Without a change, a cache holds the lines of the pass before over the same text (the second pass).
   context.startAutotitleRun(demage, displayModeOf(layout), cache && !demage);
   auto provider = pf::make<LWTextModelLineProvider>(pf::Ref<pf::AttributedString>(model.text()), &context);
@@ -2251,6 +2276,8 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   layout.linesReused = provider->reused();
   layout.unitsShaped = provider->unitsShaped();
   layout.paragraphsShapedAhead = ahead.takenFromWorkers();
+  layout.paragraphsWithNotesShapedAhead = ahead.takenWithNotes();
+  layout.noteTextParagraphsShapedAhead = ahead.noteTextParagraphsTaken();
   layout.pagesKeptBefore = uint32_t(engine->keptPagesBefore());
   layout.pagesKeptAfter = uint32_t(engine->keptPagesAfter());
   layout.sidePagesScanned = columns->sideScanPages();

@@ -80,6 +80,10 @@ class LWTextModelNoteStream final : public LWLayoutNoteStream {
   } symbols_;
 };
 
+// The text a note is set from: the symbol of the index (counted from 0) and its tab before the note's text
+// (prefixLength: their units).
+pf::Ref<pf::AttributedString> LWNoteTextWithSymbol(const LWNote& note, uint32_t symbolIndex, uint32_t* prefixLength);
+
 class LWListSymbol;
 class LWTextModelLayoutContext;
 class LWParagraphShapingAhead;
@@ -300,11 +304,14 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   LWOperationProgressNotifier* progressNotifier() const { return progressBorrowed_; }
   // Where the main text's paragraphs are shaped ahead during a layout run (null: each when asked for).
   void setShapingAhead(LWParagraphShapingAhead* aheadBorrowed) { shapingAheadBorrowed_ = aheadBorrowed; }
+  LWParagraphShapingAhead* shapingAhead() const { return shapingAheadBorrowed_; }
   // The index a note of the main text shows, counted through the text in its stream (0 for the first).
   uint32_t noteOrdinal(const LWNote* note, uint32_t fallback);
   // The index a note's reference symbol is shaped with: the one layout last gave it, else its ordinal. Kept as the
   // index the symbol was shaped with.
   uint32_t noteSymbolIndex(const LWNote* note, uint32_t fallback);
+  // The index noteSymbolIndex answers now, without keeping it.
+  uint32_t noteSymbolIndexNow(const LWNote* note, uint32_t fallback);
   // Layout numbered the note (restarting per page, section or page range as its stream says): true when its symbol
   // was shaped with another index, which it takes from now on.
   bool setNoteSymbolIndex(const LWNote* note, uint32_t index);
@@ -512,6 +519,8 @@ class LWTextModelLayout final : public pf::Object {
   // UTF-16 units of the main text the last pass shaped, and its paragraphs shaped ahead on other threads.
   uint64_t unitsShaped = 0;
   uint32_t paragraphsShapedAhead = 0;
+  // Of those, the paragraphs holding note references; and the paragraphs of note texts shaped ahead.
+  uint32_t paragraphsWithNotesShapedAhead = 0, noteTextParagraphsShapedAhead = 0;
   // Pages of the previous layout that the last relayout kept as they stood before the change and (moved) after it,
   // without laying them out again.
   uint32_t pagesKeptBefore = 0, pagesKeptAfter = 0;

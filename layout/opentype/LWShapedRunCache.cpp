@@ -144,6 +144,7 @@ const LWShapedRunCache::Entry* LWShapedRunCache::find() {
 
 int32_t LWShapedRunCache::apply(const Entry& entry, GGGlyphBuffer* b, uint32_t start, uint32_t end) {
   ++hits_;
+  allHits_.fetch_add(1, std::memory_order_relaxed);
   const uint32_t n = entry.glyphCount;
   GG_ReplaceGlyphs(b, start, end, glyphs_.data() + entry.glyphStart, n);
   LWGlypher* font = reinterpret_cast<LWFont*>(uintptr_t(keys_[entry.key.start]) |

@@ -16,6 +16,7 @@
 // (a whole document's layout) is freed when the outermost scope ends, so a finished layout does not hold it.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -52,7 +53,12 @@ class LWShapedRunCache {
   // result kept for the same run in their place; answers the glyphs added either way.
   template <class Shape>
   int32_t shapeRun(GGGlyphBuffer* b, uint32_t start, uint32_t end, LWFont* font, Shape shape) {
-    if (!enabled_ || depth_ == 0 || !keyFor(b, start, end, font)) return shape();
+    if (!enabled_.load(std::memory_order_relaxed)) {
+      // Switched off: what this thread's cache holds goes before it shapes.
+      if (!entries_.empty()) clear();
+      return shape();
+    }
+    if (depth_ == 0 || !keyFor(b, start, end, font)) return shape();
     if (const Entry* entry = find()) return apply(*entry, b, start, end);
     // The key stays at the end of the key store while the run is shaped (a run shaped inside it puts its own after).
     const Pending pending{pendingKey_, keyBase_, keyRunIndex_, generation_};
@@ -71,6 +77,8 @@ class LWShapedRunCache {
   size_t entryCount() const { return entries_.size(); }
   size_t glyphCount() const { return glyphs_.size(); }
   uint64_t hits() const { return hits_; }
+  // Runs taken from the caches of every thread so far.
+  static uint64_t hitsOnEveryThread() { return allHits_.load(std::memory_order_relaxed); }
   void clear();
   // The most glyph records kept (kMaxGlyphs unless set): a worker thread that shapes a share of a layout's
   // paragraphs keeps fewer.
@@ -79,10 +87,11 @@ class LWShapedRunCache {
     maxGlyphs_ = std::max<size_t>(glyphs, 1);
   }
   size_t maxGlyphs() const { return maxGlyphs_; }
-  // Off: every run is shaped (for comparing the two).
-  void setEnabled(bool enabled) {
-    enabled_ = enabled;
-    if (!enabled) clear();
+  // Off: every run is shaped, on every thread (for comparing the two); each thread's cache empties before its next
+  // run, the calling thread's at once.
+  static void setEnabled(bool enabled) {
+    enabled_.store(enabled, std::memory_order_relaxed);
+    if (!enabled) current().clear();
   }
 
  private:
@@ -132,6 +141,7 @@ class LWShapedRunCache {
   uint64_t generation_ = 0;
   uint64_t hits_ = 0;
   uint32_t depth_ = 0;
-  bool enabled_ = true;
+  static inline std::atomic<bool> enabled_{true};
+  static inline std::atomic<uint64_t> allHits_{0};
   size_t maxGlyphs_ = kMaxGlyphs;
 };

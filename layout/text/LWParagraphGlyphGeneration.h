@@ -9,6 +9,7 @@
 // LWParagraphGlyphs.
 
 #include <cstdint>
+#include <optional>
 
 #include "layout/glyphs/GGGlyphBuffer.h"
 #include "layout/linesetting/LWLineSetter.h"
@@ -47,6 +48,11 @@ class LWGlyphGenerationResolver {
   }
   // The number a note's reference shows (ordinal: the notes met before it in the paragraph).
   virtual uint32_t noteIndex(LWNote* /*note*/, uint32_t /*textOffset*/, uint32_t ordinal) { return ordinal; }
+  // The number noteIndex would answer now, told without recording anything, for a paragraph shaped ahead of its
+  // turn (its symbols are reported when the layout takes it); none where it cannot be told that way.
+  virtual std::optional<uint32_t> noteIndexAhead(LWNote* /*note*/, uint32_t /*textOffset*/, uint32_t /*ordinal*/) {
+    return std::nullopt;
+  }
   // The symbol of a note was made for its reference.
   virtual void noteSymbolMade(LWNote* /*note*/, const LWNoteSymbolGlypher& /*symbol*/) {}
   // The placement record of a cross-reference target.

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,7 +18,16 @@
 #include "layout/render/LWRenderedPage.h"
 #include "layout/render/LWTextRenderLine.h"
 #include "layout/strikes/LWCGStrike.h"
+#include "layout/opentype/LWShapedRunCache.h"
 #include "layout/text/LWParagraphShapingAhead.h"
+#include "model/notes/LWNote.h"
+#include "model/styles/LWNoteSymbolAttributes.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWNoteIndexingType.h"
+#include "model/text/LWModelStringAdditions.h"
+#include "layout/glyphs/LWStringGlyphGlypher.h"
+#include "layout/text/LWEffectiveParagraphAttributes.h"
+#include "layout/text/LWParagraphGlyphGeneration.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "plugins/preview/PagesDump.h"
 #include "plugins/preview/PreviewTestSupport.h"
@@ -41,9 +52,14 @@ uint32_t bits(float f) {
 }
 
 // Paragraphs of every kind the layout shapes ahead or passes over: English, Hebrew and Arabic, pointed and vowelled,
-// with a footnote every fifth paragraph and a table after the thirtieth.
-preview_test::Document mixedDocument(int paragraphs) {
+// with a footnote every fifth paragraph and a table after the thirtieth. The notes show numbers at their references
+// and before their texts, numbered as the indexing says.
+preview_test::Document mixedDocument(int paragraphs, LWNoteIndexingType* indexing) {
   preview_test::Document d;
+  d.footnotes = LWNoteStream::streamWithName(pf::String(u"Footnotes"), *d.set);
+  for (const pf::String* key : {&kNoteReferenceSymbolAttributesOverride, &kNoteSymbolAttributesOverride})
+    d.footnotes->setAttribute(pf::make<LWNoteSymbolAttributes>(nullptr, nullptr, nullptr), *key);
+  d.footnotes->setAttribute(pf::Ref<pf::Object>(indexing), kIndexingTypeOverride);
   for (int i = 0; i < paragraphs; i++) {
     const std::u16string letter(1, char16_t(u'a' + i % 26));
     if (i % 7 == 3)
@@ -139,21 +155,102 @@ Laid layOut(const preview_test::Document& document, size_t threads, const std::f
 
 }  // namespace
 
+// Notes numbered through the text are shaped ahead with the numbers they show, their references' paragraphs and
+// their texts; numbered per page, most of those told ahead turn out otherwise once their page is known, and are
+// shaped again when asked for.
 TEST(ParallelShaping, OneThreadAndSeveralGiveTheSamePagesLinesPixelsAndPDF) {
-  tavren_test::TempDir dir;
-  const preview_test::Document document = mixedDocument(90);
-  const Laid one = layOut(document, 1, dir / "one.pdf");
-  const Laid several = layOut(document, 4, dir / "several.pdf");
-  EXPECT_EQ(one.layout->paragraphsShapedAhead, 0u);
-  // Most paragraphs went to the workers (those with notes and the table's were shaped when asked for).
-  EXPECT_GT(several.layout->paragraphsShapedAhead, 40u);
-  ASSERT_GT(one.layout->pages.size(), 5u);
-  EXPECT_EQ(one.lines, several.lines);
-  ASSERT_EQ(one.pixels.size(), several.pixels.size());
-  for (size_t i = 0; i < one.pixels.size(); i++) {
-    EXPECT_FALSE(one.pixels[i].empty());
-    EXPECT_TRUE(one.pixels[i] == several.pixels[i]) << "page " << i << " differs";
+  struct Case {
+    const char* name;
+    LWNoteIndexingType* indexing;
+    uint32_t leastWithNotesAhead;
+  };
+  const Case cases[] = {
+      {"notes numbered through the text", LWNoteIndexingType::serial(), 10},
+      {"notes numbered per page", LWNoteIndexingType::restartAtEveryPage(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tavren_test::TempDir dir;
+    // A document each, so that neither layout finds notes set by the other.
+    const Laid one = layOut(mixedDocument(90, c.indexing), 1, dir / "one.pdf");
+    const Laid several = layOut(mixedDocument(90, c.indexing), 4, dir / "several.pdf");
+    EXPECT_EQ(one.layout->paragraphsShapedAhead, 0u);
+    // Most paragraphs went to the workers (the table's were shaped when asked for).
+    EXPECT_GT(several.layout->paragraphsShapedAhead, 40u);
+    EXPECT_GE(several.layout->paragraphsWithNotesShapedAhead, c.leastWithNotesAhead);
+    EXPECT_GE(several.layout->noteTextParagraphsShapedAhead, c.leastWithNotesAhead);
+    ASSERT_GT(one.layout->pages.size(), 5u);
+    EXPECT_EQ(one.lines, several.lines);
+    ASSERT_EQ(one.pixels.size(), several.pixels.size());
+    for (size_t i = 0; i < one.pixels.size(); i++) {
+      EXPECT_FALSE(one.pixels[i].empty());
+      EXPECT_TRUE(one.pixels[i] == several.pixels[i]) << "page " << i << " differs";
+    }
+    EXPECT_FALSE(one.pdf.empty());
+    EXPECT_TRUE(one.pdf == several.pdf);
   }
-  EXPECT_FALSE(one.pdf.empty());
-  EXPECT_TRUE(one.pdf == several.pdf);
+}
+
+// What the resolver hears of the notes of paragraphs shaped ahead is what shaping each when asked for tells it, in
+// the same order: every note's number asked for and every symbol made, and nothing more.
+TEST(ParallelShaping, TheResolverHearsOfNotesShapedAheadAsOfNotesShapedWhenAskedFor) {
+  struct Recording final : LWGlyphGenerationResolver {
+    std::map<const LWNote*, uint32_t> numbers;  // the notes' numbers, one after another through the text
+    std::vector<std::string> heard;
+    std::optional<uint32_t> noteIndexAhead(LWNote* note, uint32_t, uint32_t ordinal) override {
+      auto it = numbers.find(note);
+      return it == numbers.end() ? ordinal : it->second;
+    }
+    uint32_t noteIndex(LWNote* note, uint32_t offset, uint32_t ordinal) override {
+      heard.push_back("number at " + std::to_string(offset));
+      return *noteIndexAhead(note, offset, ordinal);
+    }
+    void noteSymbolMade(LWNote*, const LWNoteSymbolGlypher& symbol) override {
+      heard.push_back("symbol " + symbol.string().utf8());
+    }
+  };
+  const preview_test::Document d = mixedDocument(90, LWNoteIndexingType::serial());
+  const pf::AttributedString& text = *d.text;
+  const auto shapeInOrder = [&](size_t workers, uint32_t* withNotesAhead) {
+    Recording resolver;
+    for (uint32_t at = 0; at < text.length(); at++)
+      if (auto* note = dynamic_cast<LWNote*>(text.attributeAtIndex(kInlineNoteKey, at).get()))
+        resolver.numbers.emplace(note, uint32_t(resolver.numbers.size()));
+    LWShapedRunCache::Scope run;
+    LWParagraphShapingAhead ahead(workers);
+    for (uint32_t start = 0; start < text.length();) {
+      const uint32_t end = findParagraphEnd(text, start);
+      auto attributes = pf::make<LWEffectiveParagraphAttributes>(text.attributesAtIndex(start).get());
+      ahead.shape(text, start, end - start, *attributes, &resolver);
+      start = end;
+    }
+    *withNotesAhead = ahead.takenWithNotes();
+    return resolver.heard;
+  };
+  uint32_t none = 0, several = 0;
+  const std::vector<std::string> whenAsked = shapeInOrder(0, &none);
+  const std::vector<std::string> ahead = shapeInOrder(3, &several);
+  EXPECT_EQ(none, 0u);
+  EXPECT_GT(several, 10u);
+  EXPECT_GT(whenAsked.size(), 30u);
+  EXPECT_EQ(ahead, whenAsked);
+}
+
+// Switched off, the shaped-run caches of the workers are off too: no thread takes a run from its cache, and the
+// pages are those the caches give.
+TEST(ParallelShaping, TheShapedRunCacheSwitchReachesEveryThread) {
+  tavren_test::TempDir dir;
+  const uint64_t before = LWShapedRunCache::hitsOnEveryThread();
+  const Laid on = layOut(mixedDocument(90, LWNoteIndexingType::serial()), 4, dir / "on.pdf");
+  EXPECT_GT(LWShapedRunCache::hitsOnEveryThread(), before);
+  struct CachesOff {
+    CachesOff() { LWShapedRunCache::setEnabled(false); }
+    ~CachesOff() { LWShapedRunCache::setEnabled(true); }
+  } const cachesOff;
+  const uint64_t hits = LWShapedRunCache::hitsOnEveryThread();
+  const Laid off = layOut(mixedDocument(90, LWNoteIndexingType::serial()), 4, dir / "off.pdf");
+  EXPECT_GT(off.layout->paragraphsShapedAhead, 40u);
+  EXPECT_EQ(LWShapedRunCache::hitsOnEveryThread(), hits);
+  EXPECT_EQ(on.lines, off.lines);
+  EXPECT_TRUE(on.pdf == off.pdf);
 }
