@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "editors/text/LWFrontClientSlot.h"
+#include "editing/LWFrontClientSlot.h"
 #include "platform/foundation/String.h"
 
 class LWAutotitleSetup;
