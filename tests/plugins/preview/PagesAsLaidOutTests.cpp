@@ -44,7 +44,8 @@ std::string titleID(int title) {
 }
 
 // Paragraphs of a few lines, a footnote every third, a table every tenth; with `references`, a contents list at
-// the start referring forward to every title, and each chapter referring back to the one before; with `pageCount`,
+// the start referring forward to every title and its section's pages, and each chapter referring back to the one
+// before and to its own section's pages; with `pageCount`,
 // a footer showing "page N of M".
 void fillDocument(preview_test::Document& document, bool references, bool pageCount) {
   const int titles = 6;
@@ -52,6 +53,8 @@ void fillDocument(preview_test::Document& document, bool references, bool pageCo
     for (int t = 0; t < titles; t++) {
       document.addParagraph(u"Contents: ");
       document.addReference(titleID(t).c_str());
+      document.addText(u", ");
+      document.addSectionReference(titleID(t).c_str());
     }
   for (int t = 0; t < titles; t++) {
     if (references) {
@@ -66,6 +69,8 @@ void fillDocument(preview_test::Document& document, bool references, bool pageCo
       if (references && p == 6 && t > 0) {
         document.addText(u" Back: ");
         document.addReference(titleID(t - 1).c_str());
+        document.addText(u", this chapter: ");
+        document.addSectionReference(titleID(t).c_str());
       }
     }
   }
@@ -88,8 +93,8 @@ TEST(PagesAsLaidOut, DrawTheSamePDFAsTheFinishedLayout) {
       {"notes and tables", false, false, 0, true},
       {"the first three pages", false, false, 3, true},
       {"a footer with the page count", false, true, 0, true},
-      {"contents, references back and forward", true, false, 0, false},
-      {"references and the page count", true, true, 0, false},
+      {"contents, references back and forward", true, false, 0, true},
+      {"references and the page count", true, true, 0, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -111,9 +116,9 @@ TEST(PagesAsLaidOut, DrawTheSamePDFAsTheFinishedLayout) {
   }
 }
 
-TEST(PagesAsLaidOut, ThePreviewerDrawsTheFinishedLayoutWhereReferencesNeedIt) {
-  // The previewer first draws pages as they are laid out; the contents list's forward references make it drop
-  // them and draw the finished layout into the same document.
+TEST(PagesAsLaidOut, ThePreviewerDrawsPagesAsLaidOutAsTheFinishedLayoutWithAndWithoutReferences) {
+  // The previewer draws pages as they are laid out, references resolved by a pass that runs the same way, after a
+  // page of the caller's own that stays first.
   for (bool references : {false, true}) {
     SCOPED_TRACE(references ? "references" : "plain");
     preview_test::Document document;
@@ -143,9 +148,9 @@ TEST(PagesAsLaidOut, ThePreviewerDrawsTheFinishedLayoutWhereReferencesNeedIt) {
   }
 }
 
-TEST(PagesAsLaidOut, ANoteSetInTheDroppedRunShowsItsReferenceResolvedInTheFinishedLayout) {
-  // A footnote on the first page refers to a title pages later: the pages drawn as laid out are dropped, and the
-  // finished layout sets the note again under the targets' places (not the first run's unresolved text).
+TEST(PagesAsLaidOut, ANoteSetInTheFirstPassShowsItsReferenceResolved) {
+  // A footnote on the first page refers to a title pages later: the second pass sets the note again under the
+  // targets' places (not the first pass's unresolved text).
   preview_test::Document document;
   document.addParagraph(u"The first words.");
   document.text->appendAttributedString(*document.footnoteReference(u"A note: ", "far"));
