@@ -135,9 +135,17 @@ TEST(PagesAsLaidOut, ThePreviewerDrawsPagesAsLaidOutAsTheFinishedLayoutWithAndWi
     ASSERT_GT(pages, 4u);
     for (auto* loader : {streamed.get(), finished.get()}) {
       auto pdf = pf::make<pf::PDFDocument>(dir.path() / (loader == streamed.get() ? "streamed.pdf" : "finished.pdf"));
+      pf::Ref<pf::GraphicsContext> own = pdf->beginPage(pf::Rect(0, 0, 111, 222));
+      ASSERT_TRUE(own);
+      own->fillRect(pf::Rect(0, 0, 20, 20));
+      pdf->endPage();
       EXPECT_EQ(loader->renderToPDFContext(*pdf, 0), pages);
+      EXPECT_EQ(pdf->pageCount(), pages + 1);
       ASSERT_TRUE(pdf->close(nullptr));
     }
+    EXPECT_NE(tavren_test::commandOutput("pdfinfo -f 1 -l 1 " + tavren_test::shellQuoted(dir.path() / "streamed.pdf"))
+                  .find("111 x 222"),
+              std::string::npos);
     const std::string text = textOf(dir.path() / "streamed.pdf");
     EXPECT_NE(text.find("of " + std::to_string(pages)), std::string::npos) << text;
     if (references) {
