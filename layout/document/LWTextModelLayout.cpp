@@ -2687,7 +2687,8 @@ LWPagesAsLaidOut LWDrawTextModelPagesToPDFAsLaidOut(pf::Ref<LWTextModel> model, 
     // again: the two pages before one whose references change may change with it.
     std::deque<std::pair<LWPlannedPage*, size_t>> walked;
     const size_t kept = firstPass ? 0 : 2;
-    bool drawing = true, unsettled = false;
+    bool drawing = true, unsettled = false, referenced = false;
+    size_t changedRead = 0;
     auto letGo = [&](LWPlannedPage& page) {
       walk.forgetPage(page);
       page.releaseContents();
@@ -2724,9 +2725,16 @@ LWPagesAsLaidOut LWDrawTextModelPagesToPDFAsLaidOut(pf::Ref<LWTextModel> model, 
           letGo(page);
           continue;
         }
-        // A first pass that placed targets or references under other assumptions: the text is flowed again, and
-        // nothing from the waiting pages on is drawn in this run.
-        if (drawing && !firstPass && layout->xrefMap->hasChangedItems()) {
+        // A first pass that recorded a reference: where its target landed may change its text, so the text is
+        // flowed again, and nothing from the waiting pages on is drawn in this run.
+        if (!firstPass && !referenced) {
+          // Every item a first pass records is new, so changed: only those added since the last page are read.
+          const std::vector<pf::String>& changed = layout->xrefMap->changedItems();
+          for (; changedRead < changed.size() && !referenced; changedRead++)
+            if (const LWXRefMap::Item* item = layout->xrefMap->xRefItemForKey(changed[changedRead]))
+              referenced = item->isReference;
+        }
+        if (drawing && referenced) {
           drawing = false;
           for (const auto& [waiting, index] : walked) letGo(*waiting);
           walked.clear();
@@ -2764,7 +2772,8 @@ LWPagesAsLaidOut LWDrawTextModelPagesToPDFAsLaidOut(pf::Ref<LWTextModel> model, 
       result.settled = false;
       return result;
     }
-    if (!firstPass && layout->xrefMap->hasChangedItems()) {
+    // Targets alone change no text: the pages stand as the second pass would set them again.
+    if (!firstPass && referenced) {
       // Flowed again under what this pass recorded, from the first page not drawn on.
       firstPass = layout->xrefMap;
       layout->context->setXRefMap(firstPass);

@@ -45,19 +45,20 @@ std::string titleID(int title) {
 
 // Paragraphs of a few lines, a footnote every third, a table every tenth; with `references`, a contents list at
 // the start referring forward to every title and its section's pages, and each chapter referring back to the one
-// before and to its own section's pages; with `pageCount`,
+// before and to its own section's pages (with `titles` alone, the chapters' titles and nothing referring to them);
+// with `pageCount`,
 // a footer showing "page N of M".
-void fillDocument(preview_test::Document& document, bool references, bool pageCount) {
-  const int titles = 6;
+void fillDocument(preview_test::Document& document, bool references, bool pageCount, bool titles = false) {
+  const int chapters = 6;
   if (references)
-    for (int t = 0; t < titles; t++) {
+    for (int t = 0; t < chapters; t++) {
       document.addParagraph(u"Contents: ");
       document.addReference(titleID(t).c_str());
       document.addText(u", ");
       document.addSectionReference(titleID(t).c_str());
     }
-  for (int t = 0; t < titles; t++) {
-    if (references) {
+  for (int t = 0; t < chapters; t++) {
+    if (references || titles) {
       document.addParagraph(u"");
       document.addAutotitle(u"Chapter " + std::u16string(1, char16_t(u'A' + t)), titleID(t).c_str());
     }
@@ -88,26 +89,27 @@ TEST(PagesAsLaidOut, DrawTheSamePDFAsTheFinishedLayout) {
     const char* name;
     bool references, pageCount;
     uint32_t limit;
-    bool settled;
+    bool titles = false;
   } rows[] = {
-      {"notes and tables", false, false, 0, true},
-      {"the first three pages", false, false, 3, true},
-      {"a footer with the page count", false, true, 0, true},
-      {"contents, references back and forward", true, false, 0, true},
-      {"references and the page count", true, true, 0, true},
+      {"notes and tables", false, false, 0},
+      {"the first three pages", false, false, 3},
+      {"a footer with the page count", false, true, 0},
+      {"titles that nothing refers to", false, false, 0, true},
+      {"contents, references back and forward", true, false, 0},
+      {"references and the page count", true, true, 0},
+      {"references, the first three pages", true, false, 3},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     preview_test::Document document;
-    fillDocument(document, row.references, row.pageCount);
+    fillDocument(document, row.references, row.pageCount, row.titles);
     pf::Ref<LWTextModel> model = document.model();
     TempDir dir;
     const std::string finished = finishedLayoutPDF(model, dir.path() / "finished.pdf", row.limit);
     auto pdf = pf::make<pf::PDFDocument>(dir.path() / "streamed.pdf");
     const LWPagesAsLaidOut drawn = LWDrawTextModelPagesToPDFAsLaidOut(
         model, kPaper, nullptr, [] { return pf::make<LWPageMap>(); }, *pdf, row.limit);
-    EXPECT_EQ(drawn.settled, row.settled);
-    if (!drawn.settled) continue;
+    ASSERT_TRUE(drawn.settled);
     ASSERT_GT(drawn.pageCount, 4u);
     EXPECT_EQ(drawn.pagesDrawn, row.limit ? row.limit : drawn.pageCount);
     ASSERT_TRUE(pdf->close(nullptr));
