@@ -6,10 +6,12 @@
 # size the pages, the median wall times, their ratio, the peak memory of each and per page, and how many words of
 # each script pdftotext gives back from the previewer's PDF.
 #
-#   bench/layout/realistic_document_vs_xelatex.sh [BUILD-DIR] [SIZES] [RUNS]
+#   bench/layout/realistic_document_vs_xelatex.sh [BUILD-DIR] [SIZES] [RUNS] [VARIANT]
 #     BUILD-DIR  the Release build (default build/release)
 #     SIZES      paragraph counts, separated by spaces (default "4000 8000")
 #     RUNS       run pairs per size (default 3)
+#     VARIANT    plain (default) or references: the headings are titles, with a contents list and a
+#                cross-reference every tenth paragraph (XeLaTeX runs once, so its page references stay unresolved)
 #
 # XeLaTeX comes from scripts/install-bench-deps.sh (not from CI's packages). Benchmarks are run by hand, on a machine
 # quiet enough to compare: the script prints the load average before each size.
@@ -20,6 +22,12 @@ root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build/release}
 sizes=${2:-4000 8000}
 runs=${3:-3}
+variant=${4:-plain}
+case "$variant" in
+  plain) generate=() ;;
+  references) generate=(--references) ;;
+  *) echo "unknown variant $variant (plain or references)" >&2; exit 2 ;;
+esac
 previewer="$build/bin/tavren-previewer"
 [ -x "$previewer" ] || { echo "no previewer at $previewer (build the Release build first)" >&2; exit 2; }
 command -v xelatex >/dev/null || { echo "xelatex is missing: run scripts/install-bench-deps.sh" >&2; exit 2; }
@@ -31,8 +39,8 @@ median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] 
 
 for size in $sizes; do
   dir="$work/$size"
-  python3 "$root/tools/layout/generate_realistic_document.py" --paragraphs "$size" --out "$dir"
-  echo "$size paragraphs (load $(cut -d' ' -f1-3 /proc/loadavg))"
+  python3 "$root/tools/layout/generate_realistic_document.py" --paragraphs "$size" --out "$dir" ${generate[@]+"${generate[@]}"}
+  echo "$size paragraphs, $variant (load $(cut -d' ' -f1-3 /proc/loadavg))"
   : >"$dir/ours.times"
   : >"$dir/tex.times"
   for ((run = 1; run <= runs; run++)); do

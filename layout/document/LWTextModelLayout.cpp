@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -2664,84 +2665,182 @@ uint32_t LWDrawTextModelPagesToPDF(LWTextModelLayout& layout, pf::PDFDocument& p
   return drawn;
 }
 
+namespace {
+
+// What is kept of a page once its lines are let go: where it stands and the number text it shows.
+struct PageTrace {
+  uint32_t offset = 0, end = 0;
+  pf::String number;
+};
+
+// The number text of the page that holds the text offset, over the pages of a run (as the finished layout's pass
+// finds a section's end over its pages).
+pf::String pageHolding(const std::vector<PageTrace>& pages, uint32_t offset) {
+  auto after = std::upper_bound(pages.begin(), pages.end(), offset,
+                                [](uint32_t o, const PageTrace& p) { return o < p.offset; });
+  return after == pages.begin() ? pf::String() : (after - 1)->number;
+}
+
+// Where a title's section ends, and the page that holds that end.
+struct SectionEnd {
+  uint32_t offset = 0;
+  pf::String page;
+};
+
+}  // namespace
+
 LWPagesAsLaidOut LWDrawTextModelPagesToPDFAsLaidOut(pf::Ref<LWTextModel> model, pf::Size paperSize,
                                                     LWGlyphGenerationResolver* resolver,
                                                     const std::function<pf::Ref<LWPageMap>()>& makePageMap,
                                                     pf::PDFDocument& pdf, uint32_t pageLimit) {
   LWPagesAsLaidOut result;
   if (!model || !model->text()) return result;
-  // The pages drawn in an earlier round (those before the first that shows the page total) stay in the file; the
-  // next round draws from that page on.
-  uint32_t drawnBefore = 0;
-  size_t drawFrom = 0;
+  // The pages drawn in an earlier run stay in the file (drawn: where they stood); the next run draws from the
+  // first page not drawn on, and stands where they stood before it.
+  std::vector<std::pair<uint32_t, uint32_t>> drawn;
   int32_t total = 0;
-  for (int round = 0; round < 2; round++) {
-    auto layout = pf::make<LWTextModelLayout>();
-    layout->context = pf::make<LWTextModelLayoutContext>(model, paperSize);
-    layout->context->setResolver(resolver);
-    layout->pageMap = makePageMap();
+  // After a first pass whose targets and references landed elsewhere than it assumed, the text is flowed again
+  // under the map it recorded, in the same layout (as the finished layout's second pass): firstPass is that map.
+  pf::Ref<LWTextModelLayout> layout;
+  pf::Ref<LWXRefMap> firstPass;
+  // The section ends the first pass found, by autotitle offset: a later pass answers them while it walks (the page
+  // of a section's end comes after its title) and checks them once it has all its pages.
+  std::unordered_map<uint32_t, SectionEnd> sectionEnds;
+  // Three runs at most: the first pass, the second under its map, and one of them again once the page total is known.
+  for (int run = 0; run < 3; run++) {
+    if (!firstPass) {
+      layout = pf::make<LWTextModelLayout>();
+      layout->context = pf::make<LWTextModelLayoutContext>(model, paperSize);
+      layout->context->setResolver(resolver);
+      layout->pageMap = makePageMap();
+    } else {
+      layout->pages.clear();
+    }
     const LWPostLayoutSettings settings = postLayoutSettingsOf(layout->context.get());
     layout->xrefMap = pf::make<LWXRefMap>();
+    if (firstPass) layout->xrefMap->setPreviousMap(firstPass.get());
+    std::vector<PageTrace> traces;
+    std::vector<std::pair<uint32_t, pf::String>> sectionsAnswered;
+    // A section whose end this run has laid out already is answered from its pages; one ending further on from
+    // what an earlier run found (the same text: its end stands at the same offset).
+    layout->xrefMap->setAutotitleRangeEndPage([&](uint32_t offset) {
+      pf::String page;
+      if (auto known = sectionEnds.find(offset); known != sectionEnds.end())
+        page = !traces.empty() && known->second.offset < traces.back().end ? pageHolding(traces, known->second.offset)
+                                                                          : known->second.page;
+      sectionsAnswered.emplace_back(offset, page);
+      return page;
+    });
     layout->citationMap = pf::make<LWCitationMap>();
     LWPostLayoutWalk walk(*layout->xrefMap, *layout->citationMap, settings);
     LWRenderDrawOptions options;
+    const size_t drawFrom = drawn.size();
     size_t done = 0;
-    uint32_t drawn = 0;
-    bool records = false, totalWanted = false;
-    // Walks, draws and lets go the final pages up to `end`; false once a page records cross-references or
-    // citations (their text hangs on where the whole document puts their targets).
-    auto takePages = [&](const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t end) {
-      for (; done < end; done++) {
-        LWPlannedPage& page = *pages[done];
-        if (walk.walkPage(page)) {
-          records = true;
-          return false;
+    // Walked pages wait here before they are drawn while a first pass may still find that the text must be flowed
+    // again: the two pages before one whose references change may change with it.
+    std::deque<std::pair<LWPlannedPage*, size_t>> walked;
+    const size_t kept = firstPass ? 0 : 2;
+    bool drawing = true, unsettled = false, referenced = false;
+    size_t changedRead = 0;
+    auto letGo = [&](LWPlannedPage& page) {
+      walk.forgetPage(page);
+      page.releaseContents();
+    };
+    auto draw = [&](LWPlannedPage& page, size_t index) {
+      if (drawing && (!pageLimit || index < pageLimit)) {
+        LWNewPageModel* pageModel = page.pageModel();
+        if (total) pageModel->setPageTotal(total);
+        pageModel->resetTotalAsked();
+        pf::Ref<LWRenderedPage> rendered = renderPlannedPage(*layout, page, walk.result().numberingChanged);
+        if (!total && pageModel->totalAsked()) {
+          // The page shows the page count: it and the pages after it are drawn once the count is known.
+          drawing = false;
+        } else if (rendered && drawPageToPDF(*rendered, pdf, options)) {
+          drawn.emplace_back(traces[index].offset, traces[index].end);
+          // Asked only while drawn: the page is in the file without the count.
+          if (!total && pageModel->totalAsked()) unsettled = true;
         }
-        const bool drawsPage = !pageLimit || done < pageLimit;
-        if (drawsPage && done >= drawFrom && !totalWanted) {
-          LWNewPageModel* pageModel = page.pageModel();
-          if (total) pageModel->setPageTotal(total);
-          pageModel->resetTotalAsked();
-          pf::Ref<LWRenderedPage> rendered = renderPlannedPage(*layout, page, walk.result().numberingChanged);
-          if (!total && pageModel->totalAsked()) {
-            // The page shows the page count: it and the pages after it are drawn once the count is known.
-            totalWanted = true;
-            drawFrom = done;
-          } else if (rendered && drawPageToPDF(*rendered, pdf, options)) {
-            drawn++;
-            if (!total && pageModel->totalAsked()) {
-              // Asked only while drawn: the page is in the file without the count.
-              records = true;
-              return false;
-            }
-          }
-        }
-        walk.forgetPage(page);
-        page.releaseContents();
       }
-      return true;
+      letGo(page);
+    };
+    auto drawWalked = [&](size_t waiting) {
+      for (; walked.size() > waiting; walked.pop_front()) draw(*walked.front().first, walked.front().second);
+    };
+    // Walks the final pages up to `end`; the pages an earlier run drew are only walked (they must stand where they
+    // stood), the others drawn in turn.
+    auto takePages = [&](const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t end) {
+      for (; done < end && !unsettled; done++) {
+        LWPlannedPage& page = *pages[done];
+        traces.push_back({page.logicalOffset(), page.logicalEnd(), page.pageModel()->getPageNumberString()});
+        walk.walkPage(page);
+        if (done < drawFrom) {
+          if (drawn[done] != std::make_pair(traces.back().offset, traces.back().end)) unsettled = true;
+          letGo(page);
+          continue;
+        }
+        // A first pass that recorded a reference: where its target landed may change its text, so the text is
+        // flowed again, and nothing from the waiting pages on is drawn in this run.
+        if (!firstPass && !referenced) {
+          // Every item a first pass records is new, so changed: only those added since the last page are read.
+          const std::vector<pf::String>& changed = layout->xrefMap->changedItems();
+          for (; changedRead < changed.size() && !referenced; changedRead++)
+            if (const LWXRefMap::Item* item = layout->xrefMap->xRefItemForKey(changed[changedRead]))
+              referenced = item->isReference;
+        }
+        if (drawing && referenced) {
+          drawing = false;
+          for (const auto& [waiting, index] : walked) letGo(*waiting);
+          walked.clear();
+        }
+        walked.emplace_back(&page, done);
+        drawWalked(kept);
+      }
+      return !unsettled;
     };
     layout->pagesAsLaidOut = [&](const std::vector<pf::Ref<LWPlannedPage>>& pages) {
       return takePages(pages, pages.size() >= 2 ? pages.size() - 2 : 0);
     };
     runLayout(*layout);
     layout->pagesAsLaidOut = nullptr;
-    if (!records) takePages(layout->pages, layout->pages.size());
+    if (!unsettled) {
+      takePages(layout->pages, layout->pages.size());
+      drawWalked(0);
+    }
     // No pages wait after these: the walk ends with them.
-    if (!records) walk.finish(0);
-    if (records || layout->xrefMap->hasChangedItems() || (total && size_t(total) != layout->pages.size())) {
-      result.pagesDrawn = drawnBefore + drawn;
+    walk.finish(0);
+    // The section ends over the whole run's pages: the first pass's records take them; a later pass must have
+    // answered the same.
+    for (const auto& [offset, answered] : sectionsAnswered) {
+      const uint32_t end = layout->context->autotitleMap()->autotitleRangeEndOffsetForAutotitleAtOffset(offset);
+      SectionEnd& found = sectionEnds[offset];
+      found = {end, pageHolding(traces, end)};
+      if (firstPass && found.page != answered) unsettled = true;
+    }
+    if (!firstPass)
+      layout->xrefMap->settleAutotitleRangeEnds([&](uint32_t offset) {
+        return pageHolding(traces, layout->context->autotitleMap()->autotitleRangeEndOffsetForAutotitleAtOffset(offset));
+      });
+    if (unsettled || (total && size_t(total) != layout->pages.size())) {
+      result.pagesDrawn = uint32_t(drawn.size());
       result.settled = false;
       return result;
     }
+    // Targets alone change no text: the pages stand as the second pass would set them again.
+    if (!firstPass && referenced) {
+      // Flowed again under what this pass recorded, from the first page not drawn on.
+      firstPass = layout->xrefMap;
+      layout->context->setXRefMap(firstPass);
+      total = 0;
+      continue;
+    }
     result.pageCount = uint32_t(layout->pages.size());
-    if (!totalWanted) {
-      result.pagesDrawn = drawnBefore + drawn;
+    if (drawing || total) {
+      result.pagesDrawn = uint32_t(drawn.size());
       return result;
     }
-    drawnBefore += drawn;
     total = int32_t(layout->pages.size());
   }
+  result.pagesDrawn = uint32_t(drawn.size());
   result.settled = false;
   return result;
 }

@@ -624,9 +624,10 @@ uint32_t LWDrawTextModelPagesToPDF(LWTextModelLayout& layout, pf::PDFDocument& p
 bool LWWriteTextModelPDF(LWTextModelLayout& layout, const std::filesystem::path& path, uint32_t pageLimit,
                          pf::Ref<pf::Error>* error = nullptr);
 // What drawing pages as they are laid out came to: the pages drawn into the document, the document's page count,
-// and whether the drawn pages are final. They are not where a page records cross-references or citations (their
-// text hangs on the whole layout's second pass) or asked for the page total while it was drawn: the caller then
-// discards the drawn pages and draws a finished layout (LWLayOutTextModel, LWDrawTextModelPagesToPDF).
+// and whether the drawn pages are final. They are not where a later run could not lay the pages an earlier one drew
+// out where they stood, where a section's end landed on another page than the walk had taken it to, or where a page
+// asked for the page total only while it was drawn: the caller then discards the drawn pages and draws a finished
+// layout (LWLayOutTextModel, LWDrawTextModelPagesToPDF).
 struct LWPagesAsLaidOut {
   uint32_t pagesDrawn = 0;
   uint32_t pageCount = 0;
@@ -634,8 +635,10 @@ struct LWPagesAsLaidOut {
 };
 // Lays the text model out as LWLayOutTextModel does and draws each page (the first pageLimit; 0: all) as soon as
 // no later page can change it, then lets its lines go: the memory held is a few pages' lines, not the document's.
-// Pages that show the page total are drawn after a second run has counted the pages (those before them stay
-// drawn). makePageMap answers a fresh page map for each run.
+// Where the first run's cross-references and targets landed elsewhere than it assumed, it stops drawing (two pages
+// before the first such page) and only walks on; a second run under the map it recorded draws the rest. Pages that
+// show the page total are drawn after a further run has counted the pages (those before them stay drawn).
+// makePageMap answers the page map of a first run.
 LWPagesAsLaidOut LWDrawTextModelPagesToPDFAsLaidOut(pf::Ref<LWTextModel> model, pf::Size paperSize,
                                                     LWGlyphGenerationResolver* resolver,
                                                     const std::function<pf::Ref<LWPageMap>()>& makePageMap,

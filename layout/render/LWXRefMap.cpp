@@ -256,6 +256,21 @@ void LWXRefMap::finishKimboa() {
   }
 }
 
+void LWXRefMap::settleAutotitleRangeEnds(const std::function<pf::String(uint32_t)>& rangeEndPage) {
+  for (const pf::String& key : order_) {
+    const Item& item = items_.at(key);
+    if (item.isReference || !item.rendering || item.inNote || LWTextLocationInTable(item.location)) continue;
+    LWXRefKimboaInfo* info = item.rendering->kimboaInfo();
+    if (!info || !info->autotitleRenderingInfo()) continue;
+    const pf::String end = rangeEndPage(LWTextLocationRootOffset(item.location));
+    if (end == info->autotitleRangeEnd()) continue;
+    item.rendering->setKimboaInfo(pf::make<LWXRefKimboaInfo>(
+        info->noteNumberString(), info->pageNumberString(), info->imageTitle(), info->pageIndex(),
+        info->isOnOddPage(), info->textLocation(), info->inNote(),
+        pf::Ref<LWAutotitleRenderingInfo>(info->autotitleRenderingInfo()), end));
+  }
+}
+
 void LWXRefMap::keepChangedItemsOf(const LWXRefMap& unfinished) {
   if (&unfinished == this || unfinished.changed_.empty()) return;
   std::unordered_set<pf::String> known(changed_.begin(), changed_.end());

@@ -128,6 +128,9 @@ class LWXRefMap final : public pf::Object {
   void setAutotitleRangeEndPage(std::function<pf::String(uint32_t autotitleOffset)> rangeEndPage) {
     rangeEndPage_ = std::move(rangeEndPage);
   }
+  // After a pass that walked its pages before the page of a section's end was known: every main-text autotitle
+  // target takes the section end rangeEndPage answers now (the rest of its record as it was).
+  void settleAutotitleRangeEnds(const std::function<pf::String(uint32_t autotitleOffset)>& rangeEndPage);
 
   // While set, every placement call is also written to the journal (the pass keeps one per page; null: none).
   void setJournal(LWPostLayoutJournal* journal) { journal_ = journal; }

@@ -192,6 +192,23 @@ void PDFDocument::discardPages() {
   names_ = 0;
 }
 
+void PDFDocument::discardPagesFrom(size_t first) {
+  if (first == 0) return discardPages();
+  if (closed_ || drawingFinished_ || first >= pages_.size()) return;
+  if (page_) {
+    // The open page is the last one: it is among those dropped.
+    if (openBackend_) openBackend_->detach();
+    openBackend_ = nullptr;
+    page_ = nullptr;
+  }
+  pages_.resize(first);
+  std::erase_if(links_, [first](const Link& link) { return link.page >= first; });
+  std::erase_if(outline_, [first](const OutlineItem& item) { return item.page >= first; });
+  std::erase_if(destinations_, [first](const Destination& d) { return d.page >= first; });
+  destinationIndex_.clear();
+  for (size_t i = 0; i < destinations_.size(); i++) destinationIndex_.emplace(destinations_[i].name, i);
+}
+
 Ref<GraphicsContext> PDFDocument::beginPage(const Rect& mediaBox) {
   if (page_ || closed_) return nullptr;
   float w = mediaBox.width(), h = mediaBox.height();

@@ -66,6 +66,11 @@ class PDFDocument final : public Object {
   // Drops every page drawn so far, with the destinations, links, outline, fonts and pictures they made (an open
   // page's context draws nothing afterwards): the document stands as it was made. Nothing after close.
   void discardPages();
+  // Drops the pages from the first-th on (an open one among them draws nothing afterwards), with their
+  // destinations, links and outline entries; the pages before stay as they are. From the first page this is
+  // discardPages; otherwise what the dropped pages alone wrote (their content, faces and pictures only they drew)
+  // stays in the file, referred to by nothing.
+  void discardPagesFrom(size_t first);
 
   // Ends an open page and writes the file. Links to destinations that no page added are left out and logged; of
   // two destinations of one name the first counts (silently: a title over two lines adds one per line). False with

@@ -209,8 +209,10 @@ pf::Size LWTavrenDocumentLoaderAndRenderer::firstPageSize() {
 
 uint32_t LWTavrenDocumentLoaderAndRenderer::renderToPDFContext(pf::PDFDocument& pdf, uint32_t pageLimit) {
   if (!plannedPages_ && textModel_ && !plannedPageLimit_) {
-    // Each page is drawn as soon as it is laid out and its lines let go; where the drawn pages hang on the whole
-    // layout (cross-references, citations), they are dropped and the finished layout is drawn.
+    // Each page is drawn as soon as it is laid out and its lines let go; where the drawn pages cannot stand (a
+    // later pass placed them otherwise), they are dropped and the finished layout is drawn. Pages the document
+    // held before are the caller's: they stay.
+    const size_t before = pdf.pageCount();
     resolver_ = std::make_shared<PreviewResolver>(creationDate_, openingDate_);
     const LWPagesAsLaidOut drawn = LWDrawTextModelPagesToPDFAsLaidOut(
         textModel_, paperSize(), resolver_.get(), [this] { return newPageMap(); }, pdf, pageLimit);
@@ -219,7 +221,7 @@ uint32_t LWTavrenDocumentLoaderAndRenderer::renderToPDFContext(pf::PDFDocument& 
       if (drawn.pagesDrawn == 0 && failure_.empty()) failure_ = "the document has no pages";
       return drawn.pagesDrawn;
     }
-    pdf.discardPages();
+    pdf.discardPagesFrom(before);
   }
   pf::Array* pages = plannedPages();
   if (pages->count() == 0 || !layout_) {

@@ -7,7 +7,10 @@ Words come from Debian's Hunspell word lists (hunspell-he, hunspell-ar, hunspell
 is pointed and a share of the Arabic words vowelled. Paragraphs take English, Hebrew and Arabic in turn, each with
 words of the other two languages in it; a heading every 25th paragraph, a footnote every third, a table every 50th
 and a picture every 200th (one picture, used again and again). English is set in DejaVu Sans, Hebrew in Ezra SIL,
-Arabic in Amiri. The same seed always gives the same document.
+Arabic in Amiri. The same seed always gives the same document. With --references the headings are titles that
+cross-references point to: a contents list at the start refers to every one, and every tenth paragraph ends with a
+reference to the title before it or, every second time, the one after it (in the XeLaTeX source: labels and
+\pageref).
 
     generate_realistic_document.py --paragraphs 4000 --out DIR   writes DIR/doc.tavren/ and DIR/doc.tex
 """
@@ -64,7 +67,7 @@ def pointed(language, word, rng):
 class Content:
     """The document as a list of blocks; both writers read it."""
 
-    def __init__(self, paragraphs, seed):
+    def __init__(self, paragraphs, seed, references=False):
         rng = random.Random(seed)
         words = {language: vocabulary(language) for language in DICTIONARIES}
         order = ["en", "he", "ar"]
@@ -87,10 +90,14 @@ class Content:
             runs[-1] = (last[0], last[1] + ".")
             return runs
 
+        headings = (paragraphs + 24) // 25
+        if references:
+            self.blocks.append(("contents", "en", [f"h{h}" for h in range(headings)]))
         for p in range(paragraphs):
             language = order[p % 3]
             if p % 25 == 0:
-                self.blocks.append(("heading", language, sentence(language, 3 + rng.randrange(4))))
+                self.blocks.append(("heading", language, sentence(language, 3 + rng.randrange(4)),
+                                    f"h{p // 25}" if references else None))
             runs = []
             for s in range(2 + rng.randrange(4)):
                 if runs:
@@ -98,7 +105,11 @@ class Content:
                 runs += sentence(language, 6 + rng.randrange(12))
             note = sentence(order[(p // 3) % 3], 5 + rng.randrange(10)) if p % 3 == 0 else None
             image = p % 200 == 199
-            self.blocks.append(("paragraph", language, runs, note, image))
+            target = None
+            if references and p % 10 == 9:
+                title = p // 25 + (1 if p % 20 == 19 else 0)
+                target = f"h{title}" if title < headings else None
+            self.blocks.append(("paragraph", language, runs, note, image, target))
             if p % 50 == 49:
                 cells = [[sentence(order[(r + c) % 3], 2 + rng.randrange(3)) for c in range(3)] for r in range(3)]
                 self.blocks.append(("table", language, cells))
@@ -147,6 +158,14 @@ def write_package(content, folder):
 <note-style ref='ns-0'><name>Footnotes</name><reference-symbol-attributes><note-symbol-type value='arabic'/><note-symbol-fromat value='none'/><note-symbol-char-attributes><position value='superscript'/></note-symbol-char-attributes></reference-symbol-attributes><note-symbol-attributes><note-symbol-type value='arabic'/><note-symbol-fromat value='none'/><note-symbol-char-attributes><character-style>cs-en</character-style><position value='superscript'/></note-symbol-char-attributes></note-symbol-attributes><note-symbol-tab value='yes'/><note-text-attributes><character-style>cs-en</character-style><paragraph-style>ps-0</paragraph-style></note-text-attributes><note-position value='bottom-of-column'/><note-splitting-permission value='anywhere'/><indexing-type value='serial'/><may-separate value='no'/><space-above-separator value='10'/><space-below-separator value='6'/><separator-placment value='left'/><separator-line-type value='solid'/><separator-weight value='0.5'/><separator-coverage value='30'/></note-style>
 <note-stream ref='nsm-0'><name>Footnotes</name><unique-id>NS-1</unique-id><shortcut></shortcut><start-at value='1'/><attributes><note-style>ns-0</note-style></attributes></note-stream>"""
 
+    if any(block[0] == "contents" for block in content.blocks):
+        pooled += ("\n<reference-format ref='rf-0' name='Page'><elements><element><type>page-number</type><contents>"
+                   "<default>#</default></contents></element></elements></reference-format>")
+
+    def reference_xml(target, reference_id):
+        return (f"<c style='cs-en'> see page <reference format='rf-0' unique-id='xr-{reference_id}' "
+                f"model-string-length='4'><target-id>{target}</target-id></reference></c>")
+
     def runs_xml(runs, heading=False, note=None, image=False):
         out = []
         for language, text in runs:
@@ -167,13 +186,27 @@ def write_package(content, folder):
 
     body = []
     table_id = 1
+    references = 0
     for block in content.blocks:
         kind, language = block[0], block[1]
         direction = "rtl" if RTL[language] else "ltr"
-        if kind == "heading":
-            body.append(f"<p style='ps-h' dir='{direction}'>{runs_xml(block[2], heading=True)}</p>")
+        if kind == "contents":
+            for target in block[2]:
+                references += 1
+                body.append(f"<p style='ps-0' dir='ltr'><c style='cs-en'>Contents:</c>"
+                            f"{reference_xml(target, references)}</p>")
+        elif kind == "heading":
+            title = runs_xml(block[2], heading=True)
+            if block[3]:
+                title = (f"<c style='cs-h{language}'><autotitle level='0' index='0' model-string-length='4' "
+                         f"target-id='{block[3]}'>{title}</autotitle></c>")
+            body.append(f"<p style='ps-h' dir='{direction}'>{title}</p>")
         elif kind == "paragraph":
-            body.append(f"<p style='ps-0' dir='{direction}'>{runs_xml(block[2], note=block[3], image=block[4])}</p>")
+            text = runs_xml(block[2], note=block[3], image=block[4])
+            if block[5]:
+                references += 1
+                text += reference_xml(block[5], references)
+            body.append(f"<p style='ps-0' dir='{direction}'>{text}</p>")
         else:
             cells = []
             for r, row in enumerate(block[2]):
@@ -234,6 +267,9 @@ def write_tex(content, path, picture):
 \begin{document}"""]
     for block in content.blocks:
         kind, language = block[0], block[1]
+        if kind == "contents":
+            lines.extend(f"\\setLR Contents: see page \\pageref{{{target}}}\n" for target in block[2])
+            continue
         if kind == "table":
             row_lines = []
             for row in block[2]:
@@ -242,6 +278,10 @@ def write_tex(content, path, picture):
             text = "\\begin{tabular}{|l|l|l|}\\hline\n" + "\n".join(row_lines) + "\n\\end{tabular}"
         else:
             text = runs_tex(block[2], language, heading=kind == "heading")
+            if kind == "heading" and block[3]:
+                text += "\\label{" + block[3] + "}"
+            if kind == "paragraph" and block[5]:
+                text += "{\\fontsize{11}{13.6}\\selectfont\\LR{ see page \\pageref{" + block[5] + "}}}"
             if kind == "paragraph" and block[4]:
                 text += " \\includegraphics[width=120pt,height=80pt]{" + picture + "}"
             if kind == "paragraph" and block[3]:
@@ -260,8 +300,9 @@ def main():
     parser.add_argument("--seed", type=int, default=56)
     parser.add_argument("--out", required=True)
     parser.add_argument("--no-tex", action="store_true", help="write the document package only")
+    parser.add_argument("--references", action="store_true", help="titles, a contents list and cross-references")
     args = parser.parse_args()
-    content = Content(args.paragraphs, args.seed)
+    content = Content(args.paragraphs, args.seed, args.references)
     os.makedirs(args.out, exist_ok=True)
     write_package(content, os.path.join(args.out, "doc.tavren"))
     if not args.no_tex:

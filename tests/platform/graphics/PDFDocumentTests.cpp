@@ -590,3 +590,46 @@ TEST(PDFDocument, DiscardedPagesLeaveNothingInTheFile) {
   EXPECT_TRUE(back.destinations.count("kept"));
   EXPECT_TRUE(back.links.empty());
 }
+
+TEST(PDFDocument, DiscardingFromAPageKeepsThePagesBeforeIt) {
+  tavren_test::TempDir dir;
+  auto path = dir / "out.pdf";
+  auto document = pf::make<pf::PDFDocument>(path);
+  auto kept = document->beginPage(pf::Rect(0, 0, 200, 300));
+  ASSERT_TRUE(kept);
+  kept->addDestinationAtPoint("kept", pf::Point{0, 0});
+  kept->setDestinationForRect("later", pf::Rect(0, 0, 10, 10));
+  document->addOutlineItem(0, "Kept", pf::Point{0, 0});
+  document->endPage();
+  auto gone = document->beginPage(pf::Rect(0, 0, 300, 300));
+  ASSERT_TRUE(gone);
+  gone->addDestinationAtPoint("gone", pf::Point{0, 0});
+  EXPECT_TRUE(gone->setURLForRect("https://example.org/gone", pf::Rect(0, 30, 40, 10)));
+  document->addOutlineItem(0, "Gone", pf::Point{0, 0});
+  document->endPage();
+  // The open page goes too: its context draws nothing afterwards.
+  auto open = document->beginPage(pf::Rect(0, 0, 100, 100));
+  ASSERT_TRUE(open);
+  document->discardPagesFrom(1);
+  open->fillRect(pf::Rect(0, 0, 10, 10));
+  EXPECT_EQ(document->pageCount(), 1u);
+  EXPECT_EQ(document->outlineItemCount(), 1u);
+
+  auto page = document->beginPage(pf::Rect(0, 0, 400, 250));
+  ASSERT_TRUE(page);
+  page->addDestinationAtPoint("later", pf::Point{0, 0});
+  page->setDestinationForRect("gone", pf::Rect(0, 0, 10, 10));  // its destination went with the dropped page
+  document->endPage();
+  ASSERT_TRUE(document->close());
+  expectCleanCheck(path);
+  ReadBack back = readBack(path);
+  ASSERT_EQ(back.mediaBoxes.size(), 2u);
+  EXPECT_EQ(back.mediaBoxes[0], (std::vector<double>{0, 0, 200, 300}));
+  EXPECT_EQ(back.mediaBoxes[1], (std::vector<double>{0, 0, 400, 250}));
+  ASSERT_EQ(back.destinations.size(), 2u);
+  EXPECT_EQ(back.destinations.at("kept").first, 0u);
+  EXPECT_EQ(back.destinations.at("later").first, 1u);
+  ASSERT_EQ(back.links.size(), 1u);
+  EXPECT_EQ(back.links[0].page, 0u);
+  EXPECT_EQ(back.links[0].destination, "later");
+}

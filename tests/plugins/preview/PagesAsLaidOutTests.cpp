@@ -44,17 +44,21 @@ std::string titleID(int title) {
 }
 
 // Paragraphs of a few lines, a footnote every third, a table every tenth; with `references`, a contents list at
-// the start referring forward to every title, and each chapter referring back to the one before; with `pageCount`,
+// the start referring forward to every title and its section's pages, and each chapter referring back to the one
+// before and to its own section's pages (with `titles` alone, the chapters' titles and nothing referring to them);
+// with `pageCount`,
 // a footer showing "page N of M".
-void fillDocument(preview_test::Document& document, bool references, bool pageCount) {
-  const int titles = 6;
+void fillDocument(preview_test::Document& document, bool references, bool pageCount, bool titles = false) {
+  const int chapters = 6;
   if (references)
-    for (int t = 0; t < titles; t++) {
+    for (int t = 0; t < chapters; t++) {
       document.addParagraph(u"Contents: ");
       document.addReference(titleID(t).c_str());
+      document.addText(u", ");
+      document.addSectionReference(titleID(t).c_str());
     }
-  for (int t = 0; t < titles; t++) {
-    if (references) {
+  for (int t = 0; t < chapters; t++) {
+    if (references || titles) {
       document.addParagraph(u"");
       document.addAutotitle(u"Chapter " + std::u16string(1, char16_t(u'A' + t)), titleID(t).c_str());
     }
@@ -66,6 +70,8 @@ void fillDocument(preview_test::Document& document, bool references, bool pageCo
       if (references && p == 6 && t > 0) {
         document.addText(u" Back: ");
         document.addReference(titleID(t - 1).c_str());
+        document.addText(u", this chapter: ");
+        document.addSectionReference(titleID(t).c_str());
       }
     }
   }
@@ -83,26 +89,27 @@ TEST(PagesAsLaidOut, DrawTheSamePDFAsTheFinishedLayout) {
     const char* name;
     bool references, pageCount;
     uint32_t limit;
-    bool settled;
+    bool titles = false;
   } rows[] = {
-      {"notes and tables", false, false, 0, true},
-      {"the first three pages", false, false, 3, true},
-      {"a footer with the page count", false, true, 0, true},
-      {"contents, references back and forward", true, false, 0, false},
-      {"references and the page count", true, true, 0, false},
+      {"notes and tables", false, false, 0},
+      {"the first three pages", false, false, 3},
+      {"a footer with the page count", false, true, 0},
+      {"titles that nothing refers to", false, false, 0, true},
+      {"contents, references back and forward", true, false, 0},
+      {"references and the page count", true, true, 0},
+      {"references, the first three pages", true, false, 3},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     preview_test::Document document;
-    fillDocument(document, row.references, row.pageCount);
+    fillDocument(document, row.references, row.pageCount, row.titles);
     pf::Ref<LWTextModel> model = document.model();
     TempDir dir;
     const std::string finished = finishedLayoutPDF(model, dir.path() / "finished.pdf", row.limit);
     auto pdf = pf::make<pf::PDFDocument>(dir.path() / "streamed.pdf");
     const LWPagesAsLaidOut drawn = LWDrawTextModelPagesToPDFAsLaidOut(
         model, kPaper, nullptr, [] { return pf::make<LWPageMap>(); }, *pdf, row.limit);
-    EXPECT_EQ(drawn.settled, row.settled);
-    if (!drawn.settled) continue;
+    ASSERT_TRUE(drawn.settled);
     ASSERT_GT(drawn.pageCount, 4u);
     EXPECT_EQ(drawn.pagesDrawn, row.limit ? row.limit : drawn.pageCount);
     ASSERT_TRUE(pdf->close(nullptr));
@@ -111,9 +118,9 @@ TEST(PagesAsLaidOut, DrawTheSamePDFAsTheFinishedLayout) {
   }
 }
 
-TEST(PagesAsLaidOut, ThePreviewerDrawsTheFinishedLayoutWhereReferencesNeedIt) {
-  // The previewer first draws pages as they are laid out; the contents list's forward references make it drop
-  // them and draw the finished layout into the same document.
+TEST(PagesAsLaidOut, ThePreviewerDrawsPagesAsLaidOutAsTheFinishedLayoutWithAndWithoutReferences) {
+  // The previewer draws pages as they are laid out, references resolved by a pass that runs the same way, after a
+  // page of the caller's own that stays first.
   for (bool references : {false, true}) {
     SCOPED_TRACE(references ? "references" : "plain");
     preview_test::Document document;
@@ -130,9 +137,17 @@ TEST(PagesAsLaidOut, ThePreviewerDrawsTheFinishedLayoutWhereReferencesNeedIt) {
     ASSERT_GT(pages, 4u);
     for (auto* loader : {streamed.get(), finished.get()}) {
       auto pdf = pf::make<pf::PDFDocument>(dir.path() / (loader == streamed.get() ? "streamed.pdf" : "finished.pdf"));
+      pf::Ref<pf::GraphicsContext> own = pdf->beginPage(pf::Rect(0, 0, 111, 222));
+      ASSERT_TRUE(own);
+      own->fillRect(pf::Rect(0, 0, 20, 20));
+      pdf->endPage();
       EXPECT_EQ(loader->renderToPDFContext(*pdf, 0), pages);
+      EXPECT_EQ(pdf->pageCount(), pages + 1);
       ASSERT_TRUE(pdf->close(nullptr));
     }
+    EXPECT_NE(tavren_test::commandOutput("pdfinfo -f 1 -l 1 " + tavren_test::shellQuoted(dir.path() / "streamed.pdf"))
+                  .find("111 x 222"),
+              std::string::npos);
     const std::string text = textOf(dir.path() / "streamed.pdf");
     EXPECT_NE(text.find("of " + std::to_string(pages)), std::string::npos) << text;
     if (references) {
@@ -143,9 +158,9 @@ TEST(PagesAsLaidOut, ThePreviewerDrawsTheFinishedLayoutWhereReferencesNeedIt) {
   }
 }
 
-TEST(PagesAsLaidOut, ANoteSetInTheDroppedRunShowsItsReferenceResolvedInTheFinishedLayout) {
-  // A footnote on the first page refers to a title pages later: the pages drawn as laid out are dropped, and the
-  // finished layout sets the note again under the targets' places (not the first run's unresolved text).
+TEST(PagesAsLaidOut, ANoteSetInTheFirstPassShowsItsReferenceResolved) {
+  // A footnote on the first page refers to a title pages later: the second pass sets the note again under the
+  // targets' places (not the first pass's unresolved text).
   preview_test::Document document;
   document.addParagraph(u"The first words.");
   document.text->appendAttributedString(*document.footnoteReference(u"A note: ", "far"));

@@ -208,6 +208,19 @@ struct Document : Startup {
   // Adds a cross-reference to the target reading "see page N" at the end of the text so far (room for 16
   // characters of its text).
   void addReference(const char* targetID) { text->appendAttributedString(*seePageReference(targetID, *attributes())); }
+  // Adds a cross-reference to a title's section reading "pages N to M", from the page of the title to the page of
+  // its section's end.
+  void addSectionReference(const char* targetID) {
+    using E = LWReferenceFormatElement;
+    auto format = pf::make<LWReferenceFormat>(
+        std::vector<pf::Ref<E>>{E::freeTextElementWithText(pf::String(u"pages ")),
+                                E::elementOfType(E::kAutotitleRangeStart), E::freeTextElementWithText(pf::String(u" to ")),
+                                E::elementOfType(E::kAutotitleRangeEnd)},
+        pf::String(u"Section"));
+    auto reference =
+        pf::make<LWReference>(pf::String::fromUTF8(targetID), format, LWReference::generateReferenceUniqueID(), 16);
+    text->appendAttributedString(*reference->modelString(attributes().get()));
+  }
 
   // Places the picture scaled to the size at the origin (page coordinates, y up) on a page of the text's page range,
   // with the text wrapping around it as the kind says; the whole text so far carries the page range's floating
