@@ -117,6 +117,9 @@ class LWTavrenDocumentClient {
   // full: the numbering scheme changed, the outline is rebuilt.
   virtual void documentAdjustNumberingManager(LWTavrenDocument&, bool /*full*/) {}
   virtual void documentAdjustOutlineSelection(LWTavrenDocument&, bool /*scrollToShow*/) {}
+  // Before every change: what restores the client's own selection (the outline's) when the change's undo group is
+  // undone or redone, registered in the open group.
+  virtual void documentSnapshotEditingState(LWTavrenDocument&, pf::UndoManager* /*undoManager*/) {}
   virtual void documentMenuUpdate(LWTavrenDocument&) {}
   virtual void documentRefreshAnnotationPaneSelection(LWTavrenDocument&) {}
   virtual void documentPageIndicatorChanged(LWTavrenDocument&, const pf::String& /*text*/) {}
@@ -477,9 +480,10 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   void setInputManagerClient(pf::TextInputClient* borrowedClient) { inputClient_ = borrowedClient; }
   // Whether the editor that becomes current after a switch gets the focus (the document view is first responder).
   void setFocusesEditorAfterSwitch(bool focus) { focusAfterSwitch_ = focus; }
-  // Editing enabled: a read-only document takes no keystroke, deletion or insertion.
+  // Editing enabled: a read-only document takes no keystroke, deletion or insertion. A change is told to the clients
+  // as a status change (the palettes, ruler and outline buttons follow at once).
   bool editingEnabled() const { return editingEnabled_; }
-  void setEditingEnabled(bool enabled) { editingEnabled_ = enabled; }
+  void setEditingEnabled(bool enabled);
   // The current part and selection (the multipart editor's once it exists).
   pf::Ref<LWDocumentPart> getCurrentEditorDocumentPart(LWTextLocationRange* range) const override;
   // Switches to the editor of the part and selects there (main text, header, footer, note, nested texts); false

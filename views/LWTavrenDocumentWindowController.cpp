@@ -665,6 +665,7 @@ void LWTavrenDocumentWindowController::documentStatusAdjust(LWTavrenDocument&) {
     ruler_->adjust();
   }
   if (markings_) markings_->statusAdjusted();
+  if (outlineView_) outlineView_->adjustButtons();
   adjustStyleWell();
   emit citationsMayHaveChanged();
   if (LWCrossReferencePalette* references = LWCrossReferencePalette::existingPalette();
