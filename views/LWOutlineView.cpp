@@ -373,7 +373,30 @@ LWOutlineView::RowKind LWOutlineView::kindOf(const QTreeWidgetItem* item) {
   return item ? RowKind(item->data(0, kKindRole).toInt()) : RowKind::kGroup;
 }
 
+void LWOutlineView::indicateMapRange(pf::Range mapRange, bool scroll) {
+  if (blockSelection_ > 0) return;
+  QTreeWidgetItem* item = mapRange.location != pf::NotFound ? itemForMapIndex(mapRange.location) : nullptr;
+  if (!item) {
+    if (currentItem()) {
+      setCurrentItem(nullptr);
+      clearSelection();
+    }
+    return;
+  }
+  // A heading inside a closed chapter: the chapter's row.
+  for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
+    if (!up->isExpanded()) item = up;
+  if (item == currentItem() && item->isSelected()) return;
+  setCurrentItem(item);
+  if (scroll) scrollToItem(item);
+}
+
 void LWOutlineView::navigate(const QTreeWidgetItem* item) {
+  ++blockSelection_;
+  const struct Unblock {
+    int32_t& count;
+    ~Unblock() { --count; }
+  } unblock{blockSelection_};
   switch (kindOf(item)) {
     case RowKind::kHeading:
     case RowKind::kTag: document_->navigateToAutotitleWithMapIndex(item->data(0, kMapIndexRole).toUInt()); break;

@@ -89,6 +89,10 @@ class LWOutlineView final : public QTreeWidget, public LWDocumentBottomBarButton
   // The map location a new title inserted after the selected heading's row goes before: the next row's title, or
   // the map's count; NotFound without a heading selected.
   uint32_t mapLocationForNewItemInsertion() const;
+  // Follows the document's selection: the row of the heading at the start of the autotitle-map range (its closed
+  // chapter's row when it is hidden) selected, and brought into view with scroll; nothing selected for NotFound
+  // (before the first heading). Ignored while the outline itself moves the document's selection.
+  void indicateMapRange(pf::Range mapRange, bool scroll);
   // Records in the open undo group what brings the selected row back when the group is undone or redone (applied
   // at the refresh after the text is laid out again).
   void takeSnapshot(pf::UndoManager* undoManager);
@@ -144,6 +148,8 @@ class LWOutlineView final : public QTreeWidget, public LWDocumentBottomBarButton
   std::vector<QTreeWidgetItem*> itemsByMapIndex_;
   uint32_t rebuilds_ = 0;
   bool stateApplied_ = false;
+  // Above 0 while the outline moves the document's selection (the document's indications are ignored).
+  int32_t blockSelection_ = 0;
   // A selection an undo or redo brought back, applied at the next refresh.
   std::optional<SelectionState> lastState_;
 };

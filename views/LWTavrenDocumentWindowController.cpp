@@ -702,7 +702,15 @@ void LWTavrenDocumentWindowController::documentSelectionChanged(LWTavrenDocument
   if (window_) window_->documentView()->updateSelectionDrawing(scrollToShow);
   validateToolbarItems();
   scheduleReviewAdjustment();
+  document_->triggerAdjustingOutlineSelection(scrollToShow);
   emit selectionChanged();
+}
+
+void LWTavrenDocumentWindowController::documentAdjustOutlineSelection(LWTavrenDocument&, bool scrollToShow) {
+  LWMultipartEditor* editor = document_->multipartEditor();
+  LWAutotitleMap* map = document_->autotitleMap();
+  if (!outlineView_ || !editor || !map) return;
+  outlineView_->indicateMapRange(map->textRangeToMapRange(editor->currentMainDocumentRange()), scrollToShow);
 }
 
 void LWTavrenDocumentWindowController::documentRefreshTextMarkings(LWTavrenDocument&) {

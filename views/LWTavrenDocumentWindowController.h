@@ -382,6 +382,8 @@ class LWTavrenDocumentWindowController final : public QObject,
   // The numbering changed: the outline's rows follow and the autotitle palette adjusts.
   void documentAdjustNumberingManager(LWTavrenDocument&, bool full) override;
   void documentSnapshotEditingState(LWTavrenDocument&, pf::UndoManager* undoManager) override;
+  // The outline's row follows the selection of the text.
+  void documentAdjustOutlineSelection(LWTavrenDocument&, bool scrollToShow) override;
 
  signals:
   // The selection changed: the menus that depend on it are validated again.

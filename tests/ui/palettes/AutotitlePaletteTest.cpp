@@ -83,12 +83,6 @@ void acceptNextPanelWithTitle(const QString& title) {
   });
 }
 
-QAction* actionTitled(QMenu& menu, const QString& text) {
-  for (QAction* action : menu.actions())
-    if (action->text() == text) return action;
-  return nullptr;
-}
-
 }  // namespace
 
 class AutotitlePaletteTest : public QObject {
@@ -370,6 +364,24 @@ class AutotitlePaletteTest : public QObject {
       if (action->text() == "Show Tag Levels Separately") action->trigger();
     QVERIFY(outline->displayTagsSeparately());
     QCOMPARE(outline->topLevelItemCount(), 5);
+  }
+
+  // The outline's row follows the caret: the chapter it is in, none before the first heading; a click on a tag's row
+  // moves the caret into the chapter but keeps the tag's row selected.
+  void theOutlineFollowsTheCaret() {
+    LWOutlineView* outline = controller().outlineView();
+    QTRY_COMPARE(outline->topLevelItemCount(), 5);
+    const uint32_t third = uint32_t(textOf(*document_).find(u"third chapter"));
+    QVERIFY(document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(third), 0),
+                                               *LWDocumentPart::mainColumnPart(), 0));
+    QCOMPARE(outline->currentItem(), outline->topLevelItem(2));
+    QVERIFY(document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                               *LWDocumentPart::mainColumnPart(), 0));
+    QVERIFY(!outline->currentItem());
+    QTreeWidgetItem* figure = outline->topLevelItem(3)->child(0);
+    outline->scrollToItem(figure);
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualItemRect(figure).center());
+    QCOMPARE(outline->currentItem(), figure);
   }
 
   // The outline's menu moves a title to another flow (Change) and adds one after a row (Insert); a double click
