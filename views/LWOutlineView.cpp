@@ -375,6 +375,14 @@ LWOutlineView::RowKind LWOutlineView::kindOf(const QTreeWidgetItem* item) {
 
 void LWOutlineView::indicateMapRange(pf::Range mapRange, bool scroll) {
   if (blockSelection_ > 0) return;
+  // An undo or redo step ends by telling its selection of the text, after the text was laid out again: the row
+  // selected when the step began comes back instead.
+  if (lastState_) {
+    const SelectionState state = *lastState_;
+    lastState_.reset();
+    setSelectionState(state);
+    return;
+  }
   QTreeWidgetItem* item = mapRange.location != pf::NotFound ? itemForMapIndex(mapRange.location) : nullptr;
   if (!item) {
     if (currentItem()) {
@@ -420,11 +428,6 @@ void LWOutlineView::refresh(bool force) {
     }
   }
   if (changed || force) rebuild();
-  if (lastState_) {
-    const SelectionState state = *lastState_;
-    lastState_.reset();
-    setSelectionState(state);
-  }
 }
 
 void LWOutlineView::storeState() {

@@ -94,7 +94,7 @@ class LWOutlineView final : public QTreeWidget, public LWDocumentBottomBarButton
   // (before the first heading). Ignored while the outline itself moves the document's selection.
   void indicateMapRange(pf::Range mapRange, bool scroll);
   // Records in the open undo group what brings the selected row back when the group is undone or redone (applied
-  // at the refresh after the text is laid out again).
+  // in place of the indication of the text's selection that ends the undo or redo).
   void takeSnapshot(pf::UndoManager* undoManager);
   // The level buttons follow the selection and the document's editing; the mode button shows the mode.
   void adjustButtons();
@@ -150,6 +150,6 @@ class LWOutlineView final : public QTreeWidget, public LWDocumentBottomBarButton
   bool stateApplied_ = false;
   // Above 0 while the outline moves the document's selection (the document's indications are ignored).
   int32_t blockSelection_ = 0;
-  // A selection an undo or redo brought back, applied at the next refresh.
+  // A selection an undo or redo brought back, applied at the next indication.
   std::optional<SelectionState> lastState_;
 };

@@ -366,9 +366,10 @@ class AutotitlePaletteTest : public QObject {
     QCOMPARE(outline->topLevelItemCount(), 5);
   }
 
-  // The outline's row follows the caret: the chapter it is in, none before the first heading; a click on a tag's row
-  // moves the caret into the chapter but keeps the tag's row selected.
-  void theOutlineFollowsTheCaret() {
+  // The outline's row follows the caret: the chapter it is in, none before the first heading; a click on a tag's or
+  // a bookmark's row moves the caret into the chapter but keeps that row selected. Typing there selects the
+  // chapter's row; undo brings the bookmark's row back with the text.
+  void theOutlineFollowsTheCaretAndUndoBringsItsRowBack() {
     LWOutlineView* outline = controller().outlineView();
     QTRY_COMPARE(outline->topLevelItemCount(), 5);
     const uint32_t third = uint32_t(textOf(*document_).find(u"third chapter"));
@@ -382,6 +383,18 @@ class AutotitlePaletteTest : public QObject {
     outline->scrollToItem(figure);
     QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualItemRect(figure).center());
     QCOMPARE(outline->currentItem(), figure);
+    QTreeWidgetItem* bookmark = outline->topLevelItem(4)->child(0);
+    outline->scrollToItem(bookmark);
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualItemRect(bookmark).center());
+    QCOMPARE(outline->currentItem(), bookmark);
+    const std::u16string before = textOf(*document_);
+    document_->typeStringAtSelection(pf::String(u"x"));
+    step();
+    QCOMPARE(outline->currentItem(), outline->topLevelItem(2));
+    document_->undo();
+    step();
+    QCOMPARE(textOf(*document_), before);
+    QCOMPARE(outline->currentItem(), outline->topLevelItem(4)->child(0));
   }
 
   // The outline's menu moves a title to another flow (Change) and adds one after a row (Insert); a double click
