@@ -655,6 +655,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
                                               const AutotitleTitleEditor& editTitle = nullptr);
   // The caret at the bookmark at an index of the last layout's bookmarks map (a note's at its reference).
   bool navigateToBookmarkWithMapIndex(uint32_t bookmarkIndex);
+  // The bookmark of the main text at that index selected (for its editor); false for a note's or outside the map.
+  bool selectBookmarkWithMapIndex(uint32_t bookmarkIndex);
   // The outline's text of the autotitle at a map location ("???" outside the map).
   pf::String outlineCaptionForMapLocation(uint32_t mapLocation);
   // A table of contents at the caret of the main text: every listed autotitle with its page, generated once from the

@@ -512,6 +512,18 @@ bool LWTavrenDocument::navigateToBookmarkWithMapIndex(uint32_t bookmarkIndex) {
   return selectTextLocationRange(LWTextLocationRangeMake(place, 0), *LWDocumentPart::mainColumnPart(), 3);
 }
 
+bool LWTavrenDocument::selectBookmarkWithMapIndex(uint32_t bookmarkIndex) {
+  LWXRefMap* xrefs = xrefMap();
+  if (!xrefs || bookmarkIndex >= xrefs->bookmarksMap().count() || !textModel()) return false;
+  const LWBookmarksMapItem item = xrefs->bookmarksMap().itemAtIndex(bookmarkIndex);
+  const pf::AttributedString& text = *textModel()->text();
+  if (item.inNote || !LWTextLocationIsPlainLocation(item.location)) return false;
+  const uint32_t at = LWTextLocationRootOffset(item.location);
+  if (at >= text.length() || text.characterAtIndex(at) != kLWBookmarkCharacter) return false;
+  return selectTextLocationRange(LWTextLocationRangeMake(item.location, 1), *LWDocumentPart::mainColumnPart(), 3) &&
+         selectedBookmark() != nullptr;
+}
+
 pf::String LWTavrenDocument::outlineCaptionForMapLocation(uint32_t mapLocation) {
   LWAutotitleMap* map = autotitleMap();
   return map ? map->getOutlineCpationForMapLocation(mapLocation, nullptr) : pf::String("???");

@@ -59,7 +59,7 @@ LWOutlineView::LWOutlineView(pf::Ref<LWTavrenDocument> document, QWidget* parent
   // A double click edits the title (the triangles open and close the rows).
   setExpandsOnDoubleClick(false);
   connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-    if (kindOf(item) == RowKind::kHeading || kindOf(item) == RowKind::kTag) editItem(item);
+    if (kindOf(item) != RowKind::kGroup) editItem(item);
   });
   const auto opened = [this](QTreeWidgetItem* item, bool open) {
     if (kindOf(item) == RowKind::kHeading) {
@@ -268,6 +268,18 @@ bool LWOutlineView::insertAfterSelection(LWAutotitleFlow* flow) {
 }
 
 bool LWOutlineView::editItem(const QTreeWidgetItem* item) {
+  if (kindOf(item) == RowKind::kBookmark) {
+    ++blockSelection_;
+    const bool selected = editBookmark_ && document_->editingEnabled() &&
+                          document_->selectBookmarkWithMapIndex(item->data(0, kMapIndexRole).toUInt());
+    --blockSelection_;
+    if (!selected) {
+      pf::beep();
+      return false;
+    }
+    editBookmark_();
+    return true;
+  }
   if (!item || (kindOf(item) != RowKind::kHeading && kindOf(item) != RowKind::kTag) || !document_->editingEnabled()) {
     pf::beep();
     return false;
@@ -637,10 +649,9 @@ void LWOutlineView::keyPressEvent(QKeyEvent* event) {
     document_->deleteMapRange(mapRangeOfItem(item));
     return;
   }
-  // Return edits a title, goes to a bookmark.
+  // Return edits a title or a bookmark.
   if (item && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-    if (kindOf(item) == RowKind::kHeading || kindOf(item) == RowKind::kTag) editItem(item);
-    else navigate(item);
+    if (kindOf(item) != RowKind::kGroup) editItem(item);
     return;
   }
   QTreeWidget::keyPressEvent(event);

@@ -7,7 +7,7 @@
 // between the two; the choice, the rows' open flags and the groups' go with the document.
 //
 // A click puts the caret after the heading or the tag (in its note, for a note's) or at the bookmark; a double click
-// or Return on a title's row edits it in the autotitle edit panel, and the contextual menu's Change and Insert move
+// or Return on a title's row edits it in the autotitle edit panel (a bookmark's in the bookmark editor), and the contextual menu's Change and Insert move
 // the title to another flow or insert a new one after the row. Tag and bookmark rows are neither dragged nor
 // dropped onto. Undo and redo bring back the row that was selected. Dragging a heading row moves
 // its chapter (the heading with the text and headings under it) before, after or under another one, and a drop
@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <unordered_set>
@@ -79,9 +80,11 @@ class LWOutlineView final : public QTreeWidget, public LWDocumentBottomBarButton
   // title of the flow after the row: before the next row's title, or at the end); and "Show Tag Levels
   // Separately" (checked). Each edit is enabled while the document may be edited.
   QMenu* makeContextMenu(QWidget* parent);
-  // The title's row: its autotitle edited in the edit panel (a double click, Return); false (a beep) for another
-  // row, when cancelled or when the document may not be edited.
+  // The title's row: its autotitle edited in the edit panel (a double click, Return); a bookmark's row of the main
+  // text: the bookmark selected and its editor run (the window's, handed in). False (a beep) for another row, when
+  // cancelled or when the document may not be edited.
   bool editItem(const QTreeWidgetItem* item);
+  void setBookmarkEditor(std::function<void()> editSelectedBookmark) { editBookmark_ = std::move(editSelectedBookmark); }
   // The selected row's title moved to the flow of the spec, or a new title of the flow inserted after the row; the
   // row of the changed or new title is selected. False (a beep) when refused.
   bool changeSelectedSpec(LWAutotitleStreamSpec spec);
@@ -148,6 +151,7 @@ class LWOutlineView final : public QTreeWidget, public LWDocumentBottomBarButton
   std::vector<QTreeWidgetItem*> itemsByMapIndex_;
   uint32_t rebuilds_ = 0;
   bool stateApplied_ = false;
+  std::function<void()> editBookmark_;
   // Above 0 while the outline moves the document's selection (the document's indications are ignored).
   int32_t blockSelection_ = 0;
   // A selection an undo or redo brought back, applied at the next indication.

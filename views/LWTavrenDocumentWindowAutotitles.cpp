@@ -18,6 +18,10 @@ void LWTavrenDocumentWindowController::makeOutlineView() {
   layout->addWidget(outlineView_);
   outlineView_->setBottomBarButtons(window_->outlineLevelLeftButton(), window_->outlineLevelRightButton(),
                                     window_->outlineDisplayModeButton());
+  const QPointer<LWTavrenDocumentWindowController> self(this);
+  outlineView_->setBookmarkEditor([self] {
+    if (self) self->performReferenceAction("editSelectedBookmark:");
+  });
 }
 
 void LWTavrenDocumentWindowController::documentAdjustNumberingManager(LWTavrenDocument&, bool full) {

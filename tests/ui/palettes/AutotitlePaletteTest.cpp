@@ -368,7 +368,7 @@ class AutotitlePaletteTest : public QObject {
 
   // The outline's row follows the caret: the chapter it is in, none before the first heading; a click on a tag's or
   // a bookmark's row moves the caret into the chapter but keeps that row selected. Typing there selects the
-  // chapter's row; undo brings the bookmark's row back with the text.
+  // chapter's row; undo brings the bookmark's row back with the text. Return on it renames the bookmark.
   void theOutlineFollowsTheCaretAndUndoBringsItsRowBack() {
     LWOutlineView* outline = controller().outlineView();
     QTRY_COMPARE(outline->topLevelItemCount(), 5);
@@ -395,6 +395,17 @@ class AutotitlePaletteTest : public QObject {
     step();
     QCOMPARE(textOf(*document_), before);
     QCOMPARE(outline->currentItem(), outline->topLevelItem(4)->child(0));
+    // Return on the bookmark's row: its editor renames it, the row follows; undo.
+    QTest::keyClick(outline, Qt::Key_Return);
+    auto* editor = window_->findChild<QDialog*>("EditBookmarkDialog");
+    QTRY_VERIFY(editor && editor->isVisible());
+    editor->findChild<QLineEdit*>("targetName")->setText("Renamed");
+    editor->accept();
+    step();
+    QTRY_COMPARE(outline->topLevelItem(4)->child(0)->text(0), QString("Renamed"));
+    document_->undo();
+    step();
+    QTRY_COMPARE(outline->topLevelItem(4)->child(0)->text(0), QString("Marked"));
   }
 
   // The outline's menu moves a title to another flow (Change) and adds one after a row (Insert); a double click
