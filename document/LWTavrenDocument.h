@@ -117,6 +117,9 @@ class LWTavrenDocumentClient {
   // full: the numbering scheme changed, the outline is rebuilt.
   virtual void documentAdjustNumberingManager(LWTavrenDocument&, bool /*full*/) {}
   virtual void documentAdjustOutlineSelection(LWTavrenDocument&, bool /*scrollToShow*/) {}
+  // Before every change: what restores the client's own selection (the outline's) when the change's undo group is
+  // undone or redone, registered in the open group.
+  virtual void documentSnapshotEditingState(LWTavrenDocument&, pf::UndoManager* /*undoManager*/) {}
   virtual void documentMenuUpdate(LWTavrenDocument&) {}
   virtual void documentRefreshAnnotationPaneSelection(LWTavrenDocument&) {}
   virtual void documentPageIndicatorChanged(LWTavrenDocument&, const pf::String& /*text*/) {}
@@ -478,9 +481,10 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   void setInputManagerClient(pf::TextInputClient* borrowedClient) { inputClient_ = borrowedClient; }
   // Whether the editor that becomes current after a switch gets the focus (the document view is first responder).
   void setFocusesEditorAfterSwitch(bool focus) { focusAfterSwitch_ = focus; }
-  // Editing enabled: a read-only document takes no keystroke, deletion or insertion.
+  // Editing enabled: a read-only document takes no keystroke, deletion or insertion. A change is told to the clients
+  // as a status change (the palettes, ruler and outline buttons follow at once).
   bool editingEnabled() const { return editingEnabled_; }
-  void setEditingEnabled(bool enabled) { editingEnabled_ = enabled; }
+  void setEditingEnabled(bool enabled);
   // The current part and selection (the multipart editor's once it exists).
   pf::Ref<LWDocumentPart> getCurrentEditorDocumentPart(LWTextLocationRange* range) const override;
   // Switches to the editor of the part and selects there (main text, header, footer, note, nested texts); false
@@ -635,8 +639,25 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   bool promoteOrDemoteMapRange(pf::Range mapRange, bool promote);
   // The caret after the autotitle at a map location.
   bool navigateToAutotitleWithMapIndex(uint32_t mapIndex);
+  // The autotitle at a map location, from the last layout's map (null outside it), and the text attributes where
+  // it stands (at the map's count: those at the end of the main text).
+  LWAutotitle* autotitleAtMapLocation(uint32_t mapIndex);
+  pf::Ref<pf::Dictionary> surroundingAttributesAtMapLocation(uint32_t mapLocation);
+  // The outline's edits of one title, each one undo step and refused (false, a beep) outside the map: the autotitle
+  // at a map location replaced by an edited one (same flow; its references follow a new target name), or moved
+  // into the flow of the spec (its paragraph, for a heading, in the flow's format).
+  bool replaceAutotitleAtMapLocation(uint32_t mapIndex, const pf::Ref<LWAutotitle>& autotitle);
+  bool changeAutotitleSpecAtMapLocation(uint32_t mapIndex, LWAutotitleStreamSpec spec);
+  // A new title of the flow in a paragraph of its own before the chapter of the title at a map location (before
+  // the paragraph holding the table or note reference, for a title in one; at the end of the main text for the
+  // map's count), the paragraph in the flow's format; a flow that asks for a title asks editTitle first (null:
+  // nothing changes). One undo step.
+  bool insertAutotitleOfFlowBeforeMapLocation(LWAutotitleFlow* flow, uint32_t mapLocation,
+                                              const AutotitleTitleEditor& editTitle = nullptr);
   // The caret at the bookmark at an index of the last layout's bookmarks map (a note's at its reference).
   bool navigateToBookmarkWithMapIndex(uint32_t bookmarkIndex);
+  // The bookmark of the main text at that index selected (for its editor); false for a note's or outside the map.
+  bool selectBookmarkWithMapIndex(uint32_t bookmarkIndex);
   // The outline's text of the autotitle at a map location ("???" outside the map).
   pf::String outlineCaptionForMapLocation(uint32_t mapLocation);
   // A table of contents at the caret of the main text: every listed autotitle with its page, generated once from the
@@ -1039,6 +1060,12 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   pf::Ref<pf::Date> creationDate();
 
  private:
+  // The run of the autotitle at a map location: the part of the document whose text holds it (the main text, also
+  // for a cell's, whose location names the cell, or the note's) and its range there; false outside the map or
+  // where the run is no longer where the map says.
+  bool autotitleRunAtMapLocation(uint32_t mapIndex, LWTextLocationRange* run, pf::Ref<LWDocumentPart>* part);
+  // The run selected, its text's editor the current one.
+  bool selectAutotitleAtMapLocation(uint32_t mapIndex);
   // The selection in the text of the citation or hyperlink being edited over its run in the text that holds it: the
   // main text (cell null), or the cell's text (cell given).
   bool elementTextSelectionInHostText(pf::Range& range, bool& leadingEdge, LWTableCellLocation* cell);

@@ -27,6 +27,7 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
 #include "model/text/LWTextLocationQueries.h"
+#include "foundation/runtime/LWUndoManager.h"
 #include "platform/foundation/Alert.h"
 #include "platform/foundation/Beep.h"
 #include "platform/foundation/Localization.h"
@@ -323,16 +324,26 @@ bool LWTavrenDocument::promoteOrDemoteMapRange(pf::Range mapRange, bool promote)
   return moved > 0;
 }
 
-bool LWTavrenDocument::navigateToAutotitleWithMapIndex(uint32_t mapIndex) {
+bool LWTavrenDocument::autotitleRunAtMapLocation(uint32_t mapIndex, LWTextLocationRange* run,
+                                                 pf::Ref<LWDocumentPart>* part) {
   LWAutotitleMap* map = autotitleMap();
   if (!map || mapIndex >= map->elementsCount() || !textModel()) return false;
   const pf::AttributedString& text = *textModel()->text();
   const LWAutotitleMap::Entry& entry = map->elements()[mapIndex];
-  uint32_t end = entry.textOffset;
-  if (end >= text.length()) return false;
-  // A title in a note (referenced from the main text or from a cell): the caret after its run in the note's text.
-  const bool inNote = uint32_t(entry.nested >> 32) == LWAutotitleMap::kNotePart || entry.inner != 0;
-  if (inNote) {
+  if (entry.textOffset >= text.length()) return false;
+  // The run from its first character over those of the same autotitle.
+  const auto runIn = [&entry](const pf::AttributedString& holder, uint32_t at) -> std::optional<pf::Range> {
+    if (at >= holder.length()) return std::nullopt;
+    auto* there = dynamic_cast<LWAutotitle*>(holder.borrowedAttributeAtIndex(kInlineAutotitleKey, at));
+    if (!there || there->identification() != entry.identification) return std::nullopt;
+    uint32_t end = at;
+    while (end < holder.length() && holder.characterAtIndex(end) == kLWAutotitleCharacter &&
+           holder.borrowedAttributeAtIndex(kInlineAutotitleKey, end) == there)
+      ++end;
+    return pf::Range{at, end - at};
+  };
+  // A title in a note (referenced from the main text or from a cell): its run in the note's text.
+  if (uint32_t(entry.nested >> 32) == LWAutotitleMap::kNotePart || entry.inner != 0) {
     const LWTextLocation reference = entry.location();
     if (!validTextLocation(text, reference)) return false;
     pf::Ref<pf::AttributedString> holder = attributedStringEnclosingTextLocation(text, reference);
@@ -344,31 +355,152 @@ bool LWTavrenDocument::navigateToAutotitleWithMapIndex(uint32_t mapIndex) {
     if (!noteText) return false;
     // The entry records the title's offset in the note; a title that is no longer there is looked for by its
     // identification.
-    std::optional<uint32_t> at;
-    const uint32_t recorded = entry.inner != 0 ? entry.inner - 1 : uint32_t(entry.nested);
-    if (recorded < noteText->length())
-      if (auto* there = dynamic_cast<LWAutotitle*>(noteText->borrowedAttributeAtIndex(kInlineAutotitleKey, recorded)))
-        if (there->identification() == entry.identification) at = recorded;
-    if (!at)
-      for (const auto& [offset, autotitle] : LWAutotitleStringAdditions::collectUsedAutotitles(*noteText))
+    std::optional<pf::Range> found = runIn(*noteText, entry.inner != 0 ? entry.inner - 1 : uint32_t(entry.nested));
+    if (!found)
+      for (const auto& [at, autotitle] : LWAutotitleStringAdditions::collectUsedAutotitles(*noteText))
         if (autotitle && autotitle->identification() == entry.identification) {
-          at = offset;
+          found = runIn(*noteText, at);
           break;
         }
-    if (!at) return false;
-    uint32_t after = *at;
-    while (after < noteText->length() && noteText->characterAtIndex(after) == kLWAutotitleCharacter) ++after;
-    return selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(after), 0),
-                                   *LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(note), reference), 3);
+    if (!found) return false;
+    *run = LWTextLocationRangeMake(LWTextLocationMakePlain(found->location), found->length);
+    *part = LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(note), reference);
+    return true;
   }
-  // A title in a table cell: the caret at its start.
-  if (entry.nested != 0)
-    return selectTextLocationRange(LWTextLocationRangeMake(entry.location(), 0), *LWDocumentPart::mainColumnPart(), 3);
-  // The caret after the autotitle's run (and the break before it).
-  while (end < text.length() && text.characterAtIndex(end) != kLWAutotitleCharacter) ++end;
-  while (end < text.length() && text.characterAtIndex(end) == kLWAutotitleCharacter) ++end;
-  return selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(std::min(end, text.length() - 1)), 0),
-                                 *LWDocumentPart::mainColumnPart(), 3);
+  *part = LWDocumentPart::mainColumnPart();
+  // A title in a table cell: its run in the cell's text, at the place the entry names.
+  if (entry.nested != 0) {
+    const LWTextLocation place = entry.location();
+    if (!validTextLocation(text, place)) return false;
+    pf::Ref<pf::AttributedString> cell = attributedStringEnclosingTextLocation(text, place);
+    std::optional<pf::Range> found = cell ? runIn(*cell, LWTextLocationGetFineOffset(place)) : std::nullopt;
+    if (!found) return false;
+    *run = LWTextLocationRangeMake(place, found->length);
+    return true;
+  }
+  // The main text's: the run after the break before it.
+  uint32_t at = entry.textOffset;
+  while (at < text.length() && text.characterAtIndex(at) != kLWAutotitleCharacter) ++at;
+  std::optional<pf::Range> found = runIn(text, at);
+  if (!found) return false;
+  *run = LWTextLocationRangeMake(LWTextLocationMakePlain(found->location), found->length);
+  return true;
+}
+
+bool LWTavrenDocument::navigateToAutotitleWithMapIndex(uint32_t mapIndex) {
+  LWTextLocationRange run{};
+  pf::Ref<LWDocumentPart> part;
+  if (!autotitleRunAtMapLocation(mapIndex, &run, &part)) return false;
+  // A title in a table cell: the caret at its start; elsewhere after its run.
+  const bool inCell = part->type() == LWDocumentPart::kDPMainColumn && LWTextLocationInTable(run.location);
+  const LWTextLocation caret =
+      inCell ? run.location : LWTextLocationMakePlain(LWTextLocationGetFineOffset(run.location) + run.length);
+  return selectTextLocationRange(LWTextLocationRangeMake(caret, 0), *part, 3);
+}
+
+bool LWTavrenDocument::selectAutotitleAtMapLocation(uint32_t mapIndex) {
+  LWTextLocationRange run{};
+  pf::Ref<LWDocumentPart> part;
+  return autotitleRunAtMapLocation(mapIndex, &run, &part) && selectTextLocationRange(run, *part, 3) &&
+         selectedAutotitle() != nullptr;
+}
+
+LWAutotitle* LWTavrenDocument::autotitleAtMapLocation(uint32_t mapIndex) {
+  LWAutotitleMap* map = autotitleMap();
+  return map && mapIndex < map->elementsCount() ? map->elements()[mapIndex].autotitle.get() : nullptr;
+}
+
+pf::Ref<pf::Dictionary> LWTavrenDocument::surroundingAttributesAtMapLocation(uint32_t mapLocation) {
+  LWAutotitleMap* map = autotitleMap();
+  if (!map || mapLocation > map->elementsCount() || !textModel()) return nullptr;
+  const pf::AttributedString& text = *textModel()->text();
+  LWTextLocationRange run{};
+  pf::Ref<LWDocumentPart> part;
+  if (mapLocation < map->elementsCount() && autotitleRunAtMapLocation(mapLocation, &run, &part) &&
+      part->type() == LWDocumentPart::kDPMainColumn && !LWTextLocationInTable(run.location))
+    return text.attributesAtIndex(LWTextLocationGetFineOffset(run.location));
+  const uint32_t at = std::min(map->mapLocationToTextOffset(mapLocation), text.length() - 1);
+  return dictionaryByRemovingInlineAttributes(*text.attributesAtIndex(at), false);
+}
+
+bool LWTavrenDocument::replaceAutotitleAtMapLocation(uint32_t mapIndex, const pf::Ref<LWAutotitle>& autotitle) {
+  ensureLaidOut();
+  if (!editingEnabled_ || !autotitle || !selectAutotitleAtMapLocation(mapIndex)) {
+    pf::beep();
+    return false;
+  }
+  const LWUndoManager::Step step(*lwUndoManager());
+  return replaceSelectedAutotitle(autotitle);
+}
+
+bool LWTavrenDocument::changeAutotitleSpecAtMapLocation(uint32_t mapIndex, LWAutotitleStreamSpec spec) {
+  ensureLaidOut();
+  LWAutotitle* old = autotitleAtMapLocation(mapIndex);
+  if (!editingEnabled_ || !old || !selectAutotitleAtMapLocation(mapIndex)) {
+    pf::beep();
+    return false;
+  }
+  const LWUndoManager::Step step(*lwUndoManager());
+  return changeSelectedAutotitleSpec(spec);
+}
+
+bool LWTavrenDocument::insertAutotitleOfFlowBeforeMapLocation(LWAutotitleFlow* flow, uint32_t mapLocation,
+                                                              const AutotitleTitleEditor& editTitle) {
+  ensureLaidOut();
+  LWAutotitleMap* map = autotitleMap();
+  LWAutotitleSetup* setup = autotitleSetup();
+  LWTextEditor* main = multipartEditor() ? multipartEditor()->mainFlowEditor() : nullptr;
+  const LWAutotitleStreamSpec spec = flow && setup ? setup->specForAutotitleFlow(flow) : LWAutotitleStreamSpec{-1, -1};
+  if (!map || !main || !editingEnabled_ || spec.level < 0 || mapLocation > map->elementsCount() ||
+      !ensureCorrectTrackChangesMode()) {
+    pf::beep();
+    return false;
+  }
+  const pf::AttributedString& text = *textModel()->text();
+  LWAutotitleFormat* format = flow->regularFormat();
+  const pf::Ref<pf::Dictionary> surrounding = surroundingAttributesAtMapLocation(mapLocation);
+  pf::Ref<pf::AttributedString> title = LWAutotitle::compileAttributedTitle(pf::String(), format, surrounding.get());
+  pf::Ref<LWAutotitle> autotitle =
+      pf::make<LWAutotitle>(spec, *title, pf::String(), 0, LWCalculateAutotitleModelLength(title.get(), format));
+  if (flow->shouldAskForTitle && editTitle) {
+    autotitle = editTitle(*autotitle, *flow);
+    if (!autotitle) return false;
+  }
+  // Where the chapter begins: a heading of the main text at the break before it (which the new paragraph then
+  // ends with the same break); a title without one, or in a cell or a note, at the start of its paragraph, before
+  // which the new paragraph goes with a return of its own; past the last title, at the end of the text.
+  const uint32_t end = text.length() - 1;
+  uint32_t at = std::min(map->mapLocationToTextOffset(mapLocation), end);
+  bool ownReturn = false;
+  if (mapLocation < map->elementsCount()) {
+    const LWAutotitleMap::Entry& entry = map->elements()[mapLocation];
+    if (entry.nested != 0 || text.characterAtIndex(at) == kLWAutotitleCharacter) {
+      at = getParagraphRangeAtOffset(text.string(), at, false).location;
+      ownReturn = true;
+    }
+  }
+  pf::Ref<pf::Dictionary> paragraph;
+  if (format) {
+    pf::Object* direction = surrounding ? surrounding->objectForKey(kParagraphDirectionKey) : nullptr;
+    paragraph = format->paragraphAttributesWithDirection(pf::Ref<pf::Object>(direction));
+  }
+  const int32_t prefixType = flow->insertionPrefixType ? flow->insertionPrefixType->value() : 0;
+  const pf::Ref<LWDocumentPart> mainPart = LWDocumentPart::mainColumnPart();
+  bool inserted = false;
+  {
+    const LWUndoManager::Step step(*lwUndoManager());
+    const BatchMode batch(*this);
+    if (ownReturn) {
+      selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(at), 0), *mainPart, 0);
+      pf::Ref<pf::Dictionary> attributes = dictionaryByRemovingInlineAttributes(*text.attributesAtIndex(at), false);
+      main->replaceSelectionWithAttributedString(pf::AttributedString(pf::String(u"\r"), attributes), false);
+    }
+    selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(at), 0), *mainPart, 0);
+    inserted = main->insertAutotitleAtSelection(autotitle, paragraph.get(), prefixType);
+  }
+  if (inserted) triggerAdjustingNumberingManager(false);
+  tellSelectionChanged(true);
+  return inserted;
 }
 
 bool LWTavrenDocument::navigateToBookmarkWithMapIndex(uint32_t bookmarkIndex) {
@@ -378,6 +510,18 @@ bool LWTavrenDocument::navigateToBookmarkWithMapIndex(uint32_t bookmarkIndex) {
   const LWTextLocation place = item.inNote ? item.noteTextLocation : item.location;
   if (LWTextLocationRootOffset(place) >= textModel()->text()->length()) return false;
   return selectTextLocationRange(LWTextLocationRangeMake(place, 0), *LWDocumentPart::mainColumnPart(), 3);
+}
+
+bool LWTavrenDocument::selectBookmarkWithMapIndex(uint32_t bookmarkIndex) {
+  LWXRefMap* xrefs = xrefMap();
+  if (!xrefs || bookmarkIndex >= xrefs->bookmarksMap().count() || !textModel()) return false;
+  const LWBookmarksMapItem item = xrefs->bookmarksMap().itemAtIndex(bookmarkIndex);
+  const pf::AttributedString& text = *textModel()->text();
+  if (item.inNote || !LWTextLocationIsPlainLocation(item.location)) return false;
+  const uint32_t at = LWTextLocationRootOffset(item.location);
+  if (at >= text.length() || text.characterAtIndex(at) != kLWBookmarkCharacter) return false;
+  return selectTextLocationRange(LWTextLocationRangeMake(item.location, 1), *LWDocumentPart::mainColumnPart(), 3) &&
+         selectedBookmark() != nullptr;
 }
 
 pf::String LWTavrenDocument::outlineCaptionForMapLocation(uint32_t mapLocation) {

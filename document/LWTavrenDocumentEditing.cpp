@@ -157,6 +157,15 @@ void LWTavrenDocument::setRenderedPageContainer(LWRenderedPageContainer* contain
 
 void LWTavrenDocument::snapshotEditingState(pf::UndoManager* manager) {
   if (multipartEditor_) multipartEditor_->takeSnapshot(manager);
+  const std::vector<LWTavrenDocumentClient*> clients = clients_;
+  for (LWTavrenDocumentClient* client : clients) client->documentSnapshotEditingState(*this, manager);
+}
+
+void LWTavrenDocument::setEditingEnabled(bool enabled) {
+  if (enabled == editingEnabled_) return;
+  editingEnabled_ = enabled;
+  triggerStatusAdjust();
+  triggerMenuUpdate();
 }
 
 pf::Ref<LWDocumentPart> LWTavrenDocument::getCurrentEditorDocumentPart(LWTextLocationRange* range) const {

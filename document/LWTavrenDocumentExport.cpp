@@ -24,7 +24,7 @@ pf::Ref<LWDocumentExportRun> LWTavrenDocument::startExportRun(LWDocumentExportKi
   exportHoldsEdits_ = kind == LWDocumentExportKind::PDF || kind == LWDocumentExportKind::Print;
   if (exportHoldsEdits_) {
     editingEnabledBeforeExport_ = editingEnabled_;
-    editingEnabled_ = false;
+    setEditingEnabled(false);
   }
   triggerMenuUpdate();
   return run;
@@ -48,7 +48,7 @@ pf::Ref<LWDocumentExportRun> LWTavrenDocument::beginPrintRun(const std::filesyst
 void LWTavrenDocument::exportRunEnded(LWDocumentExportRun* run) {
   if (run != exportRun_) return;
   exportRun_ = nullptr;
-  if (exportHoldsEdits_) editingEnabled_ = editingEnabledBeforeExport_;
+  if (exportHoldsEdits_) setEditingEnabled(editingEnabledBeforeExport_);
   exportHoldsEdits_ = false;
   triggerMenuUpdate();
 }

@@ -8,15 +8,18 @@
 #include <QMenu>
 #include <QSignalBlocker>
 
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "layout/render/LWBookmarkRendering.h"
 #include "layout/render/LWXRefMap.h"
-#include "foundation/strings/LWNumberAdditions.h"
-#include "model/values/LWBool.h"
+#include "features/outline/LWOutlineState.h"
 #include "platform/foundation/Beep.h"
+#include "platform/foundation/Log.h"
+#include "model/autotitles/LWAutotitle.h"
+#include "views/LWAutotitleSheets.h"
 #include "platform/ui/LWQtStrings.h"
 
 namespace {
@@ -36,12 +39,6 @@ std::pair<int32_t, int32_t> groupSpecOf(const QTreeWidgetItem* item) {
   return {item->data(0, kGroupLevelRole).toInt(), item->data(0, kGroupIndexRole).toInt()};
 }
 
-bool boolOf(const pf::Object* value, bool otherwise) {
-  if (auto* flag = dynamic_cast<const LWBool*>(value)) return flag->boolValue();
-  if (auto* number = dynamic_cast<const pf::Number*>(value)) return number->intValue() != 0;
-  return otherwise;
-}
-
 }  // namespace
 
 LWOutlineView::LWOutlineView(pf::Ref<LWTavrenDocument> document, QWidget* parent)
@@ -59,6 +56,11 @@ LWOutlineView::LWOutlineView(pf::Ref<LWTavrenDocument> document, QWidget* parent
   setAutoExpandDelay(kSpringLoadingDelay);
   setFrameShape(QFrame::NoFrame);
   connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { navigate(item); });
+  // A double click edits the title (the triangles open and close the rows).
+  setExpandsOnDoubleClick(false);
+  connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+    if (kindOf(item) != RowKind::kGroup) editItem(item);
+  });
   const auto opened = [this](QTreeWidgetItem* item, bool open) {
     if (kindOf(item) == RowKind::kHeading) {
       if (open) closed_.erase(item->data(0, kIdentificationRole).toUInt());
@@ -85,17 +87,10 @@ LWOutlineView::~LWOutlineView() {
 }
 
 void LWOutlineView::applyStoredViewState() {
-  pf::Ref<pf::Dictionary> state = convertOldStateDictionary(document_->tempOutlineStateCacheXML.get());
-  if (!state) return;
-  displayTagsSeparately_ = boolOf(state->objectForKey("display-tags-separately"), true);
-  if (auto* trees = pf::cast<pf::Array>(state->objectForKey("tag-dictionaries")))
-    for (const pf::Ref<pf::Object>& value : trees->items()) {
-      auto* tree = pf::cast<pf::Dictionary>(value.get());
-      auto* level = tree ? pf::cast<pf::Number>(tree->objectForKey("tag-level")) : nullptr;
-      auto* index = tree ? pf::cast<pf::Number>(tree->objectForKey("tag-index")) : nullptr;
-      if (level && index && !boolOf(tree->objectForKey("tag-tree-open"), true))
-        closedGroups_.insert({level->intValue(), index->intValue()});
-    }
+  const LWOutlineState state = LWOutlineState::read(document_->tempOutlineStateCacheXML.get());
+  displayTagsSeparately_ = state.displayTagsSeparately;
+  for (const LWOutlineState::Tree& tree : state.trees)
+    if (!tree.open) closedGroups_.insert(tree.spec);
 }
 
 void LWOutlineView::setBottomBarButtons(LWDocumentBottomBarButton* levelLeft, LWDocumentBottomBarButton* levelRight,
@@ -181,18 +176,200 @@ bool LWOutlineView::promoteSelection(bool promote) {
 QMenu* LWOutlineView::makeContextMenu(QWidget* parent) {
   auto* menu = new QMenu(parent);
   const QTreeWidgetItem* item = currentItem();
+  const bool editing = document_->editingEnabled();
   if (item && kindOf(item) == RowKind::kHeading) {
     QAction* promote = menu->addAction(localized("Promote"), this, [this] { promoteSelection(true); });
-    promote->setEnabled(document_->editingEnabled() && selectionLevelIsDecreasable());
+    promote->setEnabled(editing && selectionLevelIsDecreasable());
     QAction* demote = menu->addAction(localized("Demote"), this, [this] { promoteSelection(false); });
-    demote->setEnabled(document_->editingEnabled() && selectionLevelIsIncreaseable());
-    menu->addSeparator();
+    demote->setEnabled(editing && selectionLevelIsIncreaseable());
   }
+  LWAutotitleSetup* setup = document_->autotitleSetup();
+  const bool title = item && (kindOf(item) == RowKind::kHeading || kindOf(item) == RowKind::kTag);
+  LWAutotitle* autotitle = title ? document_->autotitleAtMapLocation(item->data(0, kMapIndexRole).toUInt()) : nullptr;
+  // The heading flows, a separator, the tag flows: one item each.
+  const auto addFlows = [this, setup, editing](QMenu* submenu, const std::function<void(QAction*, LWAutotitleFlow*)>& made) {
+    for (bool tags : {false, true}) {
+      if (tags) submenu->addSeparator();
+      for (const pf::Ref<LWAutotitleFlow>& flow : tags ? setup->tagFlows() : setup->structureFlows()) {
+        QAction* action = submenu->addAction(toQString(flow->name()));
+        action->setEnabled(editing);
+        made(action, flow.get());
+      }
+    }
+  };
+  if (setup && autotitle) {
+    if (!menu->isEmpty()) menu->addSeparator();
+    QMenu* change = menu->addMenu(localized("Change"));
+    change->setObjectName("outlineChangeMenu");
+    const LWAutotitleStreamSpec current = autotitle->streamSpec();
+    addFlows(change, [this, setup, current](QAction* action, LWAutotitleFlow* flow) {
+      const LWAutotitleStreamSpec spec = setup->specForAutotitleFlow(flow);
+      action->setCheckable(true);
+      action->setChecked(spec.level == current.level && spec.index == current.index);
+      connect(action, &QAction::triggered, this, [this, spec] { changeSelectedSpec(spec); });
+    });
+  }
+  if (setup && item && kindOf(item) == RowKind::kHeading) {
+    QMenu* insert = menu->addMenu(localized("Insert"));
+    insert->setObjectName("outlineInsertMenu");
+    addFlows(insert, [this](QAction* action, LWAutotitleFlow* flow) {
+      const pf::Ref<LWAutotitleFlow> kept(flow);
+      connect(action, &QAction::triggered, this, [this, kept] { insertAfterSelection(kept.get()); });
+    });
+  }
+  if (!menu->isEmpty()) menu->addSeparator();
   QAction* separately = menu->addAction(localized("Show Tag Levels Separately"), this,
                                         [this] { setDisplayTagsSeparately(!displayTagsSeparately_); });
   separately->setCheckable(true);
   separately->setChecked(displayTagsSeparately_);
   return menu;
+}
+
+bool LWOutlineView::changeSelectedSpec(LWAutotitleStreamSpec spec) {
+  const QTreeWidgetItem* item = currentItem();
+  if (!item || (kindOf(item) != RowKind::kHeading && kindOf(item) != RowKind::kTag)) {
+    pf::beep();
+    return false;
+  }
+  const uint32_t mapIndex = item->data(0, kMapIndexRole).toUInt();
+  const QPointer<LWOutlineView> self(this);
+  if (!document_->changeAutotitleSpecAtMapLocation(mapIndex, spec)) return false;
+  if (self) selectMapLocation(mapIndex);
+  return true;
+}
+
+uint32_t LWOutlineView::mapLocationForNewItemInsertion() const {
+  const QTreeWidgetItem* item = currentItem();
+  if (!item || kindOf(item) != RowKind::kHeading) return pf::NotFound;
+  // Before the title of the row below (the next chapter when this one is closed); past the last row, at the end.
+  const QTreeWidgetItem* below = itemBelow(item);
+  if (below && (kindOf(below) == RowKind::kHeading || kindOf(below) == RowKind::kTag))
+    return below->data(0, kMapIndexRole).toUInt();
+  LWAutotitleMap* autotitles = document_->autotitleMap();
+  return autotitles ? autotitles->elementsCount() : 0;
+}
+
+bool LWOutlineView::insertAfterSelection(LWAutotitleFlow* flow) {
+  const uint32_t location = mapLocationForNewItemInsertion();
+  if (!flow || location == pf::NotFound) {
+    pf::beep();
+    return false;
+  }
+  const pf::Ref<pf::Dictionary> surrounding = document_->surroundingAttributesAtMapLocation(location);
+  const QPointer<LWOutlineView> self(this);
+  const pf::Ref<LWXRefMap> xrefs(document_->xrefMap());
+  const bool inserted = document_->insertAutotitleOfFlowBeforeMapLocation(
+      flow, location, [self, surrounding, xrefs](const LWAutotitle& autotitle, const LWAutotitleFlow& f) {
+        return LWAutotitleEditPanel::editAutotitle(autotitle, f, surrounding.get(), xrefs.get(),
+                                                   self ? self->window() : nullptr);
+      });
+  if (inserted && self) selectMapLocation(location);
+  return inserted;
+}
+
+bool LWOutlineView::editItem(const QTreeWidgetItem* item) {
+  if (kindOf(item) == RowKind::kBookmark) {
+    ++blockSelection_;
+    const bool selected = editBookmark_ && document_->editingEnabled() &&
+                          document_->selectBookmarkWithMapIndex(item->data(0, kMapIndexRole).toUInt());
+    --blockSelection_;
+    if (!selected) {
+      pf::beep();
+      return false;
+    }
+    editBookmark_();
+    return true;
+  }
+  if (!item || (kindOf(item) != RowKind::kHeading && kindOf(item) != RowKind::kTag) || !document_->editingEnabled()) {
+    pf::beep();
+    return false;
+  }
+  const uint32_t mapIndex = item->data(0, kMapIndexRole).toUInt();
+  const pf::Ref<LWAutotitle> autotitle(document_->autotitleAtMapLocation(mapIndex));
+  LWAutotitleSetup* setup = document_->autotitleSetup();
+  const pf::Ref<LWAutotitleFlow> flow(autotitle && setup ? setup->autotitleFlowForSpec(autotitle->streamSpec()) : nullptr);
+  if (!flow) {
+    pf::log(pf::String("editAutotitleTitle: number map index out of range"));
+    pf::beep();
+    return false;
+  }
+  const pf::Ref<pf::Dictionary> surrounding = document_->surroundingAttributesAtMapLocation(mapIndex);
+  // The panel runs modally: the outline may be gone when it ends.
+  const QPointer<LWOutlineView> self(this);
+  const pf::Ref<LWTavrenDocument> document = document_;
+  pf::Ref<LWAutotitle> edited =
+      LWAutotitleEditPanel::editAutotitle(*autotitle, *flow, surrounding.get(), document->xrefMap(), window());
+  if (!edited || !document->replaceAutotitleAtMapLocation(mapIndex, edited)) return false;
+  if (self) selectMapLocation(mapIndex);
+  return true;
+}
+
+void LWOutlineView::selectMapLocation(uint32_t mapIndex) {
+  refresh();
+  if (QTreeWidgetItem* item = itemForMapIndex(mapIndex)) {
+    setCurrentItem(item);
+    scrollToItem(item);
+  }
+}
+
+LWOutlineView::SelectionState LWOutlineView::selectionState() const {
+  SelectionState state;
+  const QTreeWidgetItem* item = currentItem();
+  if (!item || !item->isSelected()) return state;
+  state.any = true;
+  switch (kindOf(item)) {
+    case RowKind::kHeading: state.index = item->data(0, kMapIndexRole).toUInt(); break;
+    case RowKind::kTag:
+      state.index = item->data(0, kMapIndexRole).toUInt();
+      if (item->parent() && kindOf(item->parent()) == RowKind::kGroup) state.spec = groupSpecOf(item->parent());
+      break;
+    case RowKind::kBookmark:
+      state.spec = kBookmarksSpec;
+      state.index = item->data(0, kMapIndexRole).toUInt();
+      break;
+    case RowKind::kGroup: state.spec = groupSpecOf(item); break;
+  }
+  return state;
+}
+
+void LWOutlineView::setSelectionState(const SelectionState& state) {
+  QTreeWidgetItem* found = nullptr;
+  if (state.any) {
+    // The group of the spec, when the state names one.
+    QTreeWidgetItem* group = nullptr;
+    for (int i = 0; i < topLevelItemCount() && !group; ++i)
+      if (kindOf(topLevelItem(i)) == RowKind::kGroup && groupSpecOf(topLevelItem(i)) == state.spec) group = topLevelItem(i);
+    if (state.spec == kStructureSpec) {
+      found = state.index >= 0 ? itemForMapIndex(uint32_t(state.index)) : nullptr;
+    } else if (group && state.index < 0) {
+      found = group;
+    } else if (group && state.spec == kBookmarksSpec) {
+      found = state.index < group->childCount() ? group->child(int(state.index)) : nullptr;
+    } else if (group && state.index >= 0) {
+      QTreeWidgetItem* tag = itemForMapIndex(uint32_t(state.index));
+      found = tag && tag->parent() == group ? tag : nullptr;
+    }
+  }
+  if (found) {
+    setCurrentItem(found);
+    scrollToItem(found);
+  } else {
+    setCurrentItem(nullptr);
+    clearSelection();
+  }
+  adjustButtons();
+}
+
+void LWOutlineView::takeSnapshot(pf::UndoManager* undoManager) { ensureState(SelectionState(), undoManager, false); }
+
+void LWOutlineView::ensureState(const SelectionState& state, pf::UndoManager* undoManager, bool doIt) {
+  if (!undoManager) return;
+  // The step taken back or done again brings the selection of now back in its turn.
+  const QPointer<LWOutlineView> self(this);
+  undoManager->registerUndo(this, [self, now = selectionState(), undoManager] {
+    if (self) self->ensureState(now, undoManager, true);
+  });
+  if (doIt) lastState_ = state;
 }
 
 void LWOutlineView::contextMenuEvent(QContextMenuEvent* event) {
@@ -208,7 +385,38 @@ LWOutlineView::RowKind LWOutlineView::kindOf(const QTreeWidgetItem* item) {
   return item ? RowKind(item->data(0, kKindRole).toInt()) : RowKind::kGroup;
 }
 
+void LWOutlineView::indicateMapRange(pf::Range mapRange, bool scroll) {
+  if (blockSelection_ > 0) return;
+  // An undo or redo step ends by telling its selection of the text, after the text was laid out again: the row
+  // selected when the step began comes back instead.
+  if (lastState_) {
+    const SelectionState state = *lastState_;
+    lastState_.reset();
+    setSelectionState(state);
+    return;
+  }
+  QTreeWidgetItem* item = mapRange.location != pf::NotFound ? itemForMapIndex(mapRange.location) : nullptr;
+  if (!item) {
+    if (currentItem()) {
+      setCurrentItem(nullptr);
+      clearSelection();
+    }
+    return;
+  }
+  // A heading inside a closed chapter: the chapter's row.
+  for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
+    if (!up->isExpanded()) item = up;
+  if (item == currentItem() && item->isSelected()) return;
+  setCurrentItem(item);
+  if (scroll) scrollToItem(item);
+}
+
 void LWOutlineView::navigate(const QTreeWidgetItem* item) {
+  ++blockSelection_;
+  const struct Unblock {
+    int32_t& count;
+    ~Unblock() { --count; }
+  } unblock{blockSelection_};
   switch (kindOf(item)) {
     case RowKind::kHeading:
     case RowKind::kTag: document_->navigateToAutotitleWithMapIndex(item->data(0, kMapIndexRole).toUInt()); break;
@@ -225,7 +433,7 @@ void LWOutlineView::refresh(bool force) {
   // The flags the document was saved with, once, on the first outline that has as many elements.
   if (!stateApplied_ && map_->count()) {
     stateApplied_ = true;
-    if (pf::Ref<pf::Array> states = disclosureStatesOfState(document_->tempOutlineStateCacheXML.get())) {
+    if (pf::Ref<pf::Array> states = LWOutlineState::read(document_->tempOutlineStateCacheXML.get()).disclosureStates) {
       map_->setDisclosureStates(*states);
       for (const LWOutlineElement& element : map_->elements())
         if (element.isAutotitle && !element.disclosed) closed_.insert(element.identification);
@@ -234,69 +442,19 @@ void LWOutlineView::refresh(bool force) {
   if (changed || force) rebuild();
 }
 
-pf::Ref<pf::Array> LWOutlineView::disclosureStatesOfState(const pf::Dictionary* state) {
-  pf::Ref<pf::Dictionary> current = convertOldStateDictionary(state);
-  auto* states = current ? pf::cast<pf::Array>(current->objectForKey("disclosure-states")) : nullptr;
-  return states ? pf::Ref<pf::Array>(states) : nullptr;
-}
-
-pf::Ref<pf::Dictionary> LWOutlineView::convertOldStateDictionary(const pf::Dictionary* state) {
-  if (!state) return nullptr;
-  const bool old = state->objectForKey("mainMapDisclosureStates") || state->objectForKey("treeDictionaries") ||
-                   state->objectForKey("kDisplayTagsSeparately");
-  if (!old) return pf::Ref<pf::Dictionary>(const_cast<pf::Dictionary*>(state));
-  // An older document: objects answering a boolean value made into flags, the trees' specs into level and index.
-  auto converted = pf::make<pf::MutableDictionary>();
-  if (auto* flags = pf::cast<pf::Array>(state->objectForKey("mainMapDisclosureStates"))) {
-    auto states = pf::make<pf::MutableArray>();
-    for (const pf::Ref<pf::Object>& value : flags->items())
-      states->addObject(pf::Ref<pf::Object>(LWBool::boolWithValue(boolOf(value.get(), true))));
-    converted->setObject(states, "disclosure-states");
-  }
-  if (auto* trees = pf::cast<pf::Array>(state->objectForKey("treeDictionaries"))) {
-    auto dictionaries = pf::make<pf::MutableArray>();
-    for (const pf::Ref<pf::Object>& value : trees->items()) {
-      auto* tree = pf::cast<pf::Dictionary>(value.get());
-      auto* spec = tree ? pf::cast<pf::Number>(tree->objectForKey("treeSpec")) : nullptr;
-      if (!spec) continue;
-      const LWAutotitleFlowSpecs specs = autotitleFlowSpecValue(*spec);
-      auto converted = pf::make<pf::MutableDictionary>();
-      converted->setObject(pf::Number::withInt(specs.level), "tag-level");
-      converted->setObject(pf::Number::withInt(specs.index), "tag-index");
-      converted->setObject(pf::Ref<pf::Object>(LWBool::boolWithValue(boolOf(tree->objectForKey("treeOpenState"), true))),
-                           "tag-tree-open");
-      dictionaries->addObject(converted);
-    }
-    converted->setObject(dictionaries, "tag-dictionaries");
-  }
-  converted->setObject(
-      pf::Ref<pf::Object>(LWBool::boolWithValue(boolOf(state->objectForKey("kDisplayTagsSeparately"), true))),
-      "display-tags-separately");
-  return converted;
-}
-
 void LWOutlineView::storeState() {
   for (uint32_t i = 0; i < map_->count(); ++i)
     map_->setDisclosed(i, !closed_.count(map_->elements()[i].identification));
-  auto state = pf::make<pf::MutableDictionary>();
-  state->setObject(pf::Ref<pf::Object>(LWBool::boolWithValue(displayTagsSeparately_)), "display-tags-separately");
-  state->setObject(map_->disclosureStates(), "disclosure-states");
-  // One dictionary per tree: the headings', then each group's, shown or not, with its open flag.
+  LWOutlineState state;
+  state.displayTagsSeparately = displayTagsSeparately_;
+  state.disclosureStates = map_->disclosureStates();
+  // One tree per group, shown or not, after the headings'.
   std::set<std::pair<int32_t, int32_t>> specs = closedGroups_;
   for (int i = 0; i < topLevelItemCount(); ++i)
     if (kindOf(topLevelItem(i)) == RowKind::kGroup) specs.insert(groupSpecOf(topLevelItem(i)));
-  auto trees = pf::make<pf::MutableArray>();
-  const auto tree = [&trees](std::pair<int32_t, int32_t> spec, bool open) {
-    auto dictionary = pf::make<pf::MutableDictionary>();
-    dictionary->setObject(pf::Number::withInt(spec.first), "tag-level");
-    dictionary->setObject(pf::Number::withInt(spec.second), "tag-index");
-    dictionary->setObject(pf::Ref<pf::Object>(LWBool::boolWithValue(open)), "tag-tree-open");
-    trees->addObject(dictionary);
-  };
-  tree(kStructureSpec, true);
-  for (const auto& spec : specs) tree(spec, !closedGroups_.count(spec));
-  state->setObject(trees, "tag-dictionaries");
-  document_->tempOutlineStateCacheXML = state;
+  state.trees.push_back({kStructureSpec, true});
+  for (const auto& spec : specs) state.trees.push_back({spec, !closedGroups_.count(spec)});
+  document_->tempOutlineStateCacheXML = state.dictionary();
   document_->hasOutlineView = true;
 }
 
@@ -491,8 +649,9 @@ void LWOutlineView::keyPressEvent(QKeyEvent* event) {
     document_->deleteMapRange(mapRangeOfItem(item));
     return;
   }
+  // Return edits a title or a bookmark.
   if (item && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-    navigate(item);
+    if (kindOf(item) != RowKind::kGroup) editItem(item);
     return;
   }
   QTreeWidget::keyPressEvent(event);

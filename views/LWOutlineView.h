@@ -6,8 +6,10 @@
 // are not shown). The pane's bottom-bar button and the contextual menu's "Show Tag Levels Separately" switch
 // between the two; the choice, the rows' open flags and the groups' go with the document.
 //
-// A click puts the caret after the heading or the tag (in its note, for a note's) or at the bookmark; tag and
-// bookmark rows are only gone to: they are neither dragged, dropped onto nor edited. Dragging a heading row moves
+// A click puts the caret after the heading or the tag (in its note, for a note's) or at the bookmark; a double click
+// or Return on a title's row edits it in the autotitle edit panel (a bookmark's in the bookmark editor), and the contextual menu's Change and Insert move
+// the title to another flow or insert a new one after the row. Tag and bookmark rows are neither dragged nor
+// dropped onto. Undo and redo bring back the row that was selected. Dragging a heading row moves
 // its chapter (the heading with the text and headings under it) before, after or under another one, and a drop
 // onto itself or its own rows is refused; while a drag hovers over a closed row, the row opens (spring loading).
 // Tab, Shift+Tab, Ctrl+Right and Ctrl+Left (mirrored right to left), the level buttons and the menu's Promote and
@@ -21,6 +23,8 @@
 #include <QTreeWidget>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <set>
 #include <unordered_set>
 #include <utility>
@@ -29,6 +33,7 @@
 #include "document/LWTavrenDocument.h"
 #include "features/outline/LWOutlineMap.h"
 #include "platform/foundation/Range.h"
+#include "platform/foundation/UndoManager.h"
 #include "views/LWDocumentBottomBarButton.h"
 
 class LWOutlineView final : public QTreeWidget, public LWDocumentBottomBarButtonDelegate {
@@ -57,12 +62,6 @@ class LWOutlineView final : public QTreeWidget, public LWDocumentBottomBarButton
   // Moves the source row's chapter as a drop at the target would; false when refused (onto itself or its rows).
   bool moveItem(const QTreeWidgetItem* source, const QTreeWidgetItem* target, DropPlace place);
   uint32_t rebuildCount() const { return rebuilds_; }
-  // The rows' open flags go with the document (its outline state, one flag per outline element in order; the
-  // older documents' form is read too) and come back when it opens.
-  static pf::Ref<pf::Array> disclosureStatesOfState(const pf::Dictionary* state);
-  // An outline state in the current form: an older document's keys read into the current ones (a state already
-  // in the current form is answered as it is; null for none).
-  static pf::Ref<pf::Dictionary> convertOldStateDictionary(const pf::Dictionary* state);
 
   // Tags and bookmarks in their own groups (true), or tags inside the headings' tree.
   bool displayTagsSeparately() const { return displayTagsSeparately_; }
@@ -76,8 +75,32 @@ class LWOutlineView final : public QTreeWidget, public LWDocumentBottomBarButton
   bool selectionLevelIsIncreaseable() const;
   // One level up or down for the selected chapter; false (a beep) when refused.
   bool promoteSelection(bool promote);
-  // The contextual menu for the selected row: Promote, Demote and "Show Tag Levels Separately" (checked).
+  // The contextual menu for the selected row: Promote and Demote; for a title's row "Change" (the title moved to
+  // another flow: the heading flows, then the tag flows, its own checked); for a heading's row "Insert" (a new
+  // title of the flow after the row: before the next row's title, or at the end); and "Show Tag Levels
+  // Separately" (checked). Each edit is enabled while the document may be edited.
   QMenu* makeContextMenu(QWidget* parent);
+  // The title's row: its autotitle edited in the edit panel (a double click, Return); a bookmark's row of the main
+  // text: the bookmark selected and its editor run (the window's, handed in). False (a beep) for another row, when
+  // cancelled or when the document may not be edited.
+  bool editItem(const QTreeWidgetItem* item);
+  void setBookmarkEditor(std::function<void()> editSelectedBookmark) { editBookmark_ = std::move(editSelectedBookmark); }
+  // The selected row's title moved to the flow of the spec, or a new title of the flow inserted after the row; the
+  // row of the changed or new title is selected. False (a beep) when refused.
+  bool changeSelectedSpec(LWAutotitleStreamSpec spec);
+  bool insertAfterSelection(LWAutotitleFlow* flow);
+  // The map location a new title inserted after the selected heading's row goes before: the next row's title, or
+  // the map's count; NotFound without a heading selected.
+  uint32_t mapLocationForNewItemInsertion() const;
+  // Follows the document's selection: the row of the heading at the start of the autotitle-map range (its closed
+  // chapter's row when it is hidden) selected, and brought into view with scroll; nothing selected for NotFound
+  // (before the first heading). Ignored while the outline itself moves the document's selection.
+  void indicateMapRange(pf::Range mapRange, bool scroll);
+  // Records in the open undo group what brings the selected row back when the group is undone or redone (applied
+  // in place of the indication of the text's selection that ends the undo or redo).
+  void takeSnapshot(pf::UndoManager* undoManager);
+  // The level buttons follow the selection and the document's editing; the mode button shows the mode.
+  void adjustButtons();
   void bottomBarButtonAction(LWDocumentBottomBarButton* button) override;
 
  protected:
@@ -99,8 +122,18 @@ class LWOutlineView final : public QTreeWidget, public LWDocumentBottomBarButton
   void storeState();
   // The display mode and the groups' open flags of the stored state, once at creation.
   void applyStoredViewState();
-  // The level buttons follow the selection and the document's editing; the mode button shows the mode.
-  void adjustButtons();
+  // The selected row: the spec of its tree (the headings' {-1, -1}, a group's flow, the bookmarks' {-2, 1}) and its
+  // index (of the autotitle map, of the bookmarks for a bookmark; -1 for a group's own row); none without one.
+  struct SelectionState {
+    bool any = false;
+    std::pair<int32_t, int32_t> spec{-1, -1};
+    int64_t index = -1;
+  };
+  SelectionState selectionState() const;
+  void setSelectionState(const SelectionState& state);
+  void ensureState(const SelectionState& state, pf::UndoManager* undoManager, bool doIt);
+  // Selects the row of the title at a map location after the outline was refreshed.
+  void selectMapLocation(uint32_t mapIndex);
   bool rightToLeft() const { return layoutDirection() == Qt::RightToLeft; }
   static bool isInside(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor);
 
@@ -118,4 +151,9 @@ class LWOutlineView final : public QTreeWidget, public LWDocumentBottomBarButton
   std::vector<QTreeWidgetItem*> itemsByMapIndex_;
   uint32_t rebuilds_ = 0;
   bool stateApplied_ = false;
+  std::function<void()> editBookmark_;
+  // Above 0 while the outline moves the document's selection (the document's indications are ignored).
+  int32_t blockSelection_ = 0;
+  // A selection an undo or redo brought back, applied at the next indication.
+  std::optional<SelectionState> lastState_;
 };

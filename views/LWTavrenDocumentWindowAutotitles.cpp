@@ -1,5 +1,6 @@
-// The window side of the document's autotitles: the outline view in the outline pane, the setup sheet on the
-// window, the edit panel for a new autotitle whose flow asks for a title, and the deleted-flows question.
+// The window side of the document's autotitles: the outline view in the outline pane (and its selection in the
+// undo steps), the setup sheet on the window, the edit panel for a new autotitle whose flow asks for a title, and
+// the deleted-flows question.
 #include <QVBoxLayout>
 
 #include "foundation/packages/LWObjectMap.h"
@@ -17,12 +18,20 @@ void LWTavrenDocumentWindowController::makeOutlineView() {
   layout->addWidget(outlineView_);
   outlineView_->setBottomBarButtons(window_->outlineLevelLeftButton(), window_->outlineLevelRightButton(),
                                     window_->outlineDisplayModeButton());
+  const QPointer<LWTavrenDocumentWindowController> self(this);
+  outlineView_->setBookmarkEditor([self] {
+    if (self) self->performReferenceAction("editSelectedBookmark:");
+  });
 }
 
 void LWTavrenDocumentWindowController::documentAdjustNumberingManager(LWTavrenDocument&, bool full) {
   // Numbers shown in the rows change with the setup even where the map's entries stay.
   if (outlineView_) outlineView_->refresh(full);
   emit numberingChanged();
+}
+
+void LWTavrenDocumentWindowController::documentSnapshotEditingState(LWTavrenDocument&, pf::UndoManager* undoManager) {
+  if (outlineView_) outlineView_->takeSnapshot(undoManager);
 }
 
 bool LWTavrenDocumentWindowController::isAutotitleCommand(const QString& action) {

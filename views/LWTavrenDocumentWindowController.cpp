@@ -665,6 +665,7 @@ void LWTavrenDocumentWindowController::documentStatusAdjust(LWTavrenDocument&) {
     ruler_->adjust();
   }
   if (markings_) markings_->statusAdjusted();
+  if (outlineView_) outlineView_->adjustButtons();
   adjustStyleWell();
   emit citationsMayHaveChanged();
   if (LWCrossReferencePalette* references = LWCrossReferencePalette::existingPalette();
@@ -701,7 +702,15 @@ void LWTavrenDocumentWindowController::documentSelectionChanged(LWTavrenDocument
   if (window_) window_->documentView()->updateSelectionDrawing(scrollToShow);
   validateToolbarItems();
   scheduleReviewAdjustment();
+  document_->triggerAdjustingOutlineSelection(scrollToShow);
   emit selectionChanged();
+}
+
+void LWTavrenDocumentWindowController::documentAdjustOutlineSelection(LWTavrenDocument&, bool scrollToShow) {
+  LWMultipartEditor* editor = document_->multipartEditor();
+  LWAutotitleMap* map = document_->autotitleMap();
+  if (!outlineView_ || !editor || !map) return;
+  outlineView_->indicateMapRange(map->textRangeToMapRange(editor->currentMainDocumentRange()), scrollToShow);
 }
 
 void LWTavrenDocumentWindowController::documentRefreshTextMarkings(LWTavrenDocument&) {

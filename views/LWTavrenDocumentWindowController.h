@@ -382,6 +382,9 @@ class LWTavrenDocumentWindowController final : public QObject,
   bool insertAutomaticNumber(int32_t flatIndex);
   // The numbering changed: the outline's rows follow and the autotitle palette adjusts.
   void documentAdjustNumberingManager(LWTavrenDocument&, bool full) override;
+  void documentSnapshotEditingState(LWTavrenDocument&, pf::UndoManager* undoManager) override;
+  // The outline's row follows the selection of the text.
+  void documentAdjustOutlineSelection(LWTavrenDocument&, bool scrollToShow) override;
 
  signals:
   // The selection changed: the menus that depend on it are validated again.

@@ -2,6 +2,7 @@
 // the outline's drag of a chapter, and the question asked when an applied setup deletes flows in use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "model/tables/LWTable.h"
 #include "editors/multipart/LWMultipartEditor.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWLayoutStringAdditions.h"
 #include "model/text/LWObjectCharacters.h"
 #include "model/text/LWTextLocationQueries.h"
 #include "platform/foundation/ManualRunLoop.h"
@@ -598,4 +600,92 @@ TEST_F(AutotitleDocument, ATitleInATableCellIsEditedInTheCell) {
   pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
   ASSERT_TRUE(reopened);
   EXPECT_EQ(cellTitle(*reopened), u"Middle");
+}
+
+// The outline's edits of one title by its map location: a new heading in a paragraph of its own before a chapter,
+// at the start and past the last; a title moved to another flow; a title replaced by an edited one. Each is one undo step; places outside the map and a document that may not be edited are refused.
+TEST_F(AutotitleDocument, TitlesInsertedChangedAndReplacedAtOutlineRowsAreOneUndoStepEach) {
+  numberParagraph(u"Alpha", 0);
+  numberParagraph(u"Beta", 0);
+  numberParagraph(u"Gamma", 0);
+  LWAutotitleSetup* setup = document->autotitleSetup();
+  LWAutotitleFlow* headings = setup->autotitleFlowForSpec(LWAutotitleStreamSpec{0, 0});
+  ASSERT_TRUE(headings && setup->autotitleFlowForSpec(LWAutotitleStreamSpec{1, 0}));
+  // The edit panel's answer: the autotitle it was given, titled.
+  const auto titled = [this](const char16_t* words) {
+    return [this, words](const LWAutotitle& autotitle, const LWAutotitleFlow& flow) {
+      const pf::Ref<pf::Dictionary> surrounding = document->surroundingAttributesAtMapLocation(0);
+      pf::Ref<pf::AttributedString> title =
+          LWAutotitle::compileAttributedTitle(pf::String(words), flow.regularFormat(), surrounding.get());
+      return pf::make<LWAutotitle>(autotitle.streamSpec(), *title, pf::String(), autotitle.identification(),
+                                   LWCalculateAutotitleModelLength(title.get(), flow.regularFormat()));
+    };
+  };
+  // Each title's paragraph holds that title alone.
+  const auto ownParagraphs = [&] {
+    std::vector<uint32_t> paragraphs;
+    for (const auto& [offset, autotitle] : LWAutotitleStringAdditions::collectUsedAutotitles(text()))
+      paragraphs.push_back(getParagraphRangeAtOffset(text().string(), offset, false).location);
+    return std::adjacent_find(paragraphs.begin(), paragraphs.end()) == paragraphs.end();
+  };
+  const std::u16string before = chars();
+  struct Insertion {
+    uint32_t location;
+    const char16_t* title;
+    std::vector<std::u16string> titles;
+  };
+  for (const Insertion& row : {Insertion{1, u"Between", {u"Alpha", u"Between", u"Beta", u"Gamma"}},
+                               Insertion{0, u"First", {u"First", u"Alpha", u"Beta", u"Gamma"}},
+                               Insertion{3, u"Last", {u"Alpha", u"Beta", u"Gamma", u"Last"}}}) {
+    SCOPED_TRACE(std::string(pf::String(row.title).utf8()));
+    ASSERT_TRUE(document->insertAutotitleOfFlowBeforeMapLocation(headings, row.location, titled(row.title)));
+    step();
+    EXPECT_EQ(titles(), row.titles);
+    EXPECT_TRUE(ownParagraphs());
+    EXPECT_EQ(document->autotitleMap()->elementsCount(), 4u);
+    document->undo();
+    step();
+    EXPECT_EQ(chars(), before);
+  }
+  // Cancelled in the panel, outside the map, or not editable: nothing changes.
+  EXPECT_FALSE(document->insertAutotitleOfFlowBeforeMapLocation(
+      headings, 1, [](const LWAutotitle&, const LWAutotitleFlow&) { return pf::Ref<LWAutotitle>(); }));
+  EXPECT_FALSE(document->insertAutotitleOfFlowBeforeMapLocation(headings, 4, titled(u"Past")));
+  EXPECT_FALSE(document->changeAutotitleSpecAtMapLocation(3, LWAutotitleStreamSpec{1, 0}));
+  EXPECT_FALSE(document->replaceAutotitleAtMapLocation(3, pf::Ref<LWAutotitle>(document->autotitleAtMapLocation(0))));
+  document->setEditingEnabled(false);
+  EXPECT_FALSE(document->insertAutotitleOfFlowBeforeMapLocation(headings, 1, titled(u"Locked")));
+  EXPECT_FALSE(document->changeAutotitleSpecAtMapLocation(1, LWAutotitleStreamSpec{1, 0}));
+  document->setEditingEnabled(true);
+  step();
+  EXPECT_EQ(chars(), before);
+
+  // Beta into the second level's flow: the map follows; undo.
+  ASSERT_TRUE(document->changeAutotitleSpecAtMapLocation(1, LWAutotitleStreamSpec{1, 0}));
+  step();
+  EXPECT_EQ(document->autotitleMap()->elements()[1].streamSpec.level, 1);
+  EXPECT_EQ(titles(), (std::vector<std::u16string>{u"Alpha", u"Beta", u"Gamma"}));
+  document->undo();
+  step();
+  EXPECT_EQ(document->autotitleMap()->elements()[1].streamSpec.level, 0);
+  EXPECT_EQ(chars(), before);
+
+  // Gamma retitled and given a target name; saved and reopened, the new title stands; undo.
+  const uint32_t identification = document->autotitleAtMapLocation(2)->identification();
+  pf::Ref<LWAutotitle> edited = titled(u"Omega")(*document->autotitleAtMapLocation(2), *headings);
+  ASSERT_TRUE(document->replaceAutotitleAtMapLocation(2, edited));
+  step();
+  EXPECT_EQ(titles(), (std::vector<std::u16string>{u"Alpha", u"Beta", u"Omega"}));
+  EXPECT_EQ(document->autotitleAtMapLocation(2)->identification(), identification);
+  const std::filesystem::path path = dir.path() / "retitled.tavren";
+  ASSERT_TRUE(document->saveDocumentAs(path, nullptr));
+  pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(reopened);
+  std::vector<std::u16string> again;
+  for (const auto& [offset, autotitle] : LWAutotitleStringAdditions::collectUsedAutotitles(*reopened->textModel()->text()))
+    again.emplace_back(autotitle->attributedTitle()->string().view());
+  EXPECT_EQ(again, (std::vector<std::u16string>{u"Alpha", u"Beta", u"Omega"}));
+  document->undo();
+  step();
+  EXPECT_EQ(chars(), before);
 }

@@ -3,8 +3,10 @@
 # a new document; each heading numbered from the Auto-Title palette (its edit panel confirmed); the outline shown
 # beside the document, its rows drawn; the third chapter dragged above the first in the outline; a table of contents
 # added at the start from the Insert menu; the heading flow's numbering changed to Roman numerals in the setup sheet
-# (every row of the outline follows) and undone (the rows as before). Each step waits until the screen shows its
-# effect; the saved file is read after the steps that change the text. Screenshots of each step in OUT.
+# (every row of the outline follows) and undone (the rows as before); a tag flow shown in its group and combined
+# with the headings; a heading inserted from the outline's menu, undone and redone, and retitled by a double click
+# on its row. Each step waits until the screen shows its effect; the saved file is read after the steps that change
+# the text. Screenshots of each step in OUT.
 #   outline_scenario.sh TAVREN OUT
 set -euo pipefail
 tavren=$1 out=$2
@@ -44,6 +46,33 @@ pane_when() {  # pane_when NAME TEST: screenshots until the pane's dark count ($
     if eval "$2"; then echo "$ppm"; return 0; fi
   done
   fail "$1: the outline pane never passed [$2] (dark: $d)"
+}
+
+# shown_when NAME BEFORE X Y W H: screenshots until the rectangle differs from the BEFORE shot (a menu, a submenu or
+# a row drawn there); prints the PPM.
+shown_when() {
+  local ppm i
+  for i in $(seq 1 20); do
+    ppm=$(screenshot "$1")
+    if [ "$(probe differ "$ppm" "$2" "${@:3}")" -gt 150 ]; then echo "$ppm"; return 0; fi
+  done
+  fail "$1: nothing showed in [${*:3}]"
+}
+# format_menu NAME KEY: the Format menu, then the submenu of KEY, each waited for where it drops.
+format_menu() {
+  local before
+  before=$(screenshot "$1-closed")
+  key alt+o
+  before=$(shown_when "$1-format" "$before" "$wx" "$wy" "$ww" $((wh / 2)))
+  xdotool key "$2"
+  shown_when "$1-submenu" "$before" "$wx" "$wy" "$ww" $((wh / 2)) >/dev/null
+}
+# context_menu NAME ROW: the outline's menu on the row, waited for beside the pointer; prints the menu's PPM.
+context_menu() {
+  local before
+  before=$(screenshot "$1-closed")
+  xdotool mousemove $((wx + 40)) "$(row_y "$2")" click 3
+  shown_when "$1" "$before" $((wx + 40)) "$(row_y "$2")" 150 120
 }
 
 # 1. A new document with three chapters, saved.
@@ -170,14 +199,14 @@ done
 # (five rows). The pane's mode button ("Toggle Combined/Separate view") shows it inside the headings' tree instead,
 # under its chapter (four rows, the fifth empty); the outline's menu item "Show Tag Levels Separately" brings the
 # group back.
-open_menu alt+o
-xdotool key u
-wait_popup $((menus_before + 1))
+format_menu sheet-menu u
 xdotool key Up Return
 sheet=$(find_window '^Auto-Title Setup$' 20) || fail "no setup sheet for the tag flow"
 activate "$sheet"
+sheet_before=$(screenshot sheet-flows)
 xdotool key Tab space
-screenshot sheet-tag-flow >/dev/null
+read -r sx sy sw sh < <(window_rect "$sheet")
+shown_when sheet-tag-flow "$sheet_before" "$sx" "$sy" "$sw" "$sh" >/dev/null
 xdotool key shift+Tab Return
 for i in $(seq 1 40); do
   [ -z "$(xdotool search --onlyvisible --name '^Auto-Title Setup$' 2>/dev/null || true)" ] && break
@@ -187,9 +216,7 @@ done
 # The last chapter's text: the document's last line.
 key ctrl+End
 xdotool key Home shift+End
-open_menu alt+o
-xdotool key u
-wait_popup $((menus_before + 1))
+format_menu tag-menu u
 xdotool key Up Up Return
 # A flow that asks for its title shows the edit panel: confirmed.
 for _ in $(seq 1 12); do
@@ -226,10 +253,53 @@ print(x)' "$here" "$ppm" "$wx" $((wy + wh - 60)))
 xdotool mousemove $((pane_right - 50)) $((wy + wh - 12)) click 1
 rows_when outline-combined '[ "$r4" -gt 20 ] && [ "$r5" -le 5 ]'
 # The outline's menu on the first row: its last item, "Show Tag Levels Separately", shows the groups again.
-menus=$(popups); xdotool mousemove $((wx + 40)) "$(row_y 1)" click 3
-wait_popup "$menus"
-screenshot outline-menu >/dev/null
+context_menu outline-menu 1 >/dev/null
 xdotool key Up Return
 rows_when outline-separate '[ "$r4" -gt 20 ] && [ "$r5" -gt 20 ]'
+
+# 8. A heading inserted from the outline: the menu on the first row, Insert (above the last item) and its first
+# flow; the edit panel titles it "Interlude": a sixth row. Undone, five rows; redone, six. A double click on the new
+# row edits its title to "Prelude" in the panel: the row is drawn anew, and the saved file has the new heading
+# after the first chapter.
+row_dark() { probe dark "$1" $(row_band "$2"); }
+rows_six_when() {  # rows_six_when NAME TEST: screenshots until the dark count of row 6 ($r6) passes TEST
+  local ppm i
+  for i in $(seq 1 20); do
+    ppm=$(screenshot "$1")
+    r6=$(row_dark "$ppm" 6)
+    if eval "$2"; then return 0; fi
+  done
+  fail "$1: the outline's sixth row never passed [$2] (row 6: $r6)"
+}
+edit_panel() {  # edit_panel TITLE: the edit panel, waited for, given the title and confirmed
+  local panel=
+  for _ in $(seq 1 40); do
+    panel=$(xdotool search --onlyvisible --name '^Auto-Title$' | grep -v "^$palette\$" | head -1 || true)
+    [ -n "$panel" ] && break
+    sleep 0.25
+  done
+  [ -n "$panel" ] || fail "no edit panel for $1"
+  activate "$panel"
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$1"
+  screenshot "edit-panel-$1" >/dev/null
+  xdotool key Return
+}
+rows_six_when before-insert '[ "$r6" -le 5 ]'
+menu=$(context_menu insert-menu 1)
+xdotool key Up Up Right
+shown_when insert-submenu "$menu" $((wx + 40)) "$(row_y 1)" 500 250 >/dev/null
+xdotool key Return
+edit_panel Interlude
+rows_six_when inserted '[ "$r6" -gt 20 ]'
+key ctrl+z
+rows_six_when insert-undone '[ "$r6" -le 5 ]'
+key ctrl+shift+z
+rows_six_when insert-redone '[ "$r6" -gt 20 ]'
+before_edit=$(screenshot before-edit)
+xdotool mousemove $((wx + 40)) "$(row_y 2)" click --repeat 2 --delay 80 1
+edit_panel Prelude
+shown_when row-edited "$before_edit" $(row_band 2) >/dev/null
+saved_when '[ "$t" = "Chapter three|Prelude|Chapter one|Chapter two|The text of chapter two." ]'
 key ctrl+q
 echo "outline scenario passed"

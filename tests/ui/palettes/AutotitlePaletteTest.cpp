@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "editing/LWAutotitleSetupChange.h"
 #include "features/autotitles/LWAutotitleSetupList.h"
+#include "features/outline/LWOutlineState.h"
 #include "foundation/strings/LWNumberAdditions.h"
 #include "model/autotitles/LWAutotitle.h"
 #include "model/autotitles/LWAutotitleSetup.h"
@@ -28,6 +30,7 @@
 #include "tests/plugins/preview/PreviewTestSupport.h"
 #include "ui/attributes/LWHooterView.h"
 #include "ui/palettes/LWAutotitlePalette.h"
+#include "views/LWAutotitleSheets.h"
 #include "views/LWTavrenDocumentWindowController.h"
 
 namespace {
@@ -65,6 +68,18 @@ void acceptNextDialog() {
       dialog->accept();
     } else {
       acceptNextDialog();
+    }
+  });
+}
+
+// Gives the next edit panel the title and accepts it as soon as it shows.
+void acceptNextPanelWithTitle(const QString& title) {
+  QTimer::singleShot(10, [title] {
+    if (auto* panel = qobject_cast<LWAutotitleEditPanel*>(QApplication::activeModalWidget())) {
+      panel->titleField()->setText(title);
+      panel->accept();
+    } else {
+      acceptNextPanelWithTitle(title);
     }
   });
 }
@@ -267,7 +282,7 @@ class AutotitlePaletteTest : public QObject {
     QCOMPARE(titlesOf(*document_), (std::vector<std::u16string>{u"Chapter one", u"Chapter two", u"Chapter three"}));
     QCOMPARE(controller().outlineView()->topLevelItemCount(), 3);
     // The rows' open flags came back with the file, one per heading.
-    pf::Ref<pf::Array> states = LWOutlineView::disclosureStatesOfState(document_->tempOutlineStateCacheXML.get());
+    pf::Ref<pf::Array> states = LWOutlineState::read(document_->tempOutlineStateCacheXML.get()).disclosureStates;
     QVERIFY(states);
     QCOMPARE(states->count(), 3u);
   }
@@ -391,6 +406,137 @@ class AutotitlePaletteTest : public QObject {
     QCOMPARE(outline->topLevelItemCount(), 5);
   }
 
+  // The outline's row follows the caret: the chapter it is in, none before the first heading; a click on a tag's or
+  // a bookmark's row moves the caret into the chapter but keeps that row selected. Typing there selects the
+  // chapter's row; undo brings the bookmark's row back with the text. Return on it renames the bookmark.
+  void theOutlineFollowsTheCaretAndUndoBringsItsRowBack() {
+    LWOutlineView* outline = controller().outlineView();
+    QTRY_COMPARE(outline->topLevelItemCount(), 5);
+    const uint32_t third = uint32_t(textOf(*document_).find(u"third chapter"));
+    QVERIFY(document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(third), 0),
+                                               *LWDocumentPart::mainColumnPart(), 0));
+    QCOMPARE(outline->currentItem(), outline->topLevelItem(2));
+    QVERIFY(document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                               *LWDocumentPart::mainColumnPart(), 0));
+    QVERIFY(!outline->currentItem());
+    QTreeWidgetItem* figure = outline->topLevelItem(3)->child(0);
+    outline->scrollToItem(figure);
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualItemRect(figure).center());
+    QCOMPARE(outline->currentItem(), figure);
+    QTreeWidgetItem* bookmark = outline->topLevelItem(4)->child(0);
+    outline->scrollToItem(bookmark);
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualItemRect(bookmark).center());
+    QCOMPARE(outline->currentItem(), bookmark);
+    const std::u16string before = textOf(*document_);
+    document_->typeStringAtSelection(pf::String(u"x"));
+    step();
+    QCOMPARE(outline->currentItem(), outline->topLevelItem(2));
+    document_->undo();
+    step();
+    QCOMPARE(textOf(*document_), before);
+    QCOMPARE(outline->currentItem(), outline->topLevelItem(4)->child(0));
+    // Return on the bookmark's row: its editor renames it, the row follows; undo.
+    QTest::keyClick(outline, Qt::Key_Return);
+    auto* editor = window_->findChild<QDialog*>("EditBookmarkDialog");
+    QTRY_VERIFY(editor && editor->isVisible());
+    editor->findChild<QLineEdit*>("targetName")->setText("Renamed");
+    editor->accept();
+    step();
+    QTRY_COMPARE(outline->topLevelItem(4)->child(0)->text(0), QString("Renamed"));
+    document_->undo();
+    step();
+    QTRY_COMPARE(outline->topLevelItem(4)->child(0)->text(0), QString("Marked"));
+  }
+
+  // The outline's menu moves a title to another flow (Change) and adds one after a row (Insert); a double click
+  // and Return edit a title in the edit panel. Each is undone with the row that was selected brought back; with
+  // editing off the level buttons and the menu's edits are disabled at once; an edit survives saving and reopening.
+  void titlesChangedInsertedAndEditedFromTheOutline() {
+    LWOutlineView* outline = controller().outlineView();
+    QTRY_COMPARE(outline->topLevelItemCount(), 5);
+    const std::vector<std::u16string> titles = titlesOf(*document_);
+    const std::u16string before = textOf(*document_);
+    // Change: chapter two into the second level's flow goes under chapter one; the row stays selected.
+    outline->setCurrentItem(outline->topLevelItem(1));
+    std::unique_ptr<QMenu> menu(outline->makeContextMenu(nullptr));
+    QMenu* change = menu->findChild<QMenu*>("outlineChangeMenu");
+    QMenu* insert = menu->findChild<QMenu*>("outlineInsertMenu");
+    QVERIFY(change && insert);
+    const QList<QAction*> flows = change->actions();
+    QVERIFY(flows.size() > 3 && flows[0]->isChecked() && !flows[1]->isChecked());
+    QVERIFY(std::any_of(flows.begin(), flows.end(), [](QAction* a) { return a->isSeparator(); }));
+    flows[1]->trigger();
+    step();
+    QTRY_COMPARE(outline->topLevelItemCount(), 4);
+    QVERIFY(outline->topLevelItem(0)->child(0)->text(0).contains("Chapter two"));
+    QVERIFY(outline->currentItem()->text(0).contains("Chapter two"));
+    // Another row selected, then undo: the chapter back at the top level, its row selected again.
+    outline->setCurrentItem(outline->topLevelItem(1));
+    document_->undo();
+    step();
+    QTRY_COMPARE(outline->topLevelItemCount(), 5);
+    QVERIFY2(outline->currentItem() && outline->currentItem()->text(0).contains("Chapter two"),
+             qPrintable(outline->currentItem() ? outline->currentItem()->text(0) : QString("none")));
+    QCOMPARE(textOf(*document_), before);
+
+    // Insert after chapter one: a heading of the first flow, titled in the panel, before chapter two.
+    outline->setCurrentItem(outline->topLevelItem(0));
+    menu.reset(outline->makeContextMenu(nullptr));
+    insert = menu->findChild<QMenu*>("outlineInsertMenu");
+    QVERIFY(insert);
+    acceptNextPanelWithTitle("Interlude");
+    insert->actions().front()->trigger();
+    step();
+    QTRY_COMPARE(outline->topLevelItemCount(), 6);
+    QVERIFY(outline->topLevelItem(1)->text(0).contains("Interlude"));
+    QCOMPARE(outline->currentItem(), outline->topLevelItem(1));
+    QCOMPARE(titlesOf(*document_)[1], std::u16string(u"Interlude"));
+    if (const char* out = std::getenv("TAVREN_SCREENSHOT_DIR")) window_->grab().save(QString(out) + "/outline-inserted.png");
+    document_->undo();
+    step();
+    QTRY_COMPARE(outline->topLevelItemCount(), 5);
+    QCOMPARE(textOf(*document_), before);
+
+    // Return on chapter one's row, cancelled: nothing changes; a double click on chapter three's retitles it.
+    outline->setCurrentItem(outline->topLevelItem(0));
+    QTimer::singleShot(10, [] {
+      if (QWidget* panel = QApplication::activeModalWidget()) qobject_cast<QDialog*>(panel)->reject();
+    });
+    QTest::keyClick(outline, Qt::Key_Return);
+    step();
+    QCOMPARE(textOf(*document_), before);
+    QTreeWidgetItem* three = outline->topLevelItem(2);
+    acceptNextPanelWithTitle("Finale");
+    // A person's double click: a click, then the second press.
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualItemRect(three).center());
+    QTest::mouseDClick(outline->viewport(), Qt::LeftButton, {}, outline->visualItemRect(three).center());
+    step();
+    QTRY_VERIFY(outline->topLevelItem(2)->text(0).contains("Finale"));
+    std::vector<std::u16string> retitled = titles;
+    *std::find(retitled.begin(), retitled.end(), std::u16string(u"Chapter three")) = u"Finale";
+    QCOMPARE(titlesOf(*document_), retitled);
+
+    // Editing off: the level buttons follow at once, the menu's edits are disabled.
+    outline->setCurrentItem(outline->topLevelItem(1));
+    LWDocumentBottomBarButton* demote = window_->outlineLevelRightButton();
+    QVERIFY(demote->isEnabled());
+    document_->setEditingEnabled(false);
+    QVERIFY(!demote->isEnabled());
+    menu.reset(outline->makeContextMenu(nullptr));
+    QVERIFY(!menu->findChild<QMenu*>("outlineInsertMenu")->actions().front()->isEnabled());
+    QVERIFY(!menu->findChild<QMenu*>("outlineChangeMenu")->actions().front()->isEnabled());
+    document_->setEditingEnabled(true);
+    QVERIFY(demote->isEnabled());
+
+    // Saved and reopened: the new title stands.
+    pf::Ref<pf::Error> error;
+    QVERIFY(document_->saveDocument(&error));
+    openWindow();
+    QCOMPARE(titlesOf(*document_), retitled);
+    QTRY_VERIFY(controller().outlineView()->topLevelItemCount() == 5 &&
+                controller().outlineView()->topLevelItem(2)->text(0).contains("Finale"));
+  }
+
   // The sheet's stored setups: the working copy saved under a name shows it, unmodified, with Delete enabled; an
   // edit flags it; saving over the stored name asks and a refusal keeps the stored file; choosing the stored setup
   // brings it back; Delete removes it.
@@ -463,38 +609,6 @@ class AutotitlePaletteTest : public QObject {
     QCOMPARE(popup->currentText(), QString("My Scheme (From document)"));
     QVERIFY(!remove->isEnabled());
     sheet->reject();
-  }
-
-  // An older document's outline state gives its flags in the current form.
-  void anOlderOutlineStateIsRead() {
-    auto old = pf::make<pf::MutableArray>();
-    old->addObject(pf::Number::withInt(0));
-    old->addObject(pf::Number::withInt(1));
-    auto state = pf::make<pf::MutableDictionary>();
-    state->setObject(old, "mainMapDisclosureStates");
-    pf::Ref<pf::Array> states = LWOutlineView::disclosureStatesOfState(state.get());
-    QVERIFY(states);
-    QCOMPARE(states->count(), 2u);
-    QCOMPARE(dynamic_cast<LWBool*>((*states)[0])->boolValue(), false);
-    QCOMPARE(dynamic_cast<LWBool*>((*states)[1])->boolValue(), true);
-    QVERIFY(!LWOutlineView::disclosureStatesOfState(pf::make<pf::Dictionary>().get()));
-    // The trees' open flags by spec and the display mode, in the current keys.
-    auto tree = pf::make<pf::MutableDictionary>();
-    tree->setObject(numberWithAutotitleStreamSpec(LWAutotitleFlowSpecsMake(0, 1)), "treeSpec");
-    tree->setObject(pf::Number::withBool(false), "treeOpenState");
-    auto trees = pf::make<pf::MutableArray>();
-    trees->addObject(tree);
-    state->setObject(trees, "treeDictionaries");
-    state->setObject(pf::Number::withBool(false), "kDisplayTagsSeparately");
-    pf::Ref<pf::Dictionary> current = LWOutlineView::convertOldStateDictionary(state.get());
-    QVERIFY(current);
-    QCOMPARE(dynamic_cast<LWBool*>(current->objectForKey("display-tags-separately"))->boolValue(), false);
-    auto* converted = pf::cast<pf::Array>(current->objectForKey("tag-dictionaries"));
-    QVERIFY(converted && converted->count() == 1);
-    auto* first = pf::cast<pf::Dictionary>((*converted)[0]);
-    QCOMPARE(pf::cast<pf::Number>(first->objectForKey("tag-level"))->intValue(), 0);
-    QCOMPARE(pf::cast<pf::Number>(first->objectForKey("tag-index"))->intValue(), 1);
-    QCOMPARE(dynamic_cast<LWBool*>(first->objectForKey("tag-tree-open"))->boolValue(), false);
   }
 };
 
