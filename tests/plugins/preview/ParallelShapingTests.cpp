@@ -156,13 +156,13 @@ Laid layOut(const preview_test::Document& document, size_t threads, const std::f
 }  // namespace
 
 // Notes numbered through the text are shaped ahead with the numbers they show, their references' paragraphs and
-// their texts; numbered per page, most of those told ahead turn out otherwise once their page is known, and are
-// shaped again when asked for.
+// their texts; numbered per page, a number told ahead may turn out otherwise once its page is known, and the pages
+// must still come out as one thread sets them.
 TEST(ParallelShaping, OneThreadAndSeveralGiveTheSamePagesLinesPixelsAndPDF) {
   struct Case {
     const char* name;
     LWNoteIndexingType* indexing;
-    uint32_t leastWithNotesAhead;
+    uint32_t leastWithNotesAhead;  // 0: how many keep their number depends on where the pages break
   };
   const Case cases[] = {
       {"notes numbered through the text", LWNoteIndexingType::serial(), 10},
@@ -177,8 +177,10 @@ TEST(ParallelShaping, OneThreadAndSeveralGiveTheSamePagesLinesPixelsAndPDF) {
     EXPECT_EQ(one.layout->paragraphsShapedAhead, 0u);
     // Most paragraphs went to the workers (the table's were shaped when asked for).
     EXPECT_GT(several.layout->paragraphsShapedAhead, 40u);
-    EXPECT_GE(several.layout->paragraphsWithNotesShapedAhead, c.leastWithNotesAhead);
-    EXPECT_GE(several.layout->noteTextParagraphsShapedAhead, c.leastWithNotesAhead);
+    if (c.leastWithNotesAhead > 0) {
+      EXPECT_GE(several.layout->paragraphsWithNotesShapedAhead, c.leastWithNotesAhead);
+      EXPECT_GE(several.layout->noteTextParagraphsShapedAhead, c.leastWithNotesAhead);
+    }
     ASSERT_GT(one.layout->pages.size(), 5u);
     EXPECT_EQ(one.lines, several.lines);
     ASSERT_EQ(one.pixels.size(), several.pixels.size());
