@@ -6,11 +6,13 @@
 //
 // While style editing sessions run the palettes and managers are blocked: the front client goes and is held; only
 // an open session's own objects may register over the block (LWManagersAndPalettesBlock::admits). Any other
-// registration is refused and remembered instead, so that when the block is lifted the last client to ask (the one
-// held, unless another asked since) is in front again, unless it resigned meanwhile or a session's object is still
-// in front.
+// registration is refused and remembered instead, so that when the block is lifted the last client to ask that has
+// not resigned (the one in front before, unless another asked since) is in front again, unless a session's object
+// is still in front.
 //
 // Clients are held without counting: every client resigns before it goes away.
+
+#include <vector>
 
 #include "editing/LWManagersAndPalettesBlock.h"
 
@@ -22,11 +24,19 @@ class LWFrontClientSlot {
   Client* displaced() const { return displaced_; }
   bool blocked() const { return blocked_; }
 
-  // True when the front changed; null leaves no front client.
+  // True when the front changed; null leaves no front client (while blocked, only a session's own scope clears
+  // a front it put there; the clients waiting for the block's end stay).
   bool registerClient(Client* client) {
-    if (blocked_ && !(client && LWManagersAndPalettesBlock::admits(LWWholeObject(client)))) {
-      held_ = client;
-      return false;
+    if (blocked_) {
+      if (!client) {
+        if (!front_ || !LWManagersAndPalettesBlock::admits(nullptr)) return false;
+        return setFront(nullptr);
+      }
+      if (!LWManagersAndPalettesBlock::admits(LWWholeObject(client))) {
+        forgetWaiting(client);
+        waiting_.push_back(client);
+        return false;
+      }
     }
     return setFront(client);
   }
@@ -34,7 +44,7 @@ class LWFrontClientSlot {
   bool resignClient(Client* client) {
     if (!client) return false;
     if (client == displaced_) displaced_ = nullptr;
-    if (client == held_) held_ = nullptr;
+    forgetWaiting(client);
     if (client != front_) return false;
     front_ = nullptr;
     return true;
@@ -43,20 +53,23 @@ class LWFrontClientSlot {
   bool block() {
     if (blocked_) return false;
     blocked_ = true;
-    held_ = front_;
+    waiting_.clear();
+    if (front_) waiting_.push_back(front_);
     return setFront(nullptr);
   }
-  // True when the front changed: the held client is in front again when nobody else is.
+  // True when the front changed: the last client to ask that has not resigned is in front again when nobody else
+  // is.
   bool unblock() {
     if (!blocked_) return false;
     blocked_ = false;
-    Client* held = held_;
-    held_ = nullptr;
-    if (front_ || !held) return false;
-    return setFront(held);
+    Client* last = waiting_.empty() ? nullptr : waiting_.back();
+    waiting_.clear();
+    if (front_ || !last) return false;
+    return setFront(last);
   }
 
  private:
+  void forgetWaiting(Client* client) { std::erase(waiting_, client); }
   bool setFront(Client* client) {
     if (client == front_) return false;
     displaced_ = front_;
@@ -66,7 +79,9 @@ class LWFrontClientSlot {
 
   Client* front_ = nullptr;
   Client* displaced_ = nullptr;
-  Client* held_ = nullptr;
+  // While blocked: the clients refused (the one in front when the block began first), the last to ask at the end;
+  // a handful at most, each once.
+  std::vector<Client*> waiting_;
   bool blocked_ = false;
 };
 

@@ -393,15 +393,18 @@ void LWStyleSetEditor::endEditing() {
 void LWStyleSetEditor::saveButton() {
   endEditing();
   hide();
+  // The block ends with the session, also when storing the sets throws.
+  std::unique_ptr<LWManagersAndPalettesBlock> ending = std::move(block_);
   session_.stop(true);
-  block_.reset();
+  ending.reset();
   reloadSets();
   reloadAllStyles();
 }
 
 void LWStyleSetEditor::cancelButton() {
+  std::unique_ptr<LWManagersAndPalettesBlock> ending = std::move(block_);
   session_.stop(false);
-  block_.reset();
+  ending.reset();
   hide();
   reloadSets();
   reloadAllStyles();

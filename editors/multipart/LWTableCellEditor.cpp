@@ -1,5 +1,6 @@
 #include "editors/multipart/LWTableCellEditor.h"
 
+#include "editing/LWManagersAndPalettesBlock.h"
 #include "editing/LWMutableAttributedStringAdditions.h"
 #include "editors/text/LWTextEditorClipboard.h"
 #include "editors/text/LWTextEditorOwner.h"
@@ -55,7 +56,10 @@ void LWTableCellEditor::triggerStatusAdjust() {
 void LWTableCellEditor::setIsFocused(bool focused) {
   LWTextEditor::setIsFocused(focused);
   if (isFocused())
-    if (LWTableUI* palette = LWTableUI::shared()) palette->registerFrontClient(this);
+    if (LWTableUI* palette = LWTableUI::shared()) {
+      const LWManagersAndPalettesBlock::Admitting ownSession(LWManagersAndPalettesBlock::isOpen(madeInSession()));
+      palette->registerFrontClient(this);
+    }
 }
 
 void LWTableCellEditor::stopWorking() {

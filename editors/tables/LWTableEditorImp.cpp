@@ -1,6 +1,7 @@
 #include "editors/tables/LWTableEditorImp.h"
 
 #include "editing/LWEditGlobalDelegate.h"
+#include "editing/LWManagersAndPalettesBlock.h"
 #include "editing/LWString.h"
 #include "editing/model/LWDocumentStringModel.h"
 #include "editors/text/LWTextEditorOwner.h"
@@ -26,7 +27,9 @@ LWTableUI* LWTableUI::shared() {
 }
 
 LWTableEditorImp::LWTableEditorImp(LWTableEditorOwner* owner)
-    : owner_(owner), selection_(pf::make<LWTableSelection>(this)) {}
+    : owner_(owner),
+      selection_(pf::make<LWTableSelection>(this)),
+      session_(LWManagersAndPalettesBlock::currentSession()) {}
 
 LWTableEditorImp::~LWTableEditorImp() {
   if (LWTableUI* palette = LWTableUI::shared()) palette->resignFrontClient(this);
@@ -440,6 +443,7 @@ void LWTableEditorImp::setIsFocused(bool focused) {
   if (!working_ || focused == focused_) return;
   focused_ = focused;
   if (!focused) return;
+  const LWManagersAndPalettesBlock::Admitting ownSession(LWManagersAndPalettesBlock::isOpen(session_));
   for (auto& [key, editor] : attributeEditors_) editor->registerWithManagers(key);
   if (LWTableUI* palette = LWTableUI::shared()) palette->registerFrontClient(this);
 }

@@ -279,6 +279,8 @@ class LWTableEditorImp final : public pf::Object, public LWTableUIClient, public
   LWAnchoredSelectionSpec singleCellSelectionSnapshot_{0, 0, false};
   bool working_ = false;
   bool focused_ = false;
+  // The style editing session open when this editor was made (0: none).
+  uint64_t session_ = 0;
   int32_t triggerNestingLevel_ = 0;
   bool selectionCalculation_ = false;
   bool statusAdjustment_ = false;

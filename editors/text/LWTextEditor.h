@@ -131,6 +131,8 @@ class LWTextEditor : public pf::Object,
   virtual void stopWorking();
   bool isWorking() const { return working_; }
   bool isFocused() const { return focused_; }
+  // The style editing session open when this editor was made (0: none): its registrations are the session's.
+  uint64_t madeInSession() const { return session_; }
   virtual void setIsFocused(bool focused);
   void renderingWillBegin();
   void renderingFinished();

@@ -161,6 +161,10 @@ LinesInFrame setInFrame(LWTextModelLineProvider& provider, float width, LWPageIn
       if (auto* strike = dynamic_cast<LWLineStrike*>(line.get())) {
         strike->layout();
         line = containers.withContainers(pf::Ref<LWLineStrike>(strike), autotitles);
+      } else if (auto* segmented = dynamic_cast<LWTextRenderLine*>(line.get())) {
+        // A line holding links, references or citations came wrapped: its runs are placed for the engine's height
+        // too.
+        segmented->strike()->layout();
       }
   if (engine->wrappingInlines()) out.images = engine->wrappingInlines()->inlines();
   return out;
@@ -1079,7 +1083,7 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
     return context_.noteSymbolIndex(note, ordinal);
   }
   std::optional<uint32_t> noteIndexAhead(LWNote* note, uint32_t, uint32_t ordinal) override {
-    return context_.noteSymbolIndexNow(note, ordinal);
+    return context_.noteSymbolIndexAhead(note, ordinal);
   }
   void noteSymbolMade(LWNote* note, const LWNoteSymbolGlypher& symbol) override {
     if (note && note->stream())
@@ -1157,9 +1161,14 @@ uint32_t LWTextModelLayoutContext::noteSymbolIndex(const LWNote* note, uint32_t 
   return index;
 }
 
-uint32_t LWTextModelLayoutContext::noteSymbolIndexNow(const LWNote* note, uint32_t fallback) {
+std::optional<uint32_t> LWTextModelLayoutContext::noteSymbolIndexAhead(const LWNote* note, uint32_t fallback) {
   auto it = symbolIndexes_.find(note);
-  return it != symbolIndexes_.end() ? it->second : noteOrdinal(note, fallback);
+  if (it != symbolIndexes_.end()) return it->second;
+  // Numbered afresh on each page or page range: the number waits for the page (told now it would mostly be wrong,
+  // and the paragraph and its note's text be shaped twice).
+  if (note && note->stream() && note->stream()->indexingType() != kLWNoteIndexingSerial)
+    return std::nullopt;
+  return noteOrdinal(note, fallback);
 }
 
 bool LWTextModelLayoutContext::setNoteSymbolIndex(const LWNote* note, uint32_t index) {

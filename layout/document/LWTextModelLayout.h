@@ -310,8 +310,9 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   // The index a note's reference symbol is shaped with: the one layout last gave it, else its ordinal. Kept as the
   // index the symbol was shaped with.
   uint32_t noteSymbolIndex(const LWNote* note, uint32_t fallback);
-  // The index noteSymbolIndex answers now, without keeping it.
-  uint32_t noteSymbolIndexNow(const LWNote* note, uint32_t fallback);
+  // The index noteSymbolIndex answers now, without keeping it; none for a note numbered afresh on each page or page
+  // range that no layout has numbered yet.
+  std::optional<uint32_t> noteSymbolIndexAhead(const LWNote* note, uint32_t fallback);
   // Layout numbered the note (restarting per page, section or page range as its stream says): true when its symbol
   // was shaped with another index, which it takes from now on.
   bool setNoteSymbolIndex(const LWNote* note, uint32_t index);

@@ -227,6 +227,12 @@ class LineEditAccessible final : public AccessibleTextField {
     return s;
   }
 
+  // A value set by assistive technology replaces the whole text, also where the reader is shown none of it.
+  void setText(QAccessible::Text t, const QString& text) override {
+    if (t != QAccessible::Value) return AccessibleTextField::setText(t, text);
+    if (!edit()->isReadOnly()) edit()->setText(text);
+  }
+
   // What the field shows a reader: nothing of a password.
   QString reading() const override { return edit()->echoMode() == QLineEdit::Normal ? edit()->text() : QString(); }
   AccessibleTextSpan readSelection() const override {

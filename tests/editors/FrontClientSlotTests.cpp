@@ -151,12 +151,25 @@ TEST(FrontClientSlot, DuringASessionTheBlockRefusesEveryClientButTheSessions) {
   EXPECT_EQ(clients.front(), &otherDocument);
   EXPECT_EQ(styles.front(), nullptr);
 
-  // A refused client that goes before the block is lifted is not handed the palette.
+  // A refused client that goes before the block is lifted is not handed the palette: the one in front before the
+  // block is. An editor of the session saying it serves nothing (text outside a table) leaves that one waiting.
   {
     LWManagersAndPalettesBlock session(LWWholeObject(&window));
     clients.block();
     EXPECT_FALSE(clients.registerClient(&document));
     clients.resignClient(&document);
+    {
+      const LWManagersAndPalettesBlock::Admitting own(true);
+      EXPECT_FALSE(clients.registerClient(nullptr));
+    }
+  }
+  clients.unblock();
+  EXPECT_EQ(clients.front(), &otherDocument);
+  // With every client that asked gone, nobody is.
+  {
+    LWManagersAndPalettesBlock session(LWWholeObject(&window));
+    clients.block();
+    clients.resignClient(&otherDocument);
   }
   clients.unblock();
   EXPECT_EQ(clients.front(), nullptr);

@@ -17,6 +17,7 @@
 
 #include "editing/LWAttributedStringBoundaries.h"
 #include "editing/LWEditDictionaryAdditions.h"
+#include "editing/LWManagersAndPalettesBlock.h"
 #include "editing/LWMutableAttributedStringAdditions.h"
 #include "layout/document/LWFrameTextLayout.h"
 #include "layout/render/LWRenderedPageMaker.h"
@@ -87,6 +88,7 @@ const std::unordered_map<std::string_view, FieldCommand>& fieldCommands() {
 
 LWHooterView::LWHooterView(LWHooterViewOwner* ownerBorrowed, QWidget* parent)
     : LWGraphicsWidget(parent), ownerBorrowed_(ownerBorrowed) {
+  session_ = LWManagersAndPalettesBlock::currentSession();
   installAccessibility();
   setObjectName("hooterView");
   setFocusPolicy(Qt::StrongFocus);
@@ -679,6 +681,8 @@ bool LWHooterView::pressOnTableLine(const LWTextLocationEdge& hit, const LWTable
   const pf::Point origin{box.x + press->topLeftInBox.x, float(height()) - (box.y + press->topLeftInBox.y)};
   const pf::Point point{float(event->position().x()), float(event->position().y())};
   LWTrackingRuler* ruler = ownerBorrowed_ ? ownerBorrowed_->trackingRuler(this) : nullptr;
+  // A drag still under way (a press whose release never came here) ends before the new one shows the shared guides.
+  tableLineDrag_.reset();
   tableLineDrag_.emplace(TableLineDrag{range, event->position(), clickCount,
                                        LWTableLineDrag(this, 1.0, ruler, press->grid, origin, !press->column,
                                                        press->index, press->maxTableWidth, point)});
@@ -824,6 +828,7 @@ void LWHooterView::focusOutEvent(QFocusEvent* event) {
 void LWHooterView::registerWithPalettes() {
   if (!enabled_) return;
   inPalettes_ = true;
+  const LWManagersAndPalettesBlock::Admitting ownSession(LWManagersAndPalettesBlock::isOpen(session_));
   LWMarkingsPalette::sharedPalette().registerFrontClient(flags_.enableMarkings ? this : nullptr);
   if (flags_.allowNormalInlines) LWAutotitlePaletteClients::shared().registerFrontClient(this);
 }

@@ -344,6 +344,8 @@ class LWHooterView final : public LWGraphicsWidget,
   mutable LWAccessibleTextReading accessibleReading_;
   // The field is the front client of the palettes.
   bool inPalettes_ = false;
+  // The style editing session open when the field was made (0: none): the field belongs to it.
+  uint64_t session_ = 0;
   int32_t triggerNestingLevel_ = 0;
   bool textFlowPending_ = false;
   bool statusAdjustPending_ = false;
