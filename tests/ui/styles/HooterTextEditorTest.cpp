@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "editing/LWManagersAndPalettesBlock.h"
 #include "editing/LWString.h"
 #include "layout/LWTavrenLayoutStartup.h"
 #include "layout/render/LWRenderedTable.h"
@@ -467,6 +468,40 @@ class HooterTextEditorTest : public QObject {
     QTRY_VERIFY(field->hasFocus());
     QVERIFY(markings.frontClient() != static_cast<LWMarkingsPaletteClient*>(field));
     QVERIFY(!LWAutotitlePaletteClients::shared().frontField());
+  }
+
+  // A field made during a style editing session (the header editor over the page style editor) takes the markings
+  // palette over the session's block; once the session ends, the document's client that was in front is again.
+  void aFieldOfASessionTakesTheBlockedPalette() {
+    struct DocumentClient final : LWMarkingsPaletteClient {
+      pf::Ref<pf::Array> selectedMarkings() override { return pf::make<pf::Array>(); }
+      void applyMarker(LWMarkerType*) override {}
+      void findMarkedTextOfType(LWMarkerType*, bool) override {}
+      bool canScanForMarkedText() override { return false; }
+      bool editingEnabled() override { return true; }
+      pf::Ref<pf::Array> markerNames() override { return pf::make<pf::Array>(); }
+    } document;
+    LWMarkingsPalette& markings = LWMarkingsPalette::sharedPalette();
+    markings.palette_surface();
+    markings.registerFrontClient(&document);
+    {
+      QWidget sessionWindow;
+      const LWManagersAndPalettesBlock session(LWWholeObject(&sessionWindow));
+      markings.blockFrontClient();
+      QVERIFY(!markings.frontClient());
+      auto* field = new LWHooterView(nullptr, &sessionWindow);
+      field->setFieldEnabled(true);
+      field->resize(300, 40);
+      sessionWindow.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&sessionWindow));
+      field->setFocus();
+      QTRY_VERIFY(field->hasFocus());
+      QCOMPARE(markings.frontClient(), static_cast<LWMarkingsPaletteClient*>(field));
+      delete field;
+      markings.unblockFrontClient();
+    }
+    QCOMPARE(markings.frontClient(), static_cast<LWMarkingsPaletteClient*>(&document));
+    markings.resignFrontClient(&document);
   }
 
   // The insert commands go through the window's sheets: a date element or today's date as text, a link made of
