@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The document window's chrome under Xvfb, driven with the keyboard as a person would: open a copy of the sample,
-# hide the toolbar (the page moves up) and show it again (back where it was), show the outline pane beside the
-# document area (the page moves over, the pane's white strip at the window's left edge) and type into the document
-# beside it, number a typed line as a heading (its row shows in the pane), delete that chapter from the pane (it goes
-# from the page) and undo (both come back), hide it again, go to full screen from the View menu (no toolbar and no
-# bottom bar) and back, hide the toolbar once more and save: the saved file keeps the window's options, and the
-# reopened window shows no toolbar.
+# hide the toolbar (the page moves up) and show it again (back where it was), the ruler likewise, show the outline
+# pane beside the document area (the page moves over, the pane's white strip at the window's left edge) and type into
+# the document beside it, number a typed line as a heading (its row shows in the pane), delete that chapter from the
+# pane (it goes from the page) and undo (both come back), hide it again, go to full screen from the View menu (no
+# toolbar and no bottom bar) and back, hide the toolbar once more and save: the saved file keeps the window's
+# options, and the reopened window shows no toolbar.
 # Each step waits until the screen shows its effect; screenshots of each step in OUT.
 #   chrome_scenario.sh TAVREN SAMPLE OUT
 set -euo pipefail
@@ -81,6 +81,11 @@ key ctrl+alt+t
 t1=$(top_when toolbar-hidden "[ \$t -lt $((t0 - 20)) ]")
 key ctrl+alt+t
 top_when toolbar-shown "[ \$t -eq $t0 ]" >/dev/null
+# The ruler (Ctrl+R), a view option of its own: hidden, the document area starts higher again; shown: back.
+key ctrl+r
+top_when ruler-hidden "[ \$t -lt $((t0 - 10)) ]" >/dev/null
+key ctrl+r
+top_when ruler-shown "[ \$t -eq $t0 ]" >/dev/null
 
 # 3. The outline pane (Ctrl+Alt+O): the document area narrows, the page moves right, the pane is white at the
 # window's left edge; typing goes into the document beside it.
