@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The document window's chrome under Xvfb, driven with the keyboard as a person would: open a copy of the sample,
-# hide the toolbar (the page moves up) and show it again (back where it was), show the outline pane beside the
-# document area (the page moves over, the pane's white strip at the window's left edge) and type into the document
-# beside it, hide it again, go to full screen from the View menu (no toolbar and no bottom bar) and back, hide the
-# toolbar once more and save: the saved file keeps the window's options, and the reopened window shows no toolbar.
+# hide the toolbar (the page moves up) and show it again (back where it was), the ruler likewise, show the outline
+# pane beside the document area (the page moves over, the pane's white strip at the window's left edge) and type into
+# the document beside it, number a typed line as a heading (its row shows in the pane), delete that chapter from the
+# pane (it goes from the page) and undo (both come back), hide it again, go to full screen from the View menu (no
+# toolbar and no bottom bar) and back, hide the toolbar once more and save: the saved file keeps the window's
+# options, and the reopened window shows no toolbar.
 # Each step waits until the screen shows its effect; screenshots of each step in OUT.
 #   chrome_scenario.sh TAVREN SAMPLE OUT
 set -euo pipefail
@@ -79,6 +81,11 @@ key ctrl+alt+t
 t1=$(top_when toolbar-hidden "[ \$t -lt $((t0 - 20)) ]")
 key ctrl+alt+t
 top_when toolbar-shown "[ \$t -eq $t0 ]" >/dev/null
+# The ruler (Ctrl+R), a view option of its own: hidden, the document area starts higher again; shown: back.
+key ctrl+r
+top_when ruler-hidden "[ \$t -lt $((t0 - 10)) ]" >/dev/null
+key ctrl+r
+top_when ruler-shown "[ \$t -eq $t0 ]" >/dev/null
 
 # 3. The outline pane (Ctrl+Alt+O): the document area narrows, the page moves right, the pane is white at the
 # window's left edge; typing goes into the document beside it.
@@ -91,6 +98,44 @@ xdotool mousemove $((ox + 150)) $((oy + 120)) click 1
 xdotool type --delay 40 "MMMMMMMMMM"
 typed_shown() { [ "$(probe differ "$1" "$before" "$ox" "$oy" 500 300)" -gt 300 ]; }
 ppm=$(wait_shot outline-typed 20 "the text typed beside the outline pane does not show" typed_shown)
+
+# 3b. Both halves follow each other. In the document, a new line "Chapter Split" numbered with the first heading
+# flow (Format › Auto-Title, its edit panel confirmed): the outline pane shows its row. In the pane, that row
+# selected and Delete typed: the chapter goes from the page and its row from the pane. Undo: both come back.
+# The pane below its title bar (112 pixels below the window's top with the toolbar shown), where its rows are drawn.
+pane="$((wx + 4)) $((wy + 114)) 90 200"
+empty_pane=$(probe dark "$ppm" $pane)
+xdotool key Return
+xdotool type --delay 40 "Chapter Split"
+xdotool key shift+Home
+open_menu alt+o
+xdotool key u
+xdotool key Return
+panel=$(find_window '^Auto-Title$' 30) || fail "numbering the line opened no edit panel"
+activate "$panel"
+xdotool key Return
+# pane_when NAME TEST: screenshots until the pane's dark pixels ($d) and the number of the page's pixels that differ
+# from the picture $ref ($p, 0 without one) pass TEST; prints the PPM.
+ref=
+pane_when() {
+  local ppm i
+  for i in $(seq 1 20); do
+    ppm=$(screenshot "$1")
+    d=$(probe dark "$ppm" $pane) p=0
+    [ -n "$ref" ] && p=$(probe differ "$ppm" "$ref" "$ox" "$oy" 500 400)
+    if eval "$2"; then echo "$ppm"; return 0; fi
+  done
+  fail "$1: the outline pane or the page never passed [$2] (pane's dark pixels $d, page's changed pixels $p)"
+}
+ref=$(pane_when heading-row "[ \$d -gt $((empty_pane + 40)) ]")
+row_dark=$(probe dark "$ref" $pane)
+# The row: the pane's busiest line.
+row_y=$(probe row "$ref" $pane) || fail "no row in the outline pane"
+xdotool mousemove $((wx + 40)) "$row_y" click 1
+xdotool key Delete
+ref=$(pane_when chapter-deleted "[ \$d -lt $((empty_pane + 20)) ] && [ \$p -gt 2000 ]")
+key ctrl+z
+pane_when chapter-undone "[ \$d -gt $((row_dark - 20)) ] && [ \$p -gt 2000 ]" >/dev/null
 key ctrl+alt+o
 page_when outline-hidden "[ \$x -eq $px ]" >/dev/null
 
@@ -129,6 +174,7 @@ done
 [ -s "$out/window-options.txt" ] || fail "the saved file has no window options"
 [ -n "$saved" ] || fail "the saved window options show the toolbar"
 main_xml | grep -q MMMMMMMMMM || fail "the text typed beside the outline pane was not saved"
+main_xml | grep -q 'Chapter Split' || fail "the heading numbered beside the outline pane was not saved"
 key ctrl+q
 wait_quit
 start_tavren Chrome 120 --no-splash "$doc"

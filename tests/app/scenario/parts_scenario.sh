@@ -5,9 +5,10 @@
 # three (the image gets its size back and stays selected, the caret goes back into the footnote, then into the
 # header: it blinks there), redo the header edit, save with Ctrl+S while the caret is still in the header and quit;
 # then reopen the saved file and look at it; click into the running head and drag the border of its editing overlay
-# down (the text moves below the taller head), undo; zoom out, drag the sample's floating picture from the first
-# page onto the second, undo; quit and check with the previewer that the header edit was kept. Screenshots of each
-# step are kept in OUT.
+# down (the text moves below the taller head), undo; insert the page number from the overlay's menu, leave it with
+# its accept button (the head shows the number), undo, redo, save (the file and the previewer's page have it); zoom
+# out, drag the sample's floating picture from the first page onto the second, undo; quit and check with the
+# previewer that the header edit was kept. Screenshots of each step are kept in OUT.
 #   parts_scenario.sh TAVREN PREVIEWER SAMPLE OUT
 set -euo pipefail
 tavren=$1 previewer=$2 sample=$3 out=$4
@@ -167,6 +168,79 @@ ppm=$(shot_until header-height-undone 20 back_up) || true
 read -r _ ry _ rh < <(red "$ppm") || fail "the red image is gone after undoing the border drag"
 [ $((ry + rh - text_before)) -le 2 ] && [ $((text_before - ry - rh)) -le 2 ] ||
   fail "undo did not bring the text back under the head (its top $((ry + rh)), was $text_before)"
+
+# 8b. A page number from the overlay's own menu: a click into the head and End put the caret after it; the overlay's
+# "Insert element" pull-down (right of its reject and accept buttons below the head) › "Page number"; its accept
+# button leaves the header: the head's ink reaches further right, by the number. Undo: the head ends where it did;
+# redo. Saved (which clears the undo steps): main.xml's head holds the page number, and the previewer's first page
+# has "1" on the head's line.
+scale=$(python3 -c "print($pw/$page_w)")
+read -r head_left _ < <(at "$hx0-2" 0)
+band="$head_left $((head_y - 8)) $(python3 -c "print(int(250 * $scale))") 16"
+# ink_end PPM: the x of the rightmost dark pixel of the head's line, its first 250 points (0 when there is none).
+ink_end() {
+  python3 - "$here" "$1" $band <<'PY2'
+import sys
+sys.path.insert(0, sys.argv[1])
+from probe_screenshot import read_ppm, pixel
+img = read_ppm(sys.argv[2]); x, y, w, h = map(int, sys.argv[3:7])
+print(max([xx for xx in range(x, x + w) for yy in range(y, y + h) if sum(pixel(img, xx, yy)) < 330], default=0))
+PY2
+}
+head_end=$(ink_end "$ppm")
+xdotool mousemove "$head_x" "$head_y" click 1
+xdotool key End
+# The overlay's two round buttons, blue, in the strip below the head.
+buttons() {
+  convert "$1" -crop "${pw}x$((40 * step))+$px+$head_y" +repage "$work/strip.ppm"
+  probe colour "$work/strip.ppm" 72 123 225 40
+}
+shown() { buttons "$1" >/dev/null; }
+ppm=$(shot_until overlay-buttons 10 shown) || fail "no accept and reject buttons below the head"
+read -r kx ky kw kh < <(buttons "$ppm")
+# The accept button is the right one of the two (13 points wide each). The pull-down, 120 points wide, starts 39
+# points after the overlay's left edge, 4 points before the buttons.
+accept_x=$((px + kx + kw - 7 * step)) accept_y=$((head_y + ky + kh / 2))
+element_x=$(python3 -c "print(int($px + $kx + 95 * $scale))")
+before_menu=$(xdotool search --onlyvisible --class tavren 2>/dev/null | wc -l)
+xdotool mousemove "$element_x" "$accept_y" click 1
+opened=
+for _ in $(seq 50); do
+  [ "$(xdotool search --onlyvisible --class tavren 2>/dev/null | wc -l)" -gt "$before_menu" ] && opened=yes && break
+  sleep 0.1
+done
+[ -n "$opened" ] || fail "the overlay's Insert element pull-down did not open"
+screenshot element-menu >/dev/null
+xdotool key Down Return
+numbered() { [ "$(ink_end "$1")" -gt $((head_end + 3)) ]; }
+ppm=$(shot_until header-numbered 10 numbered) || fail "the page number does not show after the head"
+xdotool mousemove "$accept_x" "$accept_y" click 1
+left() { numbered "$1" && ! shown "$1"; }
+ppm=$(shot_until header-left 10 left) || fail "the overlay's accept button did not leave the header with its number"
+numbered_end=$(ink_end "$ppm")
+xdotool key --clearmodifiers ctrl+z
+unnumbered() { [ "$(ink_end "$1")" -le $((head_end + 2)) ]; }
+shot_until header-unnumbered 10 unnumbered >/dev/null ||
+  fail "undo did not take the page number out of the head (its ink ends at $numbered_end, was $head_end)"
+xdotool key --clearmodifiers ctrl+shift+z
+shot_until header-renumbered 10 numbered >/dev/null || fail "redo did not bring the page number back"
+# The document was saved as one file (a zipped package) in step 6.
+doc="$work/Parts.tavren"
+save_waited "$doc" || fail "the document with the numbered head was not saved"
+main_xml | python3 -c "$(cat <<'PY2'
+import re, sys
+xml = sys.stdin.read()
+# The head edited on the page is the page range's override of its style's head.
+heads = [h for _, h in re.findall(r"<((?:odd-|even-|first-)?header-text)\b[^>]*>(.*?)</\1>", xml, re.S)]
+assert any("Edited Running head<page-number/>" in h for h in heads), heads
+PY2
+)" || { cp "$doc" "$out/numbered.tavren"; fail "the saved header holds no page number"; }
+"$previewer" --pdf "$work/Parts.tavren" "$work/numbered.pdf" --limit 1 >/dev/null
+words "$work/numbered.pdf" >"$work/numbered-words.txt"
+cp "$work/numbered-words.txt" "$out/"
+read -r _ ey0 _ ey1 _ < <(grep ' Edited$' "$work/numbered-words.txt") || fail "no edited head in the previewer's page"
+awk -v y0="$ey0" -v y1="$ey1" '$5 ~ /1$/ && $2 < y1 && $4 > y0' "$work/numbered-words.txt" | grep -q . ||
+  fail "the previewer's page shows no page number on the head's line"
 
 # 9. Zoom out until two pages show and drag the sample's picture (top right of the first page) onto the second
 # page: it is drawn there. Undo: it is back on the first page.
