@@ -425,7 +425,10 @@ pf::Ref<pf::Dictionary> LWTavrenDocument::surroundingAttributesAtMapLocation(uin
 
 bool LWTavrenDocument::replaceAutotitleAtMapLocation(uint32_t mapIndex, const pf::Ref<LWAutotitle>& autotitle) {
   ensureLaidOut();
-  if (!editingEnabled_ || !autotitle || !selectAutotitleAtMapLocation(mapIndex)) {
+  // The title edited is still the one at the row (a title inserted meanwhile moves it to another).
+  LWAutotitle* old = autotitleAtMapLocation(mapIndex);
+  if (!editingEnabled_ || !autotitle || !old || old->identification() != autotitle->identification() ||
+      !selectAutotitleAtMapLocation(mapIndex)) {
     pf::beep();
     return false;
   }

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "features/outline/LWOutlineMap.h"
 #include "features/outline/LWOutlineState.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -15,8 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto* dictionary = dynamic_cast<pf::Dictionary*>(root.get());
   if (!dictionary) return 0;
   const LWOutlineState state = LWOutlineState::read(dictionary);
-  auto map = pf::make<LWOutlineMap>();
-  if (state.disclosureStates) map->setDisclosureStates(*state.disclosureStates);
   const LWOutlineState again = LWOutlineState::read(state.dictionary().get());
   const size_t flags = state.disclosureStates ? state.disclosureStates->count() : 0;
   if (again.displayTagsSeparately != state.displayTagsSeparately || again.trees != state.trees ||

@@ -150,6 +150,18 @@ struct LinesInFrame {
   LWWrapableInlineList images;
 };
 
+// Whether the text shows a cross-reference anywhere (its text follows the map of the run that sets it).
+bool holdsReferences(const pf::AttributedString* text) {
+  if (!text) return false;
+  for (uint32_t at = 0; at < text->length();) {
+    pf::Range range;
+    pf::Ref<pf::Dictionary> d = text->attributesAtIndex(at, &range);
+    if (d && d->objectForKey(kInlineReferenceKey)) return true;
+    at = std::max(at + 1, uint32_t(std::min<uint64_t>(uint64_t(range.location) + range.length, text->length())));
+  }
+  return false;
+}
+
 LinesInFrame setInFrame(LWTextModelLineProvider& provider, float width, LWPageInfoProvider* page,
                                   const LWTextModelLineProvider& containers, bool autotitles) {
   auto engine = pf::make<LWSingleFrameLayoutEngine>(width, &provider, page);
@@ -347,13 +359,7 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
       }
     }
     numberedCount_ = map && numbersAutotitles_ ? map->elementsCount() - entriesBefore : 0;
-    showsReferences_ = false;
-    for (uint32_t at = 0; at < text->length() && !showsReferences_;) {
-      pf::Range range;
-      pf::Ref<pf::Dictionary> d = text->attributesAtIndex(at, &range);
-      showsReferences_ = d && d->objectForKey(kInlineReferenceKey);
-      at = std::max(at + 1, uint32_t(std::min<uint64_t>(uint64_t(range.location) + range.length, text->length())));
-    }
+    showsReferences_ = holdsReferences(text.get());
     setUnderMap_ = showsReferences_ ? pf::Ref<LWXRefMap>(context_->xrefMap()) : nullptr;
     return laid;
   };
@@ -2758,6 +2764,16 @@ LWPagesAsLaidOut LWDrawTextModelPagesToPDFAsLaidOut(pf::Ref<LWTextModel> model, 
     auto draw = [&](LWPlannedPage& page, size_t index) {
       if (drawing && (!pageLimit || index < pageLimit)) {
         LWNewPageModel* pageModel = page.pageModel();
+        // A header or footer showing a cross-reference is set when drawn, under this run's map, which the
+        // finished layout's last pass may answer otherwise: such a document is laid out whole.
+        const LWSpreadPartSettings part = pageModel->spreadPart();
+        if ((part.hasHeader && holdsReferences(part.headerText.get())) ||
+            (part.hasFooter && holdsReferences(part.footerText.get()))) {
+          unsettled = true;
+          drawing = false;
+          letGo(page);
+          return;
+        }
         if (total) pageModel->setPageTotal(total);
         pageModel->resetTotalAsked();
         pf::Ref<LWRenderedPage> rendered = renderPlannedPage(*layout, page, walk.result().numberingChanged);
@@ -2768,6 +2784,10 @@ LWPagesAsLaidOut LWDrawTextModelPagesToPDFAsLaidOut(pf::Ref<LWTextModel> model, 
           drawn.emplace_back(traces[index].offset, traces[index].end);
           // Asked only while drawn: the page is in the file without the count.
           if (!total && pageModel->totalAsked()) unsettled = true;
+        } else {
+          // A page missing from the file would shift every page after it: the whole layout draws them.
+          unsettled = true;
+          drawing = false;
         }
       }
       letGo(page);

@@ -120,11 +120,20 @@ TEST(PagesAsLaidOut, DrawTheSamePDFAsTheFinishedLayout) {
 
 TEST(PagesAsLaidOut, ThePreviewerDrawsPagesAsLaidOutAsTheFinishedLayoutWithAndWithoutReferences) {
   // The previewer draws pages as they are laid out, references resolved by a pass that runs the same way, after a
-  // page of the caller's own that stays first.
-  for (bool references : {false, true}) {
-    SCOPED_TRACE(references ? "references" : "plain");
+  // page of the caller's own that stays first; a footer referring to a title (set when its page is drawn) shows
+  // the page the finished layout gives it.
+  enum Kind { kPlain, kReferences, kFooterReference };
+  for (Kind kind : {kPlain, kReferences, kFooterReference}) {
+    const bool references = kind == kReferences;
+    SCOPED_TRACE(kind == kPlain ? "plain" : references ? "references" : "a footer's reference");
     preview_test::Document document;
-    fillDocument(document, references, true);
+    fillDocument(document, references, kind != kFooterReference, kind == kFooterReference);
+    if (kind == kFooterReference) {
+      auto footer = pf::make<pf::MutableAttributedString>(pf::String(u"Stones: "), document.headAttributes());
+      footer->appendAttributedString(*preview_test::Document::seePageReference("t4", *document.headAttributes()));
+      auto header = pf::make<pf::AttributedString>(pf::String(u"Water"), document.headAttributes());
+      document.page->setOddAttributes(preview_test::Document::headerAndFooter(header, footer).get());
+    }
     TempDir dir;
     ASSERT_TRUE(document.writePackage(dir.path() / "doc.tavren"));
     auto streamed = LWTavrenDocumentLoaderAndRenderer::initWithFilePath(dir.path() / "doc.tavren",
@@ -149,7 +158,8 @@ TEST(PagesAsLaidOut, ThePreviewerDrawsPagesAsLaidOutAsTheFinishedLayoutWithAndWi
                   .find("111 x 222"),
               std::string::npos);
     const std::string text = textOf(dir.path() / "streamed.pdf");
-    EXPECT_NE(text.find("of " + std::to_string(pages)), std::string::npos) << text;
+    if (kind != kFooterReference) EXPECT_NE(text.find("of " + std::to_string(pages)), std::string::npos) << text;
+    else EXPECT_NE(text.find("Stones: see page"), std::string::npos) << text;
     if (references) {
       EXPECT_NE(text.find("Contents: see page"), std::string::npos) << text;
     }
