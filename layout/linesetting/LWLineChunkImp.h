@@ -1,9 +1,8 @@
 #pragma once
 // A group of lines laid out together, placed by the layout engine as one unit: a note's lines (text lines, or the
 // bands of a table's rows), each with the containers of its inline objects as it is drawn, and the wrappable inline
-// images anchored to them. Its height
-// never leaves the anchored images hanging out of it. Vertical positions grow downwards in the frame the chunk was
-// laid out in.
+// images anchored to them. Its height never leaves the anchored images hanging out of it. Vertical positions grow
+// downwards in the frame the chunk was laid out in.
 
 #include <vector>
 
