@@ -306,19 +306,13 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
         addChunk(chunk);
       }
     } else {
-      // The lines beside a row of images go with the images as one chunk (kept together); the other lines are a
-      // chunk each. A table's row bands go with the chunk before them (the line that leads into the table), so the
-      // room a continued note's divider takes above its first line is never a band's.
+      // The lines beside a row of images go with the images as one chunk (kept together); the other lines, and the
+      // bands of a table's rows, are a chunk each.
       if (place) dropEntriesOfPlace();
       auto provider = pf::make<LWTextModelLineProvider>(text, context_, width, place);
       const LinesInFrame around = setInFrame(*provider, width, nullptr, *containers, true);
       numbersAutotitles_ = numbersAutotitles_ || provider->numberedAutotitles();
-      uint32_t offset = 0;  // where the next line starts in the note's text
-      pf::Ref<LWLineChunkImp> open;
-      const auto flush = [&] {
-        if (open) addChunk(open);
-        open = nullptr;
-      };
+      uint32_t offset = 0;  // where the next line starts in the note's text (a band keeps no offset of its own)
       const auto addLine = [&](LWLineChunkImp& chunk, const pf::Ref<LWLayoutLine>& shown) {
         if (shown->layoutLineKind() == LWLayoutLineKind::kTableRowBand) {
           chunk.addLine(shown);
@@ -332,29 +326,25 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
       };
       for (const LWFrameLineGroup& group : around.groups) {
         if (group.aroundImages) {
-          flush();
           std::vector<LWChunkInline> images;
           for (const pf::Ref<LWWrapableInlineElement>& image : group.inlines)
             images.push_back({image->flippedFrame(), image});
-          open = pf::make<LWLineChunkImp>(group.position, std::move(images), group.inlinesBottom,
-                                          group.nominalLineOffset);
-          for (const pf::Ref<LWLayoutLine>& line : group.lines) addLine(*open, line);
+          auto chunk = pf::make<LWLineChunkImp>(group.position, std::move(images), group.inlinesBottom,
+                                                group.nominalLineOffset);
+          for (const pf::Ref<LWLayoutLine>& line : group.lines) addLine(*chunk, line);
+          addChunk(chunk);
           continue;
         }
         for (const pf::Ref<LWLayoutLine>& line : group.lines) {
-          const bool band = line->layoutLineKind() == LWLayoutLineKind::kTableRowBand;
-          if (!band || !open) {
-            const LWLineStrike* strike = band ? nullptr : LWLineStrikeOfLine(line.get());
-            if (!band && !strike) continue;
-            flush();
-            open = pf::make<LWLineChunkImp>(
-                0.0f, std::vector<LWChunkInline>{}, 0.0f,
-                strike ? LWLineOffset{strike->location(), strike->secondaryOffset()} : LWLineOffset{offset, 0});
-          }
-          addLine(*open, line);
+          const LWLineStrike* strike = LWLineStrikeOfLine(line.get());
+          if (!strike && line->layoutLineKind() != LWLayoutLineKind::kTableRowBand) continue;
+          auto chunk = pf::make<LWLineChunkImp>(
+              0.0f, std::vector<LWChunkInline>{}, 0.0f,
+              strike ? LWLineOffset{strike->location(), strike->secondaryOffset()} : LWLineOffset{offset, 0});
+          addLine(*chunk, line);
+          addChunk(chunk);
         }
       }
-      flush();
     }
     numberedCount_ = map && numbersAutotitles_ ? map->elementsCount() - entriesBefore : 0;
     showsReferences_ = false;

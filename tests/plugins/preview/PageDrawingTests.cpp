@@ -792,6 +792,37 @@ TEST(PageDrawing, ATableInAFootnoteIsDrawnUnderTheNotesTextInsideTheNoteArea) {
   }
 }
 
+TEST(PageDrawing, ATableInANoteTallerThanItsRoomGoesOnBetweenRowsOnTheNextPage) {
+  // A footnote holding a table of 30 rows of 20 points (cells "r<row>a" and "r<row>b"), where notes may take half of
+  // the page: the note breaks between rows, every row is drawn once, in order, inside the margins, on more than one
+  // page, and the note's last line follows the last row.
+  TempDir dir;
+  const std::vector<Word> all = words(previewPDF(dir, "long-table-in-note"));
+  const Word* previous = nullptr;
+  std::set<int> pages;
+  for (int row = 0; row < 30; ++row) {
+    const std::string a = "r" + std::to_string(row) + "a", b = "r" + std::to_string(row) + "b";
+    const Word* left = find(all, a);
+    const Word* right = find(all, b);
+    ASSERT_TRUE(left && right) << "row " << row << " is missing";
+    EXPECT_FALSE(find(all, a, 1)) << "row " << row << " is drawn twice";
+    EXPECT_EQ(left->page, right->page);
+    EXPECT_NEAR(left->yMin, right->yMin, 0.5);
+    EXPECT_GE(left->yMin, 72 - 0.5) << a;
+    EXPECT_LE(left->yMax, 842 - 72 + 0.5) << a;
+    if (previous) {
+      EXPECT_TRUE(left->page > previous->page || (left->page == previous->page && left->yMin > previous->yMax - 0.5))
+          << a << " does not follow the row before it";
+    }
+    pages.insert(left->page);
+    previous = left;
+  }
+  EXPECT_GE(pages.size(), 2u);
+  const Word* after = find(all, "after");
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(after->page > previous->page || (after->page == previous->page && after->yMin > previous->yMax - 0.5));
+}
+
 TEST(PageDrawing, AWordWiderThanItsRoomIsCutAtACharacter) {
   // A word of 3000 letters without a break opportunity, put into a fixture's text: beside a wrapped image (where
   // no segment takes it, so it moves below the image), in a plain paragraph, in narrow columns and in a table cell,
