@@ -801,7 +801,11 @@ TEST(PageDrawing, ATableInANoteTallerThanItsRoomGoesOnBetweenRowsOnTheNextPage) 
   const Word* previous = nullptr;
   std::set<int> pages;
   for (int row = 0; row < 30; ++row) {
-    const std::string a = "r" + std::to_string(row) + "a", b = "r" + std::to_string(row) + "b";
+    std::string a(1, 'r');
+    a += std::to_string(row);
+    std::string b = a;
+    a += 'a';
+    b += 'b';
     const Word* left = find(all, a);
     const Word* right = find(all, b);
     ASSERT_TRUE(left && right) << "row " << row << " is missing";
