@@ -141,6 +141,14 @@ bool holdsImagesToWrapAround(const std::vector<pf::Ref<LWLineStrike>>& set) {
   });
 }
 
+// Whether the text holds a table: its rows are set as bands by the single-frame engine, never as lines of text.
+bool holdsTable(const pf::AttributedString& text) {
+  const pf::String chars = text.string();
+  for (uint32_t i = 0; i < chars.length(); ++i)
+    if (chars[i] == kLWTableCharacter) return true;
+  return false;
+}
+
 // A text set again in one frame of the width by the single-frame engine (around the images its lines wrap around,
 // its tables as row bands): the engine's line groups, each text line's runs placed for the height the engine gave
 // it and the line shown with its containers (hyperlinks, references, citations; autotitles when asked), and the
@@ -317,9 +325,10 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
       laid.totalHeight += h;
       laid.chunks.push_back(chunk);
     };
-    std::vector<pf::Ref<LWLineStrike>> set =
-        context_->setTextLines(*text, width, nullptr, place ? &*place : nullptr, &numbersAutotitles_);
-    if (!holdsImagesToWrapAround(set)) {
+    std::vector<pf::Ref<LWLineStrike>> set;
+    const bool table = holdsTable(*text);
+    if (!table) set = context_->setTextLines(*text, width, nullptr, place ? &*place : nullptr, &numbersAutotitles_);
+    if (!table && !holdsImagesToWrapAround(set)) {
       // Each line is a chunk of its own, so the note may break between any two lines.
       for (pf::Ref<LWLineStrike>& line : set) {
         auto chunk = pf::make<LWLineChunkImp>(0.0f, std::vector<LWChunkInline>{}, 0.0f,
@@ -328,14 +337,23 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
         addChunk(chunk);
       }
     } else {
-      // The lines beside a row of images go with the images as one chunk (kept together); the other lines are a
-      // chunk each.
+      // The lines beside a row of images go with the images as one chunk (kept together); the other lines, and the
+      // bands of a table's rows, are a chunk each.
       if (place) dropEntriesOfPlace();
       auto provider = pf::make<LWTextModelLineProvider>(text, context_, width, place);
       const LinesInFrame around = setInFrame(*provider, width, nullptr, *containers, true);
       numbersAutotitles_ = numbersAutotitles_ || provider->numberedAutotitles();
-      const auto addLine = [](LWLineChunkImp& chunk, const pf::Ref<LWLayoutLine>& shown) {
-        if (LWLineStrike* strike = LWLineStrikeOfLine(shown.get())) chunk.addLine(pf::Ref<LWLineStrike>(strike), shown);
+      uint32_t offset = 0;  // where the next line starts in the note's text (a band keeps no offset of its own)
+      const auto addLine = [&](LWLineChunkImp& chunk, const pf::Ref<LWLayoutLine>& shown) {
+        if (shown->layoutLineKind() == LWLayoutLineKind::kTableRowBand) {
+          chunk.addLine(shown);
+        } else if (LWLineStrike* strike = LWLineStrikeOfLine(shown.get())) {
+          chunk.addLine(pf::Ref<LWLineStrike>(strike), shown);
+          offset = strike->location();
+        } else {
+          return;
+        }
+        offset += shown->logicalLength();
       };
       for (const LWFrameLineGroup& group : around.groups) {
         if (group.aroundImages) {
@@ -350,9 +368,10 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
         }
         for (const pf::Ref<LWLayoutLine>& line : group.lines) {
           const LWLineStrike* strike = LWLineStrikeOfLine(line.get());
-          if (!strike) continue;
-          auto chunk = pf::make<LWLineChunkImp>(0.0f, std::vector<LWChunkInline>{}, 0.0f,
-                                                LWLineOffset{strike->location(), strike->secondaryOffset()});
+          if (!strike && line->layoutLineKind() != LWLayoutLineKind::kTableRowBand) continue;
+          auto chunk = pf::make<LWLineChunkImp>(
+              0.0f, std::vector<LWChunkInline>{}, 0.0f,
+              strike ? LWLineOffset{strike->location(), strike->secondaryOffset()} : LWLineOffset{offset, 0});
           addLine(*chunk, line);
           addChunk(chunk);
         }
@@ -2010,10 +2029,7 @@ LWHooterContents hooterLines(LWTextModelLayoutContext& context, LWNewPageModel& 
   auto containers = pf::make<LWTextModelLineProvider>(shown, &context);
   // A table is set by the single-frame engine (its rows are bands, not lines of text); so is a text whose lines
   // hold images they wrap around.
-  const pf::String chars = text->string();
-  bool holdsTable = false;
-  for (uint32_t i = 0; i < chars.length() && !holdsTable; ++i) holdsTable = chars[i] == kLWTableCharacter;
-  if (!holdsTable) {
+  if (!holdsTable(*text)) {
     std::vector<pf::Ref<LWLineStrike>> set = context.setRunningHeadLines(*text, width, page);
     if (!holdsImagesToWrapAround(set)) {
       for (pf::Ref<LWLineStrike>& line : set) contents.lines.push_back(containers->withContainers(line, false));

@@ -4,6 +4,14 @@
 
 #include "layout/strikes/LWContainerStrike.h"
 
+namespace {
+
+LWLineStrike* strikeOf(LWLayoutLine& line) {
+  return line.layoutLineKind() == LWLayoutLineKind::kStrike ? static_cast<LWLineStrike*>(&line) : nullptr;
+}
+
+}  // namespace
+
 float LWResolveChunkHeight(float position, float inlinesBottom, float linesHeight) {
   return std::max(linesHeight, inlinesBottom - position);
 }
@@ -21,7 +29,7 @@ LWLineChunkImp::LWLineChunkImp(float position, std::vector<LWChunkInline> inline
       position_(position),
       inlinesBottom_(inlinesBottom) {}
 
-void LWLineChunkImp::addLine(pf::Ref<LWLineStrike> line, pf::Ref<LWLayoutLine> shown) {
+void LWLineChunkImp::addLine(pf::Ref<LWLayoutLine> line, pf::Ref<LWLayoutLine> shown) {
   if (!shown) shown = line;
   // The drawn line knows the inline objects it shows.
   const uint32_t flags = line->layoutLineFlags() | shown->layoutLineFlags();
@@ -49,34 +57,51 @@ float LWLineChunkImp::calcChunkHeight(bool atTop, float previousSpaceAfter) {
 
 float LWLineChunkImp::calcAndSetChunkHeight(bool atTop, LWDivider* divider, float previousSpaceAfter) {
   if (lines_.empty()) return chunkHeight();
-  const float g =
-      lines_.front()->calcAndSetLineHeight(atTop, divider ? divider->height() : 0, previousSpaceAfter, false);
+  // A text line makes room for the divider above it; a table's band keeps its height.
+  LWLayoutLine& front = *lines_.front();
+  LWLineStrike* strike = strikeOf(front);
+  const float g = strike ? strike->calcAndSetLineHeight(atTop, divider ? divider->height() : 0, previousSpaceAfter,
+                                                        false)
+                         : front.calcAndSetLineHeight(atTop, previousSpaceAfter, false);
   LWCalculateChunkParams(linesHeight_, firstLineHeight_, position_, g);
   return chunkHeight();
 }
 
 uint32_t LWLineChunkImp::setLogicalOffset(uint32_t offset) {
   nominalLineOffset_.logical = offset;
-  for (const pf::Ref<LWLineStrike>& line : lines_) offset += line->setLogicalOffset(offset);
+  for (const pf::Ref<LWLayoutLine>& line : lines_) {
+    if (LWLineStrike* strike = strikeOf(*line)) {
+      offset += strike->setLogicalOffset(offset);
+    } else {
+      line->moveToLogicalOffset(offset);
+      offset += line->logicalLength();
+    }
+  }
   return logicalLength_;
 }
 
 uint32_t LWLineChunkImp::logicalOffset() const {
-  return lines_.empty() ? nominalLineOffset_.logical : lines_.front()->location();
+  const LWLineStrike* strike = lines_.empty() ? nullptr : strikeOf(*lines_.front());
+  return strike ? strike->location() : nominalLineOffset_.logical;
 }
 
 LWLineOffset LWLineChunkImp::endLineOffset() const {
   if (lines_.empty()) return nominalLineOffset_;
   const uint32_t end = logicalOffset() + logicalLength_;
-  const LWLineStrike& last = *lines_.back();
+  const LWLayoutLine& last = *lines_.back();
   if (last.logicalLength() > 0) return {end, 0};
   return {end, last.secondaryOffset() + 1};
 }
 
-LWLineStrike* LWLineChunkImp::lineForLineOffset(LWLineOffset offset) const {
-  for (const pf::Ref<LWLineStrike>& line : lines_) {
-    if (line->location() < offset.logical) continue;
-    if (line->location() > offset.logical || line->secondaryOffset() > offset.secondary) return nullptr;
+LWLayoutLine* LWLineChunkImp::lineForLineOffset(LWLineOffset offset) const {
+  // A table's band keeps no offset: it stands where the lines before it end.
+  uint32_t at = logicalOffset();
+  for (const pf::Ref<LWLayoutLine>& line : lines_) {
+    if (const LWLineStrike* strike = strikeOf(*line)) at = strike->location();
+    const uint32_t location = at;
+    at += line->logicalLength();
+    if (location < offset.logical) continue;
+    if (location > offset.logical || line->secondaryOffset() > offset.secondary) return nullptr;
     if (line->secondaryOffset() == offset.secondary) return line.get();
   }
   return nullptr;

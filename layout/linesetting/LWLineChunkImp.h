@@ -1,8 +1,8 @@
 #pragma once
-// A group of lines laid out together, placed by the layout engine as one unit: a note's lines, each with the
-// containers of its inline objects as it is drawn, and the wrappable inline images anchored to them. Its height
-// never leaves the anchored images hanging out of it. Vertical positions grow downwards in the frame the chunk was
-// laid out in.
+// A group of lines laid out together, placed by the layout engine as one unit: a note's lines (text lines, or the
+// bands of a table's rows), each with the containers of its inline objects as it is drawn, and the wrappable inline
+// images anchored to them. Its height never leaves the anchored images hanging out of it. Vertical positions grow
+// downwards in the frame the chunk was laid out in.
 
 #include <vector>
 
@@ -30,10 +30,9 @@ class LWLineChunkImp final : public LWLineChunk, public LWRenderableChunk {
                  LWLineOffset nominalLineOffset);
 
   // shown: the line as it is drawn (the line with the containers of its inline objects); none: the line itself.
-  void addLine(pf::Ref<LWLineStrike> line, pf::Ref<LWLayoutLine> shown = {});
+  void addLine(pf::Ref<LWLayoutLine> line, pf::Ref<LWLayoutLine> shown = {});
 
   bool lastChunkOfParagraph() const override;
-  LWLineStrike* lastLineOfChunk() const { return lines_.empty() ? nullptr : lines_.back().get(); }
   uint32_t lineChunkFlags() const override { return flags_; }
   float chunkHeight() const { return LWResolveChunkHeight(position_, inlinesBottom_, linesHeight_); }
   float calcChunkHeight(bool atTop, float previousSpaceAfter) override;
@@ -44,17 +43,14 @@ class LWLineChunkImp final : public LWLineChunk, public LWRenderableChunk {
   float spaceAfter() const override { return lines_.empty() ? 0 : lines_.back()->spaceAfter(); }
   float lastLineHeight() const override { return lines_.empty() ? 0 : lines_.back()->lineHeight(); }
   uint32_t setLogicalOffset(uint32_t offset) override;
-  void addChunkLinesToArray(std::vector<pf::Ref<LWLineStrike>>& lines) const {
-    lines.insert(lines.end(), lines_.begin(), lines_.end());
-  }
   uint32_t chunkLineCount() const override { return uint32_t(lines_.size()); }
   uint32_t logicalLength() const override { return logicalLength_; }
   LWLineOffset startLineOffset() const override { return nominalLineOffset_; }
   // Just past the chunk: the chunk covers [startLineOffset, endLineOffset).
   LWLineOffset endLineOffset() const override;
-  LWLineStrike* lineAtIndex(uint32_t index) const { return index < lines_.size() ? lines_[index].get() : nullptr; }
+  LWLayoutLine* lineAtIndex(uint32_t index) const { return index < lines_.size() ? lines_[index].get() : nullptr; }
   // The line that starts exactly there, or null.
-  LWLineStrike* lineForLineOffset(LWLineOffset offset) const override;
+  LWLayoutLine* lineForLineOffset(LWLineOffset offset) const override;
   uint32_t logicalOffset() const;
   bool hasInlines() const { return !inlines_.empty(); }
   // The anchored images moved to a chunk placed at the position; answers the lowest bottom (0 without images).
@@ -75,7 +71,7 @@ class LWLineChunkImp final : public LWLineChunk, public LWRenderableChunk {
   float position_;
   float firstLineHeight_ = 0, linesHeight_ = 0;
   float inlinesBottom_;
-  std::vector<pf::Ref<LWLineStrike>> lines_;
+  std::vector<pf::Ref<LWLayoutLine>> lines_;
   std::vector<pf::Ref<LWLayoutLine>> shown_;
   uint32_t flags_ = 0;
 };

@@ -243,6 +243,77 @@ class PartEditingTests : public QObject {
     QVERIFY(std::abs(view_->caretRect()->midX() * view_->zoomScale() - point.x()) < 4);
   }
 
+  // Insert › Table with the caret in a footnote puts a table into the note's text: the note's frame draws its rows,
+  // keys type into its first cell and the letters show in the frame; a click into the other cell of the row puts the
+  // caret there; save and reopen keep the cells' text.
+  void aTableInAFootnoteIsDrawnInItsFrameAndItsCellsTakeTyping() {
+    LWPageView* page = nullptr;
+    LWStrikeBox* frame = nullptr;
+    LWNote* note = nullptr;
+    QVERIFY(firstNoteFrame(page, frame, note));
+    const std::u16string mainBefore(document_->textModel()->text()->string().view());
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, pointInFrame(*page, *frame, 1));
+    QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPNote));
+    QVERIFY(document_->canInsertTable());
+    const uint32_t table = document_->insertTable(1, 2, false);
+    QVERIFY(table != pf::NotFound);
+    QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPNote));
+    QVERIFY(editingCell(LWTableCellLocationMake(table, 0)));
+    endOfEvent();
+    QTest::keyClicks(view_, "Qz");
+    endOfEvent();
+    const auto noteCell = [&](LWNote& in, uint32_t index) {
+      auto* t = pf::cast<LWTable>(in.text()->borrowedAttributeAtIndex(kInlineTableKey, table));
+      return t && index < t->cells().size() ? std::u16string(t->cells()[index]->contents()->string().view())
+                                            : std::u16string(u"none");
+    };
+    QCOMPARE(noteCell(*note, 0), std::u16string(u"Qz\u0003"));
+    QCOMPARE(std::u16string(document_->textModel()->text()->string().view()), mainBefore);
+    document_->ensureLaidOut();
+
+    // The frame holds the table's band; the typed letters take room in its first cell, and are drawn there.
+    QVERIFY(firstNoteFrame(page, frame, note));
+    const auto cellRects = [&](uint32_t index, pf::Range range) {
+      std::vector<pf::Rect> rects;
+      view_->appendSelectionRectsInCell(*page, *frame, LWTableCellLocationMake(table, index), range, false, rects);
+      return rects;
+    };
+    const std::vector<pf::Rect> typed = cellRects(0, {0, 2});
+    QVERIFY2(!typed.empty(), "the note's frame shows no cell of the table");
+    QVERIFY2(typed.back().width() > 6, qPrintable(QString::number(typed.back().width())));
+    QVERIFY(view_->caretRect().has_value());
+    const double s = view_->zoomScale();
+    const QImage shot = view_->grab().toImage();
+    const double r = shot.devicePixelRatio();
+    int dark = 0;
+    for (double x = typed.back().minX(); x < typed.back().maxX(); x += 0.5)
+      for (double y = typed.back().minY(); y < typed.back().maxY(); y += 0.5)
+        dark += shot.pixelColor(int(x * s * r), int(y * s * r)).lightness() < 128;
+    QVERIFY2(dark > 10, "the typed letters are not drawn in the cell");
+
+    const std::vector<pf::Rect> second = cellRects(1, {0, 0});
+    QVERIFY(!second.empty());
+    QVERIFY(second.back().minX() > typed.back().maxX());
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(int(std::lround(second.back().midX() * s)), int(std::lround(second.back().midY() * s))));
+    QVERIFY(editingCell(LWTableCellLocationMake(table, 1)));
+    QTest::keyClicks(view_, "W");
+    endOfEvent();
+    QCOMPARE(noteCell(*note, 1), std::u16string(u"W\u0003"));
+
+    pf::Ref<pf::Error> error;
+    const std::filesystem::path file = std::filesystem::path(dir_.path().toStdString()) / "note-table.tavren";
+    QVERIFY(document_->saveDocumentAs(file, &error));
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
+    QVERIFY(reopened);
+    LWNote* saved = nullptr;
+    for (uint32_t at = 0; at < reopened->textModel()->text()->length() && !saved; ++at)
+      saved = dynamic_cast<LWNote*>(reopened->textModel()->text()->borrowedAttributeAtIndex(kInlineNoteKey, at));
+    QVERIFY(saved);
+    QCOMPARE(noteCell(*saved, 0), std::u16string(u"Qz\u0003"));
+    QCOMPARE(noteCell(*saved, 1), std::u16string(u"W\u0003"));
+  }
+
   // A right-click in a table cell, a note or a header opens the menu of that part with editing moved there (no
   // object around it selected, Cut and Copy offered only for a selection); after Escape a typed letter goes into the
   // clicked part and the rest of the text stays as it was (the sample's table is still there).

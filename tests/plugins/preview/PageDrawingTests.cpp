@@ -745,6 +745,88 @@ TEST(PageDrawing, ATableInAHeaderIsDrawnInTheHeader) {
   EXPECT_LT(h1->yMax, body->yMin);
 }
 
+TEST(PageDrawing, ATableInAFootnoteIsDrawnUnderTheNotesTextInsideTheNoteArea) {
+  // A footnote of "Note before", a table of two 120-point columns (a table of two 40-point columns nested in its
+  // second cell) and "Note after", on an A4 page of 72-point margins: the cells stand under the note's first line,
+  // in their columns, above its last line and inside the margins. The thumbnail draws the cells' text too.
+  TempDir dir;
+  const std::vector<Word> all = words(previewPDF(dir, "table-in-note"));
+  const Word* before = find(all, "before");
+  const Word* after = find(all, "after");
+  const Word* main = find(all, "Main");
+  ASSERT_TRUE(before && after && main);
+  const Word* cells[] = {find(all, "outer-a"), find(all, "in-a"), find(all, "in-b"), find(all, "outer-c"),
+                         find(all, "outer-d")};
+  for (const Word* cell : cells) {
+    ASSERT_TRUE(cell) << "a cell of the note's table is missing";
+    EXPECT_GE(cell->yMin, before->yMax - 0.5) << cell->text;
+    EXPECT_LE(cell->yMax, after->yMin + 0.5) << cell->text;
+    EXPECT_GE(cell->xMin, 72 - 0.5) << cell->text;
+    EXPECT_LE(cell->xMax, 595 - 72 + 0.5) << cell->text;
+  }
+  EXPECT_GT(before->yMin, main->yMax);
+  EXPECT_LE(after->yMax, 842 - 72 + 0.5);
+  EXPECT_NEAR(cells[3]->xMin, cells[0]->xMin, 0.5);
+  EXPECT_NEAR(cells[4]->xMin - cells[0]->xMin, 120, 1);
+  EXPECT_NEAR(cells[2]->xMin - cells[1]->xMin, 40, 1);
+  EXPECT_NEAR(cells[1]->yMin, cells[0]->yMin, 0.5);
+  EXPECT_GT(cells[3]->yMin, cells[0]->yMax);
+
+  int status = -1;
+  const std::string log = tavren_test::commandOutput(
+      std::string(TAVREN_PREVIEWER_PATH) + " --thumbnail 600 " + tavren_test::shellQuoted(fixture("table-in-note")) +
+          " " + tavren_test::shellQuoted(dir / "thumbnail.png"),
+      &status);
+  ASSERT_EQ(status, 0) << log;
+  tavren_test::commandOutput("convert " + tavren_test::shellQuoted(dir / "thumbnail.png") + " -background white " +
+                             "-flatten " + tavren_test::shellQuoted("ppm:" + (dir / "thumbnail.ppm").string()));
+  const ColourRaster thumbnail = readPPM(dir / "thumbnail.ppm");
+  ASSERT_GT(thumbnail.height, 0);
+  const double scale = thumbnail.height / 842.0;
+  for (const Word* cell : cells) {
+    int dark = 0;
+    for (int y = int(cell->yMin * scale); y <= int(cell->yMax * scale) && y < thumbnail.height; ++y)
+      for (int x = int(cell->xMin * scale); x <= int(cell->xMax * scale) && x < thumbnail.width; ++x)
+        dark += thumbnail.at(x, y)[0] < 128;
+    EXPECT_GT(dark, 3) << cell->text << " is not drawn in the thumbnail";
+  }
+}
+
+TEST(PageDrawing, ATableInANoteTallerThanItsRoomGoesOnBetweenRowsOnTheNextPage) {
+  // A footnote holding a table of 30 rows of 20 points (cells "r<row>a" and "r<row>b"), where notes may take half of
+  // the page: the note breaks between rows, every row is drawn once, in order, inside the margins, on more than one
+  // page, and the note's last line follows the last row.
+  TempDir dir;
+  const std::vector<Word> all = words(previewPDF(dir, "long-table-in-note"));
+  const Word* previous = nullptr;
+  std::set<int> pages;
+  for (int row = 0; row < 30; ++row) {
+    std::string a(1, 'r');
+    a += std::to_string(row);
+    std::string b = a;
+    a += 'a';
+    b += 'b';
+    const Word* left = find(all, a);
+    const Word* right = find(all, b);
+    ASSERT_TRUE(left && right) << "row " << row << " is missing";
+    EXPECT_FALSE(find(all, a, 1)) << "row " << row << " is drawn twice";
+    EXPECT_EQ(left->page, right->page);
+    EXPECT_NEAR(left->yMin, right->yMin, 0.5);
+    EXPECT_GE(left->yMin, 72 - 0.5) << a;
+    EXPECT_LE(left->yMax, 842 - 72 + 0.5) << a;
+    if (previous) {
+      EXPECT_TRUE(left->page > previous->page || (left->page == previous->page && left->yMin > previous->yMax - 0.5))
+          << a << " does not follow the row before it";
+    }
+    pages.insert(left->page);
+    previous = left;
+  }
+  EXPECT_GE(pages.size(), 2u);
+  const Word* after = find(all, "after");
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(after->page > previous->page || (after->page == previous->page && after->yMin > previous->yMax - 0.5));
+}
+
 TEST(PageDrawing, AWordWiderThanItsRoomIsCutAtACharacter) {
   // A word of 3000 letters without a break opportunity, put into a fixture's text: beside a wrapped image (where
   // no segment takes it, so it moves below the image), in a plain paragraph, in narrow columns and in a table cell,
