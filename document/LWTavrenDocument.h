@@ -654,9 +654,10 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // nothing changes). One undo step.
   bool insertAutotitleOfFlowBeforeMapLocation(LWAutotitleFlow* flow, uint32_t mapLocation,
                                               const AutotitleTitleEditor& editTitle = nullptr);
-  // The caret at the bookmark at an index of the last layout's bookmarks map (a note's at its reference).
+  // The caret at the bookmark at an index of the last layout's bookmarks map (a note's in its note, the note's
+  // text being edited), or the bookmark selected there (for its editor); false outside the map or when the text
+  // there is no longer a bookmark.
   bool navigateToBookmarkWithMapIndex(uint32_t bookmarkIndex);
-  // The bookmark of the main text at that index selected (for its editor); false for a note's or outside the map.
   bool selectBookmarkWithMapIndex(uint32_t bookmarkIndex);
   // The outline's text of the autotitle at a map location ("???" outside the map).
   pf::String outlineCaptionForMapLocation(uint32_t mapLocation);
@@ -1064,6 +1065,9 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // for a cell's, whose location names the cell, or the note's) and its range there; false outside the map or
   // where the run is no longer where the map says.
   bool autotitleRunAtMapLocation(uint32_t mapIndex, LWTextLocationRange* run, pf::Ref<LWDocumentPart>* part);
+  // Where the bookmark at an index of the bookmarks map is: its location in the main text (a cell's naming the
+  // cell) or in its note's text, and that part.
+  bool bookmarkPlaceAtMapIndex(uint32_t bookmarkIndex, LWTextLocation* location, pf::Ref<LWDocumentPart>* part);
   // The run selected, its text's editor the current one.
   bool selectAutotitleAtMapLocation(uint32_t mapIndex);
   // The selection in the text of the citation or hyperlink being edited over its run in the text that holds it: the

@@ -16,12 +16,15 @@
 #include "model/storage/LWTavrenXMLArchiver.h"
 #include "layout/document/LWTableOfContentsRendering.h"
 #include "layout/layout/LWPlannedPage.h"
+#include "layout/render/LWBookmarkRendering.h"
 #include "layout/render/LWBookmarksMap.h"
 #include "layout/render/LWReferenceRendering.h"
 #include "layout/render/LWXRefMap.h"
 #include "model/autotitles/LWAutotitle.h"
 #include "model/notes/LWNote.h"
+#include "model/objects/LWHyperlink.h"
 #include "model/references/LWReference.h"
+#include "model/tables/LWTable.h"
 #include "model/text/LWAttributesAdditions.h"
 #include "model/text/LWLayoutStringAdditions.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -506,25 +509,93 @@ bool LWTavrenDocument::insertAutotitleOfFlowBeforeMapLocation(LWAutotitleFlow* f
   return inserted;
 }
 
-bool LWTavrenDocument::navigateToBookmarkWithMapIndex(uint32_t bookmarkIndex) {
+namespace {
+
+// Whether the text holds, at the location, the bookmark of the name.
+bool holdsBookmark(const pf::AttributedString& holder, LWTextLocation at, const pf::String& name) {
+  if (!validTextLocation(holder, at) || characterAtTextLocation(holder, at) != kLWBookmarkCharacter) return false;
+  const pf::Ref<pf::Dictionary> attributes = attributesAtTextLocation(holder, at);
+  auto* bookmark = attributes ? dynamic_cast<LWBookmark*>(attributes->objectForKey(kInlineBookmarkKey)) : nullptr;
+  return bookmark && bookmark->xRefTargetID() == name;
+}
+
+// The note holding the bookmark of the name at the location of its text, and the note's reference (in the main
+// text or a cell): the reference at the hint when it is that note's, else the first such note of the text.
+pf::Ref<LWNote> noteHoldingBookmark(const pf::AttributedString& root, LWTextLocation hint, LWTextLocation at,
+                                    const pf::String& name, LWTextLocation* reference) {
+  const auto holds = [&](const pf::AttributedString& text, uint32_t offset) -> LWNote* {
+    auto* note = offset < text.length() ? dynamic_cast<LWNote*>(text.borrowedAttributeAtIndex(kInlineNoteKey, offset))
+                                        : nullptr;
+    return note && note->text() && holdsBookmark(*note->text(), at, name) ? note : nullptr;
+  };
+  if (validTextLocation(root, hint))
+    if (pf::Ref<LWNote> note = noteAtTextLocation(root, hint); note && note->text() && holdsBookmark(*note->text(), at, name)) {
+      *reference = hint;
+      return note;
+    }
+  const pf::String string = root.string();
+  const std::u16string_view units = string.view();
+  for (size_t i = units.find(kLWNoteCharacter); i != std::u16string_view::npos; i = units.find(kLWNoteCharacter, i + 1))
+    if (LWNote* note = holds(root, uint32_t(i))) {
+      *reference = LWTextLocationMakePlain(uint32_t(i));
+      return pf::Ref<LWNote>(note);
+    }
+  for (size_t i = units.find(kLWTableCharacter); i != std::u16string_view::npos; i = units.find(kLWTableCharacter, i + 1)) {
+    auto* table = dynamic_cast<LWTable*>(root.borrowedAttributeAtIndex(kInlineTableKey, uint32_t(i)));
+    if (!table) continue;
+    for (uint32_t c = 0; c < table->cells().size(); ++c) {
+      const pf::AttributedString* contents = table->cells()[c]->contents();
+      if (!contents) continue;
+      const pf::String cellString = contents->string();
+      const std::u16string_view cellUnits = cellString.view();
+      for (size_t k = cellUnits.find(kLWNoteCharacter); k != std::u16string_view::npos;
+           k = cellUnits.find(kLWNoteCharacter, k + 1))
+        if (LWNote* note = holds(*contents, uint32_t(k))) {
+          *reference = LWTextLocationMakeTable(uint32_t(i), c, uint32_t(k));
+          return pf::Ref<LWNote>(note);
+        }
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool LWTavrenDocument::bookmarkPlaceAtMapIndex(uint32_t bookmarkIndex, LWTextLocation* location,
+                                               pf::Ref<LWDocumentPart>* part) {
   LWXRefMap* xrefs = xrefMap();
   if (!xrefs || bookmarkIndex >= xrefs->bookmarksMap().count() || !textModel()) return false;
   const LWBookmarksMapItem item = xrefs->bookmarksMap().itemAtIndex(bookmarkIndex);
-  const LWTextLocation place = item.inNote ? item.noteTextLocation : item.location;
-  if (LWTextLocationRootOffset(place) >= textModel()->text()->length()) return false;
-  return selectTextLocationRange(LWTextLocationRangeMake(place, 0), *LWDocumentPart::mainColumnPart(), 3);
+  if (!item.rendering) return false;
+  const pf::AttributedString& text = *textModel()->text();
+  // The map is the last layout's: the text there must still hold that bookmark. One in a note lies in the note's
+  // text.
+  if (item.inNote) {
+    LWTextLocation reference{};
+    const pf::Ref<LWNote> note =
+        noteHoldingBookmark(text, item.noteTextLocation, item.location, item.rendering->xRefTargetID(), &reference);
+    if (!note) return false;
+    *part = LWDocumentPart::documentPartWithNote(note, reference);
+  } else {
+    if (!holdsBookmark(text, item.location, item.rendering->xRefTargetID())) return false;
+    *part = LWDocumentPart::mainColumnPart();
+  }
+  *location = item.location;
+  return true;
+}
+
+bool LWTavrenDocument::navigateToBookmarkWithMapIndex(uint32_t bookmarkIndex) {
+  LWTextLocation at{};
+  pf::Ref<LWDocumentPart> part;
+  return bookmarkPlaceAtMapIndex(bookmarkIndex, &at, &part) &&
+         selectTextLocationRange(LWTextLocationRangeMake(at, 0), *part, 3);
 }
 
 bool LWTavrenDocument::selectBookmarkWithMapIndex(uint32_t bookmarkIndex) {
-  LWXRefMap* xrefs = xrefMap();
-  if (!xrefs || bookmarkIndex >= xrefs->bookmarksMap().count() || !textModel()) return false;
-  const LWBookmarksMapItem item = xrefs->bookmarksMap().itemAtIndex(bookmarkIndex);
-  const pf::AttributedString& text = *textModel()->text();
-  if (item.inNote || !LWTextLocationIsPlainLocation(item.location)) return false;
-  const uint32_t at = LWTextLocationRootOffset(item.location);
-  if (at >= text.length() || text.characterAtIndex(at) != kLWBookmarkCharacter) return false;
-  return selectTextLocationRange(LWTextLocationRangeMake(item.location, 1), *LWDocumentPart::mainColumnPart(), 3) &&
-         selectedBookmark() != nullptr;
+  LWTextLocation at{};
+  pf::Ref<LWDocumentPart> part;
+  return bookmarkPlaceAtMapIndex(bookmarkIndex, &at, &part) &&
+         selectTextLocationRange(LWTextLocationRangeMake(at, 1), *part, 3) && selectedBookmark() != nullptr;
 }
 
 pf::String LWTavrenDocument::outlineCaptionForMapLocation(uint32_t mapLocation) {

@@ -35,6 +35,17 @@ constexpr std::pair<int32_t, int32_t> kBookmarksSpec{-2, 1};
 constexpr std::pair<int32_t, int32_t> kStructureSpec{-1, -1};
 constexpr int32_t kDeepestLevel = 9;
 
+// Raises a block count for its life.
+struct SelectionBlocked {
+  explicit SelectionBlocked(int32_t& count) : count_(count) { ++count_; }
+  ~SelectionBlocked() { --count_; }
+  SelectionBlocked(const SelectionBlocked&) = delete;
+  SelectionBlocked& operator=(const SelectionBlocked&) = delete;
+
+ private:
+  int32_t& count_;
+};
+
 std::pair<int32_t, int32_t> groupSpecOf(const QTreeWidgetItem* item) {
   return {item->data(0, kGroupLevelRole).toInt(), item->data(0, kGroupIndexRole).toInt()};
 }
@@ -269,10 +280,12 @@ bool LWOutlineView::insertAfterSelection(LWAutotitleFlow* flow) {
 
 bool LWOutlineView::editItem(const QTreeWidgetItem* item) {
   if (kindOf(item) == RowKind::kBookmark) {
-    ++blockSelection_;
-    const bool selected = editBookmark_ && document_->editingEnabled() &&
-                          document_->selectBookmarkWithMapIndex(item->data(0, kMapIndexRole).toUInt());
-    --blockSelection_;
+    bool selected = false;
+    {
+      const SelectionBlocked blocked(blockSelection_);
+      selected = editBookmark_ && document_->editingEnabled() &&
+                 document_->selectBookmarkWithMapIndex(item->data(0, kMapIndexRole).toUInt());
+    }
     if (!selected) {
       pf::beep();
       return false;
@@ -412,11 +425,7 @@ void LWOutlineView::indicateMapRange(pf::Range mapRange, bool scroll) {
 }
 
 void LWOutlineView::navigate(const QTreeWidgetItem* item) {
-  ++blockSelection_;
-  const struct Unblock {
-    int32_t& count;
-    ~Unblock() { --count; }
-  } unblock{blockSelection_};
+  const SelectionBlocked blocked(blockSelection_);
   switch (kindOf(item)) {
     case RowKind::kHeading:
     case RowKind::kTag: document_->navigateToAutotitleWithMapIndex(item->data(0, kMapIndexRole).toUInt()); break;
@@ -629,16 +638,26 @@ bool LWOutlineView::event(QEvent* event) {
   return QTreeWidget::event(event);
 }
 
+void LWOutlineView::focusText() {
+  // The caret the text shows on taking the focus is not indicated back to the rows.
+  const SelectionBlocked blocked(blockSelection_);
+  if (focusText_) focusText_();
+}
+
 void LWOutlineView::keyPressEvent(QKeyEvent* event) {
   QTreeWidgetItem* item = currentItem();
-  // Tags and bookmarks are only gone to.
-  const bool edits = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab ||
-                     event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
-  if (item && edits && kindOf(item) != RowKind::kHeading) return;
-  if (item && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
-    document_->promoteOrDemoteMapRange(mapRangeOfItem(item), event->key() == Qt::Key_Backtab);
+  // Tab goes back to the text; Shift+Tab is no key of the outline's.
+  if (event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier)) {
+    focusText();
     return;
   }
+  if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+    pf::beep();
+    return;
+  }
+  // Tags and bookmarks are only gone to.
+  const bool edits = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
+  if (item && edits && kindOf(item) != RowKind::kHeading) return;
   // Ctrl+Left promotes and Ctrl+Right demotes (the other way round right to left).
   if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) &&
       (event->modifiers() & Qt::KeyboardModifierMask & ~Qt::KeypadModifier) == Qt::ControlModifier) {

@@ -6,15 +6,16 @@
 // are not shown). The pane's bottom-bar button and the contextual menu's "Show Tag Levels Separately" switch
 // between the two; the choice, the rows' open flags and the groups' go with the document.
 //
-// A click puts the caret after the heading or the tag (in its note, for a note's) or at the bookmark; a double click
-// or Return on a title's row edits it in the autotitle edit panel (a bookmark's in the bookmark editor), and the contextual menu's Change and Insert move
-// the title to another flow or insert a new one after the row. Tag and bookmark rows are neither dragged nor
-// dropped onto. Undo and redo bring back the row that was selected. Dragging a heading row moves
-// its chapter (the heading with the text and headings under it) before, after or under another one, and a drop
-// onto itself or its own rows is refused; while a drag hovers over a closed row, the row opens (spring loading).
-// Tab, Shift+Tab, Ctrl+Right and Ctrl+Left (mirrored right to left), the level buttons and the menu's Promote and
-// Demote change the selected chapter's levels; Delete removes the chapter. Every edit is the document's own, one
-// undo step, and the rows follow the layout run that shows it.
+// A click puts the caret after the heading or the tag (in its note, for a note's) or at the bookmark (in its note,
+// too); a double click or Return on a title's row edits it in the autotitle edit panel (a bookmark's in the
+// bookmark editor), and the contextual menu's Change and Insert move the title to another flow or insert a new one
+// after the row. Tag and bookmark rows are neither dragged nor dropped onto. Undo and redo bring back the row that
+// was selected. Dragging a heading row moves its chapter (the heading with the text and headings under it) before,
+// after or under another one, and a drop onto itself or its own rows is refused; while a drag hovers over a closed
+// row, the row opens (spring loading). Ctrl+Right and Ctrl+Left (mirrored right to left), the level buttons and the
+// menu's Promote and Demote change the selected chapter's levels; Delete removes the chapter; Tab gives the
+// keyboard focus back to the text. Every edit is the document's own, one undo step, and the rows follow the layout
+// run that shows it.
 //
 // The rows are rebuilt only when the outline changed (the autotitle map's entries, or the numbering when the
 // document says so); a keystroke elsewhere costs one comparison of the map.
@@ -85,6 +86,8 @@ class LWOutlineView final : public QTreeWidget, public LWDocumentBottomBarButton
   // cancelled or when the document may not be edited.
   bool editItem(const QTreeWidgetItem* item);
   void setBookmarkEditor(std::function<void()> editSelectedBookmark) { editBookmark_ = std::move(editSelectedBookmark); }
+  // Tab gives the keyboard focus back to the document's text (the window's, handed in).
+  void setTextFocus(std::function<void()> focusText) { focusText_ = std::move(focusText); }
   // The selected row's title moved to the flow of the spec, or a new title of the flow inserted after the row; the
   // row of the changed or new title is selected. False (a beep) when refused.
   bool changeSelectedSpec(LWAutotitleStreamSpec spec);
@@ -104,7 +107,7 @@ class LWOutlineView final : public QTreeWidget, public LWDocumentBottomBarButton
   void bottomBarButtonAction(LWDocumentBottomBarButton* button) override;
 
  protected:
-  // Tab and Shift+Tab stay in the outline (they demote and promote).
+  // Tab and Shift+Tab stay with the outline's keys (Tab back to the text; Shift+Tab beeps).
   bool event(QEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -119,6 +122,7 @@ class LWOutlineView final : public QTreeWidget, public LWDocumentBottomBarButton
   std::vector<QTreeWidgetItem*> addGroups();
   // Goes to what the row shows.
   void navigate(const QTreeWidgetItem* item);
+  void focusText();
   void storeState();
   // The display mode and the groups' open flags of the stored state, once at creation.
   void applyStoredViewState();
@@ -152,6 +156,7 @@ class LWOutlineView final : public QTreeWidget, public LWDocumentBottomBarButton
   uint32_t rebuilds_ = 0;
   bool stateApplied_ = false;
   std::function<void()> editBookmark_;
+  std::function<void()> focusText_;
   // Above 0 while the outline moves the document's selection (the document's indications are ignored).
   int32_t blockSelection_ = 0;
   // A selection an undo or redo brought back, applied at the next indication.

@@ -22,6 +22,9 @@ void LWTavrenDocumentWindowController::makeOutlineView() {
   outlineView_->setBookmarkEditor([self] {
     if (self) self->performReferenceAction("editSelectedBookmark:");
   });
+  outlineView_->setTextFocus([self] {
+    if (self && self->window_) self->window_->documentView()->setFocus(Qt::TabFocusReason);
+  });
 }
 
 void LWTavrenDocumentWindowController::documentAdjustNumberingManager(LWTavrenDocument&, bool full) {

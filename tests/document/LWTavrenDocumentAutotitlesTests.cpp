@@ -12,8 +12,11 @@
 #include "editing/LWStringEditing.h"
 #include "editors/text/LWTextEditor.h"
 #include "layout/layout/LWAutotitleMap.h"
+#include "layout/render/LWBookmarksMap.h"
+#include "layout/render/LWXRefMap.h"
 #include "model/autotitles/LWAutotitle.h"
 #include "model/notes/LWNote.h"
+#include "model/objects/LWHyperlink.h"
 #include "model/tables/LWTable.h"
 #include "editors/multipart/LWMultipartEditor.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -688,4 +691,72 @@ TEST_F(AutotitleDocument, TitlesInsertedChangedAndReplacedAtOutlineRowsAreOneUnd
   document->undo();
   step();
   EXPECT_EQ(chars(), before);
+}
+
+// The outline's bookmark rows: one inside a note is gone to in its note and renamed there as a main-text one is (its
+// row's editor renames the selected bookmark), one undo step, kept after saving and reopening. A row of a layout
+// whose bookmark has since gone is refused.
+TEST_F(AutotitleDocument, ABookmarkInANoteIsGoneToAndRenamedInItsNote) {
+  ASSERT_TRUE(document->selectTextLocationRange(
+      LWTextLocationRangeMake(LWTextLocationMakePlain(uint32_t(chars().find(u" beta"))), 0),
+      *LWDocumentPart::mainColumnPart(), 0));
+  ASSERT_TRUE(document->insertNote(false));
+  document->typeStringAtSelection(pf::String(u"See "));
+  ASSERT_TRUE(document->insertBookmark(pf::String(u"Inner")));
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                                *LWDocumentPart::mainColumnPart(), 0));
+  ASSERT_TRUE(document->insertBookmark(pf::String(u"Outer")));
+  step();
+  // The note's bookmark: its index in the layout's map, and its name in the note's text.
+  const auto noteBookmark = [](LWTavrenDocument& of, uint32_t* index) -> pf::String {
+    const LWBookmarksMap& map = of.xrefMap()->bookmarksMap();
+    for (uint32_t i = 0; i < map.count(); ++i)
+      if (map.itemAtIndex(i).inNote) *index = i;
+    const pf::AttributedString& main = *of.textModel()->text();
+    const uint32_t reference = uint32_t(std::u16string(main.string().view()).find(char16_t(kLWNoteCharacter)));
+    auto* note = dynamic_cast<LWNote*>(main.borrowedAttributeAtIndex(kInlineNoteKey, reference));
+    const pf::AttributedString* noteText = note ? note->text() : nullptr;
+    if (!noteText) return pf::String();
+    const uint32_t at = uint32_t(std::u16string(noteText->string().view()).find(char16_t(kLWBookmarkCharacter)));
+    auto* bookmark = at < noteText->length()
+                         ? dynamic_cast<LWBookmark*>(noteText->borrowedAttributeAtIndex(kInlineBookmarkKey, at))
+                         : nullptr;
+    return bookmark ? bookmark->xRefTargetID() : pf::String();
+  };
+  uint32_t inner = pf::NotFound;
+  ASSERT_EQ(noteBookmark(*document, &inner), pf::String(u"Inner"));
+  ASSERT_LT(inner, document->xrefMap()->bookmarksMap().count());
+  const auto notePart = [this] { return document->getCurrentEditorDocumentPart(nullptr)->type() == LWDocumentPart::kDPNote; };
+  // Going there: the caret before the bookmark in the note's text.
+  ASSERT_TRUE(document->navigateToBookmarkWithMapIndex(inner));
+  ASSERT_TRUE(notePart());
+  EXPECT_EQ(document->currentEventResponderEditor()->selectedRange(), (pf::Range{4, 0}));
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                                *LWDocumentPart::mainColumnPart(), 0));
+  // Renamed from its row: selected in its note, then renamed.
+  ASSERT_TRUE(document->selectBookmarkWithMapIndex(inner));
+  ASSERT_TRUE(notePart());
+  ASSERT_EQ(document->selectedBookmark()->xRefTargetID(), pf::String(u"Inner"));
+  ASSERT_TRUE(document->replaceSelectedBookmark(pf::String(u"Renamed")));
+  step();
+  EXPECT_EQ(noteBookmark(*document, &inner), pf::String(u"Renamed"));
+  document->undo();
+  step();
+  EXPECT_EQ(noteBookmark(*document, &inner), pf::String(u"Inner"));
+  document->redo();
+  step();
+  EXPECT_EQ(noteBookmark(*document, &inner), pf::String(u"Renamed"));
+  const std::filesystem::path path = dir.path() / "bookmark.tavren";
+  ASSERT_TRUE(document->saveDocumentAs(path, nullptr));
+  pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(reopened);
+  reopened->ensureLaidOut();
+  uint32_t reopenedIndex = pf::NotFound;
+  EXPECT_EQ(noteBookmark(*reopened, &reopenedIndex), pf::String(u"Renamed"));
+  EXPECT_TRUE(reopened->selectBookmarkWithMapIndex(reopenedIndex));
+  // The bookmark deleted since the last layout: its old row finds no bookmark there.
+  ASSERT_TRUE(document->selectBookmarkWithMapIndex(inner));
+  document->currentEventResponderEditor()->deleteForward();
+  EXPECT_FALSE(document->selectBookmarkWithMapIndex(inner));
+  EXPECT_FALSE(document->navigateToBookmarkWithMapIndex(document->xrefMap()->bookmarksMap().count()));
 }

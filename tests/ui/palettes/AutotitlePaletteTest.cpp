@@ -32,6 +32,10 @@
 #include "ui/palettes/LWAutotitlePalette.h"
 #include "views/LWAutotitleSheets.h"
 #include "views/LWTavrenDocumentWindowController.h"
+#include "views/LWTextDocumentView.h"
+#include "model/notes/LWNote.h"
+#include "model/objects/LWHyperlink.h"
+#include "model/text/LWModelAttributeKeys.h"
 
 namespace {
 
@@ -323,13 +327,28 @@ class AutotitlePaletteTest : public QObject {
     QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualItemRect(bookmarks->child(0)).center());
     QCOMPARE(document_->currentEventResponderEditor()->selectedRange().location,
              uint32_t(textOf(*document_).find(char16_t(kLWBookmarkCharacter))));
-    // The tag's row: Delete and Tab change nothing, it is not dragged, nothing is dropped onto it.
+    // The tag's row: Delete changes nothing, it is not dragged, nothing is dropped onto it.
     const std::u16string before = textOf(*document_);
     outline->setCurrentItem(figures->child(0));
     QTest::keyClick(outline, Qt::Key_Delete);
-    QTest::keyClick(outline, Qt::Key_Tab);
     step();
     QCOMPARE(textOf(*document_), before);
+    // On a heading's row Shift+Tab changes no level and keeps the focus; Tab gives it back to the text, whose caret
+    // does not take the row's selection away.
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    outline->setFocus();
+    QTRY_VERIFY(outline->hasFocus());
+    outline->setCurrentItem(outline->topLevelItem(1));
+    QTest::keyClick(outline, Qt::Key_Backtab, Qt::ShiftModifier);
+    step();
+    QCOMPARE(textOf(*document_), before);
+    QVERIFY(outline->hasFocus());
+    QTest::keyClick(outline, Qt::Key_Tab);
+    QTRY_VERIFY(window_->documentView()->hasFocus());
+    step();
+    QCOMPARE(textOf(*document_), before);
+    QCOMPARE(outline->currentItem(), outline->topLevelItem(1));
     QVERIFY(!outline->moveItem(figures->child(0), outline->topLevelItem(0), LWOutlineView::DropPlace::kAbove));
     QVERIFY(!outline->moveItem(outline->topLevelItem(2), figures->child(0), LWOutlineView::DropPlace::kAbove));
     QVERIFY(!(figures->child(0)->flags() & Qt::ItemIsDragEnabled));
@@ -446,6 +465,52 @@ class AutotitlePaletteTest : public QObject {
     document_->undo();
     step();
     QTRY_COMPARE(outline->topLevelItem(4)->child(0)->text(0), QString("Marked"));
+    // A bookmark in a note: Return on its row renames it in its note the same way; undo.
+    const uint32_t first = uint32_t(textOf(*document_).find(u"first chapter"));
+    QVERIFY(document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(first), 0),
+                                               *LWDocumentPart::mainColumnPart(), 0));
+    QVERIFY(document_->insertNote(false));
+    document_->typeStringAtSelection(pf::String(u"See "));
+    QVERIFY(document_->insertBookmark(pf::String(u"Noted")));
+    step();
+    // The window's layout records a bookmark typed into an existing page's note only with a later full layout:
+    // the document is saved and opened again.
+    pf::Ref<pf::Error> error;
+    QVERIFY(document_->saveDocument(&error));
+    openWindow();
+    outline = controller().outlineView();
+    const auto rowNamed = [&outline](const QString& name) -> QTreeWidgetItem* {
+      QTreeWidgetItem* group = outline->topLevelItem(outline->topLevelItemCount() - 1);
+      for (int i = 0; i < group->childCount(); ++i)
+        if (group->child(i)->text(0) == name) return group->child(i);
+      return nullptr;
+    };
+    QTRY_VERIFY(rowNamed("Noted"));
+    outline->setCurrentItem(rowNamed("Noted"));
+    QTest::keyClick(outline, Qt::Key_Return);
+    editor = window_->findChild<QDialog*>("EditBookmarkDialog");
+    QTRY_VERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->findChild<QLineEdit*>("targetName")->text(), QString("Noted"));
+    QCOMPARE(document_->getCurrentEditorDocumentPart(nullptr)->type(), LWDocumentPart::kDPNote);
+    editor->findChild<QLineEdit*>("targetName")->setText("Renoted");
+    editor->accept();
+    step();
+    // The name in the note's text (the rows follow a note's bookmarks only at the next full layout).
+    const auto noteBookmark = [this]() -> QString {
+      const pf::AttributedString& main = *document_->textModel()->text();
+      const uint32_t reference = uint32_t(textOf(*document_).find(char16_t(kLWNoteCharacter)));
+      auto* note = dynamic_cast<LWNote*>(main.borrowedAttributeAtIndex(kInlineNoteKey, reference));
+      const pf::AttributedString* text = note ? note->text() : nullptr;
+      const size_t at = text ? std::u16string(text->string().view()).find(char16_t(kLWBookmarkCharacter)) : 0;
+      auto* bookmark = text && at < text->length()
+                           ? dynamic_cast<LWBookmark*>(text->borrowedAttributeAtIndex(kInlineBookmarkKey, uint32_t(at)))
+                           : nullptr;
+      return bookmark ? QString::fromStdString(bookmark->xRefTargetID().utf8()) : QString();
+    };
+    QCOMPARE(noteBookmark(), QString("Renoted"));
+    document_->undo();
+    step();
+    QCOMPARE(noteBookmark(), QString("Noted"));
   }
 
   // The outline's menu moves a title to another flow (Change) and adds one after a row (Insert); a double click
