@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
@@ -497,37 +498,42 @@ class StylePalettesProductTest : public QObject {
     const int noteItemsBefore = noteItems();
     QVERIFY(noteItemsBefore > 0);
 
-    FakeMarkingsClient otherMarkings;
-    FakeStyleSetClient otherSets;
-    bool blocked = false, refused = false, menusEmpty = false;
-    QVERIFY(session([&](LWParagraphStyleEditor* styleEditor) {
-      blocked = !objects.frontClient() && !markings.frontClient() && !sets->frontClient() &&
-                !autotitles.frontController() && !references->frontController() && !bibliography->frontController();
-      // The document behind asks for the palettes again: refused; so is another client.
-      objects.registerFrontClient(objectFront);
-      markings.registerFrontClient(&otherMarkings);
-      sets->registerFrontClient(&otherSets);
-      app->menus.noteFrontDocument();
-      refused = !objects.frontClient() && !markings.frontClient() && !sets->frontClient() &&
-                !autotitles.frontController() && !references->frontController() && !bibliography->frontController();
-      // The session's own editor still has the paragraph palette.
-      refused = refused && LWParagraphPalette::sharedPalette().frontClient() == styleEditor;
-      app->menus.rebuildNoteMenu();
-      menusEmpty = noteItems() == 0;
-    }));
-    QVERIFY(blocked);
-    QVERIFY(refused);
-    QVERIFY(menusEmpty);
-    // Back: each its client, the refused ones being the last to have asked.
-    QCOMPARE(objects.frontClient(), objectFront);
-    QCOMPARE(markings.frontClient(), static_cast<LWMarkingsPaletteClient*>(&otherMarkings));
-    QCOMPARE(sets->frontClient(), static_cast<LWStyleSetManagerClient*>(&otherSets));
-    QCOMPARE(autotitles.frontController(), windowController);
-    QCOMPARE(references->frontController(), windowController);
-    QCOMPARE(bibliography->frontController(), windowController);
-    QCOMPARE(noteItems(), noteItemsBefore);
-    markings.resignFrontClient(&otherMarkings);
-    sets->resignFrontClient(&otherSets);
+    {
+      FakeMarkingsClient otherMarkings;
+      FakeStyleSetClient otherSets;
+      // The palettes outlive this test: the fake clients are resigned however the checks below end.
+      const auto resignOthers = qScopeGuard([&] {
+        markings.resignFrontClient(&otherMarkings);
+        sets->resignFrontClient(&otherSets);
+      });
+      bool blocked = false, refused = false, menusEmpty = false;
+      QVERIFY(session([&](LWParagraphStyleEditor* styleEditor) {
+        blocked = !objects.frontClient() && !markings.frontClient() && !sets->frontClient() &&
+                  !autotitles.frontController() && !references->frontController() && !bibliography->frontController();
+        // The document behind asks for the palettes again: refused; so is another client.
+        objects.registerFrontClient(objectFront);
+        markings.registerFrontClient(&otherMarkings);
+        sets->registerFrontClient(&otherSets);
+        app->menus.noteFrontDocument();
+        refused = !objects.frontClient() && !markings.frontClient() && !sets->frontClient() &&
+                  !autotitles.frontController() && !references->frontController() && !bibliography->frontController();
+        // The session's own editor still has the paragraph palette.
+        refused = refused && LWParagraphPalette::sharedPalette().frontClient() == styleEditor;
+        app->menus.rebuildNoteMenu();
+        menusEmpty = noteItems() == 0;
+      }));
+      QVERIFY(blocked);
+      QVERIFY(refused);
+      QVERIFY(menusEmpty);
+      // Back: each its client, the refused ones being the last to have asked.
+      QCOMPARE(objects.frontClient(), objectFront);
+      QCOMPARE(markings.frontClient(), static_cast<LWMarkingsPaletteClient*>(&otherMarkings));
+      QCOMPARE(sets->frontClient(), static_cast<LWStyleSetManagerClient*>(&otherSets));
+      QCOMPARE(autotitles.frontController(), windowController);
+      QCOMPARE(references->frontController(), windowController);
+      QCOMPARE(bibliography->frontController(), windowController);
+      QCOMPARE(noteItems(), noteItemsBefore);
+    }
 
     // The caret in a table: the table palette's client is the table's editor, blocked and given back the same way.
     shown.window->activateWindow();

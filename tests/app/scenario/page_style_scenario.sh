@@ -127,15 +127,24 @@ pull_down() {
 }
 # ink PPM: the dark pixels of the editor's page strip (below its pull-downs, above its buttons).
 ink() { probe dark "$1" "$dx" $((dy + 50)) "$dw" $((dh - 100)); }
+# drawn_and TEST... PPM: TEST holds on PPM and the strip looks as in the shot before (all that was typed or
+# inserted is drawn), so that a step's count of ink is not taken halfway through its drawing.
+drawn_and() {
+  local ppm=${!#} still=0
+  [ -n "${last_strip:-}" ] && [ "$(probe differ "$last_strip" "$ppm" "$dx" $((dy + 50)) "$dw" $((dh - 100)))" -le 3 ] &&
+    still=1
+  last_strip=$ppm
+  [ "$still" = 1 ] && "$@"
+}
 empty_ink=$(ink "$ppm")
 xdotool type --delay 60 "Running head "
 typed() { [ "$(ink "$1")" -gt $((empty_ink + 40)) ]; }
-ppm=$(shot_until header-typed 10 typed) || fail "the typed running head does not show in the header editor"
+ppm=$(wait_shot header-typed 30 "the typed running head does not show in the header editor" drawn_and typed)
 typed_ink=$(ink "$ppm")
 pull_down $((dx + 55)) $((dy + 23))
 xdotool key Down Return
 numbered() { [ "$(ink "$1")" -gt $((typed_ink + 5)) ]; }
-ppm=$(shot_until header-numbered 10 numbered) || fail "the page number does not show in the header editor"
+ppm=$(wait_shot header-numbered 30 "the page number does not show in the header editor" drawn_and numbered)
 numbered_ink=$(ink "$ppm")
 # "Insert element" > "Date..." asks in the window's date sheet; its Insert puts the document's creation date (a
 # date element) after the page number.
@@ -146,9 +155,9 @@ sheet=$(find_window '^Insert Date$' 20) || fail "Date... opened no date sheet"
 ppm=$(shot_drawn date-sheet "$sheet")
 not_blank "$ppm" "$sheet"
 xdotool key Return
-for _ in $(seq 50); do xdotool search --onlyvisible --name '^Insert Date$' >/dev/null 2>&1 || break; sleep 0.1; done
+wait_window_gone '^Insert Date$' 20
 dated() { [ "$(ink "$1")" -gt $((numbered_ink + 40)) ]; }
-ppm=$(shot_until header-dated 10 dated) || fail "the inserted date does not show in the header editor"
+ppm=$(wait_shot header-dated 30 "the inserted date does not show in the header editor" drawn_and dated)
 # On a line of its own, "Insert element" > "Table..." with 1 row and 2 columns: the line between the two columns
 # (the darkest column of pixels around the strip's middle) dragged 40 pixels to the right shows the guides over the
 # field and the ruler's blue band while the button is down.
@@ -156,16 +165,9 @@ dated_ink=$(ink "$ppm")
 xdotool key Return
 pull_down $((dx + 55)) $((dy + 23))
 xdotool key Down Down Down Return
-find_window '^Insert Table$' 20 >/dev/null || fail "Table... opened no table sheet"
-xdotool key --clearmodifiers ctrl+a
-xdotool type "1"
-xdotool key Tab
-xdotool key --clearmodifiers ctrl+a
-xdotool type "2"
-xdotool key Return
-for _ in $(seq 50); do xdotool search --onlyvisible --name '^Insert Table$' >/dev/null 2>&1 || break; sleep 0.1; done
+fill_table_sheet 1 2
 tabled() { [ "$(ink "$1")" -gt $((dated_ink + 40)) ]; }
-ppm=$(shot_until header-table 10 tabled) || fail "the inserted table does not show in the header editor"
+ppm=$(wait_shot header-table 30 "the inserted table does not show in the header editor" drawn_and tabled)
 # column_run PPM X Y W H: the darkest column of the rectangle and the middle of its longest dark run, as "x y".
 column_run() {
   python3 - "$@" <<'PY'
@@ -203,14 +205,12 @@ shot_until header-table-dragging 10 guided >/dev/null || fail "no guides or rule
 xdotool mouseup 1
 screenshot header-table-dragged >/dev/null
 xdotool mousemove $((dx + dw - 52)) $((dy + dh - 24)) click 1
-for _ in $(seq 50); do xdotool search --onlyvisible --name ': Header$' >/dev/null 2>&1 || break; sleep 0.1; done
-xdotool search --onlyvisible --name ': Header$' >/dev/null 2>&1 && fail "Save left the header editor open"
+wait_until 20 "Save left the header editor open" no_window ': Header$'
 ppm=$(screenshot header-saved)
 
 # 4. Save (the window's bottom right button): the editor closes and the page shows the text lower.
 xdotool mousemove $((ex + ew - 52)) $((ey + eh - 24)) click 1
-for _ in $(seq 50); do xdotool search --onlyvisible --name '^Page style:' >/dev/null 2>&1 || break; sleep 0.1; done
-xdotool search --onlyvisible --name '^Page style:' >/dev/null 2>&1 && fail "Save left the editor open"
+wait_until 20 "Save left the editor open" no_window '^Page style:'
 lower() { local t; t=$(text_top "$1" "$px" "$py" "$pw" "$ph"); [ -n "$t" ] && [ "$t" -gt $((before + 20)) ]; }
 activate "$win"
 ppm=$(shot_until saved-style 10 lower) || fail "the page does not show the text lower after Save"
@@ -218,8 +218,7 @@ ppm=$(shot_until saved-style 10 lower) || fail "the page does not show the text 
 # and its number alone, some 90 pixels).
 headed=$(line_width "$ppm" $((px + 20)) "$py" $((pw - 40)) "$ph")
 [ -n "$headed" ] && [ "$headed" -gt 180 ] || fail "the page's header shows no date after the running head ($headed)"
-xdotool key --clearmodifiers ctrl+s
-for _ in $(seq 50); do main_xml | grep -q "<top-margin value='90'/>" || break; sleep 0.1; done
+save_doc
 main_xml | python3 -c '
 import re, sys
 xml = sys.stdin.read()

@@ -107,10 +107,18 @@ main_xml | grep -q "http://www.example.org" || fail "main.xml has no link to htt
 # The first page scrolled fully into view (the wheel over the window), so that the PDF's words map onto it.
 read -r wx wy ww wh < <(window_rect "$win")
 xdotool mousemove $((wx + ww / 3)) $((wy + wh / 2))
-unscrolled=$(screenshot before-scroll)
+screenshot before-scroll >/dev/null
 for _ in $(seq 10); do xdotool click 4; done
-# (Scrolled up unless the view was at the top already; the word is looked for once the view is still.)
-wait_settled scrolled "$unscrolled" "$wx" "$wy" "$ww" "$wh" 3 20 >/dev/null 2>&1 || true
+# page_top_shown PPM: whether the largest page's top edge stands in the view, its grey background in the rows just
+# above it, and the window looks as in the shot before (the scrolling has ended).
+page_top_shown() {
+  local x y w h still=1
+  [ -n "${last_shot:-}" ] && [ "$(probe differ "$last_shot" "$1" "$wx" "$wy" "$ww" "$wh")" -le 3 ] || still=0
+  last_shot=$1
+  read -r x y w h < <(largest_page "$1") || return 1
+  [ "$still" = 1 ] && [ "$y" -gt 6 ] && [ "$(probe shade "$1" 128 128 134 12 "$x" $((y - 6)) "$w" 4)" -gt "$w" ]
+}
+wait_shot scrolled 30 "the wheel did not bring the first page's top into view" page_top_shown >/dev/null
 read -r x y _ _ < <(word_at www.example.org) || fail "the previewer's PDF has no www.example.org"
 menus=$(popups)
 xdotool mousemove "$x" "$y" click 3

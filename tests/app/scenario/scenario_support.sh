@@ -2,7 +2,7 @@
 #   scenario_setup     skips (exit 77) without Xvfb, xdotool or ImageMagick; makes OUT afresh and a work folder,
 #                      removed with the X server and the program (app_pid) at exit; fail MESSAGE ends the scenario
 #   start_x_server     a private X server and account; then screenshot, window_rect, find_window, largest_page,
-#                      not_blank, word_at, insert_table, save_as, save_waited, open_menu and probe
+#                      not_blank, word_at, insert_table, fill_table_sheet, save_as, save_waited, open_menu and probe
 # A step never sleeps for a fixed time: it waits, with a deadline and a failure that says what did not happen, for
 # what a person would see (find_window with a title's pattern, wait_window_gone, wait_focus, wait_popup,
 # wait_popups_closed, wait_shot, shot_until, wait_change, wait_settled, save_waited, save_until, wait_until, wait_quit).
@@ -94,8 +94,9 @@ start_x_server() {
   }
   differs_from() { [ "$(probe differ "$1" "$6" "$2" "$3" "$4" "$5")" -gt 3 ]; }
   # wait_settled NAME BEFORE X Y W H [MORE] [SAME]: a screenshot once more than MORE (3) pixels of the rectangle
-  # differ from the PPM BEFORE and the shot before it differs from it there by at most SAME (3) pixels (a caret's
-  # blink aside): the change has come and ended. Prints it; fails after 20 seconds.
+  # differ from the PPM BEFORE and the shot before it differs from it there by at most SAME (3) pixels: the change
+  # has come and ended. A blinking caret in the rectangle differs by more than 3 pixels, so there the shots are taken
+  # until two show it alike. Prints it; fails after 20 seconds.
   wait_settled() {
     local name=$1 before=$2 x=$3 y=$4 w=$5 h=$6 more=${7:-3} same=${8:-3} until=$((SECONDS + 20)) last='' ppm
     while :; do
@@ -286,7 +287,7 @@ PY
     xdotool windowmove --sync "$win" 0 0
   }
   insert_table() {  # insert_table WINDOW ROWS COLUMNS: Insert > Table... from the menu bar, the sheet filled in
-    local wx0 wy0 before sheet
+    local wx0 wy0 before
     read -r wx0 wy0 _ _ < <(window_rect "$1")
     # A click on the menu bar before the window takes the mouse opens nothing: clicked again until the menu shows.
     before=$(popups)
@@ -297,13 +298,19 @@ PY
     wait_popup "$before" 1
     # Footnote, Endnote, Table...
     xdotool key Down Down Down Return
+    fill_table_sheet "$2" "$3"
+  }
+  # fill_table_sheet ROWS COLUMNS: the Insert Table sheet (opened by the keys before) given the keyboard, filled in
+  # and taken with Return; waited for until it has closed.
+  fill_table_sheet() {
+    local sheet
     sheet=$(find_window '^Insert Table$' 20) || fail "no Insert Table sheet"
     activate "$sheet"
     xdotool key --clearmodifiers ctrl+a
-    xdotool type "$2"
+    xdotool type "$1"
     xdotool key Tab
     xdotool key --clearmodifiers ctrl+a
-    xdotool type "$3"
+    xdotool type "$2"
     screenshot table-sheet >/dev/null
     xdotool key Return
     wait_window_gone '^Insert Table$' 20

@@ -5,9 +5,9 @@
 # time), where a double click on "Heading 1" styles the caret's paragraph: its line is drawn taller, and main.xml
 # names the style for it. A word selected, Format > Create New Character Style... names a new character style
 # "Loud" made from it and Styles > Character Style lists one style more; Format > Character Style... opens its
-# editor, where it is renamed "Shout" and saved: the submenu keeps its length (its screenshot shows "Shout"), and
-# main.xml holds "Shout" and no "Loud". Quit and opened again: the document holds "Shout" and the submenu lists as
-# many styles again. Screenshots of each step are kept in OUT.
+# editor, where it is renamed "Shout" and saved: the submenu keeps its length and shows the new name (its picture
+# changes), and main.xml holds "Shout" and no "Loud". Quit and opened again: the submenu lists as many styles again
+# and the word's Format > Character Style... opens the editor of "Shout". Screenshots of each step are kept in OUT.
 #   style_palettes_scenario.sh TAVREN OUT
 set -euo pipefail
 tavren=$1 out=$2
@@ -17,13 +17,6 @@ source "$here/scenario_support.sh"
 scenario_setup
 
 doc="$work/Styled.tavren"
-wait_for() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 # line_tops PPM X Y W H: the first rows (from the rectangle's top) of the runs of rows with dark pixels, one a line,
 # each with the run's height ("top:height").
 line_tops() {
@@ -74,11 +67,14 @@ open_menu alt+o
 xdotool key Down Return
 palette=$(find_window '^Paragraph$' 20) || fail "Format > Paragraph... showed no palette"
 read -r gx gy gw gh < <(window_rect "$palette")
-ppm=$(screenshot paragraph-styles)
-not_blank "$ppm" "$palette"
 # The list's rows, one a line from its top: Normal, Normal Arabic, Heading 1, ...
+listed() {
+  local r
+  read -r -a r < <(line_tops "$1" $((gx + 20)) $((gy + 20)) 200 130) && [ "${#r[@]}" -ge 3 ]
+}
+ppm=$(wait_shot paragraph-styles 20 "the paragraph palette's Styles surface lists no styles" listed)
+not_blank "$ppm" "$palette"
 read -r -a rows < <(line_tops "$ppm" $((gx + 20)) $((gy + 20)) 200 130)
-[ "${#rows[@]}" -ge 3 ] || fail "the paragraph palette's Styles surface lists no styles"
 heading_y=$((gy + 20 + ${rows[2]%%:*} + 4))
 read -r -a before < <(line_tops "$ppm" 90 220 450 80)
 [ "${#before[@]}" -ge 2 ] || fail "the two typed lines are not on the page"
@@ -97,27 +93,29 @@ body_y=$((220 + ${after[1]%%:*} + ${after[1]##*:} / 2))
 xdotool key --clearmodifiers ctrl+s
 heading_ref() { main_xml | grep -o "<paragraph-style ref='[a-z]*-[0-9]*'><name>Heading 1<" | grep -o "ps-[0-9]*"; }
 styled_first() { local ref; ref=$(heading_ref) && main_xml | grep -q "<p style='$ref'"; }
-wait_for 20 styled_first || fail "main.xml gives no paragraph the style Heading 1"
+wait_until 20 "main.xml gives no paragraph the style Heading 1" styled_first
 
-# character_styles_listed: the number of items of Styles > Character Style (the submenu's height over the item's),
-# the submenu's screenshot kept as NAME.
+# character_styles_listed NAME: the height of Styles > Character Style (the window that Right opens from the Styles
+# menu), which grows by an item's with each style; its screenshot, once drawn, kept as NAME, and "PPM X Y W H" of it
+# in $work/NAME.submenu.
 character_styles_listed() {
-  local id x y w h best=0 windows
-  windows=$(xdotool search --onlyvisible --class tavren 2>/dev/null | wc -l)
+  local windows menus id ppm x y w h best=0 submenu=
+  windows=$(popups)
   open_menu alt+s
+  menus=$(popups)
+  xdotool search --onlyvisible --class tavren 2>/dev/null | sort >"$work/menus.txt"
   xdotool key Right
-  for _ in $(seq 50); do
-    for id in $(xdotool search --onlyvisible --class tavren 2>/dev/null); do
-      read -r x y w h < <(window_rect "$id")
-      [ "$x" -gt 400 ] && [ "$x" -lt 900 ] && [ "$w" -lt 400 ] && [ "$h" -gt "$best" ] && best=$h
-    done
-    [ "$best" -gt 0 ] && break
-    sleep 0.1
+  wait_popup "$menus"
+  # The submenu: the tallest of the windows mapped since the Styles menu opened.
+  for id in $(xdotool search --onlyvisible --class tavren 2>/dev/null | sort | comm -13 "$work/menus.txt" -); do
+    read -r x y w h < <(window_rect "$id")
+    if [ "$h" -gt "$best" ]; then best=$h submenu=$id; fi
   done
-  screenshot "$1" >/dev/null
+  [ "$best" -gt 0 ] || fail "Styles > Character Style showed no submenu"
+  ppm=$(shot_drawn "$1" "$submenu")
+  echo "$ppm $(window_rect "$submenu")" >"$work/$1.submenu"
   xdotool key Escape Escape
-  wait_for 10 bash -c "[ \$(xdotool search --onlyvisible --class tavren 2>/dev/null | wc -l) -le $windows ]" ||
-    fail "Escape left the Styles menu open"
+  wait_until 10 "Escape left the Styles menu open" at_most_popups "$windows"
   echo "$best"
 }
 menu_before=$(character_styles_listed character-styles-before)
@@ -136,7 +134,7 @@ xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 50 "Loud"
 screenshot name-panel >/dev/null
 xdotool key Return
-wait_for 20 gone '^New Character Style$' || fail "Return left the name panel open"
+wait_until 20 "Return left the name panel open" no_window '^New Character Style$'
 menu_created=$(character_styles_listed character-styles-created)
 [ "$menu_created" -gt "$menu_before" ] || fail "the Character Style submenu did not grow with the new style"
 
@@ -154,26 +152,45 @@ xdotool type --delay 50 "Shout"
 find_window '^Character style: Shout' 10 >/dev/null || fail "the editor's title does not follow the typed name"
 screenshot renamed-editor >/dev/null
 xdotool mousemove $((ex + ew - 52)) $((ey + eh - 24)) click 1
-wait_for 20 gone '^Character style:' || fail "Save left the character style editor open"
+wait_until 20 "Save left the character style editor open" no_window '^Character style:'
 menu_renamed=$(character_styles_listed character-styles-renamed)
 [ "$menu_renamed" -eq "$menu_created" ] || fail "the renamed style's submenu has $menu_renamed, not $menu_created"
+# The submenu stands where it stood and shows the new name in place of the old one: its pixels differ.
+read -r created_ppm cx cy cw _ <"$work/character-styles-created.submenu"
+read -r renamed_ppm rx ry rw _ <"$work/character-styles-renamed.submenu"
+[ "$rx $ry" = "$cx $cy" ] || fail "the renamed style's submenu moved from $cx,$cy to $rx,$ry"
+[ "$(probe differ "$created_ppm" "$renamed_ppm" "$rx" "$ry" $((rw < cw ? rw : cw)) "$menu_renamed")" -gt 3 ] ||
+  fail "the Character Style submenu looks as before the rename"
 activate "$win"
 xdotool key --clearmodifiers ctrl+s
 character_names() { main_xml | grep -o "<character-style ref='[a-z]*-[0-9]*'><name>[^<]*" | sed 's/.*<name>//'; }
-wait_for 20 bash -c "$(declare -f main_xml character_names); doc='$doc'; character_names | grep -qx Shout" ||
-  fail "main.xml holds no character style Shout"
+names_shout() { character_names | grep -qx Shout; }
+wait_until 20 "main.xml holds no character style Shout" names_shout
 character_names | grep -qx Loud && fail "main.xml still holds the character style Loud"
 
 # 6. Quit and opened again: the word keeps Shout and the submenu lists it again.
 xdotool key --clearmodifiers ctrl+q
-wait_for 30 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "Control-Q did not quit"
+wait_until 30 "Control-Q did not quit" program_ended "$app_pid"
 app_pid=
 start_tavren Styled 120 --no-splash "$doc"
-xdotool windowmove "$win" 0 0
-ppm=$(screenshot reopened)
+xdotool windowmove --sync "$win" 0 0
+ppm=$(shot_drawn reopened "$win")
 not_blank "$ppm" "$win"
 menu_reopened=$(character_styles_listed character-styles-reopened)
 [ "$menu_reopened" -eq "$menu_created" ] || fail "after reopening the submenu has $menu_reopened, not $menu_created"
-character_names | grep -qx Shout || fail "the reopened document holds no character style Shout"
+# The word "loud" selected again; Format > Character Style... opens the editor of its style, Shout; Escape closes it.
+activate "$win"
+xdotool mousemove 500 "$body_y" click 1
+xdotool key --clearmodifiers End ctrl+Left ctrl+Left shift+ctrl+Right
+open_menu alt+o
+for _ in $(seq 6); do xdotool key Down; done
+xdotool key Return
+editor=$(find_window '^Character style: ' 20) || fail "Format > Character Style... opened no editor after reopening"
+find_window '^Character style: Shout' 10 >/dev/null ||
+  fail "after reopening the word's style is $(xdotool getwindowname "$editor" 2>/dev/null), not Shout"
+screenshot reopened-editor >/dev/null
+activate "$editor"
+xdotool key Escape
+wait_until 20 "Escape left the reopened character style editor open" no_window '^Character style:'
 echo "style palettes scenario: a paragraph style applied by a double click in its palette, a character style made" \
   "from the selection, renamed in its editor, followed by the Styles menu and found again after quitting"
