@@ -2771,7 +2771,7 @@ LWPagesAsLaidOut LWDrawTextModelPagesToPDFAsLaidOut(pf::Ref<LWTextModel> model, 
     // again: the two pages before one whose references change may change with it.
     std::deque<std::pair<LWPlannedPage*, size_t>> walked;
     const size_t kept = firstPass ? 0 : 2;
-    bool drawing = true, unsettled = false, referenced = false;
+    bool drawing = true, unsettled = false, referenced = false, limitDrawn = false;
     size_t changedRead = 0;
     auto letGo = [&](LWPlannedPage& page) {
       walk.forgetPage(page);
@@ -2800,6 +2800,10 @@ LWPagesAsLaidOut LWDrawTextModelPagesToPDFAsLaidOut(pf::Ref<LWTextModel> model, 
           drawn.emplace_back(traces[index].offset, traces[index].end);
           // Asked only while drawn: the page is in the file without the count.
           if (!total && pageModel->totalAsked()) unsettled = true;
+          // Every page asked for is drawn as the finished layout draws it: the rest of the text is not laid out,
+          // unless a page showed the count (this run checks it over all pages). The references of a second run
+          // show what the first, whole, run recorded, as the finished layout's second pass does.
+          limitDrawn = pageLimit && drawn.size() >= pageLimit && !total && !unsettled;
         } else {
           // A page missing from the file would shift every page after it: the whole layout draws them.
           unsettled = true;
@@ -2814,7 +2818,7 @@ LWPagesAsLaidOut LWDrawTextModelPagesToPDFAsLaidOut(pf::Ref<LWTextModel> model, 
     // Walks the final pages up to `end`; the pages an earlier run drew are only walked (they must stand where they
     // stood), the others drawn in turn.
     auto takePages = [&](const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t end) {
-      for (; done < end && !unsettled; done++) {
+      for (; done < end && !unsettled && !limitDrawn; done++) {
         LWPlannedPage& page = *pages[done];
         traces.push_back({page.logicalOffset(), page.logicalEnd(), page.pageModel()->getPageNumberString()});
         walk.walkPage(page);
@@ -2840,16 +2844,24 @@ LWPagesAsLaidOut LWDrawTextModelPagesToPDFAsLaidOut(pf::Ref<LWTextModel> model, 
         walked.emplace_back(&page, done);
         drawWalked(kept);
       }
-      return !unsettled;
+      return !unsettled && !limitDrawn;
     };
     layout->pagesAsLaidOut = [&](const std::vector<pf::Ref<LWPlannedPage>>& pages) {
       return takePages(pages, pages.size() >= 2 ? pages.size() - 2 : 0);
     };
     runLayout(*layout);
     layout->pagesAsLaidOut = nullptr;
-    if (!unsettled) {
+    if (!unsettled && !limitDrawn) {
       takePages(layout->pages, layout->pages.size());
       drawWalked(0);
+    }
+    if (limitDrawn) {
+      // The pages the run laid out past the last one drawn are let go unwalked.
+      for (; done < layout->pages.size(); done++) layout->pages[done]->releaseContents();
+      result.pagesDrawn = uint32_t(drawn.size());
+      result.pageCount = 0;
+      result.wholeText = false;
+      return result;
     }
     // No pages wait after these: the walk ends with them.
     walk.finish(0);

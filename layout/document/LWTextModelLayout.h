@@ -629,10 +629,14 @@ bool LWWriteTextModelPDF(LWTextModelLayout& layout, const std::filesystem::path&
 // out where they stood, where a section's end landed on another page than the walk had taken it to, or where a page
 // asked for the page total only while it was drawn: the caller then discards the drawn pages and draws a finished
 // layout (LWLayOutTextModel, LWDrawTextModelPagesToPDF).
+// With a page limit the runs stop once the pages asked for are drawn as the finished layout draws them (wholeText
+// false, pageCount 0); pages that show the page total keep the last run going to the text's end (a first run
+// whose pages hold references walks the whole text, its targets' pages being what the second run shows).
 struct LWPagesAsLaidOut {
   uint32_t pagesDrawn = 0;
   uint32_t pageCount = 0;
   bool settled = true;
+  bool wholeText = true;
 };
 // Lays the text model out as LWLayOutTextModel does and draws each page (the first pageLimit; 0: all) as soon as
 // no later page can change it, then lets its lines go: the memory held is a few pages' lines, not the document's.

@@ -198,7 +198,9 @@ def write_package(content, folder):
         elif kind == "heading":
             title = runs_xml(block[2], heading=True)
             if block[3]:
-                title = (f"<c style='cs-h{language}'><autotitle level='0' index='0' model-string-length='4' "
+                # The run an autotitle stands on is as long as its shown text needs: the title and its end mark.
+                length = max(sum(len(text.encode("utf-16-le")) // 2 for _, text in block[2]) + 1, 4)
+                title = (f"<c style='cs-h{language}'><autotitle level='0' index='0' model-string-length='{length}' "
                          f"target-id='{block[3]}'>{title}</autotitle></c>")
             body.append(f"<p style='ps-h' dir='{direction}'>{title}</p>")
         elif kind == "paragraph":

@@ -47,13 +47,15 @@ std::string titleID(int title) {
 // the start referring forward to every title and its section's pages, and each chapter referring back to the one
 // before and to its own section's pages (with `titles` alone, the chapters' titles and nothing referring to them);
 // with `pageCount`,
-// a footer showing "page N of M".
-void fillDocument(preview_test::Document& document, bool references, bool pageCount, bool titles = false) {
+// a footer showing "page N of M"; without `sectionRanges`, the references name no section's pages.
+void fillDocument(preview_test::Document& document, bool references, bool pageCount, bool titles = false,
+                  bool sectionRanges = true) {
   const int chapters = 6;
   if (references)
     for (int t = 0; t < chapters; t++) {
       document.addParagraph(u"Contents: ");
       document.addReference(titleID(t).c_str());
+      if (!sectionRanges) continue;
       document.addText(u", ");
       document.addSectionReference(titleID(t).c_str());
     }
@@ -70,6 +72,7 @@ void fillDocument(preview_test::Document& document, bool references, bool pageCo
       if (references && p == 6 && t > 0) {
         document.addText(u" Back: ");
         document.addReference(titleID(t - 1).c_str());
+        if (!sectionRanges) continue;
         document.addText(u", this chapter: ");
         document.addSectionReference(titleID(t).c_str());
       }
@@ -90,19 +93,25 @@ TEST(PagesAsLaidOut, DrawTheSamePDFAsTheFinishedLayout) {
     bool references, pageCount;
     uint32_t limit;
     bool titles = false;
+    // Whether the runs lay the whole text out; with a limit they stop once its pages are drawn, unless a page
+    // shows the page total.
+    bool wholeText = true;
+    bool sectionRanges = true;
   } rows[] = {
       {"notes and tables", false, false, 0},
-      {"the first three pages", false, false, 3},
+      {"the first three pages", false, false, 3, false, false},
       {"a footer with the page count", false, true, 0},
+      {"the page count, the first three pages", false, true, 3},
       {"titles that nothing refers to", false, false, 0, true},
       {"contents, references back and forward", true, false, 0},
       {"references and the page count", true, true, 0},
-      {"references, the first three pages", true, false, 3},
+      {"references and section ranges, the first three pages", true, false, 3, false, false},
+      {"references, the first three pages", true, false, 3, false, false, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     preview_test::Document document;
-    fillDocument(document, row.references, row.pageCount, row.titles);
+    fillDocument(document, row.references, row.pageCount, row.titles, row.sectionRanges);
     pf::Ref<LWTextModel> model = document.model();
     TempDir dir;
     const std::string finished = finishedLayoutPDF(model, dir.path() / "finished.pdf", row.limit);
@@ -110,7 +119,10 @@ TEST(PagesAsLaidOut, DrawTheSamePDFAsTheFinishedLayout) {
     const LWPagesAsLaidOut drawn = LWDrawTextModelPagesToPDFAsLaidOut(
         model, kPaper, nullptr, [] { return pf::make<LWPageMap>(); }, *pdf, row.limit);
     ASSERT_TRUE(drawn.settled);
-    ASSERT_GT(drawn.pageCount, 4u);
+    EXPECT_EQ(drawn.wholeText, row.wholeText);
+    if (row.wholeText) {
+      ASSERT_GT(drawn.pageCount, 4u);
+    }
     EXPECT_EQ(drawn.pagesDrawn, row.limit ? row.limit : drawn.pageCount);
     ASSERT_TRUE(pdf->close(nullptr));
     EXPECT_TRUE(normalised(dir.path() / "streamed.pdf") == finished)
