@@ -278,10 +278,8 @@ on_first() { local y h; read -r _ y _ h < <(picture "$1") && [ $((y + h / 2)) -l
 ppm=$(shot_until picture-undone 20 on_first) || true
 read -r ux uy uw uh < <(picture "$ppm") || fail "the picture is gone after undoing its drag"
 [ $((uy + uh / 2)) -lt $((p1y + p1h)) ] || fail "undo did not put the picture back on the first page"
-# The undone drag left a change: Don't Save in the question quits without it.
+# Step 8b saved the document and the drag is undone: nothing is left to save, so Control-Q quits without asking.
 xdotool key --clearmodifiers ctrl+q
-find_window '^Tavren$' 20 >/dev/null || fail "Control-Q asked nothing about the unsaved drag"
-xdotool key --clearmodifiers alt+d
 wait_quit
 app_pid=
 "$previewer" --pdf "$work/Parts.tavren" "$work/saved.pdf" --limit 1 >/dev/null
