@@ -104,7 +104,10 @@ ppm=$(wait_shot outline-typed 20 "the text typed beside the outline pane does no
 # selected and Delete typed: the chapter goes from the page and its row from the pane. Undo: both come back.
 # The pane below its title bar (112 pixels below the window's top with the toolbar shown), where its rows are drawn.
 pane="$((wx + 4)) $((wy + 114)) 90 200"
-empty_pane=$(probe dark "$ppm" $pane)
+# What the pane shows: its pixels that are not white (a row's text, or the band of the row selected because the
+# caret stands in its chapter).
+pane_ink() { echo $((90 * 200 - $(probe shade "$1" 255 255 255 8 $pane))); }
+empty_pane=$(pane_ink "$ppm")
 xdotool key Return
 xdotool type --delay 40 "Chapter Split"
 xdotool key shift+Home
@@ -114,21 +117,21 @@ xdotool key Return
 panel=$(find_window '^Auto-Title$' 30) || fail "numbering the line opened no edit panel"
 activate "$panel"
 xdotool key Return
-# pane_when NAME TEST: screenshots until the pane's dark pixels ($d) and the number of the page's pixels that differ
+# pane_when NAME TEST: screenshots until the pane's shown pixels ($d) and the number of the page's pixels that differ
 # from the picture $ref ($p, 0 without one) pass TEST; prints the PPM.
 ref=
 pane_when() {
   local ppm i
   for i in $(seq 1 20); do
     ppm=$(screenshot "$1")
-    d=$(probe dark "$ppm" $pane) p=0
+    d=$(pane_ink "$ppm") p=0
     [ -n "$ref" ] && p=$(probe differ "$ppm" "$ref" "$ox" "$oy" 500 400)
     if eval "$2"; then echo "$ppm"; return 0; fi
   done
-  fail "$1: the outline pane or the page never passed [$2] (pane's dark pixels $d, page's changed pixels $p)"
+  fail "$1: the outline pane or the page never passed [$2] (pane's shown pixels $d, page's changed pixels $p)"
 }
 ref=$(pane_when heading-row "[ \$d -gt $((empty_pane + 40)) ]")
-row_dark=$(probe dark "$ref" $pane)
+row_dark=$(pane_ink "$ref")
 # The row: the pane's busiest line.
 row_y=$(probe row "$ref" $pane) || fail "no row in the outline pane"
 xdotool mousemove $((wx + 40)) "$row_y" click 1
