@@ -31,32 +31,37 @@ black_around() {
 }
 # open_preferences: Edit > Preferences… (the Edit menu's last item); the window in prefs.
 open_preferences() {
-  open_menu alt+e
-  xdotool key Up Return
-  prefs=$(find_window '^Preferences$' 20) || fail "Edit > Preferences… showed no window"
-  xdotool windowmove --sync "$prefs" 640 0
+  activate "$win"
+  local attempt
+  for attempt in 1 2 3; do
+    xdotool key --clearmodifiers alt+e
+    sleep "$attempt"
+    xdotool key Up Return
+    prefs=$(find_window '^Preferences$' 10) && break
+    [ "$attempt" -eq 3 ] && fail "Edit > Preferences… showed no window"
+    xdotool key Escape
+  done
+  xdotool windowmove "$prefs" 640 0
+  sleep 0.5
   activate "$prefs"
 }
 # from_insert_menu KEYS...: Insert in the document window's menu bar clicked, then the keys (Down moves from item to
 # item, Right opens a submenu on its first item, Return chooses).
 from_insert_menu() {
-  local wx wy menus
+  local wx wy
   activate "$win"
   read -r wx wy _ _ < <(window_rect "$win")
-  menus=$(popups)
   xdotool mousemove $((wx + 98)) $((wy + 10)) click 1
-  wait_popup "$menus"
+  sleep 1
   xdotool key "$@"
-  wait_popups_closed "$menus"
+  sleep 0.7
 }
 # pane N: the toolbar's button N clicked (six equal slots across the 640-point window, the icons 29 points down).
-# The keys that follow go to the pane once it is drawn: the window below its toolbar changed and settled.
 pane() {
-  local px py pw ph before
-  read -r px py pw ph < <(window_rect "$prefs")
-  before=$(screenshot "pane-$1-before")
+  local px py
+  read -r px py _ _ < <(window_rect "$prefs")
   xdotool mousemove $((px + 58 + $1 * 628 / 6)) $((py + 29)) click 1
-  wait_settled "pane-$1" "$before" "$px" $((py + 60)) "$pw" $((ph - 60)) >/dev/null
+  sleep 0.7
 }
 
 # 1. A new document; the palettes put away (Toggle Palettes, Ctrl+*: their group stands where the preferences window
@@ -64,19 +69,20 @@ pane() {
 new_document_window
 activate "$win"
 xdotool key ctrl+KP_Multiply
-wait_window_gone '^Character$' 20
+sleep 0.7
 open_preferences
-ppm=$(shot_drawn general "$prefs")
+ppm=$(screenshot general)
 not_blank "$ppm" "$prefs"
 
 # 2. General: the document background popup (the sixth control; a pane shown gives its first control the keyboard)
 # set to "Simply Black"; the page lies on black.
-menus=$(popups)
-with_popup Tab Tab Tab Tab Tab space
+xdotool key Tab Tab Tab Tab Tab space
+sleep 0.5
 xdotool type --delay 40 "Simply"
 xdotool key Return
-wait_popups_closed "$menus"
-ppm=$(wait_shot black-background 20 "the document background did not turn black" black_around)
+sleep 0.7
+ppm=$(screenshot black-background)
+black_around "$ppm" || fail "the document background did not turn black"
 
 # 3. Open & Save: documents saved as package folders (the pane's last control, Shift+Tab from the start).
 pane 1
@@ -92,11 +98,11 @@ screenshot document-setup >/dev/null
 
 # 5. Typography: typographer quotes on, the German preset chosen.
 pane 3
-xdotool key space Tab
-with_popup space
+xdotool key space Tab space
+sleep 0.5
 xdotool type --delay 40 "German-S"
 xdotool key Return
-wait_popups_closed "$menus"
+sleep 0.5
 screenshot typography >/dev/null
 
 # 6. Hyphenation: the documents hyphenated again; Language: the second language made the default.
@@ -115,10 +121,10 @@ xdotool type --delay 60 'He said "yes" there'
 from_insert_menu Down Down Down Down Down Down Down Down Down Down Down Right Down Down Down Down Down Return
 from_insert_menu Down Down Down Down Down Down Down Down Right Return
 from_insert_menu Up Up Up Up Return
-sheet=$(find_window '^Insert Date$' 20) || fail "Insert > Date… showed no sheet"
-activate "$sheet"
+find_window '^Insert Date$' 20 >/dev/null || fail "Insert > Date… showed no sheet"
+sleep 0.5
 xdotool key Down Down Return
-wait_window_gone '^Insert Date$' 20
+sleep 1
 screenshot inserted >/dev/null
 activate "$win"
 save_as "$doc" Quoted
@@ -129,7 +135,8 @@ import html, re, sys
 text = html.unescape(sys.stdin.read())
 sys.exit(0 if re.search("there\u2014\u00a0[^<]*" + sys.argv[1], text) else 1)' "$(date +%Y)" ||
   fail "main.xml lacks the em dash, the no-break space and today's date after the text"
-ppm=$(wait_shot typed 20 "the background is no longer black" black_around)
+ppm=$(screenshot typed)
+black_around "$ppm" || fail "the background is no longer black"
 
 # 8. Quit; the settings are in the user defaults.
 activate "$win"
@@ -145,12 +152,15 @@ done
 # 9. Started again on the document: the background is still black, new quotes are still German, and Preferences
 # shows the choices.
 start_tavren Quoted 120 --no-splash "$doc"
-xdotool windowmove --sync "$win" 0 0
-ppm=$(wait_shot reopened 30 "after a restart the document background is not black" black_around)
+xdotool windowmove "$win" 0 0
+sleep 1
+ppm=$(screenshot reopened)
+black_around "$ppm" || fail "after a restart the document background is not black"
 xdotool key --clearmodifiers ctrl+End
 xdotool type --delay 60 ' and "no"'
-save_until 20 "after a restart typed quotes are not German" xml_has '„no“'
-
+xdotool key --clearmodifiers ctrl+s
+sleep 1.5
+main_xml | grep -q '„no“' || fail "after a restart typed quotes are not German"
 open_preferences
 screenshot general-again >/dev/null
 pane 3
