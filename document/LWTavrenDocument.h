@@ -645,7 +645,7 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   pf::Ref<pf::Dictionary> surroundingAttributesAtMapLocation(uint32_t mapLocation);
   // The outline's edits of one title, each one undo step and refused (false, a beep) outside the map: the autotitle
   // at a map location replaced by an edited one (same flow; its references follow a new target name), or moved
-  // into the flow of the spec (its paragraph, for a heading, in the flow's format).
+  // into the flow of the given level and index (its paragraph, for a heading, in the flow's format).
   bool replaceAutotitleAtMapLocation(uint32_t mapIndex, const pf::Ref<LWAutotitle>& autotitle);
   bool changeAutotitleSpecAtMapLocation(uint32_t mapIndex, LWAutotitleStreamSpec spec);
   // A new title of the flow in a paragraph of its own before the chapter of the title at a map location (before

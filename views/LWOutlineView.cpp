@@ -348,7 +348,7 @@ LWOutlineView::SelectionState LWOutlineView::selectionState() const {
 void LWOutlineView::setSelectionState(const SelectionState& state) {
   QTreeWidgetItem* found = nullptr;
   if (state.any) {
-    // The group of the spec, when the state names one.
+    // The group of the flow the state names, when it names one.
     QTreeWidgetItem* group = nullptr;
     for (int i = 0; i < topLevelItemCount() && !group; ++i)
       if (kindOf(topLevelItem(i)) == RowKind::kGroup && groupSpecOf(topLevelItem(i)) == state.spec) group = topLevelItem(i);

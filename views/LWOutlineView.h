@@ -88,8 +88,8 @@ class LWOutlineView final : public QTreeWidget, public LWDocumentBottomBarButton
   void setBookmarkEditor(std::function<void()> editSelectedBookmark) { editBookmark_ = std::move(editSelectedBookmark); }
   // Tab gives the keyboard focus back to the document's text (the window's, handed in).
   void setTextFocus(std::function<void()> focusText) { focusText_ = std::move(focusText); }
-  // The selected row's title moved to the flow of the spec, or a new title of the flow inserted after the row; the
-  // row of the changed or new title is selected. False (a beep) when refused.
+  // The selected row's title moved to the flow of that level and index, or a new title of the flow inserted after
+  // the row; the row of the changed or new title is selected. False (a beep) when refused.
   bool changeSelectedSpec(LWAutotitleStreamSpec spec);
   bool insertAfterSelection(LWAutotitleFlow* flow);
   // The map location a new title inserted after the selected heading's row goes before: the next row's title, or
@@ -126,8 +126,8 @@ class LWOutlineView final : public QTreeWidget, public LWDocumentBottomBarButton
   void storeState();
   // The display mode and the groups' open flags of the stored state, once at creation.
   void applyStoredViewState();
-  // The selected row: the spec of its tree (the headings' {-1, -1}, a group's flow, the bookmarks' {-2, 1}) and its
-  // index (of the autotitle map, of the bookmarks for a bookmark; -1 for a group's own row); none without one.
+  // The selected row: the level and index of its tree (the headings' {-1, -1}, a group's flow, the bookmarks'
+  // {-2, 1}) and its index (of the autotitle map, of the bookmarks for a bookmark; -1 for a group's own row); none without one.
   struct SelectionState {
     bool any = false;
     std::pair<int32_t, int32_t> spec{-1, -1};

@@ -1,7 +1,7 @@
 #pragma once
 // The outline pane's state as a document keeps it (the "outline-state" dictionary of its "outline-settings"):
 // whether tags show in their own groups, the open flag of every outline element in order, and one entry per tree
-// (the headings' and each group's, by flow spec: level and index, the bookmarks' {-2, 1}) with its open flag.
+// (the headings' and each group's, by the flow's level and index, the bookmarks' {-2, 1}) with its open flag.
 // Documents of earlier versions kept it under other keys ("mainMapDisclosureStates", "treeDictionaries" with
 // "treeSpec" and "treeOpenState", "kDisplayTagsSeparately"), which are read too. Values of a wrong kind are passed
 // over; nothing else is assumed of the dictionary.
