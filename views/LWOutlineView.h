@@ -127,7 +127,8 @@ class LWOutlineView final : public QTreeWidget, public LWDocumentBottomBarButton
   // The display mode and the groups' open flags of the stored state, once at creation.
   void applyStoredViewState();
   // The selected row: the level and index of its tree (the headings' {-1, -1}, a group's flow, the bookmarks'
-  // {-2, 1}) and its index (of the autotitle map, of the bookmarks for a bookmark; -1 for a group's own row); none without one.
+  // {-2, 1}) and its index (of the autotitle map, of the bookmarks for a bookmark; -1 for a group's own row); none
+  // without one.
   struct SelectionState {
     bool any = false;
     std::pair<int32_t, int32_t> spec{-1, -1};
