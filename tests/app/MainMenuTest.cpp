@@ -30,6 +30,16 @@ class CountingClient : public pf::Object, public LWNotifyingMenuClient {
   int updates = 0;
 };
 
+// A document counting how often the menus ask it about one item (Next Page).
+struct AskedDocument final : apptest::FakeDocument {
+  using FakeDocument::FakeDocument;
+  bool respondsToAction(const QString& action) const override {
+    if (action == "nextPage:") ++asked;
+    return FakeDocument::respondsToAction(action);
+  }
+  mutable int asked = 0;
+};
+
 }  // namespace
 
 class MainMenuTest : public QObject {
@@ -113,14 +123,6 @@ class MainMenuTest : public QObject {
   void aModifiedKeyValidatesTheMenusOnce() {
     LWTavrenAppController controller;
     controller.awakeFromNib();
-    struct AskedDocument final : apptest::FakeDocument {
-      using FakeDocument::FakeDocument;
-      bool respondsToAction(const QString& action) const override {
-        if (action == "nextPage:") ++asked;
-        return FakeDocument::respondsToAction(action);
-      }
-      mutable int asked = 0;
-    };
     const auto file = account->root() / "Doc.tavren";
     { std::ofstream(file) << "document"; }
     auto document = pf::make<AskedDocument>(file);
@@ -151,14 +153,6 @@ class MainMenuTest : public QObject {
   void aSelectionChangeIsValidatedOnceAfterThePaint() {
     LWTavrenAppController controller;
     controller.awakeFromNib();
-    struct AskedDocument final : apptest::FakeDocument {
-      using FakeDocument::FakeDocument;
-      bool respondsToAction(const QString& action) const override {
-        if (action == "nextPage:") ++asked;
-        return FakeDocument::respondsToAction(action);
-      }
-      mutable int asked = 0;
-    };
     const auto file = account->root() / "Doc.tavren";
     { std::ofstream(file) << "document"; }
     auto document = pf::make<AskedDocument>(file);

@@ -98,6 +98,17 @@ read -r gx gy gw gh < <(window_rect "$palette")
 screenshot palette >/dev/null
 # The heap's title bar, the setup popup, then the list (rows 13 pixels apart) and the Insert button under it.
 first_row_y=$((gy + 60)) insert_x=$((gx + 70)) insert_y=$((gy + 203))
+# shown_edit_panel: the autotitle edit panel (a window of that title other than the palette), waited for; prints
+# its window.
+shown_edit_panel() {
+  local panel
+  for _ in $(seq 1 40); do
+    panel=$(xdotool search --onlyvisible --name '^Auto-Title$' | grep -v "^$palette\$" | head -1 || true)
+    [ -n "$panel" ] && { echo "$panel"; return 0; }
+    sleep 0.25
+  done
+  return 1
+}
 number_line() {  # number_line N: the Nth line of the document selected and numbered
   key ctrl+Home
   local i
@@ -106,13 +117,8 @@ number_line() {  # number_line N: the Nth line of the document selected and numb
   xdotool mousemove $((gx + 70)) "$first_row_y" click 1
   xdotool mousemove "$insert_x" "$insert_y" click 1
   # The edit panel: a second window of that title, modal over the document, the selected words as its title.
-  local panel=
-  for _ in $(seq 1 40); do
-    panel=$(xdotool search --onlyvisible --name '^Auto-Title$' | grep -v "^$palette\$" | head -1 || true)
-    [ -n "$panel" ] && break
-    sleep 0.25
-  done
-  [ -n "$panel" ] || fail "no edit panel for line $1"
+  local panel
+  panel=$(shown_edit_panel) || fail "no edit panel for line $1"
   screenshot "edit-panel-$1" >/dev/null
   activate "$panel"
   xdotool key Return
@@ -272,13 +278,8 @@ rows_six_when() {  # rows_six_when NAME TEST: screenshots until the dark count o
   fail "$1: the outline's sixth row never passed [$2] (row 6: $r6)"
 }
 edit_panel() {  # edit_panel TITLE: the edit panel, waited for, given the title and confirmed
-  local panel=
-  for _ in $(seq 1 40); do
-    panel=$(xdotool search --onlyvisible --name '^Auto-Title$' | grep -v "^$palette\$" | head -1 || true)
-    [ -n "$panel" ] && break
-    sleep 0.25
-  done
-  [ -n "$panel" ] || fail "no edit panel for $1"
+  local panel
+  panel=$(shown_edit_panel) || fail "no edit panel for $1"
   activate "$panel"
   xdotool key ctrl+a
   xdotool type --delay 20 "$1"
