@@ -199,9 +199,14 @@ pf::Ref<pf::Object> LWApplicationSupportResourceManager::loadResourceWithKey(con
 bool LWApplicationSupportResourceManager::saveResource(const pf::Object* value, const pf::String& name,
                                                        int64_t version, const pf::String& folder,
                                                        const pf::String& file, const pf::String& extension) {
-  pf::String path = composeResourceFilePathWhileCreatingFoldersAndFilesWithFolder(folder, file, extension, true);
+  // The file is written once, whole: one that did not exist is never seen empty by a reader meanwhile.
+  pf::String path = composeResourceFilePathWhileCreatingFoldersAndFilesWithFolder(folder, file, extension, false);
   if (path.isNull() || !value) return false;
-  pf::Ref<pf::Object> plist = pf::PropertyList::readFromFile(toPath(path));
+  pf::Ref<pf::Object> plist;
+  if (itemExists(toPath(path)))
+    plist = pf::PropertyList::readFromFile(toPath(path));
+  else
+    plist = pf::make<pf::MutableDictionary>();
   auto* dictionary = dynamic_cast<pf::MutableDictionary*>(plist.get());
   if (!dictionary) {
     // Never overwrite a file we cannot read: it may hold the user's data.

@@ -77,6 +77,19 @@ class ResourceManagerTest : public QObject {
     QCOMPARE(log.lines().size(), size_t(1));
   }
 
+  void aNewFileAppearsOnlyWhole() {
+    apptest::FreshAccount account;
+    // A value the file cannot hold is refused and leaves no file behind (no empty one for a reader to find).
+    struct NotAPropertyList : pf::Object {};
+    pf::LogCapture log;
+    QVERIFY(!manager()->saveResource(pf::make<NotAPropertyList>().get(), "Set", 4, "Style Sets", "Mine", "sset"));
+    QVERIFY(!fs::exists(account.supportFolder() / "Style Sets" / "Mine.sset"));
+    QVERIFY(manager()->saveResource(pf::make<pf::StringObject>(pf::String("one")).get(), "Set", 4, "Style Sets",
+                                    "Mine", "sset"));
+    QCOMPARE(pf::stringValue(manager()->loadResourceWithKey("Set", 4, "Style Sets", "Mine", "sset", false).get()),
+             pf::String("one"));
+  }
+
   void listingsMatchExtensionsExactly() {
     apptest::FreshAccount account;
     const fs::path sets = account.supportFolder() / "Style Sets";

@@ -45,7 +45,7 @@ xdotool key Return
 screenshot name-taken >/dev/null
 xdotool key Return
 wait_for 20 gone '^Style Sets$' || fail "Return did not save and close the window"
-wait_for 20 test -s "$folder/Memo-Draft.sset" || { ls -la "$folder" >&2 || true; fail "no Memo-Draft.sset after Save"; }
+wait_for 20 grep -q "StyleSet:4" "$folder/Memo-Draft.sset" || { ls -la "$folder" >&2 || true; fail "no Memo-Draft.sset after Save"; }
 grep -q "Memo/Draft" "$folder/Memo-Draft.sset" && fail "the stored set kept the unsafe name"
 cp "$folder/Memo-Draft.sset" "$work/saved.sset"
 screenshot saved >/dev/null
