@@ -115,12 +115,11 @@ float LWDocumentExportRun::progress() const {
 void LWDocumentExportRun::cancel() {
   if (state_ != State::Running) return;
   if (writing_.valid()) writing_.wait();
-  // A child that already ended has put its file in place (or failed): the run ends as it did. One still writing is
-  // ended: its file was not yet named, so nothing of it stays.
-  if (job_ && job_->poll()) return takeJobOutcome();
+  // The child is ended whether or not it has written its bytes: only this run names the file, so the old one stays.
   if (job_) job_->cancel();
   job_ = nullptr;
-  // A file the worker already put in place stays: it is complete.
+  replacement_ = pf::FileReplacement();
+  // A file the PDF worker already put in place stays: it is complete.
   finish(State::Cancelled);
 }
 
@@ -270,17 +269,24 @@ bool LWDocumentExportRun::textSlice(double seconds) {
       finish(State::Failed, exportError(pf::localizedString("The document has no text to export.")));
       return false;
     }
-    // The bytes are produced and written by a child on a snapshot of the document, so the window goes on (and the
-    // document may be edited) meanwhile; the file appears whole or not at all.
-    const std::filesystem::path path = path_;
-    pf::ForkedJob::Work work = [producer, path](std::string* message) {
+    pf::Ref<pf::Error> error;
+    replacement_ = pf::FileReplacement::begin(path_, &error);
+    if (!replacement_) {
+      finish(State::Failed, exportError(error ? error->localizedDescription() : pf::String()));
+      return false;
+    }
+    // The bytes are produced by a child on a snapshot of the document, so the window goes on (and the document may
+    // be edited) meanwhile, and written into the replacement file this run holds (the descriptor is shared).
+    pf::FileReplacement* replacementBorrowed = &replacement_;
+    pf::ForkedJob::Work work = [producer, replacementBorrowed](std::string* message) {
       pf::Ref<pf::Data> data = producer();
       if (!data) {
         *message = pf::localizedString("The document has no text to export.").utf8();
         return false;
       }
       pf::Ref<pf::Error> error;
-      if (pf::writeFileAtomically(path, *data, &error)) return true;
+      const std::string_view bytes(reinterpret_cast<const char*>(data->bytes()), data->length());
+      if (replacementBorrowed->write(std::span<const std::string_view>(&bytes, 1), &error)) return true;
       if (error) *message = error->localizedDescription().utf8();
       return false;
     };
@@ -288,22 +294,26 @@ bool LWDocumentExportRun::textSlice(double seconds) {
     if (job_) return true;
     // No child could be made: the work is done here.
     std::string message;
-    const bool written = work(&message);
-    finish(written ? State::Succeeded : State::Failed,
-           written ? nullptr : exportError(pf::String::fromUTF8(message)));
+    takeOutcome(work(&message), message);
     return false;
   }
   if (!job_->wait(std::max(seconds, 0.0))) return true;
-  takeJobOutcome();
-  return false;
-}
-
-void LWDocumentExportRun::takeJobOutcome() {
   const bool written = job_->succeeded();
   const std::string message = job_->message();
   job_ = nullptr;
-  finish(written ? State::Succeeded : State::Failed,
-         written ? nullptr
-                 : exportError(message.empty() ? pf::localizedString("The export stopped before its end.")
-                                               : pf::String::fromUTF8(message)));
+  takeOutcome(written, message);
+  return false;
+}
+
+void LWDocumentExportRun::takeOutcome(bool written, const std::string& message) {
+  pf::Ref<pf::Error> error;
+  if (written && replacement_.commit(&error)) {
+    replacement_ = pf::FileReplacement();
+    finish(State::Succeeded);
+    return;
+  }
+  replacement_ = pf::FileReplacement();
+  pf::String reason = error ? error->localizedDescription() : pf::String::fromUTF8(message);
+  if (reason.isEmpty()) reason = pf::localizedString("The export stopped before its end.");
+  finish(State::Failed, exportError(reason));
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
@@ -85,7 +86,8 @@ class LWDocumentExportRun final : public pf::Object {
   Producer makeProducer();
   bool textSlice(double seconds);
   // The ended child's outcome becomes the run's.
-  void takeJobOutcome();
+  // Names the file when the bytes were written, and ends the run with the outcome.
+  void takeOutcome(bool written, const std::string& message);
 
   pf::Ref<LWTavrenDocument> document_;
   LWDocumentExportKind kind_;
@@ -108,6 +110,8 @@ class LWDocumentExportRun final : public pf::Object {
   // The worker that writes the finished PDF.
   std::future<pf::Ref<pf::Error>> writing_;
   bool writingStarted_ = false;
-  // Text formats: the child that produces and writes the file.
+  // Text formats: the child that produces the bytes and writes them into the replacement file, which this run
+  // names only once the child has ended well (so a cancel is exact: what it ends never reached the path).
   pf::Ref<pf::ForkedJob> job_;
+  pf::FileReplacement replacement_;
 };

@@ -254,11 +254,11 @@ bool writeFileAtomically(const std::filesystem::path& path, const void* bytes, s
   return writeFileAtomically(path, std::span<const std::string_view>(&piece, 1), error);
 }
 
-bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::string_view> pieces,
-                         Ref<Error>* error) {
+FileReplacement FileReplacement::begin(const std::filesystem::path& path, Ref<Error>* error) {
+  FileReplacement replacement;
   if (path.empty() || !isSafeFileName(std::string_view(path.filename().native()))) {
     setError(error, fileError(FileWriteInvalidFileNameError, path, 0, "The file name is not valid."));
-    return false;
+    return replacement;
   }
   fs::path parent = parentOf(path);
   // Written without a name and named only just before it is renamed into place, so that a save killed while it
@@ -269,7 +269,7 @@ bool writeFileAtomically(const std::filesystem::path& path, std::span<const std:
     temp = TemporaryFile::create(parent, temporaryNamePrefixFor(path), "", &tempError);
     if (!temp) {
       setError(error, fileErrorForErrno(underlyingErrno(tempError.get()), path, true));
-      return false;
+      return replacement;
     }
   }
   // Locked until it is renamed into place, so that another save of the same file does not take it for one left by a
@@ -279,21 +279,47 @@ bool writeFileAtomically(const std::filesystem::path& path, std::span<const std:
   struct stat st;
   mode_t mode = (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? (st.st_mode & 07777)
                                                                           : (0666 & ~fileCreationMask());
-  auto fail = [&](int e) {
-    setError(error, fileErrorForErrno(e, path, true));
-    return false;  // temp removes its file as it goes away
-  };
-  if (::fchmod(temp.fd(), mode) != 0) return fail(errno);
-  for (std::string_view piece : pieces)
-    if (!temp.write(piece.data(), piece.size())) return fail(errno);
-  if (!temp.sync()) return fail(errno);
-  if (temp.isUnnamed() && !temp.linkWithUniqueName(parent, temporaryNamePrefixFor(path))) return fail(errno);
-  if (::rename(temp.path().c_str(), path.c_str()) != 0) return fail(errno);
-  temp.keep();
-  temp.close();
+  if (::fchmod(temp.fd(), mode) != 0) {
+    setError(error, fileErrorForErrno(errno, path, true));
+    return replacement;  // temp removes its file as it goes away
+  }
+  replacement.path_ = path;
+  replacement.temp_ = std::move(temp);
+  return replacement;
+}
+
+bool FileReplacement::write(std::span<const std::string_view> pieces, Ref<Error>* error) {
+  for (std::string_view piece : pieces) {
+    if (!temp_.write(piece.data(), piece.size())) {
+      setError(error, fileErrorForErrno(errno, path_, true));
+      return false;
+    }
+  }
+  if (temp_.sync()) return true;
+  setError(error, fileErrorForErrno(errno, path_, true));
+  return false;
+}
+
+bool FileReplacement::commit(Ref<Error>* error) {
+  const fs::path parent = parentOf(path_);
+  if ((temp_.isUnnamed() && !temp_.linkWithUniqueName(parent, temporaryNamePrefixFor(path_))) ||
+      ::rename(temp_.path().c_str(), path_.c_str()) != 0) {
+    setError(error, fileErrorForErrno(errno, path_, true));
+    temp_ = TemporaryFile();  // a named one is removed
+    return false;
+  }
+  temp_.keep();
+  temp_.close();
+  temp_ = TemporaryFile();
   syncDirectory(parent);
-  removeStaleTemporaryItems(path);
+  removeStaleTemporaryItems(path_);
   return true;
+}
+
+bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::string_view> pieces,
+                         Ref<Error>* error) {
+  FileReplacement replacement = FileReplacement::begin(path, error);
+  return replacement && replacement.write(pieces, error) && replacement.commit(error);
 }
 
 bool writeFileAtomically(const std::filesystem::path& path, const Data& data, Ref<Error>* error) {

@@ -134,6 +134,22 @@ class TemporaryFile {
   std::filesystem::path path_;
 };
 
+// writeFileAtomically in its steps, for a file whose bytes are written elsewhere (a forked child writing into the
+// shared descriptor): begin() makes the temporary file beside path (invalid, with the error, when it cannot), write()
+// puts the pieces into it and flushes them, commit() renames it over the old file. Gone uncommitted, it leaves
+// nothing behind and path as it was.
+class FileReplacement {
+ public:
+  static FileReplacement begin(const std::filesystem::path& path, Ref<Error>* error = nullptr);
+  explicit operator bool() const { return temp_.isValid(); }
+  bool write(std::span<const std::string_view> pieces, Ref<Error>* error = nullptr);
+  bool commit(Ref<Error>* error = nullptr);
+
+ private:
+  std::filesystem::path path_;
+  TemporaryFile temp_;
+};
+
 // A new empty folder "<prefix>XXXXXX" in parent (the temporary folder when empty), made with mkdtemp, mode 0700.
 // Answers the empty path and an error on failure.
 std::filesystem::path makeTemporaryDirectory(const std::filesystem::path& parent = {},

@@ -203,18 +203,16 @@ TEST_F(Export, ATextExportWritesTheDocumentAsItStoodWhileEditingGoesOnAndACancel
     SCOPED_TRACE(int(kind));
     const std::filesystem::path file = dir / "snapshot.out";
     tavren_test::writeFile(file, "the old file");
-    // Cancelled at once: a child still writing is ended before it names its file, and the old file stays; one that
-    // already ended has written the whole file, and the run says so. Nothing else is left in the folder.
+    // Cancelled at once: the child is ended whether or not it has written its bytes, which only the run would name,
+    // so the run is cancelled, the old file stays and nothing else is left in the folder.
     const size_t entries = std::distance(std::filesystem::directory_iterator(dir.path()), {});
     pf::Ref<LWDocumentExportRun> run = document->beginExport(kind, file, options);
     ASSERT_TRUE(run);
     EXPECT_TRUE(run->performSlice(0));
     run->cancel();
     EXPECT_FALSE(document->isExporting());
-    if (run->state() == LWDocumentExportRun::State::Cancelled)
-      EXPECT_EQ(tavren_test::readFile(file), "the old file");
-    else
-      EXPECT_EQ(run->state(), LWDocumentExportRun::State::Succeeded);
+    EXPECT_EQ(run->state(), LWDocumentExportRun::State::Cancelled);
+    EXPECT_EQ(tavren_test::readFile(file), "the old file");
     EXPECT_EQ(size_t(std::distance(std::filesystem::directory_iterator(dir.path()), {})), entries);
 
     // Typing and undo go on while the run writes the text as it stood when it began.
