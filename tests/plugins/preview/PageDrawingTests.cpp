@@ -963,6 +963,28 @@ TEST(PageDrawing, ValuesThatWouldHideTheTextAreTakenWithinBounds) {
   }
 }
 
+// Files holding values at the ends of their ranges (only another program writes them): each is drawn whole, each
+// word as often as it stands in the file.
+TEST(PageDrawing, ValuesAtTheEndsOfTheirRangesAreDrawnWhole) {
+  struct Row {
+    const char* fixture;
+    std::vector<std::pair<std::string, size_t>> counts;
+  } rows[] = {
+      // A note stream starting at the largest number: the next note is not numbered past it (two references, two
+      // notes).
+      {"note-start-at-largest", {{"one", 1}, {"two", 1}, {"2147483647", 4}}},
+  };
+  for (const Row& row : rows) {
+    TempDir dir;
+    const std::vector<Word> all = words(previewPDF(dir, row.fixture));
+    for (const auto& [word, count] : row.counts) {
+      size_t seen = 0;
+      for (const Word& w : all) seen += w.text == word;
+      EXPECT_EQ(seen, count) << row.fixture << " " << word;
+    }
+  }
+}
+
 TEST(PageDrawing, AHyperlinkWithAPlainDisplayTextIsDrawnInTheTextAroundIt) {
   // A file's hyperlink whose display text carries no style: it is drawn where it stands, in the line's font, between
   // the words around it. A hyperlink inside a display text (only an outside file holds one) shows its own text there.
