@@ -6,7 +6,6 @@
 // undo of stream changes with its undo manager. Text arriving from elsewhere has its streams matched to the
 // container's, so that a note never brings a stream of its own into the document.
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -195,11 +194,8 @@ class LWNoteStream final : public pf::Object, public LWXMLPooledObjectCoding, pu
   // The value of an attribute key ("noteStyle" or an override key), falling back to the note style.
   pf::Object* valueForAttributeKey(const pf::String& key) const;
 
-  // The number a note index shows: index + startingIndex, held at the largest number (a file may start a stream
-  // anywhere).
-  int32_t displayIndexForNoteIndex(int32_t index) const {
-    return int32_t(std::clamp<int64_t>(int64_t(index) + startingIndex_, INT32_MIN, INT32_MAX));
-  }
+  // The number a note index shows: index + startingIndex.
+  int32_t displayIndexForNoteIndex(int32_t index) const { return index + startingIndex_; }
   pf::Ref<pf::Dictionary> referenceSymbolAttributesWithSurroundingAttributes(const pf::Dictionary* surrounding) const;
   // The reference symbol in the text for note index i (numbered from startingIndex), formatted.
   pf::Ref<pf::AttributedString> generateReferenceSymbolString(int32_t index, const pf::Dictionary* base) const;

@@ -970,9 +970,9 @@ TEST(PageDrawing, ValuesAtTheEndsOfTheirRangesAreDrawnWhole) {
     const char* fixture;
     std::vector<std::pair<std::string, size_t>> counts;
   } rows[] = {
-      // A note stream starting at the largest number: the next note is not numbered past it (two references, two
-      // notes).
-      {"note-start-at-largest", {{"one", 1}, {"two", 1}, {"2147483647", 4}}},
+      // A note stream asked to start at the largest number starts at a billion, so that the next notes' numbers
+      // stay numbers (each on a reference and on its note).
+      {"note-start-at-largest", {{"one", 1}, {"two", 1}, {"1000000000", 2}, {"1000000001", 2}}},
   };
   for (const Row& row : rows) {
     TempDir dir;
