@@ -420,7 +420,11 @@ uint32_t LWConvertFromUnicodeToUTF8(const char16_t* units, uint32_t count, uint8
   return needed;
 }
 
-uint32_t LWConvertFromUTF8ToUnicode(const uint8_t* bytes, uint32_t count, char16_t* destination, uint32_t capacity) {
+namespace {
+
+// The UTF-8 decoder; `replacing` puts U+FFFD for each ill-formed or truncated sequence (its lead byte and the
+// continuation bytes that fit it) and goes on, else decoding stops there.
+uint32_t decodeUTF8(const uint8_t* bytes, uint32_t count, char16_t* destination, uint32_t capacity, bool replacing) {
   if (!bytes) return 0;
   uint32_t produced = 0;
   bool writing = destination != nullptr;
@@ -446,20 +450,21 @@ uint32_t LWConvertFromUTF8ToUnicode(const uint8_t* bytes, uint32_t count, char16
       if (lead == 0xF0) secondLow = 0x90;
       if (lead == 0xF4) secondHigh = 0x8F;
     } else {
-      break;
+      length = 0;
     }
-    if (count - i < length) break;  // truncated
-    bool wellFormed = true;
-    for (uint32_t k = 1; k < length; ++k) {
-      uint8_t b = bytes[i + k];
-      uint8_t low = k == 1 ? secondLow : 0x80, high = k == 1 ? secondHigh : 0xBF;
-      if (b < low || b > high) {
-        wellFormed = false;
-        break;
-      }
+    uint32_t good = length ? 1 : 0;  // the bytes of the sequence that are well formed so far
+    while (good && good < length && i + good < count) {
+      uint8_t b = bytes[i + good];
+      uint8_t low = good == 1 ? secondLow : 0x80, high = good == 1 ? secondHigh : 0xBF;
+      if (b < low || b > high) break;
       c = (c << 6) | (b & 0x3F);
+      ++good;
     }
-    if (!wellFormed) break;
+    if (good < length || length == 0) {
+      if (!replacing) break;
+      c = 0xFFFD;
+      length = std::max<uint32_t>(good, 1);
+    }
     uint32_t units = c >= 0x10000 ? 2 : 1;
     if (writing && capacity - produced >= units) {
       if (units == 2) {
@@ -475,6 +480,17 @@ uint32_t LWConvertFromUTF8ToUnicode(const uint8_t* bytes, uint32_t count, char16
     i += length;
   }
   return produced;
+}
+
+}  // namespace
+
+uint32_t LWConvertFromUTF8ToUnicode(const uint8_t* bytes, uint32_t count, char16_t* destination, uint32_t capacity) {
+  return decodeUTF8(bytes, count, destination, capacity, false);
+}
+
+uint32_t LWConvertFromUTF8ToUnicodeReplacing(const uint8_t* bytes, uint32_t count, char16_t* destination,
+                                             uint32_t capacity) {
+  return decodeUTF8(bytes, count, destination, capacity, true);
 }
 
 uint32_t LWConvertFromUnicodeToMultibyte(int32_t encoding, const char16_t* units, uint32_t count, uint8_t* destination,

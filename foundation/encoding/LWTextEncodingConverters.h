@@ -114,6 +114,9 @@ uint32_t LWConvertFromUnicodeToUTF8(const char16_t* units, uint32_t count, uint8
 // UTF-8 to UTF-16, stopping at the first ill-formed or truncated sequence; encoded surrogates decode to their own
 // values. Writes whole characters only and answers the unit count of everything decodable.
 uint32_t LWConvertFromUTF8ToUnicode(const uint8_t* bytes, uint32_t count, char16_t* destination, uint32_t capacity);
+// The same, but each ill-formed or truncated sequence becomes U+FFFD and decoding goes on (files read as text).
+uint32_t LWConvertFromUTF8ToUnicodeReplacing(const uint8_t* bytes, uint32_t count, char16_t* destination,
+                                             uint32_t capacity);
 
 // The East Asian encodings 33 to 45: the Mac encodings (33, 37, 39, 42) through their own tables, the others through
 // the platform converter (0 when it cannot be set up). A character without bytes becomes "?".

@@ -39,6 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return LWConvertFrom8BitToUnicode(encoding, bytes, count, d, c);
   });
 
+  // Decoding UTF-8 with replacements never gives fewer units than stopping at the first bad sequence does, and
+  // never more than one unit a byte.
+  const uint32_t replaced = LWConvertFromUTF8ToUnicodeReplacing(bytes, count, nullptr, 0);
+  if (replaced < LWConvertFromUTF8ToUnicode(bytes, count, nullptr, 0) || replaced > count) __builtin_trap();
+  atCapacities<char16_t>(limit, [&](char16_t* d, uint32_t c) {
+    return LWConvertFromUTF8ToUnicodeReplacing(bytes, count, d, c);
+  });
+
   std::vector<char16_t> units(count / 2);
   if (!units.empty()) std::memcpy(units.data(), bytes, units.size() * 2);
   const uint32_t unitCount = static_cast<uint32_t>(units.size());

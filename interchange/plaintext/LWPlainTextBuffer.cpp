@@ -91,9 +91,16 @@ pf::String LWPlainTextBuffer::stringWithFileData(const pf::Data& data, int32_t e
     length = LWFixMacArabicForTavren(bytes.data(), length);
   if (encoding == LWEncodingMacHebrew && macNumbersLookVisual(bytes.data(), length, true))
     length = LWFixMacHebrewForTavren(bytes.data(), length);
-  const uint32_t needed = LWConvertFrom8BitToUnicode(encoding, bytes.data(), length, nullptr, 0);
+  // A file read as UTF-8 that is not all UTF-8 keeps everything after its first bad byte, each bad sequence shown
+  // as U+FFFD.
+  auto convert = [&](char16_t* destination, uint32_t capacity) {
+    return encoding == LWEncodingUTF8
+               ? LWConvertFromUTF8ToUnicodeReplacing(bytes.data(), length, destination, capacity)
+               : LWConvertFrom8BitToUnicode(encoding, bytes.data(), length, destination, capacity);
+  };
+  const uint32_t needed = convert(nullptr, 0);
   std::u16string text(needed, u'\0');
-  const uint32_t written = LWConvertFrom8BitToUnicode(encoding, bytes.data(), length, text.data(), needed);
+  const uint32_t written = convert(text.data(), needed);
   text.resize(written);
   return pf::String(std::move(text));
 }

@@ -246,6 +246,9 @@ int32_t substituteColorRun(LWFont* font, GGGlyphBuffer* b, uint32_t from, uint32
 
 namespace {
 
+// 16,384 advances of at most 65,535 font units each, with room for the positioning features' adjustments.
+constexpr uint32_t kLongestPositionedRun = 16384;
+
 int32_t shapeOpenTypeRun(LWFont* font, GGGlyphBuffer* b, uint32_t start, uint32_t end) {
   int32_t total = LWOTNormalizeMarks(font, b, start, end);
   LWGDEF_ProcessGlyphs(font->gdef(), b->glyphs + start, uint32_t(int64_t(end) + total) - start, true);
@@ -267,6 +270,12 @@ int32_t shapeOpenTypeRun(LWFont* font, GGGlyphBuffer* b, uint32_t start, uint32_
         if (otherLanguage != requested && LWOTResolveLanguage(font, script, otherLanguage) != language) break;
       }
       runEnd++;
+    }
+    // Positions are font units in 32 bits: a word of millions of letters (only an outside file holds one) is
+    // positioned in pieces short enough that no position overflows, each cut before a base glyph.
+    if (runEnd - i > kLongestPositionedRun) {
+      runEnd = i + kLongestPositionedRun;
+      while (runEnd < last && (b->glyphs[runEnd].fGlyphDefinition & GGDefinitionMark)) runEnd++;
     }
     // Substitution colour run by colour run, so that no ligature joins glyphs of two colours; positioning over the
     // whole script run.

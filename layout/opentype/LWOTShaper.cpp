@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "layout/fonts/LWFont.h"
 #include "layout/opentype/LWOTEngine.h"
@@ -59,7 +60,9 @@ const LWOTOptionalFeature* LWOTOptionalFeatures(uint32_t* count) {
 int32_t LWOTPositionGlyphs(LWFont* font, GGGlyph* glyphs, uint32_t count, bool rtl) {
   const std::vector<uint16_t>& widths = font->designUnitsWidths();
   uint32_t units = font->getUnitsPerEM();
-  int32_t pen = 0;
+  // The pen stops at the largest position rather than overflow (a run of millions of glyphs from outside text).
+  int64_t pen = 0;
+  constexpr int64_t kLargest = INT32_MAX, kSmallest = -int64_t(INT32_MAX);
   for (uint32_t i = 0; i < count; ++i) {
     uint16_t glyph = glyphs[i].fGlyphGID;
     int32_t width = 0;
@@ -68,13 +71,13 @@ int32_t LWOTPositionGlyphs(LWFont* font, GGGlyph* glyphs, uint32_t count, bool r
     } else if (glyph >= 0xFFE6 && glyph <= 0xFFFD) {
       width = int32_t(float(units) * LWFont::getSpecialGlyphWidth(glyph));
     }
-    if (rtl) pen -= width;
-    glyphs[i].fGlyphX.fInt = pen;
+    if (rtl) pen = std::max(kSmallest, pen - width);
+    glyphs[i].fGlyphX.fInt = int32_t(pen);
     glyphs[i].fGlyphY.fInt = 0;
     glyphs[i].fGlyphAttachedToBase = 0;
-    if (!rtl) pen += width;
+    if (!rtl) pen = std::min(kLargest, pen + width);
   }
-  return pen;
+  return int32_t(pen);
 }
 
 namespace {

@@ -144,13 +144,21 @@ LWNoteStreamContextScope::LWNoteStreamContextScope(LWNoteStreamContext* context)
 }
 LWNoteStreamContextScope::~LWNoteStreamContextScope() { contextSlot() = previous_; }
 
+namespace {
+
+// A stream's first number, kept where adding the index of any note a text can hold stays a number (a file may ask
+// for any value).
+int32_t boundedStartingIndex(int32_t index) { return std::clamp(index, -1000000000, 1000000000); }
+
+}  // namespace
+
 LWNoteStream::LWNoteStream(const pf::String& name, const pf::String& identification, const pf::Dictionary* attributes,
                            const pf::String& shortcut, int32_t startingIndex)
     : name_(name),
       identification_(identification),
       attributes_(attributes ? attributes->mutableCopy() : pf::make<pf::MutableDictionary>()),
       shortcut_(shortcut),
-      startingIndex_(startingIndex) {}
+      startingIndex_(boundedStartingIndex(startingIndex)) {}
 
 pf::Ref<LWNoteStream> LWNoteStream::streamWithName(const pf::String& name, const LWStyleSet& styleSet) {
   auto attributes = pf::make<pf::MutableDictionary>();
@@ -180,7 +188,7 @@ void LWNoteStream::setShortcut(const pf::String& shortcut) {
 }
 void LWNoteStream::setStartingIndex(int32_t index) {
   streamChanged();
-  startingIndex_ = index;
+  startingIndex_ = boundedStartingIndex(index);
 }
 void LWNoteStream::setAttributes(const pf::Dictionary* attributes) {
   streamChanged();
@@ -212,7 +220,7 @@ void LWNoteStream::setNoteStreamNameShortcutAttributesStartingIndex(const pf::St
   shortcut_ = shortcut;
   attributes_->removeAllObjects();
   if (kept) attributes_->addEntriesFromDictionary(*kept);
-  startingIndex_ = startingIndex;
+  startingIndex_ = boundedStartingIndex(startingIndex);
   if (container_) container_->streamChanged(this);
 }
 

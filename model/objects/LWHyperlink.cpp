@@ -1,5 +1,6 @@
 #include "model/objects/LWHyperlink.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -116,12 +117,33 @@ pf::Ref<LWXMLObjectBuilding> LWHyperlink::xmlBuilder(pf::Ref<LWXMLObjectBuilding
   return LWXMLObjectBuilder::forClass<LWHyperlink>(std::move(builders));
 }
 
+namespace {
+
+// A display text shows characters only: a hyperlink inside one (only an outside file holds such) would draw nothing
+// at all, so it is read as its own display text, which was read the same way.
+pf::Ref<pf::AttributedString> withoutNestedHyperlinks(const pf::Ref<pf::AttributedString>& text) {
+  pf::Ref<pf::MutableAttributedString> flat;
+  for (uint32_t i = text->length(); i > 0;) {
+    pf::Range run;
+    auto* inner = dynamic_cast<LWHyperlink*>(text->borrowedAttributeAtIndex(kHyperlinkKey, i - 1, &run));
+    if (inner) {
+      if (!flat) flat = text->mutableCopy();
+      flat->replaceCharacters(run, *inner->displayText());
+    }
+    i = std::min(run.location, i - 1);
+  }
+  return flat ? pf::Ref<pf::AttributedString>(flat) : text;
+}
+
+}  // namespace
+
 pf::Ref<pf::Object> LWHyperlink::initWithLWXMLCoder(LWXMLDecoder& coder, const pf::Dictionary* attributes) {
   const bool displayAsLink = attributes && lwxml_boolValue(attributes->stringForKey("display-as-link"));
   pf::Ref<pf::AttributedString> text;
   pf::Object* read = coder.decodeObjectForKey("display-text");
   if (auto* styled = dynamic_cast<pf::AttributedString*>(read)) text = pf::Ref<pf::AttributedString>(styled);
   else text = pf::make<pf::AttributedString>(read ? pf::stringValue(read) : pf::String(""));
+  text = withoutNestedHyperlinks(text);
   pf::Object* url = coder.decodeObjectForKey("url-string");
   return pf::make<LWHyperlink>(text.get(), url ? pf::stringValue(url) : pf::String(""), displayAsLink, 0);
 }

@@ -8,6 +8,8 @@
 #include "foundation/xml/LWXMLParserContext.h"
 #include "model/storage/LWTavrenXMLInlineElements.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/trackchanges/LWHiddenChanges.h"
+#include "model/trackchanges/LWTrackChangesRecords.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWCharacterStyleVariation.h"
 #include "model/values/LWColumnOrder.h"
@@ -583,6 +585,55 @@ pf::Ref<pf::MutableAttributedString> LWTavrenXMLStringDecoder::buildText() {
   return s;
 }
 
+namespace {
+
+// The selection marks of a saved selection (read and removed by the document's storage).
+bool isSelectionMark(char16_t c) { return c >= 0xF300 && c <= 0xF302; }
+
+}  // namespace
+
+// Runs written under hidden records (text the display mode hid when the file was saved) are packed again, each
+// into one character, as the display mode keeps them.
+void LWTavrenXMLStringDecoder::packHiddenChanges(pf::MutableAttributedString& text) const {
+  bool anyHidden = false;
+  for (const Run& r : runs_) {
+    for (const pf::String* key : {&kCharacterDeletionKey, &kCharacterInsertionKey}) {
+      auto* record = r.attributes ? pf::cast<LWCharacterInsertionDeletion>(r.attributes->objectForKey(*key)) : nullptr;
+      anyHidden |= record && record->isHidden();
+    }
+  }
+  if (!anyHidden) return;
+  const uint32_t breaks = (doParagraphsAndLists() ? 1u : 0u) | (doPagesAndSections() ? 6u : 0u);
+  uint32_t i = 0;
+  while (i < text.length()) {
+    pf::Range run;
+    pf::Ref<pf::Dictionary> attributes = text.attributesAtIndex(i, &run);
+    const pf::String* hiddenKey = nullptr;
+    for (const pf::String* key : {&kCharacterDeletionKey, &kCharacterInsertionKey}) {
+      auto* record = attributes ? pf::cast<LWCharacterInsertionDeletion>(attributes->objectForKey(*key)) : nullptr;
+      if (record && record->isHidden()) {
+        hiddenKey = key;
+        break;
+      }
+    }
+    if (!hiddenKey) {
+      i = std::max<uint32_t>(i + 1, run.location + run.length);
+      continue;
+    }
+    // A selection mark written beside the hidden text took its attributes: it stays outside the packed run.
+    if (isSelectionMark(text.characterAtIndex(i))) {
+      i += 1;
+      continue;
+    }
+    pf::Range longest;
+    text.attributeAtIndexLongestEffectiveRange(*hiddenKey, i, &longest, pf::Range{i, text.length() - i});
+    uint32_t end = i + 1;
+    while (end < longest.location + longest.length && !isSelectionMark(text.characterAtIndex(end))) end++;
+    packInsertionDeletionAtRange(text, pf::Range{i, end - i}, *hiddenKey, breaks);
+    i += 1;
+  }
+}
+
 pf::Ref<pf::Object> LWTavrenXMLStringDecoder::makeObject(LWXMLParserContext* context) {
   // A text without structure written as plain characters (an unstyled display text) reads as those characters.
   if (!(flags_ & (DoPagesAndSections | DoParagraphsAndLists)) && text_.empty() && !nonSpanText_.empty())
@@ -597,6 +648,7 @@ pf::Ref<pf::Object> LWTavrenXMLStringDecoder::makeObject(LWXMLParserContext* con
     }
   }
   pf::Ref<pf::MutableAttributedString> text = buildText();
+  packHiddenChanges(*text);
   pf::Ref<pf::Object> result;
   if (container_) {
     result_ = text;

@@ -102,6 +102,7 @@ class LWTavrenXMLStringDecoder final : public LWXMLObjectBuilding, public LWEXMP
   void endStructure(uint32_t start, char16_t lastCharacter, const char* what);
   State afterParagraph() const;
   pf::Ref<pf::MutableAttributedString> buildText();
+  void packHiddenChanges(pf::MutableAttributedString& text) const;
 
   int flags_;
   const int initialFlags_;

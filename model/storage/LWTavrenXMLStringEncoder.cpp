@@ -6,6 +6,8 @@
 #include "model/storage/LWTavrenXMLInlineElements.h"
 #include "model/storage/LWTavrenXMLOverrideCollection.h"
 #include "model/styles/LWCharacterStyle.h"
+#include "model/trackchanges/LWHiddenChanges.h"
+#include "model/trackchanges/LWTrackChangesRecords.h"
 #include "model/styles/LWListStyle.h"
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWParagraphStyle.h"
@@ -335,5 +337,24 @@ class Writer {
 
 void LWTavrenXMLStringEncoder::encodeString(const pf::AttributedString& text, LWXMLEncoder& coder, int flags) {
   if (coder.writesSelectionSentinels()) flags |= WriteSelectionSentinels;
-  Writer(text, coder, flags).encode();
+  // Text the display mode hides is written out whole, under its records marked hidden; the reader packs it again.
+  // A selection mark beside a hidden run took the run's record with the mark's attributes: the mark loses it, so
+  // that expanding the run leaves the mark where it stands.
+  pf::Ref<pf::MutableAttributedString> marksApart;
+  if (flags & WriteSelectionSentinels) {
+    const pf::String characters = text.string();
+    const std::u16string_view units = characters.view();
+    for (uint32_t i = 0; i < units.size(); ++i) {
+      if (units[i] < 0xF300 || units[i] > 0xF302) continue;
+      for (const pf::String* key : {&kCharacterInsertionKey, &kCharacterDeletionKey}) {
+        auto* record = dynamic_cast<LWCharacterInsertionDeletion*>(text.borrowedAttributeAtIndex(*key, i));
+        if (!record || !record->isHidden()) continue;
+        if (!marksApart) marksApart = text.mutableCopy();
+        marksApart->removeAttribute(*key, pf::Range{i, 1});
+      }
+    }
+  }
+  const pf::Ref<pf::AttributedString> expanded =
+      stringByCrudlyExpandingAllInsertionsDeletion(marksApart ? *marksApart : text);
+  Writer(*expanded, coder, flags).encode();
 }

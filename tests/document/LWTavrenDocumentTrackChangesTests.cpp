@@ -300,3 +300,21 @@ TEST_F(TrackChanges, AcceptingAndRejectingOneChangeAtTheSelection) {
   document->undo();
   EXPECT_EQ(chars(*document), u"A alpha B beta gamma\x0003");
 }
+
+TEST_F(TrackChanges, TextHiddenByTheDisplayModeIsSavedAndComesBackHidden) {
+  document->trackChangesButton();
+  document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(6), 5),
+                                    *LWDocumentPart::mainColumnPart(), 0);
+  document->deleteTextForward(true, false, 1);
+  document->lwUndoManager()->closeAllOpenGroups();
+  ASSERT_EQ(chars(*document), u"alpha beta gamma\x0003");
+  document->setTrackChangesDisplayMode(LWTrackChangesDisplayMode::trackChangesDisplayModeWithValue(2));
+  ASSERT_NE(chars(*document), u"alpha beta gamma\x0003");
+  const std::filesystem::path path = dir.path() / "final.tavren";
+  ASSERT_TRUE(document->saveDocumentAs(path, nullptr));
+  pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(chars(*reopened), chars(*document));
+  reopened->setTrackChangesDisplayMode(LWTrackChangesDisplayMode::trackChangesDisplayModeWithValue(1));
+  EXPECT_EQ(chars(*reopened), u"alpha beta gamma\x0003");
+}

@@ -135,6 +135,12 @@ TEST(LWPlainTextBuffer, MarksDirectionsAndLineEnds) {
       {std::string("\xFF\xFE", 2), LWEncodingMacRoman, u"\u02C7\u02DB"},               // two bytes are never a mark
       {"one\r\ntwo\nthree", LWEncodingMacRoman, u"one\rtwo\rthree"},
       {"caf\xC3\xA9", LWEncodingUTF8, u"caf\u00E9"},
+      // A file that is not all UTF-8 read as UTF-8 keeps what follows each bad sequence (a Windows-1255 file, a
+      // stray byte, a sequence cut short by the next character, one cut short by the file's end).
+      {"\xF9\xEC\xE5\xED x\n", LWEncodingUTF8, u"\uFFFD\uFFFD\uFFFD\uFFFD x\r"},
+      {"bad \xFF\xFE\xC3 utf8", LWEncodingUTF8, u"bad \uFFFD\uFFFD\uFFFD utf8"},
+      {"a\xE2\x82" "b\xF0\x9F\x98\x80", LWEncodingUTF8, u"a\uFFFDb\U0001F600"},
+      {"end\xE2\x82", LWEncodingUTF8, u"end\uFFFD"},
   };
   for (const ReadRow& r : reads)
     EXPECT_EQ(LWPlainTextBuffer::stringWithFileData(pf::Data(r.bytes.data(), r.bytes.size()), r.encoding).utf8(),

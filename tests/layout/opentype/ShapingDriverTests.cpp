@@ -28,6 +28,7 @@ pf::Ref<LWFont> openFont(const char* path) {
 GGGlyphBuffer* paragraph(LWFont* font, const std::vector<uint32_t>& text, float size) {
   GGGlyphBuffer* b = GG_Alloc();
   b->paragraphDirection = 0;
+  GG_ReserveGlyphs(b, uint32_t(text.size()));
   for (uint32_t i = 0; i < text.size(); ++i) {
     GGGlyph g{};
     g.fGlyphUnicode = text[i];
@@ -225,6 +226,26 @@ TEST(ShapingDriver, RegularRunsClusterMarksOnTheirBase) {
   GG_PositionMarksRegular(b, 0, b->count);
   EXPECT_EQ(b->glyphs[2].fGlyphX.fFloat, 3.0f);
   EXPECT_FALSE(GG_MarkClustersRegular(b, 3, 4));
+  GG_Dispose(b);
+}
+
+// A word of more letters than 32-bit font-unit positions can hold end to end (an outside file with one huge line):
+// every letter keeps its advance, none jumps back where a position would have wrapped around.
+TEST(ShapingDriver, AWordLongerThanThePositionsHoldKeepsEveryAdvance) {
+  LWUDB_Initialize();
+  InitLineBreakTable();
+  pf::Ref<LWFont> font = openFont(kDejaVu);
+  ASSERT_TRUE(font);
+  const uint32_t units = font->getUnitsPerEM();
+  const uint32_t width = font->designUnitsWidths()[font->getGlyphID('W')];
+  const uint32_t count = uint32_t(uint64_t(INT32_MAX) / width + 20000);
+  GGGlyphBuffer* b = paragraph(font.get(), std::vector<uint32_t>(count, 'W'), float(units));
+  GG_ShapeGlyphs(b);
+  ASSERT_EQ(b->count, count);
+  uint32_t wrong = 0;
+  for (uint32_t i = 0; i < count; ++i)
+    if (b->glyphs[i].fGlyphX.fFloat != float(width)) ++wrong;
+  EXPECT_EQ(wrong, 0u);
   GG_Dispose(b);
 }
 

@@ -963,17 +963,48 @@ TEST(PageDrawing, ValuesThatWouldHideTheTextAreTakenWithinBounds) {
   }
 }
 
+// Files holding values at the ends of their ranges (only another program writes them): each is drawn whole, each
+// word as often as it stands in the file.
+TEST(PageDrawing, ValuesAtTheEndsOfTheirRangesAreDrawnWhole) {
+  struct Row {
+    const char* fixture;
+    std::vector<std::pair<std::string, size_t>> counts;
+  } rows[] = {
+      // A note stream asked to start at the largest number starts at a billion, so that the next notes' numbers
+      // stay numbers (each on a reference and on its note).
+      {"note-start-at-largest", {{"one", 1}, {"two", 1}, {"1000000000", 2}, {"1000000001", 2}}},
+  };
+  for (const Row& row : rows) {
+    TempDir dir;
+    const std::vector<Word> all = words(previewPDF(dir, row.fixture));
+    for (const auto& [word, count] : row.counts) {
+      size_t seen = 0;
+      for (const Word& w : all) seen += w.text == word;
+      EXPECT_EQ(seen, count) << row.fixture << " " << word;
+    }
+  }
+}
+
 TEST(PageDrawing, AHyperlinkWithAPlainDisplayTextIsDrawnInTheTextAroundIt) {
   // A file's hyperlink whose display text carries no style: it is drawn where it stands, in the line's font, between
-  // the words around it.
-  TempDir dir;
-  const std::vector<Word> all = words(previewPDF(dir, "plain-hyperlink"));
-  std::vector<std::string> shown;
-  for (const Word& w : all) shown.push_back(w.text);
-  ASSERT_EQ(shown, (std::vector<std::string>{"See", "the", "site", "now."}));
-  for (size_t i = 1; i < all.size(); ++i) {
-    EXPECT_NEAR(all[i].yMin, all[0].yMin, 0.5) << all[i].text;
-    EXPECT_NEAR(all[i].yMax - all[i].yMin, all[0].yMax - all[0].yMin, 0.5) << all[i].text;
-    EXPECT_GT(all[i].xMin, all[i - 1].xMax) << all[i].text;
+  // the words around it. A hyperlink inside a display text (only an outside file holds one) shows its own text there.
+  struct Row {
+    const char* fixture;
+    std::vector<std::string> shown;
+  } rows[] = {
+      {"plain-hyperlink", {"See", "the", "site", "now."}},
+      {"nested-hyperlink", {"See", "the", "inner", "site", "now."}},
+  };
+  for (const Row& row : rows) {
+    TempDir dir;
+    const std::vector<Word> all = words(previewPDF(dir, row.fixture));
+    std::vector<std::string> shown;
+    for (const Word& w : all) shown.push_back(w.text);
+    ASSERT_EQ(shown, row.shown) << row.fixture;
+    for (size_t i = 1; i < all.size(); ++i) {
+      EXPECT_NEAR(all[i].yMin, all[0].yMin, 0.5) << row.fixture << " " << all[i].text;
+      EXPECT_NEAR(all[i].yMax - all[i].yMin, all[0].yMax - all[0].yMin, 0.5) << row.fixture << " " << all[i].text;
+      EXPECT_GT(all[i].xMin, all[i - 1].xMax) << row.fixture << " " << all[i].text;
+    }
   }
 }
