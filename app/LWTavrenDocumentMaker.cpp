@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/ui/LWQtStrings.h"
+#include "platform/ui/RunLoopQt.h"
 #include "app/LWProgressPanel.h"
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
@@ -23,6 +24,9 @@
 #include "views/LWTextDocumentView.h"
 
 namespace {
+
+// The mode of the passes run while a shown window waits for its first expose: no call runs in it.
+constexpr const char* kFirstPaintRunLoopMode = "LWFirstPaintRunLoopMode";
 
 // An open document and its window, as the shell sees them.
 class OpenDocument final : public LWAppDocument {
@@ -146,6 +150,9 @@ class OpenDocument final : public LWAppDocument {
   void paintOnceExposed() {
     QWindow* handle = window_->windowHandle();
     if (!handle) return;
+    // The idle work of the default mode (the rest of the layout, the idle beat) waits until the window has
+    // painted: the events handled here are the window system's, for the expose.
+    pf::QtRunLoop::ModeScope waitingForExpose(kFirstPaintRunLoopMode);
     QElapsedTimer clock;
     clock.start();
     while (!handle->isExposed() && clock.elapsed() < 1000) {

@@ -292,8 +292,10 @@ LWTextLocation searchForNextNoteStartingAt(const pf::AttributedString& root, LWT
 
 LWTextLocation searchForNextCharacterFromSet(const pf::AttributedString& root, const pf::CharacterSet& set,
                                              LWTextLocation start, bool backwards) {
+  // Units below the set's least member are passed over without asking the set.
+  const char16_t floor = char16_t(std::min<char32_t>(set.leastMember(), 0xFFFF));
   return searchSegments(root, start, backwards, [&](const pf::AttributedString& s, pf::Range range) {
-    return scan(s, range, backwards, [&set](char16_t c) { return set.characterIsMember(c); });
+    return scan(s, range, backwards, [&set](char16_t c) { return set.characterIsMember(c); }, floor);
   });
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/xml/LWXMLNSStringBuilder.h"
 #include "foundation/xml/LWXMLPrintInfo.h"
 #include "model/document/LWTavrenDocumentSetup.h"
+#include "model/styles/LWStyleSet.h"
 #include "model/textmodel/LWTextModel.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
 #include "model/values/LWBool.h"
@@ -110,7 +111,19 @@ void LWTavrenDocumentXMLUnarchiver::archiveElementEnd() {
   if (styleEnvironment_ && styleEnvironment_->isInstalled()) styleEnvironment_->uninstallAsContext();
 }
 
+std::atomic<uint64_t>& LWTavrenDocumentXMLUnarchiver::readingCounter() {
+  static std::atomic<uint64_t> count{0};
+  return count;
+}
+
+pf::String LWTavrenDocumentXMLUnarchiver::identifierOfOwnStyleSet(const pf::Dictionary& dictionary) {
+  auto* model = pf::cast<LWTextModel>(dictionary.objectForKey("text-model"));
+  LWStyleSet* set = model ? model->styleSet() : nullptr;
+  return set ? set->stylesetID() : pf::String();
+}
+
 pf::Ref<pf::Dictionary> LWTavrenDocumentXMLUnarchiver::readOnce(int32_t* paresError) {
+  readingCounter().fetch_add(1, std::memory_order_relaxed);
   setRootBuilder(documentDictionaryBuilder());
   pf::Ref<pf::Object> root = unarchiveRootObject();
   // A failed parse never reaches the end of the archive element.
@@ -123,11 +136,12 @@ pf::Ref<pf::Dictionary> LWTavrenDocumentXMLUnarchiver::unarchivedRootObjectWithF
     pf::Ref<pf::FileWrapper> wrapper, int32_t matchingMethod, int32_t* formatVersionDelta,
     pf::Ref<LWDocumentStyleEnvironment>* styleEnvironment, int32_t* paresError, std::string* failure) {
   int32_t error = 0;
+  bool rewrittenDelta = false;
   auto unarchiver = pf::make<LWTavrenDocumentXMLUnarchiver>(std::move(wrapper));
   unarchiver->setMatchingMethod(matchingMethod);
   pf::Ref<pf::Dictionary> dictionary = unarchiver->readOnce(&error);
   if (!dictionary && failure) *failure = unarchiver->failureDescription();
-  if (dictionary && !unarchiver->styleEnvironment_) {
+  if (dictionary && !unarchiver->styleEnvironment_ && !identifierOfOwnStyleSet(*dictionary).isEmpty()) {
     // No identifier in the archive: write it again with the identifier of its own style set and read that.
     pf::Ref<pf::FileWrapper> again = LWTavrenDocumentXMLArchiver::archivedFileWrapperWithDocumentDictionary(*dictionary);
     auto second = pf::make<LWTavrenDocumentXMLUnarchiver>(std::move(again));
@@ -140,6 +154,11 @@ pf::Ref<pf::Dictionary> LWTavrenDocumentXMLUnarchiver::unarchivedRootObjectWithF
       // The first reading stands.
       error = 0;
     }
+  } else if (dictionary && !unarchiver->styleEnvironment_) {
+    // A text model without an identified style set would be written again without an identifier and read again
+    // to the same dictionary, with nothing matched: the first reading stands for both. The second reading's
+    // archive would carry this program's writer version.
+    rewrittenDelta = true;
   }
   pf::Ref<LWDocumentStyleEnvironment> environment = unarchiver->styleEnvironment_;
   if (dictionary) {
@@ -153,7 +172,7 @@ pf::Ref<pf::Dictionary> LWTavrenDocumentXMLUnarchiver::unarchivedRootObjectWithF
     // The environment keeps only the styles the document brought beyond its style set.
     if (LWStyleSet* set = environment->styleSet()) environment->subtractWithSet(*set->allRelatedStyles());
   }
-  if (formatVersionDelta) *formatVersionDelta = unarchiver->formatVersionDelta();
+  if (formatVersionDelta) *formatVersionDelta = rewrittenDelta ? 0 : unarchiver->formatVersionDelta();
   if (styleEnvironment) *styleEnvironment = dictionary ? environment : nullptr;
   if (paresError) *paresError = error;
   return dictionary;

@@ -3,10 +3,12 @@
 // ("style-set-id"), makes a style environment over the global style set with that identifier and installs it as the
 // style context, so that every style read is matched into it; the context is removed again when the archive ends or
 // the reading fails. An archive without an identifier is written again with the identifier of its own style set and
-// read a second time, so that its styles are matched too.
+// read a second time, so that its styles are matched too; when its own style set has no identifier either, the
+// first reading is the result (a second would read the same archive again).
 
-#include <string>
+#include <atomic>
 #include <cstdint>
+#include <string>
 #include <functional>
 
 #include "editing/LWDocumentStyleEnvironment.h"
@@ -41,6 +43,9 @@ class LWTavrenDocumentXMLUnarchiver final : public LWTavrenXMLUnarchiver {
                                                                     int32_t* paresError,
                                                                     std::string* failure = nullptr);
 
+  // How many archive readings this process has made (each document read counts one, or two when written again).
+  static uint64_t readingsMade() { return readingCounter().load(std::memory_order_relaxed); }
+
   void setMatchingMethod(int32_t method) { matchingMethod_ = method; }
   LWDocumentStyleEnvironment* styleEnvironment() const { return styleEnvironment_.get(); }
 
@@ -50,6 +55,9 @@ class LWTavrenDocumentXMLUnarchiver final : public LWTavrenXMLUnarchiver {
 
  private:
   pf::Ref<pf::Dictionary> readOnce(int32_t* paresError);
+  static std::atomic<uint64_t>& readingCounter();
+  // The identifier of the style set of the dictionary's text model; null when there is none.
+  static pf::String identifierOfOwnStyleSet(const pf::Dictionary& dictionary);
 
   pf::Ref<LWDocumentStyleEnvironment> styleEnvironment_;
   int32_t matchingMethod_ = 0;

@@ -7,7 +7,7 @@ change, and prints per document the time from launch until the first page shows 
 
   bench/app/key_to_pixels.py [--build DIR] [--sizes "0 500 4000"] [--keys N] [--where start|middle] [--shots DIR]
 
-Size 0 is a new document. The X libraries are loaded with ctypes (libX11 and libXtst come with xdotool, which
+Size 0 is a new document; with --keys 0 only the time to the first page is measured. The X libraries are loaded with ctypes (libX11 and libXtst come with xdotool, which
 scripts/debian-packages.txt lists). Benchmarks are run by hand on a machine quiet enough to compare: the load
 average is printed with each size.
 """
@@ -195,6 +195,13 @@ def probe(args, size, work):
         first_page = time.perf_counter() - launched
         if not painted:
             raise SystemExit("no page painted in the screen's middle")
+        if args.keys == 0:
+            # Only the launch is timed.
+            print("%s (load %s): first page painted %.3f s from launch" % (
+                "new document" if not size else "%d paragraphs" % size,
+                " ".join(open("/proc/loadavg").read().split()[:3]), first_page))
+            sys.stdout.flush()
+            return
         time.sleep(1.0)
         # The window's geometry, from xdotool.
         windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Untitled" if not size else "doc"],

@@ -24,6 +24,8 @@ class CharacterSet final : public Object {
 
   bool characterIsMember(char32_t c) const;
   bool isEmpty() const { return ranges_.empty(); }
+  // The least member; for the empty set, one past the last code point (no character is at or above it).
+  char32_t leastMember() const { return ranges_.empty() ? 0x110000 : ranges_.front().first; }
 
   bool isEqual(const Object* other) const override;
   size_t hash() const override;

@@ -62,6 +62,20 @@ void QtRunLoop::runOnce(const String& mode) {
   rearm();
 }
 
+QtRunLoop::ModeScope::ModeScope(const String& mode) : loop_(dynamic_cast<QtRunLoop*>(RunLoop::current())) {
+  if (!loop_) return;
+  saved_ = loop_->forcedMode_;
+  loop_->forcedMode_ = mode;
+  loop_->rearm();
+}
+
+QtRunLoop::ModeScope::~ModeScope() {
+  if (!loop_) return;
+  loop_->forcedMode_ = saved_;
+  // What the mode held back and is due now runs at the next pass.
+  loop_->rearm();
+}
+
 void QtRunLoop::scheduleChanged() {
   // Inside a pass the wake-up is armed once the pass is over.
   if (passDepth_ == 0) rearm();

@@ -32,6 +32,20 @@ class QtRunLoop final : public QObject, public RunLoop {
   // The number of passes run so far.
   uint64_t passCount() const { return passes_; }
 
+  // While one lives, the passes of the current run loop (when it is this kind) run in its mode whatever the user
+  // is doing, e.g. to hold back the default mode's idle work while events are handled for a window's first paint.
+  class ModeScope final {
+   public:
+    explicit ModeScope(const String& mode);
+    ~ModeScope();
+    ModeScope(const ModeScope&) = delete;
+    ModeScope& operator=(const ModeScope&) = delete;
+
+   private:
+    QtRunLoop* loop_;
+    String saved_;
+  };
+
  protected:
   void scheduleChanged() override;
 

@@ -25,6 +25,7 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
 #include "layout/LWTavrenLayoutStartup.h"
+#include "platform/ui/RunLoopQt.h"
 #include "ui/palettes/LWTPaletteSystem.h"
 #include "views/LWDocumentPanels.h"
 #include "views/LWDocumentWindow.h"
@@ -304,6 +305,42 @@ class DocumentWindowsTest : public QObject {
     QCOMPARE(palette->window()->objectName(), QString("paletteGroupWindow"));
     QVERIFY(palette->frontClient() == tavren->tableUIClient());
     delete palette;
+  }
+
+  // A long document's window paints its first page before any step of the rest of the layout: the paint finds
+  // only the pages the opening laid out, and the rest follows in the passes after it.
+  void aLongDocumentsFirstPageIsPaintedBeforeTheRestIsLaidOut() {
+    pf::QtRunLoop loop;
+    const fs::path file = account->root() / "Long.tavren";
+    {
+      pf::Ref<LWTavrenDocument> made = pf::make<LWTavrenDocument>();
+      std::u16string text;
+      for (int i = 0; i < 600; i++) text += u"The quick brown fox jumps over the lazy dog, שלום עולם, again.\r";
+      made->typeStringAtSelection(pf::String(text));
+      // Saved with the caret at the start: the window opens on the first page.
+      made->selectTextLocationRange(LWTextLocationRange{}, *LWDocumentPart::mainColumnPart(), 0);
+      QVERIFY(made->saveDocumentAs(file, nullptr));
+    }
+    struct FirstPagePaint final : QObject {
+      int pagesAtPaint = -1;
+      bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && pagesAtPaint < 0 && watched->inherits("LWPageView")) {
+          auto* controller = LWTavrenDocumentController::sharedDocumentController();
+          for (const auto& d : controller->documents())
+            if (d->tavrenDocument()) pagesAtPaint = int(d->tavrenDocument()->pageCount());
+        }
+        return false;
+      }
+    } probe;
+    qApp->installEventFilter(&probe);
+    pf::Ref<LWAppDocument> document = controller->openDocumentPresentingErrors(file);
+    qApp->removeEventFilter(&probe);
+    QVERIFY2(document, qPrintable(alerts.join('\n')));
+    LWTavrenDocument* opened = document->tavrenDocument();
+    QCOMPARE(probe.pagesAtPaint, int(LWTavrenDocument::kFirstPagesShown));
+    QVERIFY(!opened->isLaidOutCompletely());
+    QTRY_VERIFY_WITH_TIMEOUT(opened->isLaidOutCompletely(), 20000);
+    QVERIFY(opened->pageCount() > LWTavrenDocument::kFirstPagesShown);
   }
 
   void aDamagedFileOpensNothingAndIsNamed() {

@@ -176,6 +176,15 @@ TEST(SegmentSearch, NotesByStreamAndCharactersInsideCells) {
   LWTextLocation inCellBack = searchForNextCharacterFromSet(*text, m, LWTextLocationMakePlain(5), true);
   EXPECT_TRUE(LWTextLocationsEqual(inCellBack, LWTextLocationMakeTable(3, 2, 0)));
   EXPECT_EQ(characterAtTextLocation(*text, inCell), u'm');
+  // A set's search passes over the units below its least member only: a set reaching into the private-use area
+  // still finds its lower members, and the empty set finds nothing.
+  pf::CharacterSet spread{0xF302, U'm'};
+  EXPECT_TRUE(LWTextLocationsEqual(searchForNextCharacterFromSet(*text, spread, LWTextLocationMakePlain(0), false),
+                                   inCell));
+  EXPECT_TRUE(LWTextLocationsEqual(searchForNextCharacterFromSet(*text, spread, LWTextLocationMakePlain(5), true),
+                                   inCellBack));
+  EXPECT_TRUE(LWTextLocationNotFound(
+      searchForNextCharacterFromSet(*text, pf::CharacterSet{}, LWTextLocationMakePlain(0), false)));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "platform/spelling/SpellChecker.h"
 #include "storage/LWSelectionSentinels.h"
 #include "storage/LWTavrenDocumentStorage.h"
+#include "storage/LWTavrenDocumentXMLArchiver.h"
 #include "storage/LWTavrenDocumentXMLUnarchiver.h"
 #include "storage/StorageTestSupport.h"
 #include "support/TestEnvironment.h"
@@ -331,6 +332,51 @@ TEST_F(Storage, AnArchiveWithoutStyleSetIdentifierIsReadTwiceAndMatchedToItsOwnS
   LWTavrenDocumentXMLUnarchiver::setGlobalStyleSetLookup(nullptr);
   ASSERT_NE(dictionary, nullptr);
   EXPECT_EQ(environment->styleSet(), global.get());
+}
+
+TEST_F(Storage, AnArchiveWhoseModelHasNoIdentifiedStyleSetIsReadOnceAsItsSecondReadingWouldRead) {
+  // A model without a style set writes no identifier, and writing it again would write none either.
+  auto full = f.model();
+  auto model = pf::make<LWTextModel>(full->text(), pf::Ref<LWNoteStreamContainer>(full->noteStreamContainer()),
+                                     pf::Ref<LWAutotitleSetup>(full->autotitleSetup()), nullptr,
+                                     pf::Ref<LWBibliographySetup>(full->bibliographySetup()), full->encodedVersion());
+  auto root = pf::make<pf::MutableDictionary>();
+  root->setObject(model, "text-model");
+  const auto package = dir / "no-set.tavren";
+  ASSERT_TRUE(LWTavrenDocumentXMLArchiver::archivedFileWrapperWithDocumentDictionary(*root)->writeToPath(
+      package, false, false, nullptr));
+  std::string xml = mainXML(package);
+  ASSERT_EQ(xml.find("style-set-id"), std::string::npos);
+  // An older writer: the result reports the version a second reading would have reported.
+  ASSERT_NE(xml.find("writer-version='17'"), std::string::npos);
+  xml.replace(xml.find("writer-version='17'"), 19, "writer-version='15'");
+  tavren_test::writeFile(package / "main.xml", xml);
+
+  pf::LogCapture log;
+  pf::Ref<LWDocumentStyleEnvironment> environment;
+  int32_t delta = 7, error = 0;
+  const uint64_t before = LWTavrenDocumentXMLUnarchiver::readingsMade();
+  auto dictionary = LWTavrenDocumentXMLUnarchiver::unarchivedRootObjectWithFileWrapper(
+      pf::FileWrapper::withPath(package), 0, &delta, &environment, &error);
+  ASSERT_NE(dictionary, nullptr) << error;
+  EXPECT_EQ(LWTavrenDocumentXMLUnarchiver::readingsMade() - before, 1u);
+  EXPECT_EQ(delta, 0);
+  EXPECT_EQ(error, 0);
+  ASSERT_NE(environment, nullptr);
+  EXPECT_EQ(environment->styleSet(), nullptr);
+  EXPECT_TRUE(log.contains("no style context"));
+
+  // The same as writing the dictionary again and reading that.
+  auto again = LWTavrenDocumentXMLArchiver::archivedFileWrapperWithDocumentDictionary(*dictionary);
+  auto reread = LWTavrenDocumentXMLUnarchiver::unarchivedRootObjectWithFileWrapper(again, 0, &delta, &environment,
+                                                                                   &error);
+  ASSERT_NE(reread, nullptr) << error;
+  auto* first = pf::cast<LWTextModel>(dictionary->objectForKey("text-model"));
+  auto* second = pf::cast<LWTextModel>(reread->objectForKey("text-model"));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(first->isDeeplyEqual(second, false));
+  EXPECT_EQ(first->text()->string(), model->text()->string());
 }
 
 TEST_F(Storage, NewerAndIncompatibleFormatsBadZipsAndOldFormat) {

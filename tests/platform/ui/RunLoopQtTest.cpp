@@ -1,5 +1,5 @@
 // The run loop on Qt's event loop: timers and delayed calls fire from Qt's loop, once-per-pass calls run once per
-// pass without keeping the loop busy, and a modal window holds back the default mode's timers.
+// pass without keeping the loop busy, and a modal window or a mode scope holds back the default mode's timers.
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -87,6 +87,29 @@ class RunLoopQtTest : public QObject {
     QVERIFY(!defaultFired);
     runEventLoop(2000, [&] { return defaultFired; });
     QVERIFY(defaultFired);
+  }
+
+  void aModeScopeHoldsBackTheDefaultModesCallsUntilItEnds() {
+    pf::QtRunLoop loop;
+    int timerFired = 0, perPass = 0, ownModeFired = 0;
+    loop.performAfterDelay(nullptr, 0, [&] { timerFired++; });
+    loop.perform(this, 100, {pf::DefaultRunLoopMode}, [&] { perPass++; });
+    {
+      pf::QtRunLoop::ModeScope scope("TestHeldMode");
+      QCOMPARE(loop.modeForCurrentState(), pf::String("TestHeldMode"));
+      loop.performAfterDelay(nullptr, 0, [&] { ownModeFired++; }, {pf::String("TestHeldMode")});
+      // Events handled as a wait for an expose handles them: the due timer and the pass's call stay held.
+      QElapsedTimer clock;
+      clock.start();
+      while (clock.elapsed() < 60) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      QCOMPARE(timerFired, 0);
+      QCOMPARE(perPass, 0);
+      QCOMPARE(ownModeFired, 1);
+    }
+    QCOMPARE(loop.modeForCurrentState(), pf::String(pf::DefaultRunLoopMode));
+    runEventLoop(2000, [&] { return timerFired == 1 && perPass == 1; });
+    QCOMPARE(timerFired, 1);
+    QCOMPARE(perPass, 1);
   }
 
   void installsItselfAsTheCurrentLoop() {
