@@ -41,7 +41,9 @@ TEST(TaskGroup, EveryTaskOfABatchRunsOnceAndWaitSeesThemEnd) {
     std::vector<int> sorted = order;
     std::sort(sorted.begin(), sorted.end());
     for (int i = 0; i < 150; i++) EXPECT_EQ(sorted[size_t(i)], i);
-    if (threads <= 1) EXPECT_EQ(order, sorted);
+    if (threads <= 1) {
+      EXPECT_EQ(order, sorted);
+    }
     EXPECT_LE(most.load(), int(std::max<size_t>(threads, 1)));
 
     group.runAll({[] {}, [] { throw std::runtime_error("task"); }, [] {}});
