@@ -234,8 +234,7 @@ std::optional<LWParagraphGlyphs> LWParagraphShapingAhead::take(const std::shared
     *perUnit = std::move(*job->perUnit);
     return LWParagraphGlyphs();
   }
-  LWParagraphGlyphs p = job->paragraph ? std::move(*job->paragraph)
-                                       : LWParagraphGlyphsFromBuffer(job->buffer.get(), text, pf::Range{start, end - start});
+  LWParagraphGlyphs p = LWParagraphGlyphsFromBuffer(job->buffer.get(), text, pf::Range{start, end - start});
   p.glyphs = std::move(job->buffer);
   return p;
 }
@@ -366,8 +365,7 @@ std::function<void()> LWParagraphShapingAhead::task(const std::shared_ptr<Job>& 
       LWParagraphGlyphs shaped = LWParagraphGlyphsFromUnits(job->buffer.get(), job->units, job->start);
       shaped.glyphs = job->buffer;
       job->perUnit = LWParagraphGlyphsPerUnit(shaped, job->units, job->start, job->direction == 3);
-      shaped.glyphs = nullptr;
-      job->paragraph = std::move(shaped);
+      job->units = std::u16string();
     } catch (...) {
       state = kFailed;  // shaped again when asked for, where the failure is reported
     }

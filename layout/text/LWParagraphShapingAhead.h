@@ -92,10 +92,10 @@ class LWParagraphShapingAhead {
     // shaped ends with its worker.
     std::shared_ptr<GGGlyphBuffer> buffer;
     std::atomic<int> state{kQueued};
-    // The paragraph's units, read when it was pushed, and what the worker made of them with the shaped buffer:
-    // the glyphs per character (their buffer is given when the paragraph is taken) and per unit.
+    // The paragraph's units, read when it was pushed, and the glyphs per unit the worker made of them with the
+    // shaped buffer (a caller that asks for the glyphs per character gets them made from the buffer).
     std::u16string units;
-    std::optional<LWParagraphGlyphs> paragraph, perUnit;
+    std::optional<LWParagraphGlyphs> perUnit;
     // The note references met while pushing, in order, with the numbers told ahead and the symbols made; reported
     // to the resolver when the paragraph is taken.
     struct NoteMet {
