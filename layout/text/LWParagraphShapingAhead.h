@@ -88,8 +88,8 @@ class LWParagraphShapingAhead {
     uint32_t start = 0, end = 0;
     int32_t direction = 0;
     // The buffer and what it retains (the runs' attributes) and the units are all a worker touches; its glyph
-    // records point at fonts the process-wide font manager keeps (prepared for shaping before it is handed out). The job is held by its task as well, so a job dropped while being
-    // shaped ends with its worker.
+    // records point at fonts the process-wide font manager keeps (prepared for shaping before it is handed out).
+    // The job is held by its task as well, so a job dropped while being shaped ends with its worker.
     std::shared_ptr<GGGlyphBuffer> buffer;
     std::atomic<int> state{kQueued};
     // The paragraph's units, read when it was pushed, and the glyphs per unit the worker made of them with the
