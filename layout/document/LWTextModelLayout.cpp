@@ -1467,54 +1467,19 @@ void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGener
   // where the following lines start; each with its leader.
   settings.tabs = LWTabStopsOf(effective->effectiveTabs());
 
-  LWParagraphGlyphs shaped = ahead ? ahead->shape(text, start, length, *effective, resolver)
+  // A paragraph shaped by a worker comes as the line setter takes it (it shows no page numbers); one shaped here
+  // is turned into that form.
+  LWParagraphGlyphs perUnit;
+  LWParagraphGlyphs shaped = ahead ? ahead->shape(text, start, length, *effective, resolver, &perUnit)
                                    : LWShapeParagraph(text, start, *effective, resolver, nullptr, nullptr, start + length);
+  if (perUnit.glyphs) {
+    glyphs = std::move(perUnit);
+    return;
+  }
   showPageNumbers(shaped, text, paragraph.pageInfo);
-  // One record per UTF-16 unit: a supplementary character's second unit measures nothing.
-  glyphs = LWParagraphGlyphs();
-  {
-    std::u16string units(length, u'\0');
-    if (length) text.getCharacters(units.data(), pf::Range{start, length});
-    glyphs.text.assign(units.begin(), units.end());
-  }
-  // The paragraph's break, whatever character holds it, ends the paragraph for the line setter.
-  if (length && LWUDBCharacterIsParagraphBreak(char16_t(glyphs.text.back()))) glyphs.text.back() = U'\u2029';
-  glyphs.advances.assign(length, 0);
-  glyphs.levels.assign(length, settings.rtl ? 1 : 0);
-  glyphs.offsets.resize(length);
-  for (uint32_t u = 0; u < length; u++) glyphs.offsets[u] = start + u;
-  for (size_t i = 0; i < shaped.text.size() && i < shaped.offsets.size(); i++) {
-    const uint32_t o = shaped.offsets[i];
-    if (o < start || o >= start + length) continue;
-    const uint32_t u = o - start;
-    glyphs.text[u] = shaped.text[i];
-    glyphs.advances[u] = shaped.advances[i];
-    glyphs.levels[u] = shaped.levels[i];
-    if (shaped.text[i] > 0xFFFF && u + 1 < length) glyphs.levels[u + 1] = shaped.levels[i];
-  }
-  glyphs.ascent = shaped.ascent;
-  glyphs.descent = shaped.descent;
-  glyphs.leading = shaped.leading;
-  glyphs.hyphenAdvance = shaped.hyphenAdvance;
-  glyphs.hebrewHyphenAdvance = shaped.hebrewHyphenAdvance;
-  glyphs.glyphs = shaped.glyphs;
-  // Index the glyphs by character once, so each line set from the paragraph reads only its own.
-  if (const GGGlyphBuffer* buffer = glyphs.glyphs.get()) {
-    glyphs.glyphRangesStart = start;
-    glyphs.glyphRanges.assign(length, {0, 0});
-    glyphs.kashidaOff.assign(length, 0);
-    for (uint32_t k = 0; k < buffer->count; k++) {
-      const GGGlyph& g = buffer->glyphs[k];
-      if (g.fGlyphIsMarker || g.fGlyphOffset < start || g.fGlyphOffset >= start + length) continue;
-      auto& c = glyphs.glyphRanges[g.fGlyphOffset - start];
-      if (c.second == 0) c.first = k;
-      c.second = k + 1;
-      // Justification elongates only letters whose run allows kashida.
-      if (buffer->runTable && g.fGlyphRunIndex < buffer->runTable->count &&
-          !buffer->runTable->records[g.fGlyphRunIndex].kashida)
-        glyphs.kashidaOff[g.fGlyphOffset - start] = 1;
-    }
-  }
+  std::u16string units(length, u'\0');
+  if (length) text.getCharacters(units.data(), pf::Range{start, length});
+  glyphs = LWParagraphGlyphsPerUnit(shaped, units, start, settings.rtl);
 }
 
 namespace {

@@ -253,7 +253,9 @@ std::pair<pf::String, pf::Ref<LWEffectiveCharacterAttributes>> noteSymbol(LWNote
   pf::Ref<pf::Dictionary> attributes = symbol && symbol->length()
                                            ? symbol->attributesAtIndex(0)
                                            : pf::Ref<pf::Dictionary>(const_cast<pf::Dictionary*>(characterAttributes));
-  return {string, pf::make<LWEffectiveCharacterAttributes>(attributes.get(), 1.0f)};
+  // Every reference to notes of one stream shows its symbol in the same attributes: they are made once a thread.
+  return {string, pf::Ref<LWEffectiveCharacterAttributes>(
+                      LWEffectiveCharacterAttributesCache::shared().attributesFor(attributes.get()))};
 }
 
 }  // namespace

@@ -381,14 +381,19 @@ uint32_t GG_FindInlineEnd(const pf::AttributedString& text, uint32_t start, cons
 
 LWParagraphGlyphs LWParagraphGlyphsFromBuffer(const GGGlyphBuffer* glyphs, const pf::AttributedString& text,
                                               pf::Range paragraph) {
-  LWParagraphGlyphs p;
   const uint32_t start = std::min(paragraph.location, text.length());
   const uint32_t end = std::min<uint64_t>(uint64_t(start) + paragraph.length, text.length());
-  std::vector<uint32_t> characterOfUnit(end - start, 0);
-  // The paragraph's units, indexed by text offset.
   std::u16string paragraphUnits(end - start, u'\0');
   text.getCharacters(paragraphUnits.data(), pf::Range{start, end - start});
-  const char16_t* u = paragraphUnits.data();
+  return LWParagraphGlyphsFromUnits(glyphs, paragraphUnits, start);
+}
+
+LWParagraphGlyphs LWParagraphGlyphsFromUnits(const GGGlyphBuffer* glyphs, std::u16string_view units, uint32_t start) {
+  LWParagraphGlyphs p;
+  const uint32_t end = start + uint32_t(units.size());
+  std::vector<uint32_t> characterOfUnit(end - start, 0);
+  // The paragraph's units, indexed by text offset.
+  const char16_t* u = units.data();
   for (uint32_t i = start; i < end;) {
     uint32_t c = u[i - start], used = 1;
     if (isHigh(u[i - start]) && i + 1 < end && isLow(u[i + 1 - start])) {
@@ -450,6 +455,51 @@ LWParagraphGlyphs LWParagraphGlyphsFromBuffer(const GGGlyphBuffer* glyphs, const
     }
   }
   return p;
+}
+
+LWParagraphGlyphs LWParagraphGlyphsPerUnit(const LWParagraphGlyphs& shaped, std::u16string_view units, uint32_t start,
+                                           bool rtl) {
+  const uint32_t length = uint32_t(units.size());
+  LWParagraphGlyphs glyphs;
+  glyphs.text.assign(units.begin(), units.end());
+  if (length && LWUDBCharacterIsParagraphBreak(char16_t(glyphs.text.back()))) glyphs.text.back() = U'\u2029';
+  glyphs.advances.assign(length, 0);
+  glyphs.levels.assign(length, rtl ? 1 : 0);
+  glyphs.offsets.resize(length);
+  for (uint32_t u = 0; u < length; u++) glyphs.offsets[u] = start + u;
+  for (size_t i = 0; i < shaped.text.size() && i < shaped.offsets.size(); i++) {
+    const uint32_t o = shaped.offsets[i];
+    if (o < start || o >= start + length) continue;
+    const uint32_t u = o - start;
+    glyphs.text[u] = shaped.text[i];
+    glyphs.advances[u] = shaped.advances[i];
+    glyphs.levels[u] = shaped.levels[i];
+    if (shaped.text[i] > 0xFFFF && u + 1 < length) glyphs.levels[u + 1] = shaped.levels[i];
+  }
+  glyphs.ascent = shaped.ascent;
+  glyphs.descent = shaped.descent;
+  glyphs.leading = shaped.leading;
+  glyphs.hyphenAdvance = shaped.hyphenAdvance;
+  glyphs.hebrewHyphenAdvance = shaped.hebrewHyphenAdvance;
+  glyphs.glyphs = shaped.glyphs;
+  // Indexed by character once, so each line set from the paragraph reads only its own glyphs.
+  if (const GGGlyphBuffer* buffer = glyphs.glyphs.get()) {
+    glyphs.glyphRangesStart = start;
+    glyphs.glyphRanges.assign(length, {0, 0});
+    glyphs.kashidaOff.assign(length, 0);
+    for (uint32_t k = 0; k < buffer->count; k++) {
+      const GGGlyph& g = buffer->glyphs[k];
+      if (g.fGlyphIsMarker || g.fGlyphOffset < start || g.fGlyphOffset >= start + length) continue;
+      auto& c = glyphs.glyphRanges[g.fGlyphOffset - start];
+      if (c.second == 0) c.first = k;
+      c.second = k + 1;
+      // Justification elongates only letters whose run allows kashida.
+      if (buffer->runTable && g.fGlyphRunIndex < buffer->runTable->count &&
+          !buffer->runTable->records[g.fGlyphRunIndex].kashida)
+        glyphs.kashidaOff[g.fGlyphOffset - start] = 1;
+    }
+  }
+  return glyphs;
 }
 
 LWParagraphGlyphs LWShapeParagraph(const pf::AttributedString& text, uint32_t offset,

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "layout/glyphs/GGGlyphBuffer.h"
 #include "layout/linesetting/LWLineSetter.h"
@@ -90,6 +91,16 @@ uint32_t GG_FindInlineEnd(const pf::AttributedString& text, uint32_t start, cons
 // paragraph's first run. The shaped glyph buffer is kept in the result.
 LWParagraphGlyphs LWParagraphGlyphsFromBuffer(const GGGlyphBuffer* glyphs, const pf::AttributedString& text,
                                               pf::Range paragraph);
+// The same from the paragraph's units (those of the text from offset start), for a thread that holds no text: it
+// reads only the buffer, the units and the prepared fonts of the buffer's records.
+LWParagraphGlyphs LWParagraphGlyphsFromUnits(const GGGlyphBuffer* glyphs, std::u16string_view units, uint32_t start);
+
+// The shaped paragraph (per code point) as the document's line setter takes it: one record per UTF-16 unit of
+// [start, start + units.size()) (a supplementary character's second unit measures nothing, at the character's
+// level), the paragraph's break read as U+2029, and the glyphs indexed by unit, with the units whose run allows no
+// kashida. rtl is the paragraph's direction (the level of units no glyph covers).
+LWParagraphGlyphs LWParagraphGlyphsPerUnit(const LWParagraphGlyphs& shaped, std::u16string_view units, uint32_t start,
+                                           bool rtl);
 
 // The paragraph of text that starts at offset, shaped in the direction of its effective paragraph attributes.
 // paragraphEnd (may be null) receives the offset after the paragraph. With a limit, only the stretch [offset,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "layout/fonts/LWFont.h"
 #include "layout/glyphs/LWStringGlyphGlypher.h"
@@ -26,6 +27,9 @@ constexpr uint32_t kInOrderBeforeAhead = 16;
 // Paragraphs ahead per worker, and the most units one paragraph handed out may hold (longer ones are shaped by
 // stretches when asked for).
 constexpr size_t kAheadPerWorker = 3;
+// Paragraphs go out a few at a time once some are ahead, so that the layout's thread wakes the workers once for
+// them.
+constexpr size_t kHandOutBatch = 4;
 constexpr uint32_t kMostUnits = kLWLongParagraphLength;
 // The most paragraphs one request looks at past those handed out (the ones passed over are shaped when asked for).
 constexpr uint32_t kMostLookedAt = 64;
@@ -216,7 +220,8 @@ void LWParagraphShapingAhead::handOutNoteTexts(const Job& job, LWGlyphGeneration
 std::optional<LWParagraphGlyphs> LWParagraphShapingAhead::take(const std::shared_ptr<Job>& job,
                                                                const pf::AttributedString& text, uint32_t start,
                                                                uint32_t end, int32_t direction,
-                                                               LWGlyphGenerationResolver* resolver) {
+                                                               LWGlyphGenerationResolver* resolver,
+                                                               LWParagraphGlyphs* perUnit) {
   if (job->end != end || job->direction != direction) {
     dropOne(job);
     return std::nullopt;
@@ -225,6 +230,10 @@ std::optional<LWParagraphGlyphs> LWParagraphShapingAhead::take(const std::shared
   for (; state == kQueued || state == kRunning; state = job->state.load(std::memory_order_acquire))
     job->state.wait(state, std::memory_order_acquire);
   if (state != kShaped || !reportNotes(*job, resolver)) return std::nullopt;
+  if (perUnit && job->perUnit) {
+    *perUnit = std::move(*job->perUnit);
+    return LWParagraphGlyphs();
+  }
   LWParagraphGlyphs p = LWParagraphGlyphsFromBuffer(job->buffer.get(), text, pf::Range{start, end - start});
   p.glyphs = std::move(job->buffer);
   return p;
@@ -240,7 +249,7 @@ pf::TaskGroup& LWParagraphShapingAhead::workerThreads() {
 
 LWParagraphGlyphs LWParagraphShapingAhead::shape(const pf::AttributedString& text, uint32_t start, uint32_t length,
                                                  const LWEffectiveParagraphAttributes& attributes,
-                                                 LWGlyphGenerationResolver* resolver) {
+                                                 LWGlyphGenerationResolver* resolver, LWParagraphGlyphs* perUnit) {
   const int32_t direction = attributes.direction == 1 ? 3 : 0;
   const uint32_t end = start + length;
   // A note's text made ahead: its paragraph from the workers where one was handed out.
@@ -251,7 +260,7 @@ LWParagraphGlyphs LWParagraphShapingAhead::shape(const pf::AttributedString& tex
     if (it != note.paragraphs.end()) {
       std::shared_ptr<Job> job = std::move(*it);
       note.paragraphs.erase(it);
-      if (std::optional<LWParagraphGlyphs> p = take(job, text, start, end, direction, resolver)) {
+      if (std::optional<LWParagraphGlyphs> p = take(job, text, start, end, direction, resolver, perUnit)) {
         noteTextsTaken_++;
         return std::move(*p);
       }
@@ -284,7 +293,7 @@ LWParagraphGlyphs LWParagraphShapingAhead::shape(const pf::AttributedString& tex
   if (workers_ && goesOn && inOrder_ >= kInOrderBeforeAhead) handOut(text, resolver);
   if (job) {
     const bool withNotes = !job->notes.empty();
-    if (std::optional<LWParagraphGlyphs> p = take(job, text, start, end, direction, resolver)) {
+    if (std::optional<LWParagraphGlyphs> p = take(job, text, start, end, direction, resolver, perUnit)) {
       taken_++;
       if (withNotes) takenWithNotes_++;
       return std::move(*p);
@@ -297,6 +306,9 @@ LWParagraphGlyphs LWParagraphShapingAhead::shape(const pf::AttributedString& tex
 void LWParagraphShapingAhead::handOut(const pf::AttributedString& text, LWGlyphGenerationResolver* resolver) {
   const uint32_t length = text.length();
   const size_t wanted = std::min<size_t>(workers_ * kAheadPerWorker, inOrder_ / 2);
+  const size_t batch = std::min(kHandOutBatch, std::max<size_t>(1, wanted / 2));
+  if (!ahead_.empty() && ahead_.size() + batch > wanted) return;
+  const Submission submission(*this);
   std::u16string units;
   for (uint32_t looked = 0; ahead_.size() < wanted && next_ < length && looked < kMostLookedAt; looked++) {
     // The paragraph from next_ as the line provider finds it, handed out when it is plain and not long (a long one
@@ -316,9 +328,25 @@ void LWParagraphShapingAhead::handOut(const pf::AttributedString& text, LWGlyphG
   }
 }
 
+LWParagraphShapingAhead::Submission::~Submission() {
+  try {
+    std::vector<std::function<void()>> tasks;
+    tasks.reserve(owner_.pending_.size());
+    for (const std::shared_ptr<Job>& job : owner_.pending_) tasks.push_back(task(job));
+    workerThreads().runAll(std::move(tasks));
+  } catch (...) {
+    // Not handed out: they are shaped when asked for (a task that did reach the workers finds its job dropped).
+    for (const std::shared_ptr<Job>& job : owner_.pending_) drop(*job);
+  }
+  owner_.pending_.clear();
+}
+
 void LWParagraphShapingAhead::submit(const std::shared_ptr<Job>& job) {
-  if (job->state.load(std::memory_order_relaxed) != kQueued) return;
-  workerThreads().run([job] {
+  if (job->state.load(std::memory_order_relaxed) == kQueued) pending_.push_back(job);
+}
+
+std::function<void()> LWParagraphShapingAhead::task(const std::shared_ptr<Job>& job) {
+  return [job] {
     int queued = kQueued;
     if (!job->state.compare_exchange_strong(queued, kRunning, std::memory_order_acq_rel)) return;
     // Each worker keeps the runs it shapes from run to run (its cache is made before the scope, so it outlives it
@@ -334,12 +362,16 @@ void LWParagraphShapingAhead::submit(const std::shared_ptr<Job>& job) {
       // The steps before the runs read the buffer alone here: the paragraph holds no variables, hidden changes
       // or pictures, the only ones that read the text or the resolver.
       GG_ShapeGlyphs(job->buffer.get(), nullptr, nullptr);
+      LWParagraphGlyphs shaped = LWParagraphGlyphsFromUnits(job->buffer.get(), job->units, job->start);
+      shaped.glyphs = job->buffer;
+      job->perUnit = LWParagraphGlyphsPerUnit(shaped, job->units, job->start, job->direction == 3);
+      job->units = std::u16string();
     } catch (...) {
       state = kFailed;  // shaped again when asked for, where the failure is reported
     }
     job->state.store(state, std::memory_order_release);
     job->state.notify_all();
-  });
+  };
 }
 
 std::shared_ptr<LWParagraphShapingAhead::Job> LWParagraphShapingAhead::prepare(const pf::AttributedString& text,
@@ -355,6 +387,8 @@ std::shared_ptr<LWParagraphShapingAhead::Job> LWParagraphShapingAhead::prepare(c
   AheadResolver ahead(resolver, *job);
   job->end = GG_PushParagraphGlyphsAtOffset(text, start, job->direction, job->buffer.get(), nullptr, &ahead, end);
   if (job->end != end || !ahead.told()) return nullptr;
+  job->units.resize(end - start);
+  text.getCharacters(job->units.data(), pf::Range{start, end - start});
   if (!fontsOnly(*job->buffer)) {
     // Shaped here and now, as it would be when asked for.
     GG_ShapeGlyphs(job->buffer.get(), &text, &ahead);

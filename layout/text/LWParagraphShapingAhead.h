@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "layout/glyphs/GGGlyphBuffer.h"
@@ -55,9 +56,12 @@ class LWParagraphShapingAhead {
   LWParagraphShapingAhead& operator=(const LWParagraphShapingAhead&) = delete;
 
   // The paragraph [start, start + length) of the text in the direction of its attributes, as LWShapeParagraph
-  // shapes it with the resolver; then the paragraphs after it are handed out.
+  // shapes it with the resolver; then the paragraphs after it are handed out. With perUnit, a paragraph a worker
+  // shaped comes instead in *perUnit as LWParagraphGlyphsPerUnit makes it (the worker made it), and the glyphs
+  // answered are empty.
   LWParagraphGlyphs shape(const pf::AttributedString& text, uint32_t start, uint32_t length,
-                          const LWEffectiveParagraphAttributes& attributes, LWGlyphGenerationResolver* resolver);
+                          const LWEffectiveParagraphAttributes& attributes, LWGlyphGenerationResolver* resolver,
+                          LWParagraphGlyphs* perUnit = nullptr);
 
   // What a note is set from for a symbol index (counted from 0): its text and the units its symbol and tab take
   // before the note's own text.
@@ -83,11 +87,15 @@ class LWParagraphShapingAhead {
   struct Job {
     uint32_t start = 0, end = 0;
     int32_t direction = 0;
-    // The buffer and what it retains (the runs' attributes) are all a worker touches; its glyph records point at
-    // fonts the process-wide font manager keeps. The job is held by its task as well, so a job dropped while being
-    // shaped ends with its worker.
+    // The buffer and what it retains (the runs' attributes) and the units are all a worker touches; its glyph
+    // records point at fonts the process-wide font manager keeps (prepared for shaping before it is handed out).
+    // The job is held by its task as well, so a job dropped while being shaped ends with its worker.
     std::shared_ptr<GGGlyphBuffer> buffer;
     std::atomic<int> state{kQueued};
+    // The paragraph's units, read when it was pushed, and the glyphs per unit the worker made of them with the
+    // shaped buffer (a caller that asks for the glyphs per character gets them made from the buffer).
+    std::u16string units;
+    std::optional<LWParagraphGlyphs> perUnit;
     // The note references met while pushing, in order, with the numbers told ahead and the symbols made; reported
     // to the resolver when the paragraph is taken.
     struct NoteMet {
@@ -115,12 +123,26 @@ class LWParagraphShapingAhead {
   };
   // Makes the texts of the job's notes and hands their paragraphs out.
   void handOutNoteTexts(const Job& job, LWGlyphGenerationResolver* resolver);
-  // Gives a job to the workers.
+  // Gives a job to the workers when the submission under way ends.
   void submit(const std::shared_ptr<Job>& job);
+  // The jobs submitted while one lives go to the workers together when it ends (those that cannot are dropped, to
+  // be shaped when asked for).
+  class Submission {
+   public:
+    explicit Submission(LWParagraphShapingAhead& owner) : owner_(owner) {}
+    ~Submission();
+    Submission(const Submission&) = delete;
+    Submission& operator=(const Submission&) = delete;
+
+   private:
+    LWParagraphShapingAhead& owner_;
+  };
+  // What a worker does with a job.
+  static std::function<void()> task(const std::shared_ptr<Job>& job);
   // Waits for the job and gives its glyphs when it was shaped and its notes are numbered as told.
   std::optional<LWParagraphGlyphs> take(const std::shared_ptr<Job>& job, const pf::AttributedString& text,
                                         uint32_t start, uint32_t end, int32_t direction,
-                                        LWGlyphGenerationResolver* resolver);
+                                        LWGlyphGenerationResolver* resolver, LWParagraphGlyphs* perUnit);
   // Hands out the paragraphs from next_ until enough are ahead.
   void handOut(const pf::AttributedString& text, LWGlyphGenerationResolver* resolver);
   // Pushes and prepares the paragraph [start, end) for a worker; null when it must be shaped when asked for.
@@ -133,6 +155,7 @@ class LWParagraphShapingAhead {
 
   size_t workers_;  // the most paragraphs ahead is three times this
   std::deque<std::shared_ptr<Job>> ahead_;
+  std::vector<std::shared_ptr<Job>> pending_;  // submitted, handed to the workers when the submission ends
   std::vector<std::shared_ptr<Job>> running_;  // dropped while being shaped, waited for when the run ends
   NoteTextMaker noteTextMaker_;
   std::deque<NoteText> noteTexts_;       // made, not yet taken (the oldest dropped past a bound)

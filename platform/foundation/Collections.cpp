@@ -1,6 +1,7 @@
 #include "platform/foundation/Collections.h"
 
 #include <algorithm>
+#include <array>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -24,16 +25,41 @@ constexpr size_t kIndexThreshold = 12;
 // object (or something it holds) is of a mutable class.
 size_t collectionElementHash(const Object* o, bool& stable) {
   if (!o) return 0;
+  // What an element is, found once per class: collections hash their elements for every lookup keyed by them, and
+  // the casts that tell would cost more than most hashes.
+  enum class Kind : uint8_t { Array, Dictionary, Mutable, Other };
+  struct KnownClass {
+    const std::type_info* type;
+    Kind kind;
+  };
+  thread_local std::array<KnownClass, 16> known{};
+  thread_local size_t nextKnown = 0;
+  const std::type_info* type = &typeid(*o);
+  Kind kind = Kind::Other;
+  auto found = std::find_if(known.begin(), known.end(), [&](const KnownClass& k) { return k.type == type; });
+  if (found != known.end()) {
+    kind = found->kind;
+  } else {
+    kind = dynamic_cast<const Array*>(o)        ? Kind::Array
+           : dynamic_cast<const Dictionary*>(o) ? Kind::Dictionary
+           : dynamic_cast<const MutableData*>(o) || dynamic_cast<const MutableAttributedString*>(o)
+               ? Kind::Mutable
+               : Kind::Other;
+    known[nextKnown] = {type, kind};
+    nextKnown = (nextKnown + 1) % known.size();
+  }
   bool own = true;
   size_t h = 0;
-  if (auto* a = dynamic_cast<const Array*>(o)) {
+  if (kind == Kind::Array) {
+    auto* a = static_cast<const Array*>(o);
     h = a->hash_.get();
     if (!h) h = a->computeHash(own);
-  } else if (auto* d = dynamic_cast<const Dictionary*>(o)) {
+  } else if (kind == Kind::Dictionary) {
+    auto* d = static_cast<const Dictionary*>(o);
     h = d->hash_.get();
     if (!h) h = d->computeHash(own);
   } else {
-    if (dynamic_cast<const MutableData*>(o) || dynamic_cast<const MutableAttributedString*>(o)) stable = false;
+    if (kind == Kind::Mutable) stable = false;
     return o->hash();
   }
   if (!own) stable = false;

@@ -38,6 +38,19 @@ void TaskGroup::run(std::function<void()> task) {
   available_.notify_one();
 }
 
+void TaskGroup::runAll(std::vector<std::function<void()>> tasks) {
+  if (threads_.empty()) {
+    for (std::function<void()>& task : tasks) run(std::move(task));
+    return;
+  }
+  if (tasks.empty()) return;
+  {
+    std::lock_guard lock(mutex_);
+    for (std::function<void()>& task : tasks) queue_.push_back(std::move(task));
+  }
+  available_.notify_one();
+}
+
 void TaskGroup::wait() {
   std::exception_ptr failure;
   {
@@ -56,7 +69,9 @@ void TaskGroup::work() {
     std::function<void()> task = std::move(queue_.front());
     queue_.pop_front();
     ++running_;
+    const bool more = !queue_.empty();
     lock.unlock();
+    if (more) available_.notify_one();
     std::exception_ptr thrown;
     try {
       task();

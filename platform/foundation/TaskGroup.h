@@ -27,6 +27,9 @@ class TaskGroup {
 
   size_t threadCount() const { return threads_.size(); }
   void run(std::function<void()> task);
+  // Runs the tasks in their order, waking one worker for them all (a worker that takes a task while more wait
+  // wakes the next), so that a caller handing out work in batches pays for one wake-up a batch.
+  void runAll(std::vector<std::function<void()>> tasks);
   // Returns once every task given so far has ended.
   void wait();
 

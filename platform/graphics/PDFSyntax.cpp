@@ -39,6 +39,18 @@ void appendDigits(std::string& out, uint64_t value) {
 
 constexpr std::array<double, 7> kPowers = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
 
+// std::llround (halves away from zero) without the library call, for |value| below 2^63: the truncation and the
+// part it cut off are exact.
+long long roundedToInteger(double value) {
+  long long whole = static_cast<long long>(value);
+  const double cut = value - static_cast<double>(whole);
+  if (cut >= 0.5)
+    ++whole;
+  else if (cut <= -0.5)
+    --whole;
+  return whole;
+}
+
 }  // namespace
 
 void appendNumber(std::string& out, double value, int places) {
@@ -49,7 +61,7 @@ void appendNumber(std::string& out, double value, int places) {
   if (!std::isfinite(value)) value = 0;
   const double limit = 9e15 / scale;
   value = value > limit ? limit : value < -limit ? -limit : value;
-  const long long scaled = std::llround(value * scale);
+  const long long scaled = roundedToInteger(value * scale);
   if (scaled == 0) {
     out += '0';
     return;

@@ -32,6 +32,11 @@ TEST(PDFSyntax, NumbersAreTheShortestDecimalOfTheirPlaces) {
       {0.123456, 5, "0.12346"},
       {1.25, 0, "1"},
       {-1.5, 0, "-2"},
+      {2.5, 0, "3"},  // halves away from zero
+      {-2.5, 0, "-3"},
+      {0.49999999999999994, 0, "0"},  // just under a half
+      {-0.49999999999999994, 0, "0"},
+      {4503599627370495.5, 0, "4503599627370496"},  // the last half a double holds
       {0.05, 3, "0.05"},
       {-1000, 3, "-1000"},
       {std::numeric_limits<double>::quiet_NaN(), 3, "0"},
