@@ -7,7 +7,9 @@
 # what a person would see (find_window with a title's pattern, wait_window_gone, wait_focus, wait_popup,
 # wait_popups_closed, wait_shot, shot_until, wait_change, wait_settled, save_waited, save_until, wait_until, wait_quit).
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-probe() { python3 "$here/probe_screenshot.py" "$@"; }
+# probe QUESTION PPM ...: the pixel probes of the scenario_probe tool built with the tests (probe.cpp lists them),
+# named by SCENARIO_PROBE (ctest sets it).
+probe() { "${SCENARIO_PROBE:?names no probe tool (the scenario_probe built with the tests)}" "$@"; }
 
 # poll SECONDS COMMAND...: runs COMMAND every tenth of a second until it succeeds; returns 1 when SECONDS pass
 # first. wait_until SECONDS MESSAGE COMMAND... is the same that fails with MESSAGE.
@@ -47,7 +49,12 @@ scenario_setup() {
     rm -rf "$work"
   }
   trap cleanup EXIT
-  fail() { echo "FAIL: $*" >&2; exit 1; }
+  # fail MESSAGE: the screen as it stood kept as OUT/failed.png (once the X server runs), the message, the end.
+  fail() {
+    echo "FAIL: $*" >&2
+    [ -z "$xvfb_pid" ] || import -window root "$out/failed.png" 2>/dev/null || true
+    exit 1
+  }
 }
 
 start_x_server() {
@@ -68,8 +75,8 @@ start_x_server() {
     echo "$shot" >"$work/shots"
     name=$(printf '%02d-%s' "$shot" "$1")
     # ImageMagick's import reads what the screen shows (xwd misses windows mapped after the first under Xvfb).
-    import -window root "$out/$name.png"
-    convert "$out/$name.png" -depth 8 "$work/$name.ppm"
+    import -window root -depth 8 "$work/$name.ppm"
+    probe png "$work/$name.ppm" "$out/$name.png"
     echo "$work/$name.ppm"
   }
   # wait_shot NAME SECONDS MESSAGE TEST...: screenshots as NAME until TEST, given the picture's PPM as its last
@@ -224,15 +231,14 @@ PY
   caret_blinks() {
     local i count fewest='' most='' best=''
     for i in $(seq 1 40); do
-      import -window root -crop "$3x$4+$(($1 - $3 / 2))+$(($2 - $4 / 2))" "$work/blink-$i.png"
-      convert "$work/blink-$i.png" -depth 8 "$work/blink-$i.ppm"
+      import -window root -crop "$3x$4+$(($1 - $3 / 2))+$(($2 - $4 / 2))" -depth 8 "$work/blink-$i.ppm"
       count=$(probe dark "$work/blink-$i.ppm" 0 0 "$3" "$4")
       if [ -z "$most" ] || [ "$count" -gt "$most" ]; then most=$count best=$i; fi
       if [ -z "$fewest" ] || [ "$count" -lt "$fewest" ]; then fewest=$count; fi
       [ "$most" -gt "$fewest" ] && [ "$i" -ge 4 ] && break
       sleep 0.25
     done
-    [ -n "${5:-}" ] && convert "$work/blink-$best.png" -scale 400% "$out/caret-$5.png"
+    [ -n "${5:-}" ] && convert "$work/blink-$best.ppm" -scale 400% "$out/caret-$5.png"
     [ "$most" -gt "$fewest" ]
   }
   # start_tavren TITLE SECONDS [ARGS...]: tavren started with ARGS (its output added to OUT/tavren.log), its pid in
