@@ -26,6 +26,13 @@ wait_until() {
   shift 2
   poll "$seconds" "$@" || fail "$message"
 }
+# now_ms: the clock in milliseconds; pace_from MS GAP: sleeps until GAP milliseconds have passed since MS (at once
+# when they have), the pace of a loop that compares pictures taken apart in time.
+now_ms() { local t=${EPOCHREALTIME//[.,]/}; echo $((10#$t / 1000)); }
+pace_from() {
+  local left=$(($1 + $2 - $(now_ms)))
+  [ "$left" -le 0 ] || sleep "$((left / 1000)).$(printf '%03d' $((left % 1000)))"
+}
 # file_stamp PATH: what changes when the file or package folder is written anew (a saved package is a new folder);
 # "none" while there is none.
 file_stamp() { stat -c '%i %y' "$1" 2>/dev/null || echo none; }
@@ -102,11 +109,15 @@ start_x_server() {
   differs_from() { [ "$(probe differ "$1" "$6" "$2" "$3" "$4" "$5")" -gt 3 ]; }
   # wait_settled NAME BEFORE X Y W H [MORE] [SAME]: a screenshot once more than MORE (3) pixels of the rectangle
   # differ from the PPM BEFORE and the shot before it differs from it there by at most SAME (3) pixels: the change
-  # has come and ended. A blinking caret in the rectangle differs by more than 3 pixels, so there the shots are taken
-  # until two show it alike. Prints it; fails after 20 seconds.
+  # has come and ended. The shots compared stand at least 0.4 seconds apart (a program still at work between two
+  # keys sent together shows the first key's picture for a moment). A blinking caret in the rectangle differs by more
+  # than 3 pixels, so there the shots are taken until two show it alike. Prints it; fails after 20 seconds.
   wait_settled() {
     local name=$1 before=$2 x=$3 y=$4 w=$5 h=$6 more=${7:-3} same=${8:-3} until=$((SECONDS + 20)) last='' ppm
+    local taken=0
     while :; do
+      pace_from "$taken" 400
+      taken=$(now_ms)
       ppm=$(screenshot "$name")
       if [ "$(probe differ "$before" "$ppm" "$x" "$y" "$w" "$h")" -gt "$more" ]; then
         if [ -n "$last" ] && [ "$(probe differ "$last" "$ppm" "$x" "$y" "$w" "$h")" -le "$same" ]; then
