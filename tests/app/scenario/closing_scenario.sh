@@ -138,7 +138,7 @@ settings 1
 new_document_window
 xdotool type --delay 30 "Recovered after the crash."
 backups="$XDG_DATA_HOME/Tavren/Backup"
-backed_up() { cat "$backups"/*.tavren/main.xml 2>/dev/null | grep -q "Recovered after the crash."; }
+backed_up() { grep -qs "Recovered after the crash." "$backups"/*.tavren/main.xml; }
 wait_until 60 "no backup of the new document's words within a minute" backed_up
 screenshot before-the-kill >/dev/null
 kill -9 "$app_pid"

@@ -49,7 +49,7 @@ ppm=$(screenshot save-sheet)
 not_blank "$ppm" "$sheet"
 xdotool key Return
 package="$templates/My Templates/Quarterly Memo.tavtem"
-# The sheet closes before the template is written: waited for until its text holds the typed line.
+# Waited for until the written template's text holds the typed line.
 wait_until 20 "no template holding the typed line at $package" grep -qs "Quarterly memo text" "$package/main.xml"
 
 # 4. File > New from Template… shows the chooser again; the new template is in the last folder of the list, "My
