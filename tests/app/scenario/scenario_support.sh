@@ -8,8 +8,8 @@
 # wait_popups_closed, wait_shot, shot_until, wait_change, wait_settled, save_waited, save_until, wait_until, wait_quit).
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # probe QUESTION PPM ...: the pixel probes of the scenario_probe tool built with the tests (probe.cpp lists them),
-# named by SCENARIO_PROBE (ctest sets it).
-probe() { "${SCENARIO_PROBE:?names no probe tool (the scenario_probe built with the tests)}" "$@"; }
+# named by SCENARIO_PROBE (ctest sets it; scenario_setup fails without it).
+probe() { "$SCENARIO_PROBE" "$@"; }
 
 # poll SECONDS COMMAND...: runs COMMAND every tenth of a second until it succeeds; returns 1 when SECONDS pass
 # first. wait_until SECONDS MESSAGE COMMAND... is the same that fails with MESSAGE.
@@ -46,6 +46,7 @@ scenario_setup() {
     exit 77
   fi
 
+  [ -x "${SCENARIO_PROBE:-}" ] || { echo "FAIL: SCENARIO_PROBE names no probe tool (the scenario_probe built with the tests)" >&2; exit 1; }
   rm -rf "$out"
   mkdir -p "$out"
   work=$(mktemp -d)
