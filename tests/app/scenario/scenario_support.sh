@@ -66,9 +66,10 @@ scenario_setup() {
 }
 
 start_x_server() {
-  # A private X server and account.
+  # A private X server and account. The server does not reset when its last client goes (the program quitting
+  # before it is started again): a start during the reset finds no display.
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(cat "$work/display")"
