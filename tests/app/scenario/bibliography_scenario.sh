@@ -78,14 +78,10 @@ for line in "cherry" "The apple" "banana"; do
   xdotool type --delay 40 "$line"
   xdotool key Return
 done
-# The Hebrew words as a person types them, with the Hebrew layout (xdotool's spare key is taken back before a loaded
-# program reads it, and the letter never comes); without setxkbmap, each letter on a spare key, waited for.
-command -v setxkbmap >/dev/null && setxkbmap il
 for line in "זית" "אגס"; do
   type_waiting "$line"
   xdotool key Return
 done
-command -v setxkbmap >/dev/null && setxkbmap us
 xdotool type --delay 40 "End."
 save
 activate "$win"
