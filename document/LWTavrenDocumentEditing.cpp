@@ -470,6 +470,11 @@ void LWTavrenDocument::setHooterOverrideHeight(float height, bool autoHeight) {
   if (!adaptor || !editingEnabled_) return;
   {
     const TriggersDisabled triggers(*this);
+    // A drag is one undo step from its first move to its end, however many idle beats pass between the moves: it
+    // starts a group of its own, and each move keeps it open (also the first after a save, whose leave-open the
+    // undo manager would otherwise pass over).
+    if (!hooterHeightDragged_) lwUndoManager()->closeAllOpenGroups();
+    lwUndoManager()->setIgnoreNextLeaveOpen(false);
     lwUndoManager()->leaveOpen();
     hooterHeightDragged_ = true;
     adaptor->setHooterHeight(std::max(height, 0.0f), autoHeight);

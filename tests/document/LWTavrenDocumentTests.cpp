@@ -1643,6 +1643,45 @@ TEST_F(Document, TheHeightOfAHeaderBeingEditedIsLaidOutAsItChanges) {
   EXPECT_EQ(textTop(1), topBefore);
 }
 
+// A drag of a header's height is one undo step, also when idle beats pass between its moves and it is the first
+// change after a save (whose first leave-open the undo manager passes over), and it does not join the typing before.
+TEST_F(Document, AHeaderHeightDragIsOneUndoStepWhateverBeatsPassBetweenItsMoves) {
+  tavren_test::TempDir dir;
+  pf::Ref<LWTavrenDocument> document = sampleDocument();
+  ASSERT_TRUE(document);
+  showOddHeaders(*document);
+  pf::Ref<LWDocumentPart> header = LWDocumentPart::documentPartWithHeader(1, 1, 0);
+  auto shown = [&] {
+    document->ensureLaidOut();
+    pf::Ref<LWRenderedPage> rendered = document->renderedPage(1);
+    return rendered && rendered->headerFrame() ? rendered->headerFrame()->box().size.height : -1.0f;
+  };
+  const float before = shown();
+  ASSERT_GT(before, 0);
+  for (const bool typedFirst : {false, true}) {
+    SCOPED_TRACE(typedFirst ? "after typing in the header" : "after a save");
+    ASSERT_TRUE(document->saveDocumentAs(dir / "dragged.tavren", nullptr));
+    ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *header, 0));
+    if (typedFirst) document->typeStringAtSelection(pf::String(u"Qz"));
+    const float start = shown();  // typed in, the header of automatic height takes its lines' height
+    for (const float height : {before + 5, before + 12, before + 20, before + 30}) {
+      document->setHooterOverrideHeight(height, false);
+      document->lwUndoManager()->idleBeat();
+    }
+    document->endHooterHeightChanges();
+    ASSERT_EQ(shown(), before + 30);
+
+    document->undo();
+    EXPECT_EQ(shown(), start);
+    // The typing is a step of its own, still there to undo.
+    EXPECT_EQ(document->lwUndoManager()->undoManager()->canUndo(), typedFirst);
+    document->redo();
+    EXPECT_EQ(shown(), before + 30);
+    document->undo();
+    ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *LWDocumentPart::mainColumnPart(), 0));
+  }
+}
+
 // A drag of a header's height lays out only the pages up to those shown at each move; when it ends the rest follow
 // in the idle beats, and the pages are those of the same height written into the page attributes.
 TEST_F(Document, AHeaderHeightDragLaysOutTheShownPagesThenTheRest) {

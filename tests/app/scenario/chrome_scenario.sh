@@ -145,9 +145,8 @@ page_when outline-hidden "[ \$x -eq $px ]" >/dev/null
 # 4. Full screen (the View menu's last item): the window shows its full-screen options, no toolbar and no bottom
 # bar (without a window manager the window system leaves its size alone); again: the window as it was.
 full_screen() {
-  activate "$win"
   # The View menu by its mnemonic: the menu bar's titles move as menus are added.
-  xdotool key --clearmodifiers alt+v
+  open_menu alt+v
   xdotool key Up Return
 }
 full_screen

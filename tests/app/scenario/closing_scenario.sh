@@ -132,16 +132,14 @@ ended 30 || fail "Save did not quit"
 has "$doc" "Saved on quit." || fail "Save at quit did not save the document"
 
 # 7. A killed run: a new document typed in is kept in its backup within moments of typing (autosave in place has
-# no file for it); killed, the program started again offers it, and it opens as an untitled copy.
+# no file for it); killed, the program started again offers it, and it opens as an untitled copy. (A backup taken
+# while the keys were still arriving holds part of the words: the kill waits for one that holds them all.)
 settings 1
 new_document_window
 xdotool type --delay 30 "Recovered after the crash."
 backups="$XDG_DATA_HOME/Tavren/Backup"
-for _ in $(seq 600); do
-  compgen -G "$backups/*.tavren/main.xml" >/dev/null && break
-  sleep 0.1
-done
-compgen -G "$backups/*.tavren/main.xml" >/dev/null || fail "no backup of the new document within a minute"
+backed_up() { grep -qs "Recovered after the crash." "$backups"/*.tavren/main.xml; }
+wait_until 60 "no backup of the new document's words within a minute" backed_up
 screenshot before-the-kill >/dev/null
 kill -9 "$app_pid"
 ended 10 || fail "the program did not end when killed"

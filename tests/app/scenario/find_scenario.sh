@@ -124,8 +124,8 @@ screenshot set-composed >/dev/null
 name_with_save "Save FindSet" "Week"
 xdotool key Return
 set_file="$XDG_DATA_HOME/Tavren/FindSets/Week.findset"
-wait_until 20 "the find set was not saved" test -f "$set_file"
-grep -q "Weekdays" "$set_file" || fail "the saved set does not name its action: $(cat "$set_file")"
+names_action() { grep -qs "Weekdays" "$set_file"; }
+wait_until 20 "the saved set does not name its action" names_action
 activate "$sets"
 xdotool key --clearmodifiers alt+r
 ran=$(shot_drawn set-run "$sets")

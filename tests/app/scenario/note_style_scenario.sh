@@ -70,14 +70,12 @@ not_blank "$ppm" "$editor"
 
 # 4. Save (the window's bottom right button): the editor closes and the note stands under the text.
 xdotool mousemove $((ex + ew - 52)) $((ey + eh - 24)) click 1
-for _ in $(seq 50); do xdotool search --onlyvisible --name '^Note style:' >/dev/null 2>&1 || break; sleep 0.1; done
-xdotool search --onlyvisible --name '^Note style:' >/dev/null 2>&1 && fail "Save left the editor open"
+wait_window_gone '^Note style:' 20
 higher() { local b; b=$(text_bottom "$1" "$px" "$py" "$pw" "$ph"); [ -n "$b" ] && [ "$b" -lt $((ph / 3)) ]; }
 activate "$win"
 ppm=$(shot_until saved-style 10 higher) || fail "the note is not under the text after Save"
 xdotool key --clearmodifiers ctrl+s
-for _ in $(seq 50); do main_xml | grep -q "end-of-document" && break; sleep 0.1; done
-main_xml | grep -q "end-of-document" || fail "main.xml does not hold the note style's new position"
+wait_until 20 "main.xml does not hold the note style's new position" xml_has "end-of-document"
 
 # 5. Control-Z: the note back at the foot of the page.
 xdotool key --clearmodifiers ctrl+z
@@ -100,11 +98,9 @@ xdotool type --delay 60 "Sidenotes"
 xdotool key Return
 ppm=$(screenshot added-stream)
 xdotool mousemove $((sx + sw - 52)) $((sy + sh - 24)) click 1
-for _ in $(seq 50); do xdotool search --onlyvisible --name '^Note Streams$' >/dev/null 2>&1 || break; sleep 0.1; done
-xdotool search --onlyvisible --name '^Note Streams$' >/dev/null 2>&1 && fail "OK left the note streams window open"
+wait_window_gone '^Note Streams$' 20
 activate "$win"
 xdotool key --clearmodifiers ctrl+s
-for _ in $(seq 50); do main_xml | grep -q "Sidenotes" && break; sleep 0.1; done
-main_xml | grep -q "Sidenotes" || fail "main.xml holds no stream Sidenotes"
+wait_until 20 "main.xml holds no stream Sidenotes" xml_has "Sidenotes"
 echo "note style scenario: the note moved under the text with its style's position; undo moved it back;" \
   "a stream added in the note streams window was saved"

@@ -248,14 +248,7 @@ rows_when() {  # rows_when NAME TEST: screenshots until the dark counts of rows 
 rows_when tag-group '[ "$r4" -gt 20 ] && [ "$r5" -gt 20 ]'
 # The mode button: in the pane's bottom bar, left of the divider's handle (28 pixels) and its 8-pixel segment.
 ppm=$(screenshot before-mode)
-pane_right=$(python3 -c '
-import sys
-sys.path.insert(0, sys.argv[1])
-from probe_screenshot import read_ppm, pixel
-img = read_ppm(sys.argv[2]); x0, y = int(sys.argv[3]), int(sys.argv[4])
-x = x0 + 4
-while x < x0 + 600 and min(pixel(img, x, y)) > 240: x += 1
-print(x)' "$here" "$ppm" "$wx" $((wy + wh - 60)))
+pane_right=$(probe light_end "$ppm" $((wx + 4)) $((wy + wh - 60)) $((wx + 600)))
 xdotool mousemove $((pane_right - 50)) $((wy + wh - 12)) click 1
 rows_when outline-combined '[ "$r4" -gt 20 ] && [ "$r5" -le 5 ]'
 # The outline's menu on the first row: its last item, "Show Tag Levels Separately", shows the groups again.

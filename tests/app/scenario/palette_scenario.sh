@@ -14,7 +14,7 @@ scenario_setup
 start_x_server
 
 # The colour of a screen pixel of a screenshot, as "r,g,b".
-pixel() { convert "$1" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)],%[fx:int(255*p{'"$2"','"$3"'}.g)],%[fx:int(255*p{'"$2"','"$3"'}.b)]' info:; }
+pixel() { probe pixel "$@"; }
 selected_tab=250,250,250 unselected_tab=200,200,204 no_tab=160,162,168
 expect_pixel() {  # expect_pixel PPM X Y COLOUR WHAT
   local got
@@ -51,22 +51,20 @@ strip_x=$((gx + 235 + 20))
 [ "$gx $gy $gw $gh" = "962 0 318 752" ] || fail "the default group stands at $gx $gy $gw $gh"
 ppm=$(shot_until default-layout 20 shows "$strip_x 30 $selected_tab" "$strip_x 90 $unselected_tab" \
   "$strip_x $((376 + 30)) $selected_tab" "$strip_x $((376 + 90)) $unselected_tab" "$strip_x $((376 + 150)) $no_tab") || true
-png=${ppm%.ppm}.png; png="$out/$(basename "$png")"
 # The tab strips: 83 points wide at the right; tabs 58 high from 16 points below each heap's top.
-expect_pixel "$png" "$strip_x" 30 "$selected_tab" "the character tab"
-expect_pixel "$png" "$strip_x" 90 "$unselected_tab" "the paragraph tab"
-expect_pixel "$png" "$strip_x" $((376 + 30)) "$selected_tab" "the table tab"
-expect_pixel "$png" "$strip_x" $((376 + 90)) "$unselected_tab" "the statistics tab"
-expect_pixel "$png" "$strip_x" $((376 + 150)) "$no_tab" "the slot below the statistics tab"
+expect_pixel "$ppm" "$strip_x" 30 "$selected_tab" "the character tab"
+expect_pixel "$ppm" "$strip_x" 90 "$unselected_tab" "the paragraph tab"
+expect_pixel "$ppm" "$strip_x" $((376 + 30)) "$selected_tab" "the table tab"
+expect_pixel "$ppm" "$strip_x" $((376 + 90)) "$unselected_tab" "the statistics tab"
+expect_pixel "$ppm" "$strip_x" $((376 + 150)) "$no_tab" "the slot below the statistics tab"
 
 # 2. The paragraph tab dragged below the table tab: the upper heap keeps one tab, the lower one has three.
 drag "$strip_x" 103 "$strip_x" $((376 + 16 + 58 + 20))
 ppm=$(shot_until tab-moved 20 shows "$strip_x 90 $no_tab" "$strip_x $((376 + 90)) $unselected_tab" \
   "$strip_x $((376 + 150)) $unselected_tab") || true
-png="$out/$(basename "${ppm%.ppm}").png"
-expect_pixel "$png" "$strip_x" 90 "$no_tab" "the paragraph tab's old slot"
-expect_pixel "$png" "$strip_x" $((376 + 90)) "$unselected_tab" "the paragraph tab in the lower heap"
-expect_pixel "$png" "$strip_x" $((376 + 150)) "$unselected_tab" "the statistics tab moved down"
+expect_pixel "$ppm" "$strip_x" 90 "$no_tab" "the paragraph tab's old slot"
+expect_pixel "$ppm" "$strip_x" $((376 + 90)) "$unselected_tab" "the paragraph tab in the lower heap"
+expect_pixel "$ppm" "$strip_x" $((376 + 150)) "$unselected_tab" "the statistics tab moved down"
 
 # 3. Torn out onto the document window: a group of its own whose tab is under the mouse.
 drag "$strip_x" $((376 + 16 + 58 + 20)) 420 520
@@ -76,9 +74,8 @@ read -r tx ty tw th < <(window_rect "$torn")
 [ "$tx" -le 420 ] && [ $((tx + tw)) -gt 420 ] && [ "$ty" -le 520 ] && [ $((ty + th)) -gt 520 ] ||
   fail "the torn-out group at $tx $ty is not under the mouse"
 ppm=$(shot_until torn-out 20 shows "$((tx + 235 + 20)) $((ty + 16 + 29)) $selected_tab" "$strip_x $((376 + 150)) $no_tab") || true
-png="$out/$(basename "${ppm%.ppm}").png"
-expect_pixel "$png" $((tx + 235 + 20)) $((ty + 16 + 29)) "$selected_tab" "the torn-out tab"
-expect_pixel "$png" "$strip_x" $((376 + 150)) "$no_tab" "the lower heap after the tear-out"
+expect_pixel "$ppm" $((tx + 235 + 20)) $((ty + 16 + 29)) "$selected_tab" "the torn-out tab"
+expect_pixel "$ppm" "$strip_x" $((376 + 150)) "$no_tab" "the lower heap after the tear-out"
 read -r gx2 gy2 gw2 gh2 < <(window_rect "$group")
 
 # 4. Quit and start again: both groups stand where they were, with the same tabs.
@@ -95,11 +92,10 @@ read -r px py pw ph < <(window_rect "$torn")
 [ "$px $py $pw $ph" = "$tx $ty $tw $th" ] || fail "the paragraph group came back at $px $py $pw $ph, not $tx $ty $tw $th"
 ppm=$(shot_until restored 20 shows "$strip_x 30 $selected_tab" "$strip_x 90 $no_tab" "$strip_x $((376 + 30)) $selected_tab" \
   "$strip_x $((376 + 90)) $unselected_tab" "$strip_x $((376 + 150)) $no_tab" "$((px + 235 + 20)) $((py + 16 + 29)) $selected_tab") || true
-png="$out/$(basename "${ppm%.ppm}").png"
-expect_pixel "$png" "$strip_x" 30 "$selected_tab" "the restored character tab"
-expect_pixel "$png" "$strip_x" 90 "$no_tab" "the restored upper heap's empty slot"
-expect_pixel "$png" "$strip_x" $((376 + 30)) "$selected_tab" "the restored table tab"
-expect_pixel "$png" "$strip_x" $((376 + 90)) "$unselected_tab" "the restored statistics tab"
-expect_pixel "$png" "$strip_x" $((376 + 150)) "$no_tab" "the restored lower heap's empty slot"
-expect_pixel "$png" $((px + 235 + 20)) $((py + 16 + 29)) "$selected_tab" "the restored paragraph tab"
+expect_pixel "$ppm" "$strip_x" 30 "$selected_tab" "the restored character tab"
+expect_pixel "$ppm" "$strip_x" 90 "$no_tab" "the restored upper heap's empty slot"
+expect_pixel "$ppm" "$strip_x" $((376 + 30)) "$selected_tab" "the restored table tab"
+expect_pixel "$ppm" "$strip_x" $((376 + 90)) "$unselected_tab" "the restored statistics tab"
+expect_pixel "$ppm" "$strip_x" $((376 + 150)) "$no_tab" "the restored lower heap's empty slot"
+expect_pixel "$ppm" $((px + 235 + 20)) $((py + 16 + 29)) "$selected_tab" "the restored paragraph tab"
 echo "palette scenario passed"

@@ -178,15 +178,7 @@ scale=$(python3 -c "print($pw/$page_w)")
 read -r head_left _ < <(at "$hx0-2" 0)
 band="$head_left $((head_y - 8)) $(python3 -c "print(int(250 * $scale))") 16"
 # ink_end PPM: the x of the rightmost dark pixel of the head's line, its first 250 points (0 when there is none).
-ink_end() {
-  python3 - "$here" "$1" $band <<'PY2'
-import sys
-sys.path.insert(0, sys.argv[1])
-from probe_screenshot import read_ppm, pixel
-img = read_ppm(sys.argv[2]); x, y, w, h = map(int, sys.argv[3:7])
-print(max([xx for xx in range(x, x + w) for yy in range(y, y + h) if sum(pixel(img, xx, yy)) < 330], default=0))
-PY2
-}
+ink_end() { probe rightmost "$1" $band; }
 head_end=$(ink_end "$ppm")
 xdotool mousemove "$head_x" "$head_y" click 1
 xdotool key End

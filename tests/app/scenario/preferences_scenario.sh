@@ -31,37 +31,34 @@ black_around() {
 }
 # open_preferences: Edit > Preferences… (the Edit menu's last item); the window in prefs.
 open_preferences() {
-  activate "$win"
-  local attempt
-  for attempt in 1 2 3; do
-    xdotool key --clearmodifiers alt+e
-    sleep "$attempt"
-    xdotool key Up Return
-    prefs=$(find_window '^Preferences$' 10) && break
-    [ "$attempt" -eq 3 ] && fail "Edit > Preferences… showed no window"
-    xdotool key Escape
-  done
-  xdotool windowmove "$prefs" 640 0
-  sleep 0.5
+  open_menu alt+e
+  xdotool key Up Return
+  prefs=$(find_window '^Preferences$' 20) || fail "Edit > Preferences… showed no window"
+  xdotool windowmove --sync "$prefs" 640 0
   activate "$prefs"
 }
-# from_insert_menu KEYS...: Insert in the document window's menu bar clicked, then the keys (Down moves from item to
-# item, Right opens a submenu on its first item, Return chooses).
+# from_insert_menu [--sheet] KEYS...: Insert in the document window's menu bar clicked, then the keys (Down moves
+# from item to item, Right opens a submenu on its first item, Return chooses); waited for until the menu has closed
+# (with --sheet the item chosen opens a sheet, one window more than before).
 from_insert_menu() {
-  local wx wy
+  local wx wy menus more=0
+  [ "$1" = --sheet ] && more=1 && shift
   activate "$win"
   read -r wx wy _ _ < <(window_rect "$win")
+  menus=$(popups)
   xdotool mousemove $((wx + 98)) $((wy + 10)) click 1
-  sleep 1
+  wait_popup "$menus"
   xdotool key "$@"
-  sleep 0.7
+  wait_popups_closed $((menus + more))
 }
 # pane N: the toolbar's button N clicked (six equal slots across the 640-point window, the icons 29 points down).
+# The keys that follow go to the pane once it is drawn: the window below its toolbar changed and settled.
 pane() {
-  local px py
-  read -r px py _ _ < <(window_rect "$prefs")
+  local px py pw ph before
+  read -r px py pw ph < <(window_rect "$prefs")
+  before=$(screenshot "pane-$1-before")
   xdotool mousemove $((px + 58 + $1 * 628 / 6)) $((py + 29)) click 1
-  sleep 0.7
+  wait_settled "pane-$1" "$before" "$px" $((py + 60)) "$pw" $((ph - 60)) >/dev/null
 }
 
 # 1. A new document; the palettes put away (Toggle Palettes, Ctrl+*: their group stands where the preferences window
@@ -69,20 +66,19 @@ pane() {
 new_document_window
 activate "$win"
 xdotool key ctrl+KP_Multiply
-sleep 0.7
+wait_window_gone '^Character$' 20
 open_preferences
-ppm=$(screenshot general)
+ppm=$(shot_drawn general "$prefs")
 not_blank "$ppm" "$prefs"
 
 # 2. General: the document background popup (the sixth control; a pane shown gives its first control the keyboard)
 # set to "Simply Black"; the page lies on black.
-xdotool key Tab Tab Tab Tab Tab space
-sleep 0.5
+menus=$(popups)
+with_popup Tab Tab Tab Tab Tab space
 xdotool type --delay 40 "Simply"
 xdotool key Return
-sleep 0.7
-ppm=$(screenshot black-background)
-black_around "$ppm" || fail "the document background did not turn black"
+wait_popups_closed "$menus"
+ppm=$(wait_shot black-background 20 "the document background did not turn black" black_around)
 
 # 3. Open & Save: documents saved as package folders (the pane's last control, Shift+Tab from the start).
 pane 1
@@ -98,20 +94,28 @@ screenshot document-setup >/dev/null
 
 # 5. Typography: typographer quotes on, the German preset chosen.
 pane 3
-xdotool key space Tab space
-sleep 0.5
+xdotool key space Tab
+with_popup space
 xdotool type --delay 40 "German-S"
 xdotool key Return
-sleep 0.5
+wait_popups_closed "$menus"
 screenshot typography >/dev/null
 
-# 6. Hyphenation: the documents hyphenated again; Language: the second language made the default.
+# 6. Hyphenation: the documents hyphenated again (the button under the exceptions' Add and Delete). Language: a
+# language chosen in the list (the pane's first control), Down twice; once its controls are enabled ("Default
+# language for new text" drawn in black), that check box clicked and waited for until it shows its tick.
 pane 4
-xdotool key space
+read -r px py _ _ < <(window_rect "$prefs")
+xdotool mousemove $((px + 320)) $((py + 283)) click 1
 screenshot hyphenation >/dev/null
 pane 5
-xdotool key Down Down Tab space
-screenshot language >/dev/null
+xdotool key Down Down
+default_enabled() { dark_in $((px + 127)) $((py + 405)) 170 20 50 "$1"; }
+default_ticked() { dark_in $((px + 109)) $((py + 409)) 12 12 5 "$1"; }
+wait_shot language-chosen 20 "choosing a language did not enable its default check box" default_enabled >/dev/null
+xdotool mousemove $((px + 200)) $((py + 415)) click 1
+wait_shot language 20 "the default language check box shows no tick" default_ticked >/dev/null
+at_most_popups "$menus" || fail "a popup of the preferences window stays open"
 
 # 7. Quoted text typed into the document takes the German quotes; then from the Insert menu an em dash (Hyphens and
 # Dashes, the eleventh item: its sixth), a no-break space (Spaces, the eighth: its first) and today's date as text
@@ -120,11 +124,11 @@ activate "$win"
 xdotool type --delay 60 'He said "yes" there'
 from_insert_menu Down Down Down Down Down Down Down Down Down Down Down Right Down Down Down Down Down Return
 from_insert_menu Down Down Down Down Down Down Down Down Right Return
-from_insert_menu Up Up Up Up Return
-find_window '^Insert Date$' 20 >/dev/null || fail "Insert > Date… showed no sheet"
-sleep 0.5
+from_insert_menu --sheet Up Up Up Up Return
+sheet=$(find_window '^Insert Date$' 20) || fail "Insert > Date… showed no sheet"
+activate "$sheet"
 xdotool key Down Down Return
-sleep 1
+wait_window_gone '^Insert Date$' 20
 screenshot inserted >/dev/null
 activate "$win"
 save_as "$doc" Quoted
@@ -135,8 +139,7 @@ import html, re, sys
 text = html.unescape(sys.stdin.read())
 sys.exit(0 if re.search("there\u2014\u00a0[^<]*" + sys.argv[1], text) else 1)' "$(date +%Y)" ||
   fail "main.xml lacks the em dash, the no-break space and today's date after the text"
-ppm=$(screenshot typed)
-black_around "$ppm" || fail "the background is no longer black"
+ppm=$(wait_shot typed 20 "the background is no longer black" black_around)
 
 # 8. Quit; the settings are in the user defaults.
 activate "$win"
@@ -152,20 +155,22 @@ done
 # 9. Started again on the document: the background is still black, new quotes are still German, and Preferences
 # shows the choices.
 start_tavren Quoted 120 --no-splash "$doc"
-xdotool windowmove "$win" 0 0
-sleep 1
-ppm=$(screenshot reopened)
-black_around "$ppm" || fail "after a restart the document background is not black"
+xdotool windowmove --sync "$win" 0 0
+ppm=$(wait_shot reopened 30 "after a restart the document background is not black" black_around)
 xdotool key --clearmodifiers ctrl+End
 xdotool type --delay 60 ' and "no"'
-xdotool key --clearmodifiers ctrl+s
-sleep 1.5
-main_xml | grep -q '„no“' || fail "after a restart typed quotes are not German"
+save_until 20 "after a restart typed quotes are not German" xml_has '„no“'
+
 open_preferences
 screenshot general-again >/dev/null
 pane 3
 screenshot typography-again >/dev/null
+# The language pane shows the language chosen before, still the default.
+pane 5
+read -r px py _ _ < <(window_rect "$prefs")
+wait_shot language-again 20 "after a restart the chosen language is not the default" default_ticked >/dev/null
+activate "$win"
 xdotool key --clearmodifiers ctrl+q
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+wait_quit
 app_pid=
 echo "preferences scenario passed; screenshots in $out"

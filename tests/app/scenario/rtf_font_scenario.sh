@@ -74,9 +74,8 @@ echo "dark pixels at the top of the page: $ink"
 
 # 5. The choice is remembered for the next file.
 mappings="$XDG_DATA_HOME/Tavren/Font Mappings/RTF Font Mappings.plist"
-[ -f "$mappings" ] || fail "no font mappings saved"
-grep -aq "Nowhere Antiqua" "$mappings" && grep -aq "DejaVu Serif" "$mappings" ||
-  fail "the mapping Nowhere Antiqua → DejaVu Serif is not remembered"
+maps() { grep -aqs "Nowhere Antiqua" "$mappings" && grep -aqs "DejaVu Serif" "$mappings"; }
+wait_until 20 "the mapping Nowhere Antiqua → DejaVu Serif is not remembered" maps
 cp "$mappings" "$out/"
 
 xdotool key --clearmodifiers ctrl+q

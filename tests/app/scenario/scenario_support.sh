@@ -7,7 +7,9 @@
 # what a person would see (find_window with a title's pattern, wait_window_gone, wait_focus, wait_popup,
 # wait_popups_closed, wait_shot, shot_until, wait_change, wait_settled, save_waited, save_until, wait_until, wait_quit).
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-probe() { python3 "$here/probe_screenshot.py" "$@"; }
+# probe QUESTION PPM ...: the pixel probes of the scenario_probe tool built with the tests (probe.cpp lists them),
+# named by SCENARIO_PROBE (ctest sets it; scenario_setup fails without it).
+probe() { "$SCENARIO_PROBE" "$@"; }
 
 # poll SECONDS COMMAND...: runs COMMAND every tenth of a second until it succeeds; returns 1 when SECONDS pass
 # first. wait_until SECONDS MESSAGE COMMAND... is the same that fails with MESSAGE.
@@ -24,6 +26,13 @@ wait_until() {
   shift 2
   poll "$seconds" "$@" || fail "$message"
 }
+# now_ms: the clock in milliseconds; pace_from MS GAP: sleeps until GAP milliseconds have passed since MS (at once
+# when they have), the pace of a loop that compares pictures taken apart in time.
+now_ms() { local t=${EPOCHREALTIME//[.,]/}; echo $((10#$t / 1000)); }
+pace_from() {
+  local left=$(($1 + $2 - $(now_ms)))
+  [ "$left" -le 0 ] || sleep "$((left / 1000)).$(printf '%03d' $((left % 1000)))"
+}
 # file_stamp PATH: what changes when the file or package folder is written anew (a saved package is a new folder);
 # "none" while there is none.
 file_stamp() { stat -c '%i %y' "$1" 2>/dev/null || echo none; }
@@ -37,6 +46,7 @@ scenario_setup() {
     exit 77
   fi
 
+  [ -x "${SCENARIO_PROBE:-}" ] || { echo "FAIL: SCENARIO_PROBE names no probe tool (the scenario_probe built with the tests)" >&2; exit 1; }
   rm -rf "$out"
   mkdir -p "$out"
   work=$(mktemp -d)
@@ -47,13 +57,19 @@ scenario_setup() {
     rm -rf "$work"
   }
   trap cleanup EXIT
-  fail() { echo "FAIL: $*" >&2; exit 1; }
+  # fail MESSAGE: the screen as it stood kept as OUT/failed.png (once the X server runs), the message, the end.
+  fail() {
+    echo "FAIL: $*" >&2
+    [ -z "$xvfb_pid" ] || import -window root "$out/failed.png" 2>/dev/null || true
+    exit 1
+  }
 }
 
 start_x_server() {
-  # A private X server and account.
+  # A private X server and account. The server does not reset when its last client goes (the program quitting
+  # before it is started again): a start during the reset finds no display.
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(cat "$work/display")"
@@ -68,8 +84,8 @@ start_x_server() {
     echo "$shot" >"$work/shots"
     name=$(printf '%02d-%s' "$shot" "$1")
     # ImageMagick's import reads what the screen shows (xwd misses windows mapped after the first under Xvfb).
-    import -window root "$out/$name.png"
-    convert "$out/$name.png" -depth 8 "$work/$name.ppm"
+    import -window root -depth 8 "$work/$name.ppm"
+    probe png "$work/$name.ppm" "$out/$name.png"
     echo "$work/$name.ppm"
   }
   # wait_shot NAME SECONDS MESSAGE TEST...: screenshots as NAME until TEST, given the picture's PPM as its last
@@ -95,11 +111,15 @@ start_x_server() {
   differs_from() { [ "$(probe differ "$1" "$6" "$2" "$3" "$4" "$5")" -gt 3 ]; }
   # wait_settled NAME BEFORE X Y W H [MORE] [SAME]: a screenshot once more than MORE (3) pixels of the rectangle
   # differ from the PPM BEFORE and the shot before it differs from it there by at most SAME (3) pixels: the change
-  # has come and ended. A blinking caret in the rectangle differs by more than 3 pixels, so there the shots are taken
-  # until two show it alike. Prints it; fails after 20 seconds.
+  # has come and ended. The shots compared stand at least 0.4 seconds apart (a program still at work between two
+  # keys sent together shows the first key's picture for a moment). A blinking caret in the rectangle differs by more
+  # than 3 pixels, so there the shots are taken until two show it alike. Prints it; fails after 20 seconds.
   wait_settled() {
     local name=$1 before=$2 x=$3 y=$4 w=$5 h=$6 more=${7:-3} same=${8:-3} until=$((SECONDS + 20)) last='' ppm
+    local taken=0
     while :; do
+      pace_from "$taken" 400
+      taken=$(now_ms)
       ppm=$(screenshot "$name")
       if [ "$(probe differ "$before" "$ppm" "$x" "$y" "$w" "$h")" -gt "$more" ]; then
         if [ -n "$last" ] && [ "$(probe differ "$last" "$ppm" "$x" "$y" "$w" "$h")" -le "$same" ]; then
@@ -224,15 +244,14 @@ PY
   caret_blinks() {
     local i count fewest='' most='' best=''
     for i in $(seq 1 40); do
-      import -window root -crop "$3x$4+$(($1 - $3 / 2))+$(($2 - $4 / 2))" "$work/blink-$i.png"
-      convert "$work/blink-$i.png" -depth 8 "$work/blink-$i.ppm"
+      import -window root -crop "$3x$4+$(($1 - $3 / 2))+$(($2 - $4 / 2))" -depth 8 "$work/blink-$i.ppm"
       count=$(probe dark "$work/blink-$i.ppm" 0 0 "$3" "$4")
       if [ -z "$most" ] || [ "$count" -gt "$most" ]; then most=$count best=$i; fi
       if [ -z "$fewest" ] || [ "$count" -lt "$fewest" ]; then fewest=$count; fi
       [ "$most" -gt "$fewest" ] && [ "$i" -ge 4 ] && break
       sleep 0.25
     done
-    [ -n "${5:-}" ] && convert "$work/blink-$best.png" -scale 400% "$out/caret-$5.png"
+    [ -n "${5:-}" ] && convert "$work/blink-$best.ppm" -scale 400% "$out/caret-$5.png"
     [ "$most" -gt "$fewest" ]
   }
   # start_tavren TITLE SECONDS [ARGS...]: tavren started with ARGS (its output added to OUT/tavren.log), its pid in

@@ -49,9 +49,8 @@ ppm=$(screenshot save-sheet)
 not_blank "$ppm" "$sheet"
 xdotool key Return
 package="$templates/My Templates/Quarterly Memo.tavtem"
-for _ in $(seq 50); do [ -e "$package/main.xml" ] && break; sleep 0.2; done
-[ -e "$package/main.xml" ] || fail "no template written at $package"
-grep -q "Quarterly memo text" "$package/main.xml" || fail "the template does not hold the typed line"
+# Waited for until the written template's text holds the typed line.
+wait_until 20 "no template holding the typed line at $package" grep -qs "Quarterly memo text" "$package/main.xml"
 
 # 4. File > New from Template… shows the chooser again; the new template is in the last folder of the list, "My
 # Templates" (Shift+Tab to the folder list, End, Tab back to its templates, the first selected).
