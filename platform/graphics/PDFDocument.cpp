@@ -207,14 +207,11 @@ void PDFDocument::draft(PendingPage& page) {
 }
 
 void PDFDocument::writePendingPages(size_t waiting) {
-  while (!pending_.empty()) {
+  while (pending_.size() > waiting) {
     PendingPage& page = *pending_.front();
     {
       std::unique_lock<std::mutex> lock(pendingMutex_);
-      if (!page.drafted) {
-        if (pending_.size() <= waiting) return;
-        drafted_.wait(lock, [&] { return page.drafted; });
-      }
+      drafted_.wait(lock, [&] { return page.drafted; });
     }
     // Off the queue first: a page whose drawing throws is not written twice.
     std::unique_ptr<PendingPage> taken = std::move(pending_.front());

@@ -132,7 +132,7 @@ class PDFDocument final : public Object {
   struct PendingPage;
   void draft(PendingPage& page);
   void commit(PendingPage& page);
-  // Writes the pending pages in order until at most `waiting` are left (those not drafted yet wait no longer).
+  // Writes the pending pages in order, each once drafted, until at most `waiting` are left.
   void writePendingPages(size_t waiting);
   // What a draft reads, under the state lock: a face made already, a graphics state made already (empty when not),
   // and whether a glyph's first text is known (then *reads tells whether it is the text).

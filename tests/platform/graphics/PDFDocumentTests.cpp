@@ -674,6 +674,18 @@ TEST(PDFDocument, PagesDrawnAheadAreWrittenAsOneThreadWritesThem) {
       // The glyph of A reads back as A, where it was first shown for it, and then as B.
       const pf::Point at{20, 80};
       page->drawGlyphRun(*sans, 12, &a, &at, 1, pf::String::fromUTF8(p % 3 ? "B" : "A"));
+      // A letter's glyph first shown on the page before, which is still being drawn ahead, then for other text.
+      const std::string letters = "CDEFGHIJKLMNOQRTUVWXYZ";
+      auto letter = [&](int q) { return static_cast<uint16_t>(sans->charIndex(letters[size_t(q - 12)])); };
+      if (p >= 12 && p < 12 + int(letters.size())) {
+        const uint16_t first = letter(p);
+        const pf::Point here{40, 80}, there{60, 80};
+        page->drawGlyphRun(*sans, 12, &first, &here, 1, pf::String::fromUTF8(std::string(1, letters[size_t(p - 12)])));
+        if (p > 12) {
+          const uint16_t before = letter(p - 1);
+          page->drawGlyphRun(*sans, 12, &before, &there, 1, pf::String::fromUTF8("?"));
+        }
+      }
       if (p % 10 == 5) {
         page->setAlpha(0.5);
         page->beginTransparencyLayer();
@@ -705,8 +717,9 @@ TEST(PDFDocument, PagesDrawnAheadAreWrittenAsOneThreadWritesThem) {
   ASSERT_TRUE(write(dir / "one.pdf", 1, &aheadOfOne));
   ASSERT_TRUE(write(dir / "several.pdf", 4, &aheadOfSeveral));
   EXPECT_EQ(aheadOfOne, 0u);
-  // Most pages were written as drawn ahead; those that made a face, picture or state were drawn in their turn.
-  EXPECT_GT(aheadOfSeveral, size_t(kPages / 2));
+  // Many pages were written as drawn ahead; those that would have made a face, picture or state, or shown a glyph
+  // for other text than a page before them, were drawn again in their turn.
+  EXPECT_GT(aheadOfSeveral, size_t(kPages / 4)) << aheadOfSeveral;
   auto bytes = [](const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
