@@ -229,7 +229,7 @@ void PDFDocument::commit(PendingPage& pending) {
   // What the draft would have changed, in the order it would have: the glyphs shown and their first texts.
   bool kept = !pending.draft.givenUp;
   if (kept) {
-    for (const PDFPageDraft::Glyph& shown : pending.draft.firstShown) shown.font->use(shown.glyph);
+    for (const PDFPageDraft::Glyph& shown : pending.draft.shown) shown.font->use(shown.glyph);
     for (const PDFPageDraft::Text& asked : pending.draft.textsAsked)
       if (asked.font->readsAs(asked.glyph, asked.utf8) != asked.readsAs) kept = false;
   }

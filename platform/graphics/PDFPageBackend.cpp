@@ -477,7 +477,7 @@ PDFPageBackend::Code PDFPageBackend::show(PDFEmbeddedFont& font, uint16_t glyph)
     const PDFEmbeddedFont::Code code = font.use(glyph);
     return Code{code.part, code.code};
   }
-  if (draft_->shown[&font].insert(glyph).second) draft_->firstShown.push_back({&font, glyph});
+  draft_->shown.push_back({&font, glyph});
   return Code{0, font.compositeCode(glyph)};
 }
 

@@ -17,7 +17,6 @@
 #include <map>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/foundation/Range.h"
@@ -32,7 +31,7 @@ class PDFEmbeddedFont;
 
 // A page drawn ahead, on a worker thread, while the pages before it are still to be written: it reads the faces and
 // resources the document has (under the document's lock) and changes none of them. What it would have changed is
-// kept: the glyphs it shows first on the page, the texts it asked glyphs to read back as with the answers it took,
+// kept: the glyphs it shows, the texts it asked glyphs to read back as with the answers it took,
 // its destinations and links. Anything it would have had to add to the document (a face, picture, pattern,
 // shading, graphics state or group not made yet) gives it up: the page is then drawn again, in its turn.
 struct PDFPageDraft {
@@ -41,7 +40,7 @@ struct PDFPageDraft {
     PDFEmbeddedFont* font;
     uint16_t glyph;
   };
-  std::vector<Glyph> firstShown;
+  std::vector<Glyph> shown;  // every glyph shown, in order
   struct Text {
     PDFEmbeddedFont* font;
     uint16_t glyph;
@@ -49,9 +48,8 @@ struct PDFPageDraft {
     bool readsAs;
   };
   std::vector<Text> textsAsked;
-  // The page's own first texts and glyphs shown, by font.
+  // The page's own first texts, by font.
   std::unordered_map<const PDFEmbeddedFont*, std::unordered_map<uint16_t, std::string>> texts;
-  std::unordered_map<const PDFEmbeddedFont*, std::unordered_set<uint16_t>> shown;
   struct Destination {
     String name;
     Point point;

@@ -28,6 +28,15 @@ enum class Op : uint8_t {
   Glyphs,
 };
 
+// Whether two states draw alike (every member of GraphicsState).
+bool sameState(const GraphicsState& a, const GraphicsState& b) {
+  return a.fill == b.fill && a.stroke == b.stroke && a.lineWidth == b.lineWidth && a.fillPattern == b.fillPattern &&
+         a.strokePattern == b.strokePattern && a.lineCap == b.lineCap && a.lineJoin == b.lineJoin &&
+         a.miterLimit == b.miterLimit && a.dash == b.dash && a.dashPhase == b.dashPhase && a.alpha == b.alpha &&
+         a.blendMode == b.blendMode && a.antialias == b.antialias && a.textMode == b.textMode &&
+         a.transform == b.transform && a.hasClip == b.hasClip && a.clipBounds == b.clipBounds;
+}
+
 }  // namespace
 
 struct PDFPageRecording::Records {
@@ -45,11 +54,11 @@ struct PDFPageRecording::Records {
     float size = 0;
     size_t first = 0, count = 0;  // into glyphs and positions
     String text;
-    std::vector<TextCluster> clusters;
+    size_t firstCluster = 0, clusterCount = 0;  // into clusters
     bool backward = false;
   };
   std::vector<Entry> entries;
-  std::vector<GraphicsState> states;
+  std::vector<GraphicsState> states;  // each kept once for the operations after it that share it
   std::vector<Path> paths;
   std::vector<Ref<Image>> images;
   std::vector<LinearGradient> gradients;
@@ -57,13 +66,14 @@ struct PDFPageRecording::Records {
   std::vector<Run> runs;
   std::vector<uint16_t> glyphs;
   std::vector<Point> positions;
+  std::vector<TextCluster> clusters;
 
   Entry& add(Op op, const GraphicsState* state = nullptr) {
     Entry& entry = entries.emplace_back();
     entry.op = op;
     if (state) {
-      entry.state = uint32_t(states.size());
-      states.push_back(*state);
+      if (states.empty() || !sameState(states.back(), *state)) states.push_back(*state);
+      entry.state = uint32_t(states.size() - 1);
     }
     return entry;
   }
@@ -186,13 +196,17 @@ void PDFPageRecording::drawGlyphRun(const GlyphRun& run, const GraphicsState& st
     records_->positions.insert(records_->positions.end(), run.positions, run.positions + run.count);
   }
   kept.text = run.text;
-  kept.clusters = run.clusters;
+  kept.firstCluster = records_->clusters.size();
+  kept.clusterCount = run.clusters.size();
+  records_->clusters.insert(records_->clusters.end(), run.clusters.begin(), run.clusters.end());
   kept.backward = run.backward;
 }
 
 void PDFPageRecording::play(const Records& records, PDFPageBackend& backend) {
+  GlyphRun run;
   for (const Records::Entry& entry : records.entries) {
     const GraphicsState* state = entry.state < records.states.size() ? &records.states[entry.state] : nullptr;
+    // Only operations that were given a state read it.
     switch (entry.op) {
       case Op::Save: backend.saveGState(); break;
       case Op::Restore: backend.restoreGState(); break;
@@ -214,14 +228,14 @@ void PDFPageRecording::play(const Records& records, PDFPageBackend& backend) {
         break;
       case Op::Glyphs: {
         const Records::Run& kept = records.runs[entry.item];
-        GlyphRun run;
         run.font = kept.font.get();
         run.size = kept.size;
         run.glyphs = kept.count ? records.glyphs.data() + kept.first : nullptr;
         run.positions = kept.count ? records.positions.data() + kept.first : nullptr;
         run.count = kept.count;
         run.text = kept.text;
-        run.clusters = kept.clusters;
+        const auto clusters = records.clusters.begin() + std::ptrdiff_t(kept.firstCluster);
+        run.clusters.assign(clusters, clusters + std::ptrdiff_t(kept.clusterCount));
         run.backward = kept.backward;
         backend.drawGlyphRun(run, *state);
         break;
