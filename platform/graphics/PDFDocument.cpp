@@ -360,6 +360,12 @@ void PDFDocument::endPage() {
     pending->records = openRecording_->take();
     openRecording_ = nullptr;
     page_ = nullptr;
+    if (!drafting_) {
+      // The threads were set to the caller's alone while the page was open: it is drawn now.
+      pending->draft.givenUp = true;
+      commit(*pending);
+      return;
+    }
     PendingPage* drafted = pending.get();
     pending_.push_back(std::move(pending));
     drafting_->run([this, drafted] { draft(*drafted); });

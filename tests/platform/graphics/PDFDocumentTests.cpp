@@ -637,7 +637,7 @@ TEST(PDFDocument, DiscardingFromAPageKeepsThePagesBeforeIt) {
 // Pages drawn ahead on worker threads are written as the caller's thread alone writes them: a face first shown on
 // a later page, a glyph shown for other text on the page after the one that showed it first, layers, opacities,
 // pictures, destinations and links told to the document directly among those drawn, pages dropped while they were
-// being drawn ahead, and a context kept past its page.
+// being drawn ahead, the threads changed while a page is open, and a context kept past its page.
 TEST(PDFDocument, PagesDrawnAheadAreWrittenAsOneThreadWritesThem) {
   pf::Ref<pf::FontFile> sans = pf::FontDatabase::shared().fontWithPostscriptName("DejaVuSans");
   pf::Ref<pf::FontFile> serif = pf::FontDatabase::shared().fontWithPostscriptName("DejaVuSerif");
@@ -669,6 +669,9 @@ TEST(PDFDocument, PagesDrawnAheadAreWrittenAsOneThreadWritesThem) {
     for (int p = 0; p < kPages; ++p) {
       auto page = document->beginPage(pf::Rect(0, 0, 200, 300));
       if (!page) return false;
+      // The threads changed while a page is open: the pages from the next one on are drawn by the new number.
+      if (p == 50) document->setDrawingThreads(1);
+      if (p == 53) document->setDrawingThreads(threads);
       show(*page, *sans, "Page " + std::to_string(p), 40);
       if (p >= 20) show(*page, *serif, "Serif " + std::to_string(p), 60);
       // The glyph of A reads back as A, where it was first shown for it, and then as B.
