@@ -158,6 +158,19 @@ std::string PDFDocument::destinationNameBytes(const String& name) {
   return bytes;
 }
 
+namespace {
+
+// The key of a graphics state of fill and stroke opacity and blend mode among the shared resources.
+std::string graphicsStateKey(float fillAlpha, float strokeAlpha, BlendMode blend) {
+  std::string key = "gs";
+  pdf::appendNumber(key, fillAlpha, 3);
+  pdf::appendNumber(key, strokeAlpha, 3);
+  key += blend == BlendMode::Difference ? " d" : " n";
+  return key;
+}
+
+}  // namespace
+
 struct PDFDocument::PendingPage {
   size_t index = 0;
   Rect box;
@@ -257,10 +270,7 @@ PDFEmbeddedFont* PDFDocument::draftFontFor(const FontFile& file) {
 
 std::pair<std::string, uint32_t> PDFDocument::draftGraphicsStateFor(float fillAlpha, float strokeAlpha,
                                                                      BlendMode blend) {
-  std::string key = "gs";
-  pdf::appendNumber(key, fillAlpha, 3);
-  pdf::appendNumber(key, strokeAlpha, 3);
-  key += blend == BlendMode::Difference ? " d" : " n";
+  const std::string key = graphicsStateKey(fillAlpha, strokeAlpha, blend);
   std::shared_lock<std::shared_mutex> lock(stateLock_);
   auto found = sharedResources_.find(key);
   return found == sharedResources_.end() ? std::pair<std::string, uint32_t>() : found->second;
@@ -551,10 +561,7 @@ std::pair<std::string, uint32_t> PDFDocument::formFor(const Image& image) {
 }
 
 std::pair<std::string, uint32_t> PDFDocument::graphicsStateFor(float fillAlpha, float strokeAlpha, BlendMode blend) {
-  std::string key = "gs";
-  pdf::appendNumber(key, fillAlpha, 3);
-  pdf::appendNumber(key, strokeAlpha, 3);
-  key += blend == BlendMode::Difference ? " d" : " n";
+  std::string key = graphicsStateKey(fillAlpha, strokeAlpha, blend);
   auto found = sharedResources_.find(key);
   if (found != sharedResources_.end()) return found->second;
   const std::pair<std::string, uint32_t> resource{nextName("G"), writer_->reserve()};
