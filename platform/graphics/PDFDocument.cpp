@@ -36,7 +36,7 @@ constexpr int kPictureLevel = 6;
 constexpr size_t kMostCompressionThreads = 3;
 // The threads that draw pages ahead, and the pages each may have waiting to be written.
 constexpr size_t kMostDrawingThreads = 3;
-constexpr size_t kPendingPagesPerThread = 3;
+constexpr size_t kPendingPagesPerThread = 2;
 
 bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
