@@ -187,9 +187,10 @@ TEST(ParallelShaping, OneThreadAndSeveralGiveTheSamePagesLinesPixelsAndPDF) {
       EXPECT_FALSE(one.pixels[i].empty());
       EXPECT_TRUE(one.pixels[i] == several.pixels[i]) << "page " << i << " differs";
     }
-    // Most pages were drawn into the PDF by the workers while the next ones were drawn.
+    // The pages were drawn into the PDF by the workers while the next ones were drawn, but for those drafted before
+    // the faces they show were made (the first few) and those that made a picture or state.
     EXPECT_EQ(one.pagesDrawnAhead, 0u);
-    EXPECT_GT(several.pagesDrawnAhead, one.layout->pages.size() / 2);
+    EXPECT_GE(several.pagesDrawnAhead, one.layout->pages.size() / 3);
     EXPECT_FALSE(one.pdf.empty());
     EXPECT_TRUE(one.pdf == several.pdf);
   }
