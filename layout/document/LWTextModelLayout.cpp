@@ -2651,6 +2651,8 @@ uint32_t LWDrawTextModelPagesToPDF(LWTextModelLayout& layout, pf::PDFDocument& p
   if (layout.markup && layout.markup->showsAnnotationsPane())
     return LWDrawAnnotatedTextModelPagesToPDF(layout, *layout.markup, pdf, pageLimit);
   const size_t count = pageLimit ? std::min<size_t>(pageLimit, layout.pages.size()) : layout.pages.size();
+  // The pages are drawn into the file on as many threads as they were shaped on.
+  pdf.setDrawingThreads(LWParagraphShapingThreads());
   uint32_t drawn = 0;
   LWRenderDrawOptions options;
   options.delegate = layout.markup.get();
@@ -2691,6 +2693,7 @@ LWPagesAsLaidOut LWDrawTextModelPagesToPDFAsLaidOut(pf::Ref<LWTextModel> model, 
                                                     pf::PDFDocument& pdf, uint32_t pageLimit) {
   LWPagesAsLaidOut result;
   if (!model || !model->text()) return result;
+  pdf.setDrawingThreads(LWParagraphShapingThreads());
   // The pages drawn in an earlier run stay in the file (drawn: where they stood); the next run draws from the
   // first page not drawn on, and stands where they stood before it.
   std::vector<std::pair<uint32_t, uint32_t>> drawn;

@@ -20,6 +20,7 @@
 #include "platform/graphics/PDFEmbeddedFont.h"
 #include "platform/graphics/PDFFileWriter.h"
 #include "platform/graphics/PDFPageBackend.h"
+#include "platform/graphics/PDFPageRecording.h"
 #include "platform/graphics/PDFPictureImport.h"
 #include "platform/graphics/PDFSyntax.h"
 
@@ -33,6 +34,9 @@ constexpr float kMaxPageSide = 14400;
 constexpr int kContentLevel = 6;
 constexpr int kPictureLevel = 6;
 constexpr size_t kMostCompressionThreads = 3;
+// The threads that draw pages ahead, and the pages each may have waiting to be written.
+constexpr size_t kMostDrawingThreads = 3;
+constexpr size_t kPendingPagesPerThread = 2;
 
 bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -154,22 +158,141 @@ std::string PDFDocument::destinationNameBytes(const String& name) {
   return bytes;
 }
 
+namespace {
+
+// The key of a graphics state of fill and stroke opacity and blend mode among the shared resources.
+std::string graphicsStateKey(float fillAlpha, float strokeAlpha, BlendMode blend) {
+  std::string key = "gs";
+  pdf::appendNumber(key, fillAlpha, 3);
+  pdf::appendNumber(key, strokeAlpha, 3);
+  key += blend == BlendMode::Difference ? " d" : " n";
+  return key;
+}
+
+}  // namespace
+
+struct PDFDocument::PendingPage {
+  size_t index = 0;
+  Rect box;
+  std::shared_ptr<const PDFPageRecording::Records> records;
+  PDFPageDraft draft;
+  PDFPageBackend::Finished finished;
+  bool drafted = false;  // under pendingMutex_
+};
+
 PDFDocument::PDFDocument(std::filesystem::path path)
     : path_(std::move(path)), writer_(std::make_unique<PDFFileWriter>(TaskGroup::workersFor(0, kMostCompressionThreads))) {
   catalog_ = writer_->reserve();
   pageTree_ = writer_->reserve();
+  setDrawingThreads(0);
 }
 
 PDFDocument::~PDFDocument() {
   // A page context a caller keeps draws nothing once the document is gone.
   if (openBackend_) openBackend_->detach();
+  if (openRecording_) openRecording_->take();
+  // The drafts still being drawn end before what they read goes.
+  drafting_.reset();
+}
+
+void PDFDocument::setDrawingThreads(size_t threads) {
+  const size_t workers = TaskGroup::workersFor(threads, kMostDrawingThreads);
+  if (closed_ || (drafting_ ? drafting_->threadCount() : 0) == workers) return;
+  writePendingPages(0);
+  drafting_ = workers ? std::make_unique<TaskGroup>(workers) : nullptr;
+}
+
+void PDFDocument::draft(PendingPage& page) {
+  try {
+    PDFPageBackend backend(this, page.index, page.box, 0);
+    backend.setDraft(&page.draft);
+    PDFPageRecording::play(*page.records, backend);
+    page.finished = backend.finish();
+  } catch (...) {
+    // Drawn again in its turn, where what failed fails as it would have.
+    page.draft.givenUp = true;
+  }
+  {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    page.drafted = true;
+  }
+  drafted_.notify_all();
+}
+
+void PDFDocument::writePendingPages(size_t waiting) {
+  while (pending_.size() > waiting) {
+    PendingPage& page = *pending_.front();
+    {
+      std::unique_lock<std::mutex> lock(pendingMutex_);
+      drafted_.wait(lock, [&] { return page.drafted; });
+    }
+    // Off the queue first: a page whose drawing throws is not written twice.
+    std::unique_ptr<PendingPage> taken = std::move(pending_.front());
+    pending_.pop_front();
+    commit(*taken);
+  }
+}
+
+void PDFDocument::commit(PendingPage& pending) {
+  std::unique_lock<std::shared_mutex> lock(stateLock_);
+  Page& page = pages_[pending.index];
+  page.object = writer_->reserve();
+  page.content = writer_->reserve();
+  page.resources = writer_->reserve();
+  // What the draft would have changed, in the order it would have: the glyphs shown and their first texts.
+  bool kept = !pending.draft.givenUp;
+  if (kept) {
+    for (const PDFPageDraft::Glyph& shown : pending.draft.shown) shown.font->use(shown.glyph);
+    for (const PDFPageDraft::Text& asked : pending.draft.textsAsked)
+      if (asked.font->readsAs(asked.glyph, asked.utf8) != asked.readsAs) kept = false;
+  }
+  if (kept) {
+    for (const PDFPageDraft::Destination& destination : pending.draft.destinations)
+      addDestinationOn(pending.index, destination.name, destination.point);
+    for (const PDFPageDraft::Link& link : pending.draft.links)
+      addLinkOn(pending.index, link.rect, link.destination, link.url);
+    writePage(page, std::move(pending.finished.content), pending.finished.resources, pending.finished.patternSpace);
+    pagesDrawnAhead_++;
+    return;
+  }
+  // Drawn in its turn: what the draft noted above is noted again, as the same.
+  PDFPageBackend backend(this, pending.index, pending.box, page.resources);
+  PDFPageRecording::play(*pending.records, backend);
+  PDFPageBackend::Finished finished = backend.finish();
+  writePage(page, std::move(finished.content), finished.resources, finished.patternSpace);
+}
+
+PDFEmbeddedFont* PDFDocument::draftFontFor(const FontFile& file) {
+  std::shared_lock<std::shared_mutex> lock(stateLock_);
+  auto found = fontIndex_.find(&file);
+  return found == fontIndex_.end() ? nullptr : found->second;
+}
+
+std::pair<std::string, uint32_t> PDFDocument::draftGraphicsStateFor(float fillAlpha, float strokeAlpha,
+                                                                     BlendMode blend) {
+  const std::string key = graphicsStateKey(fillAlpha, strokeAlpha, blend);
+  std::shared_lock<std::shared_mutex> lock(stateLock_);
+  auto found = sharedResources_.find(key);
+  return found == sharedResources_.end() ? std::pair<std::string, uint32_t>() : found->second;
+}
+
+bool PDFDocument::draftReadsAs(const PDFEmbeddedFont& font, uint16_t glyph, const std::string& utf8, bool* reads) {
+  std::shared_lock<std::shared_mutex> lock(stateLock_);
+  const std::string* text = font.firstText(glyph);
+  if (text) *reads = *text == utf8;
+  return text != nullptr;
 }
 
 void PDFDocument::discardPages() {
   if (closed_) return;
   if (openBackend_) openBackend_->detach();
   openBackend_ = nullptr;
+  if (openRecording_) openRecording_->take();
+  openRecording_ = nullptr;
   page_ = nullptr;
+  // The drafts read the faces dropped below: they end first.
+  if (drafting_) drafting_->wait();
+  pending_.clear();
   // The writer first: it waits for the streams still being compressed.
   writer_ = std::make_unique<PDFFileWriter>(TaskGroup::workersFor(0, kMostCompressionThreads));
   catalog_ = writer_->reserve();
@@ -199,8 +322,12 @@ void PDFDocument::discardPagesFrom(size_t first) {
     // The open page is the last one: it is among those dropped.
     if (openBackend_) openBackend_->detach();
     openBackend_ = nullptr;
+    if (openRecording_) openRecording_->take();
+    openRecording_ = nullptr;
     page_ = nullptr;
   }
+  // The pages drawn ahead are written as drawn, the dropped ones too: a page drawn alone would have been.
+  writePendingPages(0);
   pages_.resize(first);
   std::erase_if(links_, [first](const Link& link) { return link.page >= first; });
   std::erase_if(outline_, [first](const OutlineItem& item) { return item.page >= first; });
@@ -217,6 +344,14 @@ Ref<GraphicsContext> PDFDocument::beginPage(const Rect& mediaBox) {
     return nullptr;
   Page& page = pages_.emplace_back();
   page.size = Size{w, h};
+  if (drafting_) {
+    // Recorded: its objects are reserved when it is written, in its turn, as drawing it alone reserves them.
+    auto recording = std::make_unique<PDFPageRecording>();
+    openRecording_ = recording.get();
+    openBox_ = mediaBox;
+    page_ = make<GraphicsContext>(std::move(recording));
+    return page_;
+  }
   page.object = writer_->reserve();
   page.content = writer_->reserve();
   page.resources = writer_->reserve();
@@ -228,6 +363,25 @@ Ref<GraphicsContext> PDFDocument::beginPage(const Rect& mediaBox) {
 
 void PDFDocument::endPage() {
   if (!page_) return;
+  if (openRecording_) {
+    auto pending = std::make_unique<PendingPage>();
+    pending->index = pages_.size() - 1;
+    pending->box = openBox_;
+    pending->records = openRecording_->take();
+    openRecording_ = nullptr;
+    page_ = nullptr;
+    if (!drafting_) {
+      // The threads were set to the caller's alone while the page was open: it is drawn now.
+      pending->draft.givenUp = true;
+      commit(*pending);
+      return;
+    }
+    PendingPage* drafted = pending.get();
+    pending_.push_back(std::move(pending));
+    drafting_->run([this, drafted] { draft(*drafted); });
+    writePendingPages(kPendingPagesPerThread * drafting_->threadCount());
+    return;
+  }
   finishPage();
   page_ = nullptr;
 }
@@ -235,10 +389,14 @@ void PDFDocument::endPage() {
 void PDFDocument::finishPage() {
   PDFPageBackend::Finished finished = openBackend_->finish();
   openBackend_ = nullptr;
-  const Page& page = pages_.back();
-  writer_->addStream(page.content, "", std::move(finished.content), kContentLevel);
+  writePage(pages_.back(), std::move(finished.content), finished.resources, finished.patternSpace);
+}
+
+void PDFDocument::writePage(const Page& page, std::string content,
+                            const std::map<std::string, std::map<std::string, uint32_t>>& used, bool patternSpace) {
+  writer_->addStream(page.content, "", std::move(content), kContentLevel);
   std::string resources = "<<";
-  for (const auto& [kind, named] : finished.resources) {
+  for (const auto& [kind, named] : used) {
     pdf::appendName(resources, kind);
     resources += "<<";
     for (const auto& [name, object] : named) {
@@ -247,23 +405,36 @@ void PDFDocument::finishPage() {
     }
     resources += ">>";
   }
-  if (finished.patternSpace) resources += "/ColorSpace<</PatternRGB[/Pattern/DeviceRGB]>>";
+  if (patternSpace) resources += "/ColorSpace<</PatternRGB[/Pattern/DeviceRGB]>>";
   resources += ">>";
   writer_->addObject(page.resources, std::move(resources));
 }
 
 void PDFDocument::addDestination(const String& name, Point point) {
-  if (!page_ || name.length() == 0) return;
+  if (!page_) return;
+  // A page drawn ahead takes it in its place among what it draws.
+  if (openRecording_) return openRecording_->addPageDestination(name, point);
+  addDestinationOn(pages_.size() - 1, name, point);
+}
+
+void PDFDocument::addDestinationOn(size_t page, const String& name, Point point) {
+  if (name.length() == 0) return;
   std::string bytes = destinationNameBytes(name);
   // A title that runs over two lines adds its destination once per line; the first one is where it begins.
   if (destinationIndex_.count(bytes)) return;
   destinationIndex_.emplace(bytes, destinations_.size());
-  destinations_.push_back(Destination{std::move(bytes), pages_.size() - 1, point});
+  destinations_.push_back(Destination{std::move(bytes), page, point});
 }
 
 void PDFDocument::addLink(const Rect& rect, const String& destination, const String& url) {
-  if (!page_ || rect.isEmpty()) return;
-  Link link{pages_.size() - 1, rect, std::string(), std::string()};
+  if (!page_) return;
+  if (openRecording_) return openRecording_->addPageLink(rect, destination, url);
+  addLinkOn(pages_.size() - 1, rect, destination, url);
+}
+
+void PDFDocument::addLinkOn(size_t page, const Rect& rect, const String& destination, const String& url) {
+  if (rect.isEmpty()) return;
+  Link link{page, rect, std::string(), std::string()};
   if (!destination.isNull()) {
     link.destination = destinationNameBytes(destination);
   } else if (!linkableURL(url, &link.url)) {
@@ -390,10 +561,7 @@ std::pair<std::string, uint32_t> PDFDocument::formFor(const Image& image) {
 }
 
 std::pair<std::string, uint32_t> PDFDocument::graphicsStateFor(float fillAlpha, float strokeAlpha, BlendMode blend) {
-  std::string key = "gs";
-  pdf::appendNumber(key, fillAlpha, 3);
-  pdf::appendNumber(key, strokeAlpha, 3);
-  key += blend == BlendMode::Difference ? " d" : " n";
+  std::string key = graphicsStateKey(fillAlpha, strokeAlpha, blend);
   auto found = sharedResources_.find(key);
   if (found != sharedResources_.end()) return found->second;
   const std::pair<std::string, uint32_t> resource{nextName("G"), writer_->reserve()};
@@ -780,6 +948,8 @@ bool PDFDocument::finishDrawing(Ref<Error>* error) {
   closed_ = true;
   if (pages_.empty()) return fail(error, PDFErrorNoPages, "The PDF document has no pages.");
   try {
+    writePendingPages(0);
+    drafting_.reset();
     finishObjects();
   } catch (const std::exception& e) {
     return fail(error, PDFErrorDrawing, String::fromUTF8(e.what()));

@@ -8,10 +8,20 @@
 // (the reader's bookmarks) with the pages.
 // The file is written when the document closes, through a temporary file in the same folder: a failed write leaves
 // whatever stood at the path. The bytes are the same whatever number of threads wrote them.
+// With drawing threads, a page's context records what is drawn; when the page ends, a worker turns it into the
+// page's content while the caller draws the next pages, reading the faces and resources made so far and changing
+// none of them, and the pages are then written in their order, each taking what it would have added to the faces
+// (the glyphs it shows, the texts they read back as) as drawing it in turn would have. A page whose draft would have
+// made a resource (a new face, a picture, a pattern…), or found a glyph reading back otherwise by then, is drawn
+// again from its recording in its turn: the file is the one the caller's thread alone writes.
 
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,6 +43,9 @@ class Image;
 class PDFEmbeddedFont;
 class PDFFileWriter;
 class PDFPageBackend;
+class PDFPageRecording;
+class TaskGroup;
+struct PDFPageDraft;
 
 inline const char* const PDFErrorDomain = "PFPDFErrorDomain";
 enum PDFErrorCode : int64_t {
@@ -55,6 +68,11 @@ class PDFDocument final : public Object {
   PDFDocument& operator=(const PDFDocument&) = delete;
 
   void setMetadata(const Metadata& metadata) { metadata_ = metadata; }
+  // The threads that draw the pages begun from now on, the caller's included (0: every core this process may run
+  // on, the default; 1: the caller's thread alone). Pages drawn before are written first.
+  void setDrawingThreads(size_t threads);
+  // The pages written as a worker drew them ahead (not drawn again in their turn).
+  size_t pagesDrawnAhead() const { return pagesDrawnAhead_; }
 
   // Begins a page of the media box, in points: the page shows user space from the box's origin (its top-left
   // corner) over its size. Answers the page's context, valid until endPage (drawing through it afterwards reaches no
@@ -104,6 +122,23 @@ class PDFDocument final : public Object {
   bool fail(Ref<Error>* error, PDFErrorCode code, const String& description);
   // The page's resources (written when it ends) and the page record.
   void finishPage();
+  struct Page;
+  void writePage(const Page& page, std::string content,
+                 const std::map<std::string, std::map<std::string, uint32_t>>& resources, bool patternSpace);
+  void addDestinationOn(size_t page, const String& name, Point point);
+  void addLinkOn(size_t page, const Rect& rect, const String& destination, const String& url);
+
+  // Pages drawn ahead: each is written once it is drafted and the pages before it are written.
+  struct PendingPage;
+  void draft(PendingPage& page);
+  void commit(PendingPage& page);
+  // Writes the pending pages in order, each once drafted, until at most `waiting` are left.
+  void writePendingPages(size_t waiting);
+  // What a draft reads, under the state lock: a face made already, a graphics state made already (empty when not),
+  // and whether a glyph's first text is known (then *reads tells whether it is the text).
+  PDFEmbeddedFont* draftFontFor(const FontFile& file);
+  std::pair<std::string, uint32_t> draftGraphicsStateFor(float fillAlpha, float strokeAlpha, BlendMode blend);
+  bool draftReadsAs(const PDFEmbeddedFont& font, uint16_t glyph, const std::string& utf8, bool* reads);
   // Adds the pages, their links, the destinations, the outline, the fonts, the catalogue and the information
   // dictionary to the writer.
   void finishObjects();
@@ -180,6 +215,18 @@ class PDFDocument final : public Object {
   std::vector<VectorPicture> vectorPictures_;
   std::map<std::string, std::pair<std::string, uint32_t>> sharedResources_;  // graphics states, patterns, shadings
   uint32_t names_ = 0;
+
+  // Pages drawn ahead (see the top): the open page's recording, the pages waiting to be written in order, and the
+  // lock over what drafts read (the faces, graphics states) while pages are written.
+  PDFPageRecording* openRecording_ = nullptr;  // owned by the open page's context
+  Rect openBox_;
+  std::deque<std::unique_ptr<PendingPage>> pending_;
+  std::mutex pendingMutex_;
+  std::condition_variable drafted_;
+  std::shared_mutex stateLock_;
+  size_t pagesDrawnAhead_ = 0;
+  // Last: its threads end before what they read goes.
+  std::unique_ptr<TaskGroup> drafting_;
 };
 
 }  // namespace pf

@@ -27,7 +27,6 @@ namespace pf {
 
 namespace {
 
-constexpr int32_t kUnknownWidth = INT32_MIN;
 // Codes of one simple font.
 constexpr size_t kSimpleFontCodes = 256;
 // Stream compression of font programs and maps.
@@ -227,7 +226,22 @@ PDFEmbeddedFont::PDFEmbeddedFont(Ref<FontFile> file, uint32_t index, PDFFileWrit
   else
     kind_ = Kind::Outlines;
   used_.assign(glyphCount_, false);
-  widths_.assign(glyphCount_, kUnknownWidth);
+  widths_.assign(glyphCount_, 0);
+  if (glyphCount_) {
+    const double upem = face->units_per_EM ? face->units_per_EM : 1000.0;
+    std::vector<FT_Fixed> advances(glyphCount_, 0);
+    if (FT_Get_Advances(face, 0, glyphCount_, FT_LOAD_NO_SCALE, advances.data()) == 0) {
+      for (uint32_t glyph = 0; glyph < glyphCount_; ++glyph)
+        widths_[glyph] = int32_t(std::lround(double(advances[glyph]) * 1000.0 / upem));
+    } else {
+      // One glyph the face cannot give an advance for leaves it 0, not the others.
+      for (uint32_t glyph = 0; glyph < glyphCount_; ++glyph) {
+        FT_Fixed advance = 0;
+        if (FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance) == 0)
+          widths_[glyph] = int32_t(std::lround(double(advance) * 1000.0 / upem));
+      }
+    }
+  }
   if (kind_ == Kind::Composite) objects_.push_back(writer_.reserve());
 }
 
@@ -262,19 +276,9 @@ PDFEmbeddedFont::Code PDFEmbeddedFont::use(uint16_t glyph) {
   return code;
 }
 
-int32_t PDFEmbeddedFont::width(uint16_t glyph) {
-  if (glyph >= glyphCount_) glyph = 0;
+int32_t PDFEmbeddedFont::width(uint16_t glyph) const {
   if (glyphCount_ == 0) return 0;
-  int32_t& width = widths_[glyph];
-  if (width == kUnknownWidth) {
-    FT_Face face = file_->ftFace();
-    FT_Fixed advance = 0;
-    const double upem = face->units_per_EM ? face->units_per_EM : 1000.0;
-    width = FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance) == 0
-                ? int32_t(std::lround(double(advance) * 1000.0 / upem))
-                : 0;
-  }
-  return width;
+  return widths_[glyph < glyphCount_ ? glyph : 0];
 }
 
 bool PDFEmbeddedFont::readsAs(uint16_t glyph, std::string_view utf8) {

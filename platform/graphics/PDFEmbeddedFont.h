@@ -40,15 +40,23 @@ class PDFEmbeddedFont {
     uint16_t code = 0;
   };
   Code use(uint16_t glyph);
+  // The code of a glyph of a composite font, noting nothing.
+  uint16_t compositeCode(uint16_t glyph) const { return glyphCount_ == 0 || glyph >= glyphCount_ ? 0 : glyph; }
   // Bytes of a code in a content stream: two for composite fonts, one for simple ones.
   size_t codeBytes() const { return kind_ == Kind::Composite ? 2 : 1; }
   // The resource name (without the slash) and the object of a part.
   std::string resourceName(uint32_t part) const;
   uint32_t object(uint32_t part) const { return part < objects_.size() ? objects_[part] : 0; }
-  // The glyph's width in the font's widths array, in thousandths of the em.
-  int32_t width(uint16_t glyph);
+  // The glyph's width in the font's widths array, in thousandths of the em (read from the face when the font is
+  // made, so that pages drawn on several threads read them at once).
+  int32_t width(uint16_t glyph) const;
   // Whether the glyph reads back as the text (UTF-8): it does once it was first shown for it.
   bool readsAs(uint16_t glyph, std::string_view utf8);
+  // The text the glyph was first shown for; null while it was shown for none.
+  const std::string* firstText(uint16_t glyph) const {
+    auto found = texts_.find(glyph);
+    return found == texts_.end() ? nullptr : &found->second;
+  }
 
   // The glyph's outline in glyph space (ems, y upward) as path operators through the transform; false when the face
   // has no outline for it.
@@ -74,7 +82,7 @@ class PDFEmbeddedFont {
   std::vector<uint32_t> objects_;  // the font dictionary of each part
   std::vector<bool> used_;
   std::vector<uint16_t> usedInOrder_;
-  std::vector<int32_t> widths_;  // by glyph; kUnknownWidth until asked
+  std::vector<int32_t> widths_;  // by glyph
   std::unordered_map<uint16_t, std::string> texts_;
   // Type 1: each glyph's code, and the glyphs of each part by code.
   std::unordered_map<uint16_t, Code> codes_;

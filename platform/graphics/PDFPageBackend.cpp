@@ -53,7 +53,11 @@ PDFPageBackend::~PDFPageBackend() = default;
 
 PDFPageBackend::Finished PDFPageBackend::finish() {
   // Layers and levels left open close with the page.
-  while (contents_.size() > 1) endTransparencyLayer(1);
+  while (contents_.size() > 1) {
+    // A draft given up keeps nothing of its layers.
+    if (!drawing()) contents_.resize(1);
+    else endTransparencyLayer(1);
+  }
   for (size_t n = contents_.back().levels.size(); n > 1; --n) ops() += "Q\n";
   finished_.content = std::move(contents_.back().ops);
   document_ = nullptr;
@@ -123,7 +127,12 @@ void PDFPageBackend::setAlpha(float fillAlpha, float strokeAlpha, BlendMode blen
   strokeAlpha = std::round(strokeAlpha * 1000) / 1000;
   if (l.alphaKnown && l.fillAlpha == fillAlpha && l.strokeAlpha == strokeAlpha && l.blend == blend) return;
   if (blend != BlendMode::Normal) contents_.back().blends = true;
-  const auto resource = document_->graphicsStateFor(fillAlpha, strokeAlpha, blend);
+  const auto resource =
+      draft_ ? document_->draftGraphicsStateFor(fillAlpha, strokeAlpha, blend) : document_->graphicsStateFor(fillAlpha, strokeAlpha, blend);
+  if (resource.first.empty()) {
+    if (draft_) giveUp();
+    return;
+  }
   use("ExtGState", resource);
   pdf::appendName(ops(), resource.first);
   ops() += " gs\n";
@@ -138,6 +147,10 @@ float PDFPageBackend::setPaint(bool stroke, const RGBAComponents& color, const P
   std::pair<std::string, uint32_t> resource;
   float alpha = color.alpha * state.alpha;
   const AffineTransform cellToPDF = AffineTransform::translation(pattern.phase.x, pattern.phase.y).then(userToPDF(state));
+  if (draft_ && pattern.kind != Pattern::Kind::None) {
+    giveUp();
+    return 0;
+  }
   if (pattern.kind == Pattern::Kind::Tiles && pattern.tiles.cell.width > 0 && pattern.tiles.cell.height > 0) {
     resource = document_->tilePatternFor(pattern.tiles, cellToPDF);
   } else if (pattern.kind == Pattern::Kind::Image && pattern.image) {
@@ -303,6 +316,8 @@ void PDFPageBackend::drawPlaceholder(const Rect& destination, float alpha, const
 void PDFPageBackend::drawImage(const Image& image, const Rect& destination, const Rect& source, float alpha,
                                const GraphicsState& state) {
   if (!drawing() || destination.isEmpty() || !(alpha > 0)) return;
+  // A picture is read (and may be made) in its page's turn.
+  if (draft_) return giveUp();
   const Size size = image.size();
   if (!(size.width > 0 && size.height > 0)) return;
   const AffineTransform toPDF = userToPDF(state);
@@ -353,6 +368,7 @@ void PDFPageBackend::drawImage(const Image& image, const Rect& destination, cons
 
 void PDFPageBackend::drawLinearGradient(const LinearGradient& gradient, const GraphicsState& state) {
   if (!drawing()) return;
+  if (draft_) return giveUp();
   const double length = std::hypot(gradient.end.x - gradient.start.x, gradient.end.y - gradient.start.y);
   if (!(length > 0) || gradient.stops.empty() || !(state.alpha > 0)) return;
   const AffineTransform toPDF = userToPDF(state);
@@ -407,6 +423,7 @@ void PDFPageBackend::endTransparencyLayer(float alpha) {
     restoreGState();
     return;
   }
+  if (draft_) return giveUp();
   const auto group = document_->groupFor(std::move(content), resourcesObject_, Size{width_, height_});
   use("XObject", group);
   saveGState();
@@ -417,15 +434,63 @@ void PDFPageBackend::endTransparencyLayer(float alpha) {
 }
 
 void PDFPageBackend::addDestination(const String& name, Point point) {
-  if (drawing()) document_->addDestination(name, Point{point.x - origin_.x, point.y - origin_.y});
+  addPageDestination(name, Point{point.x - origin_.x, point.y - origin_.y});
 }
 
 void PDFPageBackend::linkToDestination(const Rect& rect, const String& name) {
-  if (drawing()) document_->addLink(Rect(rect.minX() - origin_.x, rect.minY() - origin_.y, rect.width(), rect.height()), name, String());
+  addPageLink(Rect(rect.minX() - origin_.x, rect.minY() - origin_.y, rect.width(), rect.height()), name, String());
 }
 
 void PDFPageBackend::linkToURL(const Rect& rect, const String& url) {
-  if (drawing()) document_->addLink(Rect(rect.minX() - origin_.x, rect.minY() - origin_.y, rect.width(), rect.height()), String(), url);
+  addPageLink(Rect(rect.minX() - origin_.x, rect.minY() - origin_.y, rect.width(), rect.height()), String(), url);
+}
+
+void PDFPageBackend::addPageDestination(const String& name, Point point) {
+  if (!drawing()) return;
+  if (draft_)
+    draft_->destinations.push_back({name, point});
+  else
+    document_->addDestinationOn(page_, name, point);
+}
+
+void PDFPageBackend::addPageLink(const Rect& rect, const String& destination, const String& url) {
+  if (!drawing()) return;
+  if (draft_)
+    draft_->links.push_back({rect, destination, url});
+  else
+    document_->addLinkOn(page_, rect, destination, url);
+}
+
+PDFEmbeddedFont* PDFPageBackend::fontFor(const FontFile& file) {
+  if (!draft_) return &document_->fontFor(file);
+  // A draft shows only composite fonts the document has made.
+  PDFEmbeddedFont* font = document_->draftFontFor(file);
+  if (!font || font->kind() != PDFEmbeddedFont::Kind::Composite) {
+    giveUp();
+    return nullptr;
+  }
+  return font;
+}
+
+PDFPageBackend::Code PDFPageBackend::show(PDFEmbeddedFont& font, uint16_t glyph) {
+  if (!draft_) {
+    const PDFEmbeddedFont::Code code = font.use(glyph);
+    return Code{code.part, code.code};
+  }
+  draft_->shown.push_back({&font, glyph});
+  return Code{0, font.compositeCode(glyph)};
+}
+
+bool PDFPageBackend::readsAs(PDFEmbeddedFont& font, uint16_t glyph, const std::string& utf8) {
+  if (!draft_) return font.readsAs(glyph, utf8);
+  // A glyph's first text, once the document has it, stays: the answer is final.
+  bool reads = false;
+  if (document_->draftReadsAs(font, glyph, utf8, &reads)) return reads;
+  // Else the answer holds unless a page before this one, written later, shows the glyph first for other text.
+  auto [entry, added] = draft_->texts[&font].try_emplace(glyph, utf8);
+  reads = added || entry->second == utf8;
+  draft_->textsAsked.push_back({&font, glyph, utf8, reads});
+  return reads;
 }
 
 std::vector<PDFPageBackend::TextPiece> PDFPageBackend::clustersInGlyphOrder(const GlyphRun& run) {
@@ -523,7 +588,9 @@ void PDFPageBackend::drawGlyphRun(const GlyphRun& run, const GraphicsState& stat
   const AffineTransform textToPDF =
       AffineTransform::scaling(1, state.transform.determinant() < 0 ? 1 : -1).then(linearPart(toPDF));
   if (!textToPDF.isInvertible()) return;
-  PDFEmbeddedFont& font = document_->fontFor(*run.font);
+  PDFEmbeddedFont* found = fontFor(*run.font);
+  if (!found) return;
+  PDFEmbeddedFont& font = *found;
   if (font.kind() == PDFEmbeddedFont::Kind::Outlines) return drawOutlinedRun(run, state, textToPDF);
 
   float fillAlpha = 1, strokeAlpha = 1;
@@ -585,7 +652,7 @@ void PDFPageBackend::drawGlyphRun(const GlyphRun& run, const GraphicsState& stat
   size_t g = 0;
   for (const TextPiece& piece : pieces) {
     const size_t end = std::min(run.count, g + piece.glyphs);
-    const bool span = !piece.utf8.empty() && !(end - g == 1 && font.readsAs(run.glyphs[g], piece.utf8));
+    const bool span = !piece.utf8.empty() && !(end - g == 1 && readsAs(font, run.glyphs[g], piece.utf8));
     if (span) {
       closeArray();
       out += "/Span<</ActualText";
@@ -593,7 +660,7 @@ void PDFPageBackend::drawGlyphRun(const GlyphRun& run, const GraphicsState& stat
       out += ">>BDC\n";
     }
     for (; g < end; ++g) {
-      const PDFEmbeddedFont::Code code = font.use(run.glyphs[g]);
+      const Code code = show(font, run.glyphs[g]);
       if (code.part != part) {
         closeArray();
         setFont(code.part);

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/foundation/Range.h"
@@ -26,6 +27,40 @@
 namespace pf {
 
 class PDFDocument;
+class PDFEmbeddedFont;
+
+// A page drawn ahead, on a worker thread, while the pages before it are still to be written: it reads the faces and
+// resources the document has (under the document's lock) and changes none of them. What it would have changed is
+// kept: the glyphs it shows, the texts it asked glyphs to read back as with the answers it took,
+// its destinations and links. Anything it would have had to add to the document (a face, picture, pattern,
+// shading, graphics state or group not made yet) gives it up: the page is then drawn again, in its turn.
+struct PDFPageDraft {
+  bool givenUp = false;
+  struct Glyph {
+    PDFEmbeddedFont* font;
+    uint16_t glyph;
+  };
+  std::vector<Glyph> shown;  // every glyph shown, in order
+  struct Text {
+    PDFEmbeddedFont* font;
+    uint16_t glyph;
+    std::string utf8;
+    bool readsAs;
+  };
+  std::vector<Text> textsAsked;
+  // The page's own first texts, by font.
+  std::unordered_map<const PDFEmbeddedFont*, std::unordered_map<uint16_t, std::string>> texts;
+  struct Destination {
+    String name;
+    Point point;
+  };
+  std::vector<Destination> destinations;
+  struct Link {
+    Rect rect;
+    String destination, url;
+  };
+  std::vector<Link> links;
+};
 
 class PDFPageBackend final : public GraphicsBackend {
  public:
@@ -41,6 +76,11 @@ class PDFPageBackend final : public GraphicsBackend {
   Finished finish();
   // The document goes away: nothing is drawn any more.
   void detach() { document_ = nullptr; }
+  // Draws the page as a draft (before finish): the document is only read.
+  void setDraft(PDFPageDraft* draft) { draft_ = draft; }
+  // A destination and a link the document was told of directly, in page space.
+  void addPageDestination(const String& name, Point point);
+  void addPageLink(const Rect& rect, const String& destination, const String& url);
 
   void saveGState() override;
   void restoreGState() override;
@@ -98,7 +138,18 @@ class PDFPageBackend final : public GraphicsBackend {
     bool blends = false;  // a blend mode other than normal is used: the layer must be a group of its own
   };
 
-  bool drawing() const { return document_ != nullptr; }
+  bool drawing() const { return document_ != nullptr && !(draft_ && draft_->givenUp); }
+  // A draft that would have to add to the document stops.
+  void giveUp() { draft_->givenUp = true; }
+  // The document's face for the run's font; null when a draft finds none it may use.
+  PDFEmbeddedFont* fontFor(const FontFile& file);
+  // Notes the glyph as shown and answers its code; whether it reads back as the text.
+  struct Code {
+    uint32_t part;
+    uint16_t code;
+  };
+  Code show(PDFEmbeddedFont& font, uint16_t glyph);
+  bool readsAs(PDFEmbeddedFont& font, uint16_t glyph, const std::string& utf8);
   std::string& ops() { return contents_.back().ops; }
   Level& level() { return contents_.back().levels.back(); }
   void use(const char* kind, const std::pair<std::string, uint32_t>& resource);
@@ -119,6 +170,7 @@ class PDFPageBackend final : public GraphicsBackend {
   void drawOutlinedRun(const GlyphRun& run, const GraphicsState& state, const AffineTransform& textToPDF);
 
   PDFDocument* document_;
+  PDFPageDraft* draft_ = nullptr;
   size_t page_;
   Point origin_;
   float width_, height_;

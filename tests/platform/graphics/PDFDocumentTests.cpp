@@ -633,3 +633,102 @@ TEST(PDFDocument, DiscardingFromAPageKeepsThePagesBeforeIt) {
   EXPECT_EQ(back.links[0].page, 0u);
   EXPECT_EQ(back.links[0].destination, "later");
 }
+
+// Pages drawn ahead on worker threads are written as the caller's thread alone writes them: a face first shown on
+// a later page, a glyph shown for other text on the page after the one that showed it first, layers, opacities,
+// pictures, destinations and links told to the document directly among those drawn, pages dropped while they were
+// being drawn ahead, the threads changed while a page is open, and a context kept past its page.
+TEST(PDFDocument, PagesDrawnAheadAreWrittenAsOneThreadWritesThem) {
+  pf::Ref<pf::FontFile> sans = pf::FontDatabase::shared().fontWithPostscriptName("DejaVuSans");
+  pf::Ref<pf::FontFile> serif = pf::FontDatabase::shared().fontWithPostscriptName("DejaVuSerif");
+  ASSERT_TRUE(sans && serif);
+  const std::string png = imagefixtures::makePNG(imagefixtures::quad(false));
+  pf::Ref<pf::Image> picture = pf::Image::withData(imagefixtures::toData(png), "png");
+  ASSERT_TRUE(picture);
+  tavren_test::TempDir dir;
+  constexpr int kPages = 60;
+  auto name = [](const char* prefix, int p) { return pf::String::fromUTF8(prefix + std::to_string(p)); };
+  auto show = [](pf::GraphicsContext& page, const pf::FontFile& font, const std::string& utf8, float y) {
+    const pf::String text = pf::String::fromUTF8(utf8);
+    const std::vector<float> advances = font.advanceWidths();
+    std::vector<uint16_t> glyphs;
+    std::vector<pf::Point> positions;
+    float x = 20;
+    for (uint32_t i = 0; i < text.length(); ++i) {
+      glyphs.push_back(static_cast<uint16_t>(font.charIndex(text[i])));
+      positions.push_back(pf::Point{x, y});
+      x += advances[glyphs.back()] * 12;
+    }
+    page.drawGlyphRun(font, 12, glyphs.data(), positions.data(), glyphs.size(), text);
+  };
+  auto write = [&](const std::filesystem::path& to, size_t threads, size_t* ahead) {
+    auto document = pf::make<pf::PDFDocument>(to);
+    document->setDrawingThreads(threads);
+    pf::Ref<pf::GraphicsContext> kept;
+    const uint16_t a = static_cast<uint16_t>(sans->charIndex('A'));
+    for (int p = 0; p < kPages; ++p) {
+      auto page = document->beginPage(pf::Rect(0, 0, 200, 300));
+      if (!page) return false;
+      // The threads changed while a page is open: the pages from the next one on are drawn by the new number.
+      if (p == 50) document->setDrawingThreads(1);
+      if (p == 53) document->setDrawingThreads(threads);
+      show(*page, *sans, "Page " + std::to_string(p), 40);
+      if (p >= 20) show(*page, *serif, "Serif " + std::to_string(p), 60);
+      // The glyph of A reads back as A, where it was first shown for it, and then as B.
+      const pf::Point at{20, 80};
+      page->drawGlyphRun(*sans, 12, &a, &at, 1, pf::String::fromUTF8(p % 3 ? "B" : "A"));
+      // A letter's glyph first shown on the page before, which is still being drawn ahead, then for other text.
+      const std::string letters = "CDEFGHIJKLMNOQRTUVWXYZ";
+      auto letter = [&](int q) { return static_cast<uint16_t>(sans->charIndex(letters[size_t(q - 12)])); };
+      if (p >= 12 && p < 12 + int(letters.size())) {
+        const uint16_t first = letter(p);
+        const pf::Point here{40, 80}, there{60, 80};
+        page->drawGlyphRun(*sans, 12, &first, &here, 1, pf::String::fromUTF8(std::string(1, letters[size_t(p - 12)])));
+        if (p > 12) {
+          const uint16_t before = letter(p - 1);
+          page->drawGlyphRun(*sans, 12, &before, &there, 1, pf::String::fromUTF8("?"));
+        }
+      }
+      if (p % 10 == 5) {
+        page->setAlpha(0.5);
+        page->beginTransparencyLayer();
+        page->fillRect(pf::Rect(10, 100, 50, 50));
+        page->endTransparencyLayer();
+        page->setAlpha(1);
+      }
+      if (p % 7 == 3) {
+        page->saveGState();
+        page->setFillColor(0, 0, 1, 0.25f + 0.05f * float(p % 3));
+        page->fillRect(pf::Rect(60, 100, 50, 50));
+        page->restoreGState();
+      }
+      if (p % 13 == 6) page->drawImage(*picture, pf::Rect(20, 160, 30, 30), pf::Rect(), 1);
+      page->addDestinationAtPoint(name("d", p), pf::Point{10, 10});
+      document->addDestination(name("direct", p), pf::Point{10, 20});
+      document->addLink(pf::Rect(10, 200, 40, 10), name("d", (p * 7 + 3) % kPages), pf::String());
+      page->setDestinationForRect(name("direct", (p * 5 + 1) % kPages), pf::Rect(10, 220, 40, 10));
+      document->endPage();
+      if (p == 0) kept = page;
+      kept->fillRect(pf::Rect(0, 0, 200, 200));
+      // Pages dropped while the pages after them are still being drawn ahead.
+      if (p == 40) document->discardPagesFrom(35);
+    }
+    *ahead = document->pagesDrawnAhead();
+    return document->close();
+  };
+  size_t aheadOfOne = 0, aheadOfSeveral = 0;
+  ASSERT_TRUE(write(dir / "one.pdf", 1, &aheadOfOne));
+  ASSERT_TRUE(write(dir / "several.pdf", 4, &aheadOfSeveral));
+  EXPECT_EQ(aheadOfOne, 0u);
+  // Many pages were written as drawn ahead; those that would have made a face, picture or state, or shown a glyph
+  // for other text than a page before them, were drawn again in their turn.
+  EXPECT_GT(aheadOfSeveral, size_t(kPages / 4)) << aheadOfSeveral;
+  auto bytes = [](const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_TRUE(bytes(dir / "one.pdf") == bytes(dir / "several.pdf"));
+  expectCleanCheck(dir / "several.pdf");
+  ReadBack back = readBack(dir / "several.pdf");
+  EXPECT_EQ(back.mediaBoxes.size(), size_t(kPages - 6));
+}

@@ -114,10 +114,19 @@ TEST(PagesAsLaidOut, DrawTheSamePDFAsTheFinishedLayout) {
     fillDocument(document, row.references, row.pageCount, row.titles, row.sectionRanges);
     pf::Ref<LWTextModel> model = document.model();
     TempDir dir;
-    const std::string finished = finishedLayoutPDF(model, dir.path() / "finished.pdf", row.limit);
+    // The finished layout on one thread; the streamed one shaped and drawn on several.
+    std::string finished;
+    {
+      preview_test::ShapingThreads one(1);
+      finished = finishedLayoutPDF(model, dir.path() / "finished.pdf", row.limit);
+    }
+    preview_test::ShapingThreads several(4);
     auto pdf = pf::make<pf::PDFDocument>(dir.path() / "streamed.pdf");
     const LWPagesAsLaidOut drawn = LWDrawTextModelPagesToPDFAsLaidOut(
         model, kPaper, nullptr, [] { return pf::make<LWPageMap>(); }, *pdf, row.limit);
+    if (!row.limit) {
+      EXPECT_GT(pdf->pagesDrawnAhead(), 0u);
+    }
     ASSERT_TRUE(drawn.settled);
     EXPECT_EQ(drawn.wholeText, row.wholeText);
     if (row.wholeText) {

@@ -29,6 +29,7 @@
 #include "layout/text/LWEffectiveParagraphAttributes.h"
 #include "layout/text/LWParagraphGlyphGeneration.h"
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/PDFDocument.h"
 #include "plugins/preview/PagesDump.h"
 #include "plugins/preview/PreviewTestSupport.h"
 #include "support/TestEnvironment.h"
@@ -129,26 +130,24 @@ std::string fileBytes(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The threads paragraph shaping uses while it lives.
-struct ShapingThreads {
-  explicit ShapingThreads(size_t threads) { LWSetParagraphShapingThreads(threads); }
-  ~ShapingThreads() { LWSetParagraphShapingThreads(0); }
-};
-
 struct Laid {
   pf::Ref<LWTextModelLayout> layout;
   std::string lines;
   std::vector<std::string> pixels;
   std::string pdf;
+  size_t pagesDrawnAhead = 0;
 };
 
 Laid layOut(const preview_test::Document& document, size_t threads, const std::filesystem::path& pdf) {
-  ShapingThreads shaping(threads);
+  preview_test::ShapingThreads shaping(threads);
   Laid laid;
   laid.layout = LWLayOutTextModel(document.model(), pf::Size{300, 420});
   laid.lines = linesDump(*laid.layout);
   laid.pixels = pagePixels(*laid.layout);
-  EXPECT_TRUE(LWWriteTextModelPDF(*laid.layout, pdf, 0));
+  auto file = pf::make<pf::PDFDocument>(pdf);
+  EXPECT_EQ(LWDrawTextModelPagesToPDF(*laid.layout, *file, 0), laid.layout->pages.size());
+  laid.pagesDrawnAhead = file->pagesDrawnAhead();
+  EXPECT_TRUE(file->close());
   laid.pdf = fileBytes(pdf);
   return laid;
 }
@@ -188,6 +187,10 @@ TEST(ParallelShaping, OneThreadAndSeveralGiveTheSamePagesLinesPixelsAndPDF) {
       EXPECT_FALSE(one.pixels[i].empty());
       EXPECT_TRUE(one.pixels[i] == several.pixels[i]) << "page " << i << " differs";
     }
+    // The pages were drawn into the PDF by the workers while the next ones were drawn, but for those drafted before
+    // the faces they show were made (the first few) and those that made a picture or state.
+    EXPECT_EQ(one.pagesDrawnAhead, 0u);
+    EXPECT_GE(several.pagesDrawnAhead, one.layout->pages.size() / 3);
     EXPECT_FALSE(one.pdf.empty());
     EXPECT_TRUE(one.pdf == several.pdf);
   }

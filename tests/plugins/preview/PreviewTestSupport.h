@@ -10,6 +10,7 @@
 #include "layout/LWTavrenLayoutStartup.h"
 #include "layout/document/LWTextModelLayout.h"
 #include "layout/render/LWTextRenderLine.h"
+#include "layout/text/LWParagraphShapingAhead.h"
 #include "layout/layout/LWAutotitleFormatRenderingGeneration.h"
 #include "foundation/packages/LWFileWrapperAdditions.h"
 #include "foundation/xml/LWXMLArchiver.h"
@@ -50,6 +51,14 @@
 #include "platform/foundation/String.h"
 
 namespace preview_test {
+
+// The threads paragraph shaping and PDF drawing use while it lives.
+struct ShapingThreads {
+  explicit ShapingThreads(size_t threads) { LWSetParagraphShapingThreads(threads); }
+  ~ShapingThreads() { LWSetParagraphShapingThreads(0); }
+  ShapingThreads(const ShapingThreads&) = delete;
+  ShapingThreads& operator=(const ShapingThreads&) = delete;
+};
 
 // A Hebrew and an Arabic paragraph of several words, for mixed documents.
 inline constexpr const char16_t* kHebrewParagraph =
