@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -666,6 +667,37 @@ TEST_F(AutotitleDocument, TitlesInsertedChangedAndReplacedAtOutlineRowsAreOneUnd
   document->setEditingEnabled(true);
   step();
   EXPECT_EQ(chars(), before);
+  // The map changes while the panel is up: the chapter the row named is found again once it answers (the new title
+  // goes before Beta, now a row further on); one gone meanwhile refuses.
+  const auto meanwhile = [&titled](const std::function<void()>& change, const char16_t* words) {
+    return [change, answer = titled(words)](const LWAutotitle& autotitle, const LWAutotitleFlow& flow) {
+      change();
+      return answer(autotitle, flow);
+    };
+  };
+  uint32_t insertedAt = pf::NotFound;
+  ASSERT_TRUE(document->insertAutotitleOfFlowBeforeMapLocation(
+      headings, 1, meanwhile([&] { numberParagraph(u"Text of alpha.", 0); }, u"Between"), &insertedAt));
+  step();
+  EXPECT_EQ(insertedAt, 2u);
+  ASSERT_EQ(document->autotitleMap()->elementsCount(), 5u);
+  EXPECT_EQ(titles()[2], u"Between");
+  EXPECT_EQ(titles()[3], u"Beta");
+  document->undo();
+  document->undo();
+  step();
+  EXPECT_EQ(chars(), before);
+  numberParagraph(u"Text of beta.", 0);
+  const std::u16string numbered = chars();
+  EXPECT_FALSE(document->insertAutotitleOfFlowBeforeMapLocation(
+      headings, 2, meanwhile([&] { document->undo(); step(); }, u"Orphan")));
+  step();
+  EXPECT_EQ(chars(), before);
+  document->redo();
+  step();
+  EXPECT_EQ(chars(), numbered);
+  document->undo();
+  step();
 
   // Beta into the second level's flow: the map follows; undo.
   ASSERT_TRUE(document->changeAutotitleSpecAtMapLocation(1, LWAutotitleStreamSpec{1, 0}));
