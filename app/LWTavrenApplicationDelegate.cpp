@@ -470,7 +470,8 @@ void LWTavrenApplicationDelegate::blockAllManagersAndPalettes() {
   LWSectionStyleManager::sharedManager()->blockFrontClient();
   LWNewPageStyleManager::sharedManager()->blockFrontClient();
   LWStyleSetManager::sharedManager()->blockFrontClient();
-  if (LWTablePalette* table = LWTablePalette::existingPalette()) table->blockFrontClient();
+  // Made here if it is not yet, so that one first asked for during the session is blocked too.
+  LWTablePalette::sharedPalette()->blockFrontClient();
   LWMarkingsPalette::sharedPalette().blockFrontClient();
   LWObjectPalette::sharedPalette().blockFrontClient();
   if (LWTavrenAppController* controller = LWTavrenAppController::sharedController())

@@ -651,9 +651,11 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // A new title of the flow in a paragraph of its own before the chapter of the title at a map location (before
   // the paragraph holding the table or note reference, for a title in one; at the end of the main text for the
   // map's count), the paragraph in the flow's format; a flow that asks for a title asks editTitle first (null:
-  // nothing changes). One undo step.
+  // nothing changes), and the chapter is found again by its title once it answers (refused when it went
+  // meanwhile). One undo step; insertedMapLocation: the new title's row.
   bool insertAutotitleOfFlowBeforeMapLocation(LWAutotitleFlow* flow, uint32_t mapLocation,
-                                              const AutotitleTitleEditor& editTitle = nullptr);
+                                              const AutotitleTitleEditor& editTitle = nullptr,
+                                              uint32_t* insertedMapLocation = nullptr);
   // The caret at the bookmark at an index of the last layout's bookmarks map (a note's in its note, the note's
   // text being edited), or the bookmark selected there (for its editor); false outside the map or when the text
   // there is no longer a bookmark.

@@ -451,7 +451,8 @@ bool LWTavrenDocument::changeAutotitleSpecAtMapLocation(uint32_t mapIndex, LWAut
 }
 
 bool LWTavrenDocument::insertAutotitleOfFlowBeforeMapLocation(LWAutotitleFlow* flow, uint32_t mapLocation,
-                                                              const AutotitleTitleEditor& editTitle) {
+                                                              const AutotitleTitleEditor& editTitle,
+                                                              uint32_t* insertedMapLocation) {
   ensureLaidOut();
   LWAutotitleMap* map = autotitleMap();
   LWAutotitleSetup* setup = autotitleSetup();
@@ -469,8 +470,31 @@ bool LWTavrenDocument::insertAutotitleOfFlowBeforeMapLocation(LWAutotitleFlow* f
   pf::Ref<LWAutotitle> autotitle =
       pf::make<LWAutotitle>(spec, *title, pf::String(), 0, LWCalculateAutotitleModelLength(title.get(), format));
   if (flow->shouldAskForTitle && editTitle) {
+    // The chapter is named by its title (none: the end of the text). The panel is modal, but what runs meanwhile
+    // (an autosave, the rest of the layout, an undo from the menu) may change the map: its row is found again after.
+    const pf::Ref<LWAutotitle> chapter(mapLocation < map->elementsCount() ? map->elements()[mapLocation].autotitle
+                                                                          : pf::Ref<LWAutotitle>());
     autotitle = editTitle(*autotitle, *flow);
     if (!autotitle) return false;
+    ensureLaidOut();
+    map = autotitleMap();
+    main = multipartEditor() ? multipartEditor()->mainFlowEditor() : nullptr;
+    if (!map || !main || !editingEnabled_) {
+      pf::beep();
+      return false;
+    }
+    mapLocation = map->elementsCount();
+    if (chapter) {
+      const auto& entries = map->elements();
+      const auto found = std::find_if(entries.begin(), entries.end(), [&chapter](const LWAutotitleMap::Entry& e) {
+        return e.autotitle && e.autotitle->identification() == chapter->identification();
+      });
+      if (found == entries.end()) {
+        pf::beep();
+        return false;
+      }
+      mapLocation = uint32_t(found - entries.begin());
+    }
   }
   // Where the chapter begins: a heading of the main text at the break before it (which the new paragraph then
   // ends with the same break); a title without one, or in a cell or a note, at the start of its paragraph, before
@@ -505,6 +529,7 @@ bool LWTavrenDocument::insertAutotitleOfFlowBeforeMapLocation(LWAutotitleFlow* f
     inserted = main->insertAutotitleAtSelection(autotitle, paragraph.get(), prefixType);
   }
   if (inserted) triggerAdjustingNumberingManager(false);
+  if (inserted && insertedMapLocation) *insertedMapLocation = mapLocation;
   tellSelectionChanged(true);
   return inserted;
 }

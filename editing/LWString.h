@@ -105,7 +105,8 @@ class LWString : public pf::Object {
   void setString(const pf::AttributedString& s);
   // Everything before the end-of-text character goes, directly.
   void clearString();
-  // A note of this text changed: the clients hear of it as a change at 0.
+  // A note of this text changed: the clients hear of it as a change of its reference (of the table holding it,
+  // for one in a cell); of nothing at 0 when the text does not hold the note.
   void noteChanged(pf::Object* note);
   // Marks the private styles of every kind (styles the text uses that its style set lacks) as possibly changed.
   void rebuildPrivateStyleList() { setPrivateStylesChanged(); }
@@ -170,6 +171,8 @@ class LWString : public pf::Object {
   // Nothing was collected yet.
   bool privateStylesChanged_[kPrivateStyleKindCount] = {true, true, true, true, true};
   bool statisticsValid_ = false;
+  // Where the last changed note's reference was found: a run of edits in one note looks there first.
+  uint32_t noteReferenceHint_ = 0;
   std::vector<LWStringClient*> clients_;
   uint64_t clientsGeneration_ = 0;
   pf::Ref<pf::MutableDictionary> cookies_;

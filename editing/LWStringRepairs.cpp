@@ -2,11 +2,17 @@
 // character), the shallow attribute primitive, and the small direct operations (cookies, whole-text replacement
 // without undo, note changes).
 
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
 #include "editing/LWMutableAttributedStringAdditions.h"
 #include "editing/LWString.h"
 #include "model/text/LWAttributesAdditions.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/tables/LWTable.h"
 #include "model/text/LWModelStringAdditions.h"
+#include "model/text/LWObjectCharacters.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Values.h"
@@ -15,6 +21,40 @@ namespace {
 
 bool isSectionBreak(char16_t c) { return c == 0x0003 || c == 0xF501 || c == 0xF502; }
 bool isPageStyleBreak(char16_t c) { return c == 0x0003 || c == 0xF501; }
+
+// Whether the character at the offset is the note's reference, or a table one of whose cells holds it.
+bool referencesNote(const pf::AttributedString& text, uint32_t offset, char16_t c, const pf::Object& note) {
+  if (c == kLWNoteCharacter) return text.borrowedAttributeAtIndex(kInlineNoteKey, offset) == &note;
+  if (c != kLWTableCharacter) return false;
+  auto* table = pf::cast<LWTable>(text.borrowedAttributeAtIndex(kInlineTableKey, offset));
+  if (!table) return false;
+  for (const pf::Ref<LWTableCell>& cell : table->cells()) {
+    const pf::AttributedString* contents = cell ? cell->contents() : nullptr;
+    if (!contents) continue;
+    const pf::String string = contents->string();
+    const std::u16string_view units = string.view();
+    for (size_t k = units.find(kLWNoteCharacter); k != std::u16string_view::npos; k = units.find(kLWNoteCharacter, k + 1))
+      if (contents->borrowedAttributeAtIndex(kInlineNoteKey, uint32_t(k)) == &note) return true;
+  }
+  return false;
+}
+
+// The offset of the note's reference in the text (or of the table holding it): the hint when it is that, else the
+// first found, read a stretch at a time.
+std::optional<uint32_t> noteReferenceOffset(const pf::AttributedString& text, const pf::Object& note, uint32_t hint) {
+  const uint32_t length = text.length();
+  if (hint < length && referencesNote(text, hint, text.characterAtIndex(hint), note)) return hint;
+  constexpr uint32_t kStretch = 4096;
+  char16_t units[kStretch];
+  for (uint32_t at = 0; at < length; at += kStretch) {
+    const uint32_t n = std::min(kStretch, length - at);
+    text.getCharacters(units, pf::Range{at, n});
+    for (uint32_t k = 0; k < n; k++)
+      if ((units[k] == kLWNoteCharacter || units[k] == kLWTableCharacter) && referencesNote(text, at + k, units[k], note))
+        return at + k;
+  }
+  return std::nullopt;
+}
 
 const pf::String& eotString() {
   static const pf::String* s = new pf::String(u"\u0003");
@@ -29,10 +69,14 @@ void LWString::clearString() {
   if (length() >= 2) text_->deleteCharacters(pf::Range{0, length() - 1});
 }
 
-void LWString::noteChanged(pf::Object*) {
+void LWString::noteChanged(pf::Object* note) {
   statisticsValid_ = false;
   const Modification modification(*this);
-  demage_->changeInRange(pf::Range{0, 0});
+  // The layout sets the note again where its reference stands (a change elsewhere would keep that page as it was).
+  const std::optional<uint32_t> reference =
+      note && text_ ? noteReferenceOffset(*text_, *note, noteReferenceHint_) : std::nullopt;
+  if (reference) noteReferenceHint_ = *reference;
+  demage_->changeInRange(reference ? pf::Range{*reference, 1} : pf::Range{0, 0});
 }
 
 void LWString::setCookie(const pf::String& key, pf::Ref<pf::Object> cookie) {

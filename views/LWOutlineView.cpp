@@ -269,12 +269,15 @@ bool LWOutlineView::insertAfterSelection(LWAutotitleFlow* flow) {
   const pf::Ref<pf::Dictionary> surrounding = document_->surroundingAttributesAtMapLocation(location);
   const QPointer<LWOutlineView> self(this);
   const pf::Ref<LWXRefMap> xrefs(document_->xrefMap());
+  uint32_t insertedAt = location;
   const bool inserted = document_->insertAutotitleOfFlowBeforeMapLocation(
-      flow, location, [self, surrounding, xrefs](const LWAutotitle& autotitle, const LWAutotitleFlow& f) {
+      flow, location,
+      [self, surrounding, xrefs](const LWAutotitle& autotitle, const LWAutotitleFlow& f) {
         return LWAutotitleEditPanel::editAutotitle(autotitle, f, surrounding.get(), xrefs.get(),
                                                    self ? self->window() : nullptr);
-      });
-  if (inserted && self) selectMapLocation(location);
+      },
+      &insertedAt);
+  if (inserted && self) selectMapLocation(insertedAt);
   return inserted;
 }
 

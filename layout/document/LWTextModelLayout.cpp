@@ -408,6 +408,13 @@ void LWTextModelNote::showPrefixSymbol(uint32_t noteIndex) const {
     stream_->symbolShown(noteIndex, shown, effective ? LWSymbolWidths::forLook(*effective, direction) : nullptr, false);
 }
 
+std::optional<LWTextLocation> LWTextModelNote::anchorLocation() const {
+  if (!anchor_) return std::nullopt;
+  if (anchor_->inCellNote() && anchor_->part > 0)
+    return LWTextLocationMakeTable(anchor_->anchor, anchor_->part - 1, anchor_->noteReference);
+  return LWTextLocationMakePlain(anchor_->anchor);
+}
+
 void LWTextModelNote::noteRenumbered(uint32_t noteIndex) {
   // The engine numbers a stream's notes from 1; their symbols from 0.
   if (noteIndex > 0) context_->setNoteSymbolIndex(note_.get(), noteIndex - 1);
@@ -2319,6 +2326,12 @@ LWPostLayoutSettings postLayoutSettingsOf(LWTextModelLayoutContext* context) {
   settings.notePrefixCharacterCount = [](const LWLayoutNote* note) {
     auto* n = dynamic_cast<const LWTextModelNote*>(note);
     return n ? n->prefixLength() : 0u;
+  };
+  // A note's bookmarks are placed in document order by where its reference was laid out.
+  settings.noteAnchorLocation = [](const LWLayoutNote* note) {
+    auto* n = dynamic_cast<const LWTextModelNote*>(note);
+    const std::optional<LWTextLocation> at = n ? n->anchorLocation() : std::nullopt;
+    return at ? *at : LWTextLocationMakePlain(0);
   };
   // A page's named floating images are targets on that page.
   settings.floatingElements = [context](const LWPlannedPage& page) {

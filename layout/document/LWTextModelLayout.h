@@ -266,6 +266,9 @@ class LWTextModelNote final : public LWLayoutNote {
   // its autotitles are numbered there. A note that numbered autotitles is set again only when their numbers
   // there change.
   void setAnchor(const LWNestedTextPlace& place) { anchor_ = place; }
+  // That place as a text location (the main text's offset, or the cell's place), for what the pass after layout
+  // records in the note; none before the note's reference was laid out.
+  std::optional<LWTextLocation> anchorLocation() const;
 
  private:
   pf::Ref<LWNote> note_;

@@ -66,6 +66,8 @@ void LWCitationMap::addCitation(LWExternalCitation* citation, uint32_t offset) {
 void LWCitationMap::enterNoteAtTextLocation(LWTextLocation location) {
   if (journal_) {
     LWPostLayoutJournal::Entry e(LWPostLayoutJournal::Call::kCitationNote);
+    e.moves = true;
+    e.offset = LWTextLocationRootOffset(location);
     e.location = location;
     journal_->add(std::move(e));
   }

@@ -12,7 +12,8 @@ void LWPostLayoutJournal::replay(LWXRefMap& xrefMap, LWCitationMap& citationMap,
   bool skipNote = false, skipTable = false, skipCitationTable = false;
   for (const Entry& e : entries_) {
     const uint32_t offset = e.moves ? uint32_t(int64_t(e.offset) + delta) : e.offset;
-    const LWTextLocation location = e.location;
+    const LWTextLocation location =
+        e.moves ? LWTextLocationMakeByOffsettingEnclosingOffset(e.location, int32_t(delta)) : e.location;
     const bool before = e.moves && offset < from;
     switch (e.call) {
       case Call::kNote:

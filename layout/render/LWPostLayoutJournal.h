@@ -36,8 +36,8 @@ class LWPostLayoutJournal final : public pf::Object {
   struct Entry {
     explicit Entry(Call c) : call(c) {}
     Call call;
-    // The offset is one of the main text: it moves with the page. (A note's anchor is played as it was: a pass
-    // whose anchors depend on other pages keeps no journals.)
+    // The offset (or a note's anchor) is one of the main text: it moves with the page. (A pass whose note numbers
+    // depend on other pages keeps no journals.)
     bool moves = false;
     uint32_t offset = 0;  // offset or cell index
     LWTextLocation location = LWTextLocationMakePlain(0);

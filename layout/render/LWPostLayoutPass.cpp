@@ -71,9 +71,9 @@ LWPostLayoutWalk::LWPostLayoutWalk(LWXRefMap& xrefMap, LWCitationMap& citationMa
                                    const LWPostLayoutSettings& settings)
     : xrefMap_(xrefMap), citationMap_(citationMap), settings_(settings),
       numbering_(pf::make<LWLineNumberingState>()),
-      // Pages keep a journal of what they recorded, unless a note's number or anchor is asked of the settings
-      // (those may change with other pages).
-      journals_(!settings.noteAnchorLocation && !settings.noteNumberString) {
+      // Pages keep a journal of what they recorded, unless a note's number is asked of the settings (it may change
+      // with other pages). A note's anchor stands on the page of its reference and moves with it.
+      journals_(!settings.noteNumberString) {
   xrefMap_.startKimboa();
 }
 

@@ -67,6 +67,7 @@ void LWXRefMap::setCurrentPageNumberString(const pf::String& pageNumber, int32_t
 void LWXRefMap::setCurrentNote(const LWLayoutNote* note, const pf::String& noteNumberString, LWTextLocation anchor) {
   if (journal_) {
     LWPostLayoutJournal::Entry e(LWPostLayoutJournal::Call::kNote);
+    e.moves = note != nullptr;
     e.location = anchor;
     e.note = note;
     e.text = noteNumberString;

@@ -574,6 +574,16 @@ class StylePalettesProductTest : public QObject {
     }));
     QVERIFY(fieldServed);
     delete table;
+    // A table palette first made during a session is blocked for it like the others, and gives the client back.
+    bool madeBlocked = false;
+    QVERIFY(session([&](LWParagraphStyleEditor*) {
+      LWTablePalette* made = LWTablePalette::sharedPalette();
+      made->registerFrontClient(tableFront);
+      madeBlocked = !made->frontClient();
+    }));
+    QVERIFY(madeBlocked);
+    QCOMPARE(LWTablePalette::sharedPalette()->frontClient(), tableFront);
+    delete LWTablePalette::existingPalette();
   }
 
   // While a find field has the keyboard, the markings, character and character style palettes and the Styles menu's

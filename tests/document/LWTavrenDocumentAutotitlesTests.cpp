@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,11 @@
 #include "editing/LWString.h"
 #include "editing/LWStringEditing.h"
 #include "editors/text/LWTextEditor.h"
+#include "layout/document/LWTextModelLayout.h"
 #include "layout/layout/LWAutotitleMap.h"
+#include "layout/layout/LWPlannedColumn.h"
+#include "layout/layout/LWPlannedPage.h"
+#include "layout/render/LWBookmarkRendering.h"
 #include "layout/render/LWBookmarksMap.h"
 #include "layout/render/LWXRefMap.h"
 #include "model/autotitles/LWAutotitle.h"
@@ -662,6 +667,37 @@ TEST_F(AutotitleDocument, TitlesInsertedChangedAndReplacedAtOutlineRowsAreOneUnd
   document->setEditingEnabled(true);
   step();
   EXPECT_EQ(chars(), before);
+  // The map changes while the panel is up: the chapter the row named is found again once it answers (the new title
+  // goes before Beta, now a row further on); one gone meanwhile refuses.
+  const auto meanwhile = [&titled](const std::function<void()>& change, const char16_t* words) {
+    return [change, answer = titled(words)](const LWAutotitle& autotitle, const LWAutotitleFlow& flow) {
+      change();
+      return answer(autotitle, flow);
+    };
+  };
+  uint32_t insertedAt = pf::NotFound;
+  ASSERT_TRUE(document->insertAutotitleOfFlowBeforeMapLocation(
+      headings, 1, meanwhile([&] { numberParagraph(u"Text of alpha.", 0); }, u"Between"), &insertedAt));
+  step();
+  EXPECT_EQ(insertedAt, 2u);
+  ASSERT_EQ(document->autotitleMap()->elementsCount(), 5u);
+  EXPECT_EQ(titles()[2], u"Between");
+  EXPECT_EQ(titles()[3], u"Beta");
+  document->undo();
+  document->undo();
+  step();
+  EXPECT_EQ(chars(), before);
+  numberParagraph(u"Text of beta.", 0);
+  const std::u16string numbered = chars();
+  EXPECT_FALSE(document->insertAutotitleOfFlowBeforeMapLocation(
+      headings, 2, meanwhile([&] { document->undo(); step(); }, u"Orphan")));
+  step();
+  EXPECT_EQ(chars(), before);
+  document->redo();
+  step();
+  EXPECT_EQ(chars(), numbered);
+  document->undo();
+  step();
 
   // Beta into the second level's flow: the map follows; undo.
   ASSERT_TRUE(document->changeAutotitleSpecAtMapLocation(1, LWAutotitleStreamSpec{1, 0}));
@@ -760,3 +796,89 @@ TEST_F(AutotitleDocument, ABookmarkInANoteIsGoneToAndRenamedInItsNote) {
   EXPECT_FALSE(document->selectBookmarkWithMapIndex(inner));
   EXPECT_FALSE(document->navigateToBookmarkWithMapIndex(document->xrefMap()->bookmarksMap().count()));
 }
+
+namespace {
+
+// A note's bookmarks stand in the bookmarks map at their note's reference, in document order with the main text's,
+// after a fresh layout and after a relayout that kept the pages after the change (they move with them).
+TEST_F(AutotitleDocument, NoteBookmarksArePlacedAtTheirNotesReferences) {
+  std::u16string many;
+  for (int i = 0; i < 120; ++i) many += u"Paragraph " + std::u16string(i == 60 ? u"middle" : u"filler") + u" text that takes a line or two on the page.\r";
+  many += u"Last words here.\r";
+  setText(many.c_str());
+  const auto insertAt = [this](const char16_t* words, const char16_t* noteBookmark) {
+    ASSERT_TRUE(document->selectTextLocationRange(
+        LWTextLocationRangeMake(LWTextLocationMakePlain(uint32_t(chars().find(words))), 0),
+        *LWDocumentPart::mainColumnPart(), 0));
+    if (noteBookmark) {
+      ASSERT_TRUE(document->insertNote(false));
+      document->typeStringAtSelection(pf::String(u"See "));
+      ASSERT_TRUE(document->insertBookmark(pf::String(noteBookmark)));
+    } else {
+      ASSERT_TRUE(document->insertBookmark(pf::String(u"Middle")));
+    }
+  };
+  insertAt(u" filler", u"InFirst");
+  insertAt(u" middle", nullptr);
+  insertAt(u" words", u"InLast");
+  step();
+  // Laid out afresh: opened again.
+  const std::filesystem::path path = dir.path() / "anchors.tavren";
+  ASSERT_TRUE(document->saveDocumentAs(path, nullptr));
+  document = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(document);
+  step();
+  ASSERT_GE(document->pageCount(), 3u);
+  // The map's names in order, and each note bookmark's anchor against its note's reference in the text.
+  std::vector<std::string> expected{"InFirst", "Middle", "InLast"};
+  const auto check = [&expected](LWTavrenDocument& of) {
+    const std::u16string units(of.textModel()->text()->string().view());
+    std::vector<uint32_t> references;
+    for (size_t at = units.find(char16_t(kLWNoteCharacter)); at != std::u16string::npos;
+         at = units.find(char16_t(kLWNoteCharacter), at + 1))
+      references.push_back(uint32_t(at));
+    const LWBookmarksMap& map = of.xrefMap()->bookmarksMap();
+    std::vector<std::string> names;
+    std::vector<uint32_t> anchors;
+    for (size_t i = 0; i < map.count(); ++i) {
+      const LWBookmarksMapItem item = map.itemAtIndex(i);
+      names.push_back(item.rendering->xRefTargetID().utf8());
+      const uint32_t anchor = LWTextLocationRootOffset(item.noteTextLocation);
+      if (item.inNote && (anchors.empty() || anchors.back() != anchor)) anchors.push_back(anchor);
+    }
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(anchors, references);
+  };
+  check(*document);
+  // Typed before both notes: the pages after the change are kept and move.
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                                *LWDocumentPart::mainColumnPart(), 0));
+  document->typeStringAtSelection(pf::String(u"Added words "));
+  step();
+  check(*document);
+  EXPECT_GT(document->lastLayout()->pagesKeptAfter, 0u);
+  // A bookmark added in the last note, far from the first page: that note is set again on its page.
+  const std::u16string units(chars());
+  const uint32_t last = uint32_t(units.rfind(char16_t(kLWNoteCharacter)));
+  auto* note = dynamic_cast<LWNote*>(text().borrowedAttributeAtIndex(kInlineNoteKey, last));
+  ASSERT_TRUE(note);
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                                *LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(note),
+                                                                                      LWTextLocationMakePlain(last)),
+                                                0));
+  ASSERT_TRUE(document->insertBookmark(pf::String(u"Added")));
+  step();
+  expected = {"InFirst", "Middle", "Added", "InLast"};
+  check(*document);
+  // Drawn on its page: the note's text set again, with the new bookmark's character.
+  uint32_t noteCharacters = 0;
+  for (uint32_t p = 0; p < document->pageCount(); ++p)
+    for (const auto& band : document->plannedPage(p)->flachtas())
+      for (const auto& column : band->columns())
+        for (const auto& frame : column->plannedNoteFrames())
+          if (frame->note() && frame->hasXREF() && p + 1 == document->pageCount())
+            for (const auto& chunk : frame->chunks()) noteCharacters += chunk->logicalLength();
+  EXPECT_EQ(noteCharacters, note->text()->length() + 2);
+}
+
+}  // namespace

@@ -473,18 +473,18 @@ class AutotitlePaletteTest : public QObject {
     document_->typeStringAtSelection(pf::String(u"See "));
     QVERIFY(document_->insertBookmark(pf::String(u"Noted")));
     step();
-    // The window's layout records a bookmark typed into an existing page's note only with a later full layout:
-    // the document is saved and opened again.
-    pf::Ref<pf::Error> error;
-    QVERIFY(document_->saveDocument(&error));
-    openWindow();
-    outline = controller().outlineView();
     const auto rowNamed = [&outline](const QString& name) -> QTreeWidgetItem* {
       QTreeWidgetItem* group = outline->topLevelItem(outline->topLevelItemCount() - 1);
       for (int i = 0; i < group->childCount(); ++i)
         if (group->child(i)->text(0) == name) return group->child(i);
       return nullptr;
     };
+    // The row shows at once (the note is set again on its page), and again after saving and reopening.
+    QTRY_VERIFY(rowNamed("Noted"));
+    pf::Ref<pf::Error> error;
+    QVERIFY(document_->saveDocument(&error));
+    openWindow();
+    outline = controller().outlineView();
     QTRY_VERIFY(rowNamed("Noted"));
     outline->setCurrentItem(rowNamed("Noted"));
     QTest::keyClick(outline, Qt::Key_Return);
@@ -495,7 +495,7 @@ class AutotitlePaletteTest : public QObject {
     editor->findChild<QLineEdit*>("targetName")->setText("Renoted");
     editor->accept();
     step();
-    // The name in the note's text (the rows follow a note's bookmarks only at the next full layout).
+    // The name in the note's text, and the row follows.
     const auto noteBookmark = [this]() -> QString {
       const pf::AttributedString& main = *document_->textModel()->text();
       const uint32_t reference = uint32_t(textOf(*document_).find(char16_t(kLWNoteCharacter)));
@@ -508,9 +508,11 @@ class AutotitlePaletteTest : public QObject {
       return bookmark ? QString::fromStdString(bookmark->xRefTargetID().utf8()) : QString();
     };
     QCOMPARE(noteBookmark(), QString("Renoted"));
+    QTRY_VERIFY(rowNamed("Renoted"));
     document_->undo();
     step();
     QCOMPARE(noteBookmark(), QString("Noted"));
+    QTRY_VERIFY(rowNamed("Noted"));
   }
 
   // The outline's menu moves a title to another flow (Change) and adds one after a row (Insert); a double click
