@@ -132,7 +132,8 @@ xdotool search --onlyvisible --name '^Paragraph style:' >/dev/null 2>&1 && fail 
 spaced() {
   local g1 g2
   read -r g1 g2 < <(gaps "$1") || return 1
-  [ -n "${g2:-}" ] && [ "$g1" -gt $((gap1 + 10)) ] && [ "$g2" -gt $((gap2 + 10)) ]
+  # 18 points before, over the 6 the style already leaves after each paragraph: 12 points more.
+  [ -n "${g2:-}" ] && [ "$g1" -gt $((gap1 + 6)) ] && [ "$g2" -gt $((gap2 + 6)) ]
 }
 activate "$win"
 ppm=$(shot_until saved-style 10 spaced) || fail "the paragraphs are not further apart after Save"
