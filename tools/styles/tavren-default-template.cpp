@@ -52,11 +52,11 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     pf::Ref<LWTavrenDocument> document = pf::make<LWTavrenDocument>();
-    // Beside the set's footnote stream an endnote stream, so Insert › Endnote numbers i, ii, iii from the start.
-    LWNoteStreamContainer* container = document->textModel()->noteStreamContainer();
-    std::vector<pf::Ref<LWNoteStream>> streams = container->streams();
-    streams.push_back(LWTavrenDocument::makeNoteStream(*set, true));
-    container->setStreams(std::move(streams));
+    // The footnote and endnote streams Insert › Footnote and Insert › Endnote make (references raised, footnotes
+    // 1, 2, 3 with the shortcut N, endnotes i, ii, iii), so a new document numbers them so from the start.
+    pf::Ref<LWNoteStream> footnotes = LWTavrenDocument::makeNoteStream(*set, false);
+    footnotes->setShortcut("N");
+    document->textModel()->noteStreamContainer()->setStreams({footnotes, LWTavrenDocument::makeNoteStream(*set, true)});
     const std::filesystem::path path = resources / "factory_templates" / "default" / "default.tavtem";
     pf::Ref<pf::Error> error;
     if (document->textModel()->styleSet() != set.get() || !document->saveAsTemplate(path, nullptr, false, &error)) {
