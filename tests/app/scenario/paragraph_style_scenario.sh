@@ -22,6 +22,8 @@ doc="$work/Spacing.tavren"
 # The Tab presses from the name field to the space-before field (ParagraphStyleEditorTest checks the count).
 tabs_to_space_before=13
 # line_tops PPM X Y W H: the first rows (from the rectangle's top) of the runs of rows with dark pixels, one a line.
+# Dark pixels only in two neighbouring columns are no text: the caret reaches over its line's space before and
+# would stand for the top of the line it is in.
 line_tops() {
   python3 - "$@" <<'PY'
 import sys
@@ -32,7 +34,8 @@ width = int(parts[1]); pixels = parts[4]
 tops, inside = [], False
 for row in range(y, y + h):
     line = pixels[(row * width + x) * 3:(row * width + x + w) * 3]
-    dark = any(sum(line[i:i + 3]) < 200 for i in range(0, len(line), 3))
+    cols = [i // 3 for i in range(0, len(line), 3) if sum(line[i:i + 3]) < 200]
+    dark = bool(cols) and cols[-1] - cols[0] > 1
     if dark and not inside:
         tops.append(row - y)
     inside = dark
