@@ -59,19 +59,19 @@ palette=$(find_window '^Character$' 20) || fail "Format > Character... showed no
 ppm=$(shot_drawn palette "$palette")
 not_blank "$ppm" "$palette"
 
-# 4. In the palette (the family popup has the keyboard first): the family, Tab past the face and the secondary font's
-# script, family, face and scale to the size, Tab three times to the fill colour well, whose dialog takes the colour
-# in its HTML field (Alt+H).
+# 4. In the palette (the family popup has the keyboard first): the family, Tab twice to the size, Tab past the
+# secondary font's script, family, face, scale slider and field and the fill popup to the fill colour well, whose
+# dialog takes the colour in its HTML field (Alt+H).
 activate "$palette"
 shown=$(popups); with_popup space
 xdotool type --delay 40 "DejaVu Serif"
 xdotool key Return
 wait_popups_closed "$shown"
-with_popup Tab Tab Tab Tab Tab Tab space
+with_popup Tab Tab space
 xdotool type --delay 40 "18"
 xdotool key Return
 wait_popups_closed "$shown"
-xdotool key Tab Tab Tab space
+xdotool key Tab Tab Tab Tab Tab Tab Tab space
 dialog=$(find_window 'Fill Colour' 20) || fail "the fill colour well opened no colour dialog"
 activate "$dialog"
 xdotool key --clearmodifiers alt+h ctrl+a
