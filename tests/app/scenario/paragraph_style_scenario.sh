@@ -162,7 +162,9 @@ open_menu alt+o
 xdotool key Down Down Down Down Down Return
 editor=$(find_window '^Paragraph style:' 20) || fail "Format > Paragraph Style... opened no editor the second time"
 read -r ex ey ew eh < <(window_rect "$editor")
-ppm=$(shot_drawn ruler-editor "$editor")
+# (The Format menu may still be drawn over the new editor: shots until the ruler shows.)
+ruler_shown() { ruler_bottom "$1" "$ex" "$ey" "$ew" "$eh" >/dev/null; }
+ppm=$(shot_until ruler-editor 20 ruler_shown) || fail "no ruler over the sample"
 read -r rx rbottom < <(ruler_bottom "$ppm" "$ex" "$ey" "$ew" "$eh") || fail "no ruler over the sample"
 # The indent marker's grip: 10 points in from the ruler's left end (the text area's start), 6 below its top.
 ix=$((rx + 10)) iy=$((rbottom - 29 + 6))
