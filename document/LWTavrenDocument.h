@@ -568,6 +568,9 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // document has no stream of that placement).
   bool canInsertNote(bool endnote);
   bool insertNote(bool endnote);
+  // A footnote or endnote stream with its own note style (added to the set unless that is locked), for a document
+  // that has no stream of that kind.
+  static pf::Ref<LWNoteStream> makeNoteStream(LWStyleSet& set, bool endnote);
   pf::Ref<LWNote> insertNoteFromStream(LWTextEditor& editor, LWNoteStream& stream);
   // A table of empty cells at the selection with the caret in its first cell; its first table character's offset,
   // pf::NotFound where no table may stand.

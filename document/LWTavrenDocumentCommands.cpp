@@ -54,11 +54,13 @@ LWNoteStream* noteStreamAt(LWEditableTextModel* model, int32_t position) {
   return nullptr;
 }
 
+}  // namespace
+
 // A footnote or endnote stream for a document that has none of that kind, as the factory template holds them: its
 // own note style (references raised, footnotes numbered 1, 2, 3 at the foot of the column, endnotes i, ii, iii at
 // the end of the text, each note's text in the default character and paragraph styles), added to the style set
 // unless that is locked.
-pf::Ref<LWNoteStream> makeNoteStream(LWStyleSet& set, bool endnote) {
+pf::Ref<LWNoteStream> LWTavrenDocument::makeNoteStream(LWStyleSet& set, bool endnote) {
   const pf::String name = pf::localizedString(endnote ? "Endnotes" : "Footnotes");
   pf::Ref<LWNoteStyle> style = LWNoteStyle::styleWithNoteStyleName(name, set.getDefaultCharacterStyle(true),
                                                                     set.getDefaultParagraphStyle(true));
@@ -74,8 +76,6 @@ pf::Ref<LWNoteStream> makeNoteStream(LWStyleSet& set, bool endnote) {
   const pf::Dictionary attributes{{kNoteStyleKey, style}};
   return pf::make<LWNoteStream>(name, LWNoteStream::uniqueIdentification(), &attributes, pf::String(), 1);
 }
-
-}  // namespace
 
 // --- Spell-as-you-type mode ---------------------------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "editing/styles/LWRedundantOverrides.h"
 #include "editing/styles/LWStyleCollections.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "model/autotitles/LWAutotitleSetup.h"
 #include "model/styles/LWListLevelAttributes.h"
 #include "model/styles/LWStyleSet.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -26,6 +27,14 @@ LWDocumentStringModel::~LWDocumentStringModel() { string_->unregisterClient(this
 
 void LWDocumentStringModel::lwStringClientStringChanged(LWString*, const LWDemageRecord&) {
   if (statistics_) statistics_->invalidate();
+}
+
+void LWDocumentStringModel::setAutotitleSetup(LWAutotitleSetup* setup) {
+  if (!setup) {
+    autotitleSetupSource_ = nullptr;
+    return;
+  }
+  autotitleSetupSource_ = [kept = pf::Ref<LWAutotitleSetup>(setup)] { return kept.get(); };
 }
 
 void LWDocumentStringModel::collectGeneralStatistics(LWTextStatistics& out, const LWAutotitleSetup* autotitleSetup,
@@ -221,7 +230,7 @@ pf::Ref<pf::AttributedString> LWDocumentStringModel::attributedSubstringFromRang
 
 void LWDocumentStringModel::insertAttributedCharacters(const pf::AttributedString& s, uint32_t offset, bool respect,
                                                        LWChangeAuthor* author, bool isReplace) {
-  LWStringInsertAttributedCharacters(*string_, s, offset, respect, author, isReplace, autotitleSetup_);
+  LWStringInsertAttributedCharacters(*string_, s, offset, respect, author, isReplace, autotitleSetup());
 }
 
 void LWDocumentStringModel::rawInsertAttributedCharacters(const pf::AttributedString& s, pf::Range range) {
@@ -229,12 +238,12 @@ void LWDocumentStringModel::rawInsertAttributedCharacters(const pf::AttributedSt
 }
 
 void LWDocumentStringModel::removeAttribute(const pf::String& key, pf::Range range, LWChangeAuthor* author) {
-  LWStringRemoveAttribute(*string_, key, range, author, autotitleSetup_);
+  LWStringRemoveAttribute(*string_, key, range, author, autotitleSetup());
 }
 
 void LWDocumentStringModel::applyCharacterAttribute(const pf::String& key, const pf::Ref<pf::Object>& value,
                                                     pf::Range range, bool smart, LWChangeAuthor* author) {
-  LWStringApplyCharacterAttribute(*string_, key, value, range, smart, author, autotitleSetup_);
+  LWStringApplyCharacterAttribute(*string_, key, value, range, smart, author, autotitleSetup());
 }
 
 void LWDocumentStringModel::applyCharacterAttributesOnEOT(const pf::Dictionary& attributes) {
@@ -246,7 +255,7 @@ void LWDocumentStringModel::applyCharacterAttributesOnEOT(const pf::Dictionary& 
 void LWDocumentStringModel::applyParagraphAttribute(const pf::String& key, const pf::Ref<pf::Object>& value,
                                                     pf::Range range, bool associate, bool smart,
                                                     LWChangeAuthor* author) {
-  LWStringApplyParagraphAttribute(*string_, key, value, range, associate, smart, author, autotitleSetup_);
+  LWStringApplyParagraphAttribute(*string_, key, value, range, associate, smart, author, autotitleSetup());
 }
 
 void LWDocumentStringModel::applyInlineAttribute(const pf::String& key, const pf::Ref<pf::Object>& value,
@@ -270,12 +279,12 @@ void LWDocumentStringModel::removePageAttribute(const pf::String& key, pf::Range
 
 void LWDocumentStringModel::replaceCharacterAttributes(const pf::Dictionary& attributes, pf::Range range,
                                                        LWChangeAuthor* author) {
-  LWStringReplaceCharacterAttributes(*string_, attributes, range, author, autotitleSetup_);
+  LWStringReplaceCharacterAttributes(*string_, attributes, range, author, autotitleSetup());
 }
 
 void LWDocumentStringModel::replaceParagraphAttributes(const pf::Dictionary& attributes, pf::Range range,
                                                        bool associate, bool smart, LWChangeAuthor* author) {
-  LWStringReplaceParagraphAttributes(*string_, attributes, range, associate, smart, author, autotitleSetup_);
+  LWStringReplaceParagraphAttributes(*string_, attributes, range, associate, smart, author, autotitleSetup());
 }
 
 void LWDocumentStringModel::replaceListAttributes(const pf::Dictionary& attributes, pf::Range range,
@@ -284,25 +293,25 @@ void LWDocumentStringModel::replaceListAttributes(const pf::Dictionary& attribut
 }
 
 void LWDocumentStringModel::applyMainFontFamily(const pf::String& family, pf::Range range, LWChangeAuthor* author) {
-  LWStringApplyMainFontFamily(*string_, family, range, author, autotitleSetup_);
+  LWStringApplyMainFontFamily(*string_, family, range, author, autotitleSetup());
 }
 
 void LWDocumentStringModel::applySecondaryFontFamily(const pf::String& family, pf::Range range,
                                                      LWChangeAuthor* author) {
-  LWStringApplySecondaryFontFamily(*string_, family, range, author, autotitleSetup_);
+  LWStringApplySecondaryFontFamily(*string_, family, range, author, autotitleSetup());
 }
 
 void LWDocumentStringModel::applyOpentypeFeatureBits(uint32_t bits, uint32_t mask, pf::Range range,
                                                      LWChangeAuthor* author) {
-  LWStringApplyOpentypeFeatureBits(*string_, bits, mask, range, author, autotitleSetup_);
+  LWStringApplyOpentypeFeatureBits(*string_, bits, mask, range, author, autotitleSetup());
 }
 
 void LWDocumentStringModel::convertFontFaceToBold(bool bold, pf::Range range, LWChangeAuthor* author) {
-  LWStringConvertFontFaceToBold(*string_, bold, range, author, autotitleSetup_);
+  LWStringConvertFontFaceToBold(*string_, bold, range, author, autotitleSetup());
 }
 
 void LWDocumentStringModel::convertFontFaceToItalic(bool italic, pf::Range range, LWChangeAuthor* author) {
-  LWStringConvertFontFaceToItalic(*string_, italic, range, author, autotitleSetup_);
+  LWStringConvertFontFaceToItalic(*string_, italic, range, author, autotitleSetup());
 }
 
 void LWDocumentStringModel::changeListLevelInRange(pf::Range range, int32_t step, const LWStyleSet* styleSet,

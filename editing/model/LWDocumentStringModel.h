@@ -4,6 +4,8 @@
 // protocols by holding one of these or by forwarding to the same functions. The style set serves the list
 // operations that need the document's default list style.
 
+#include <functional>
+
 #include "editing/LWString.h"
 #include "editing/LWTextStatistics.h"
 #include "model/styles/LWAppliedCharacterAttributes.h"
@@ -20,9 +22,13 @@ class LWDocumentStringModel final : public pf::Object, public LWStringModel, pub
 
   LWString* string() const { return string_.get(); }
   LWStyleSet* styleSet() const { return styleSet_.get(); }
-  // The document's autotitle setup: character changes reach autotitle titles through it. Not retained.
-  LWAutotitleSetup* autotitleSetup() const { return autotitleSetup_; }
-  void setAutotitleSetup(LWAutotitleSetup* setup) { autotitleSetup_ = setup; }
+  // The document's autotitle setup: character changes reach autotitle titles through it. A text model replaces
+  // its setup when a setup sheet is applied or undone, so a model over the document's text asks its source for
+  // the current one at each change; a fixed setup is retained.
+  using AutotitleSetupSource = std::function<LWAutotitleSetup*()>;
+  LWAutotitleSetup* autotitleSetup() const { return autotitleSetupSource_ ? autotitleSetupSource_() : nullptr; }
+  void setAutotitleSetup(LWAutotitleSetup* setup);
+  void setAutotitleSetupSource(AutotitleSetupSource source) { autotitleSetupSource_ = std::move(source); }
 
   // LWPlainStringModel
   pf::String getString() const override;
@@ -140,7 +146,7 @@ class LWDocumentStringModel final : public pf::Object, public LWStringModel, pub
 
   pf::Ref<LWString> string_;
   pf::Ref<LWStyleSet> styleSet_;
-  LWAutotitleSetup* autotitleSetup_ = nullptr;
+  AutotitleSetupSource autotitleSetupSource_;
   // The statistics of the text by option mask, until the text changes.
   pf::Ref<LWTextStatisticsCache> statistics_;
 };

@@ -103,11 +103,17 @@ LWMultipartEditor::LWMultipartEditor(LWMultipartEditorOwner* owner) : owner_(own
 
 LWMultipartEditor::~LWMultipartEditor() = default;
 
+LWDocumentStringModel::AutotitleSetupSource LWMultipartEditor::autotitleSetupOfTextModel() const {
+  pf::Ref<LWEditableTextModel> model(textModel());
+  if (!model) return nullptr;
+  return [model] { return model->autotitleSetup(); };
+}
+
 pf::Ref<LWDocumentStringModel> LWMultipartEditor::stringModelOver(LWString* string) const {
   if (!string) return nullptr;
   auto model =
       pf::make<LWDocumentStringModel>(pf::Ref<LWString>(string), pf::Ref<LWStyleSet>(textModel()->styleSet()));
-  model->setAutotitleSetup(textModel()->autotitleSetup());
+  model->setAutotitleSetupSource(autotitleSetupOfTextModel());
   return model;
 }
 
@@ -632,7 +638,7 @@ void LWMultipartEditor::switchToDocumentPart(pf::Ref<LWDocumentPart> part,
 LWStrikeContainerProvider* LWMultipartEditor::enterObjectTextCell(LWTableCellLocation cell, pf::Ref<LWString>& parent,
                                                                  LWStrikeContainerProvider* partContainer) {
   objectTextCell_ = pf::make<LWTableCellStringModel>(cell, parent, pf::Ref<LWStyleSet>(textModel()->styleSet()),
-                                                     textModel()->autotitleSetup());
+                                                     autotitleSetupOfTextModel());
   parent = pf::Ref<LWString>(objectTextCell_->currentObjectTextParentString());
   objectTextCellContainer_ = pf::make<LWTableCellContainerProvider>(partContainer, objectTextCell_.get());
   return objectTextCellContainer_.get();
@@ -766,7 +772,7 @@ bool LWMultipartEditor::switchToTableCell(LWTableCellLocation cell, pf::Ref<LWDo
   LWString* string = currentDocumentPartWrapper();
   auto model = string ? pf::make<LWTableCellStringModel>(cell, pf::Ref<LWString>(string),
                                                          pf::Ref<LWStyleSet>(textModel()->styleSet()),
-                                                         textModel()->autotitleSetup())
+                                                         autotitleSetupOfTextModel())
                       : nullptr;
   if (!model || !model->cell()) {
     // No such cell: the part's own editor takes over.

@@ -452,6 +452,8 @@ class LWMultipartEditor final : public pf::Object,
   void switchToObjectText(SubEditor kind, LWTextEditor& editor, pf::Ref<Adapter>& adapter, LWTextLocation location,
                           pf::Ref<LWDocumentPart> part);
   pf::Ref<LWDocumentStringModel> stringModelOver(LWString* string) const;
+  // The text model's autotitle setup as it is at each change (a setup sheet replaces it).
+  LWDocumentStringModel::AutotitleSetupSource autotitleSetupOfTextModel() const;
   // An autotitle, citation or hyperlink of a table cell is edited in the cell's own string: a cell model of the
   // nested editor's own, its string as the parent (null where the cell is gone) and the provider of where the cell
   // is drawn, which is answered.

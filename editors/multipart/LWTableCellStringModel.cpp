@@ -19,11 +19,12 @@ LWTable* pieceAt(const LWString* string, uint32_t offset) {
 }  // namespace
 
 LWTableCellStringModel::LWTableCellStringModel(LWTableCellLocation location, pf::Ref<LWString> ownerString,
-                                               pf::Ref<LWStyleSet> styleSet, LWAutotitleSetup* autotitleSetup)
+                                               pf::Ref<LWStyleSet> styleSet,
+                                               LWDocumentStringModel::AutotitleSetupSource autotitleSetup)
     : location_(location),
       ownerString_(std::move(ownerString)),
       styleSet_(std::move(styleSet)),
-      autotitleSetup_(autotitleSetup) {
+      autotitleSetup_(std::move(autotitleSetup)) {
   if (ownerString_) ownerString_->registerClient(this);
 }
 
@@ -82,7 +83,7 @@ LWStringModel* LWTableCellStringModel::provideStringModelForObject(pf::Object*) 
     string_ = LWString::wrapping(contents->mutableCopy(), true);
     string_->registerClient(this);
     model_ = pf::make<LWDocumentStringModel>(string_, styleSet_);
-    model_->setAutotitleSetup(autotitleSetup_);
+    model_->setAutotitleSetupSource(autotitleSetup_);
   }
   return model_.get();
 }

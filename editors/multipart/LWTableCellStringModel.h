@@ -29,8 +29,9 @@ class LWTableCellStringModel final : public pf::Object,
                                      public LWObjectTextParentSource,
                                      private LWStringClient {
  public:
+  // The cell's model asks autotitleSetup for the document's current autotitle setup at each change.
   LWTableCellStringModel(LWTableCellLocation location, pf::Ref<LWString> ownerString, pf::Ref<LWStyleSet> styleSet,
-                         LWAutotitleSetup* autotitleSetup);
+                         LWDocumentStringModel::AutotitleSetupSource autotitleSetup);
   ~LWTableCellStringModel() override;
 
   LWTableCellLocation cellLocation() const { return location_; }
@@ -68,7 +69,7 @@ class LWTableCellStringModel final : public pf::Object,
   pf::Ref<LWString> string_;
   pf::Ref<LWDocumentStringModel> model_;
   pf::Ref<LWStyleSet> styleSet_;
-  LWAutotitleSetup* autotitleSetup_;
+  LWDocumentStringModel::AutotitleSetupSource autotitleSetup_;
   int32_t loopBlock_ = 0;
   bool appendedEOT_ = false;
   pf::Ref<pf::Object> modifiedTable_;

@@ -7,6 +7,7 @@
 #include "editors/text/LWSectionEditorImp.h"
 
 #include "editing/LWStringEditing.h"
+#include "model/autotitles/LWAutotitleSetup.h"
 #include "editors/multipart/LWHooterAdaptor.h"
 #include "editors/tables/LWTableCellSteps.h"
 #include "editors/text/LWTextEditorOwner.h"
@@ -196,7 +197,10 @@ void LWTextAreaEditor::switchToTableCellLocation(LWTableCellLocation cell) {
     return;
   auto model = pf::make<LWTableCellStringModel>(cell, pf::Ref<LWString>(mainFlowString_),
                                                 styleSetOf(owner_->styleEnvironmentForTextAreaEditor(this)),
-                                                owner_->autotitleSetupForTextAreaEditor(this));
+                                                [kept = pf::Ref<LWAutotitleSetup>(
+                                                     owner_->autotitleSetupForTextAreaEditor(this))] {
+                                                  return kept.get();
+                                                });
   // A location that names no cell leaves editing in the main flow.
   if (!model->cell()) return switchToMainFlow();
   stopCurrentEditor();

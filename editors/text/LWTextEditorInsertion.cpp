@@ -119,9 +119,12 @@ bool LWTextEditor::insertAutotitleAtSelection(const pf::Ref<LWAutotitle>& autoti
   {
     const LWStringModel::Modification modification(*model);
     insertAttributedCharactersAtSelection(*text, false, false, true, false);
+    // The flow's paragraph attributes and their style's character style go over the whole paragraph the run
+    // ends in: a character style given to part of the run would split the autotitle into two.
     if (paragraphAttributes && paragraphAttributes->count() > 0 && selection_->lowerOffset() > 0) {
       const uint32_t last = selection_->lowerOffset() - 1;
-      model->replaceParagraphAttributes(*paragraphAttributes, pf::Range{last, 1}, true, true, changeAuthor());
+      model->replaceParagraphAttributes(*paragraphAttributes, model->getParagraphRangeAtOffset(last), true, true,
+                                        changeAuthor());
     }
   }
   return true;

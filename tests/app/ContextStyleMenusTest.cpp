@@ -117,8 +117,8 @@ class ContextStyleMenusTest : public QObject {
     QCOMPARE(paragraph->title(), QString("Paragraph Style"));
     QCOMPARE(character->title(), QString("Character Style"));
     QVERIFY(paragraph->isEnabled() && character->isEnabled());
-    // The text keeps its own "Normal", which the set does not hold: shown after the diamond, checked.
-    QAction* current = itemTitled(paragraph, QString::fromUtf8("\u25C6 ") + normal);
+    // The text's "Normal", the factory set's, was matched to the set's own by name and values: checked.
+    QAction* current = itemTitled(paragraph, normal);
     QVERIFY(current && current->isChecked());
     QAction* heading = itemTitled(paragraph, "Heading 1");
     QVERIFY(heading && heading->isEnabled() && !heading->isChecked());

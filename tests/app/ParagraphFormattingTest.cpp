@@ -24,6 +24,7 @@
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "layout/LWTavrenLayoutStartup.h"
 #include "layout/text/LWEffectiveParagraphAttributes.h"
+#include "model/styles/LWParagraphStyle.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWFloat.h"
 #include "model/values/LWLineNumbering.h"
@@ -224,7 +225,7 @@ class ParagraphFormattingTest : public QObject {
     QCOMPARE(pf::cast<LWFloat>(second->objectForKey(kPOK_SpaceBefore))->number(), 12.0f);
 
     // The previewer's PDF: the first line centred on the column, the second 1 cm (half its indent) right of that, and
-    // 12 points more between the first two lines than between the last two.
+    // 12 points before the second (less the space the style already leaves after each paragraph).
     const fs::path pdf = app->account.root() / "Paragraphs.pdf";
     run(TAVREN_PREVIEWER_PATH, {"--pdf", QString::fromStdString(file.string()), QString::fromStdString(pdf.string())});
     QVERIFY(fs::exists(pdf));
@@ -243,8 +244,12 @@ class ParagraphFormattingTest : public QObject {
     // The third line (justified, a last line) starts at the column's left edge.
     QVERIFY2(first.x0 > third.x0 + 40, boxes.c_str());
     QVERIFY2(std::abs(secondMiddle - firstMiddle - 2 / 2.54 * 72 / 2) < 1.5, boxes.c_str());
+    // The space between two paragraphs is the larger of the first's space after and the second's space before.
+    auto* normal = dynamic_cast<LWParagraphStyle*>(second->objectForKey(kParagraphStyleKey));
+    QVERIFY(normal);
+    const double after = normal->spaceAfter() ? normal->spaceAfter()->number() : 0;
     const double gapAbove = second1.y0 - first.y0, gapBelow = third.y0 - second1.y0;
-    QVERIFY2(std::abs(gapAbove - gapBelow - 12) < 0.5, boxes.c_str());
+    QVERIFY2(std::abs(gapAbove - gapBelow - (std::max(after, 12.0) - after)) < 0.5, boxes.c_str());
 
   }
 

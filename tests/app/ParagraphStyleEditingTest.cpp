@@ -57,6 +57,7 @@ double paragraphDistance(const fs::path& file, const fs::path& pdf) {
 }
 
 float spaceBefore(const LWParagraphStyle* style) { return style->spaceBefore() ? style->spaceBefore()->floatValue() : 0; }
+float spaceAfter(const LWParagraphStyle* style) { return style->spaceAfter() ? style->spaceAfter()->floatValue() : 0; }
 
 }  // namespace
 
@@ -144,7 +145,7 @@ class ParagraphStyleEditingTest : public QObject {
     beat();
     QCOMPARE(spaceBefore(style), before + 18);
 
-    // Saved, opened again, and laid out by the previewer: the second paragraph is 18 points lower.
+    // Saved, opened again, and laid out by the previewer: the second paragraph is lower by the space added.
     const fs::path file = app->account.root() / "Spaced.tavren";
     QVERIFY(tavren->saveDocumentAs(file, &error));
     pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
@@ -154,7 +155,10 @@ class ParagraphStyleEditingTest : public QObject {
     QVERIFY(back);
     QCOMPARE(spaceBefore(back), before + 18);
     const double spacedDistance = paragraphDistance(file, app->account.root() / "Spaced.pdf");
-    QVERIFY2(std::abs(spacedDistance - plainDistance - 18) < 1,
+    // Between two paragraphs lies the larger of the first's space after and the second's space before.
+    const double after = spaceAfter(back);
+    const double added = std::max<double>(after, before + 18) - std::max<double>(after, before);
+    QVERIFY2(std::abs(spacedDistance - plainDistance - added) < 1,
              qPrintable(QString("%1 then %2").arg(plainDistance).arg(spacedDistance)));
   }
 };

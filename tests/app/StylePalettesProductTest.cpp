@@ -31,6 +31,7 @@
 #include "model/styles/LWSectionStyle.h"
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWParagraphStyle.h"
+#include "model/values/LWFloat.h"
 #include "model/styles/LWStyle.h"
 #include "model/styles/LWStyleSet.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -138,7 +139,14 @@ class StylePalettesProductTest : public QObject {
     LWTextEditor* editor = tavren->multipartEditor()->mainFlowEditor();
     QTRY_COMPARE(editor->textLength(), uint32_t(31));
     beat();
-    // The text's styles are matched by name and values: the sheet is answered with its first row.
+    // The person's Normal leaves more space after than the new document's, so matching by name and values keeps the
+    // text's own Normal. The sheet is answered with its first row.
+    auto* personsNormal = dynamic_cast<LWParagraphStyle*>(
+        sets->styleSetNamed("Standard")->matchStyleWithName(LWStyleKind::paragraph, "Normal"));
+    QVERIFY(personsNormal);
+    personsNormal->startModification();
+    personsNormal->setSpaceAfter(LWFloat::floatWithNumber(9).get());
+    personsNormal->endModification();
     QTimer::singleShot(0, this, [] {
       if (QWidget* sheet = QApplication::activeModalWidget())
         if (sheet->objectName() == "Switch_StyleSet_sheet")

@@ -21,6 +21,7 @@
 #include "layout/render/LWXRefMap.h"
 #include "model/autotitles/LWAutotitle.h"
 #include "model/notes/LWNote.h"
+#include "model/styles/LWParagraphStyle.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/tables/LWTable.h"
 #include "editors/multipart/LWMultipartEditor.h"
@@ -882,3 +883,71 @@ TEST_F(AutotitleDocument, NoteBookmarksArePlacedAtTheirNotesReferences) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new document of the factory template, with two chapters. Its headings' flow gives the paragraphs the template's
+// Normal, whose character style goes with it.
+struct TemplateAutotitleDocument : ::testing::Test {
+  pf::ManualRunLoop loop;
+  pf::ScopedCurrentRunLoop current{&loop};
+  pf::Ref<LWTavrenDocument> document = LWTavrenDocument::documentWithContentsOfFile(
+      tavren_test::sourceDir() / "resources" / "factory_templates" / "default" / "default.tavtem",
+      pf::String(LWTavrenDocumentStorage::kPackageTemplateType), nullptr);
+  LWAutotitleFlow* flow = nullptr;
+
+  void SetUp() override {
+    ASSERT_TRUE(document);
+    LWString* string = document->textModel()->textWrapper();
+    pf::Ref<pf::Dictionary> attributes = string->skankyGetMutableAttributedString()->attributesAtIndex(0);
+    string->insertAttributedCharacters(
+        *pf::make<pf::AttributedString>(pf::String(u"Alpha\rText of alpha.\rBeta\rText of beta.\r"), attributes),
+        0, true, false);
+    flow = document->autotitleSetup()->autotitleFlowForSpec(LWAutotitleStreamSpec{0, 0});
+    ASSERT_TRUE(flow && flow->regularFormat());
+    auto* style = pf::cast<LWParagraphStyle>(
+        flow->regularFormat()->paragraphAttributesWithDirection(nullptr)->objectForKey(kParagraphStyleKey));
+    ASSERT_TRUE(style && style->characterStyle());
+  }
+  void number(const char16_t* words) {
+    document->lwUndoManager()->closeAllOpenGroups();
+    document->ensureLaidOut();
+    const std::u16string chars(document->textModel()->text()->string().view());
+    const uint32_t at = uint32_t(chars.find(words));
+    ASSERT_TRUE(document->selectTextLocationRange(
+        LWTextLocationRangeMake(LWTextLocationMakePlain(at), uint32_t(std::char_traits<char16_t>::length(words))),
+        *LWDocumentPart::mainColumnPart(), 0));
+    ASSERT_TRUE(document->insertAutomaticNumberForFlow(flow));
+    document->lwUndoManager()->closeAllOpenGroups();
+  }
+  std::vector<std::u16string> titles() const {
+    std::vector<std::u16string> out;
+    for (const auto& [offset, autotitle] : LWAutotitleStringAdditions::collectUsedAutotitles(*document->textModel()->text()))
+      out.emplace_back(autotitle->attributedTitle()->string().view());
+    return out;
+  }
+};
+
+}  // namespace
+
+// The flow's paragraph attributes and their character style go over the whole heading: each stays one autotitle,
+// titled by its words.
+TEST_F(TemplateAutotitleDocument, AHeadingOfANewDocumentIsOneAutotitle) {
+  number(u"Alpha");
+  number(u"Beta");
+  EXPECT_EQ(titles(), (std::vector<std::u16string>{u"Alpha", u"Beta"}));
+  EXPECT_NE(std::u16string(document->textModel()->text()->string().view()).find(u"\rText of beta.\r"),
+            std::u16string::npos);
+}
+
+// Edits after another setup was applied and the undo steps dropped (as a save does) reach the autotitles through
+// the setup the text has now, never the one it had when its editor was made.
+TEST_F(TemplateAutotitleDocument, EditsAfterASetupChangeAndASaveUseTheCurrentSetup) {
+  number(u"Alpha");
+  auto edited = pf::make<LWAutotitleSetup>(document->autotitleSetup()->levels(), document->autotitleSetup()->name());
+  ASSERT_TRUE(document->applyAutotitleSetup(edited, nullptr));
+  document->lwUndoManager()->reset();
+  flow = document->autotitleSetup()->autotitleFlowForSpec(LWAutotitleStreamSpec{0, 0});
+  number(u"Beta");
+  EXPECT_EQ(titles(), (std::vector<std::u16string>{u"Alpha", u"Beta"}));
+}

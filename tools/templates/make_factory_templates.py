@@ -178,6 +178,10 @@ def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "resources/factory_templates"
     blank_path = os.path.join(folder, "default", "default.tavtem", "main.xml")
     blank = with_list_style(open(blank_path, encoding="utf-8").read())
+    # The letters, reports and books were made from a blank template of one paragraph style; the blank template now
+    # carries the factory style set (tools/styles/tavren-default-template), which these patterns do not fit.
+    assert "<paragraph-styles><style>ps-0</style></paragraph-styles>" in blank, \
+        "the blank template holds more than one paragraph style: the variants cannot be derived from it"
     with open(blank_path, "w", encoding="utf-8") as out:
         out.write(blank)
     empty = "<section style='ss-0' column-order='ltr'><p style='ps-0' dir='ltr'><c style='cs-0'/></p></section>"

@@ -45,8 +45,10 @@ cat >"$XDG_CONFIG_HOME/tavren/com.brisko.tavren.plist" <<'PLIST'
 PLIST
 
 # 1. A new document: three lines typed, the last with a misspelt word; saved under a name from the Save dialog.
+# The words the pointer is aimed at are found in the previewer's PDF; their lines have no f-ligature, whose run the
+# PDF gives as one span of actual text, which pdftotext reads as one word.
 new_document_window
-xdotool type --delay 40 "Copy this first paragraph."
+xdotool type --delay 40 "Copy this opening paragraph."
 xdotool key Return
 xdotool type --delay 40 "Move the word here."
 xdotool key Return
@@ -125,7 +127,7 @@ xdotool key --clearmodifiers Home
 xdotool key --clearmodifiers ctrl+v
 xdotool key --clearmodifiers ctrl+v
 screenshot pasted-twice >/dev/null
-pasted_twice() { text_of >"$work/pasted.txt" && [ "$(grep -o "Copy this first paragraph." "$work/pasted.txt" | wc -l)" -eq 3 ]; }
+pasted_twice() { text_of >"$work/pasted.txt" && [ "$(grep -o "Copy this opening paragraph." "$work/pasted.txt" | wc -l)" -eq 3 ]; }
 poll 20 saved_and pasted_twice ||
   fail "the paragraph is not there three times after two pastes: $(cat "$work/pasted.txt")"
 

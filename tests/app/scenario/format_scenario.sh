@@ -59,8 +59,9 @@ palette=$(find_window '^Character$' 20) || fail "Format > Character... showed no
 ppm=$(shot_drawn palette "$palette")
 not_blank "$ppm" "$palette"
 
-# 4. In the palette (the family popup has the keyboard first): the family, Tab twice to the size, Tab three times to
-# the fill colour well, whose dialog takes the colour in its HTML field (Alt+H).
+# 4. In the palette (the family popup has the keyboard first): the family, Tab twice to the size, Tab past the
+# secondary font's script, family, face, scale slider and field and the fill popup to the fill colour well, whose
+# dialog takes the colour in its HTML field (Alt+H).
 activate "$palette"
 shown=$(popups); with_popup space
 xdotool type --delay 40 "DejaVu Serif"
@@ -70,7 +71,7 @@ with_popup Tab Tab space
 xdotool type --delay 40 "18"
 xdotool key Return
 wait_popups_closed "$shown"
-xdotool key Tab Tab Tab space
+xdotool key Tab Tab Tab Tab Tab Tab Tab space
 dialog=$(find_window 'Fill Colour' 20) || fail "the fill colour well opened no colour dialog"
 activate "$dialog"
 xdotool key --clearmodifiers alt+h ctrl+a
@@ -110,11 +111,14 @@ xdotool key Down Return
 paragraph=$(find_window '^Paragraph$' 20) || fail "Format > Paragraph... showed no palette"
 ppm=$(shot_drawn paragraph-palette "$paragraph")
 not_blank "$ppm" "$paragraph"
-main_xml | grep -q "<alignment value='center'" && fail "the paragraph was centred before the palette centred it"
+# The style set's own centred styles (the caption) already hold the value: the palette adds one.
+centred() { main_xml | grep -o "<alignment value='center'" | wc -l; }
+centred_before=$(centred)
 activate "$paragraph"
 xdotool key Tab Tab space
 screenshot centred >/dev/null
-save_until 20 "the palette's Center left no centred paragraph in main.xml" xml_has "<alignment value='center'"
+centred_more() { [ "$(centred)" -gt "$centred_before" ]; }
+save_until 20 "the palette's Center left no centred paragraph in main.xml" centred_more
 
 # 8. Two more paragraphs, all three selected; Format > List... (the Format menu's third item) shows the list palette;
 # its Increase button (two Tabs after Decrease, which has the keyboard first) makes the three a numbered list.

@@ -22,6 +22,8 @@ doc="$work/Spacing.tavren"
 # The Tab presses from the name field to the space-before field (ParagraphStyleEditorTest checks the count).
 tabs_to_space_before=13
 # line_tops PPM X Y W H: the first rows (from the rectangle's top) of the runs of rows with dark pixels, one a line.
+# Dark pixels only in two neighbouring columns are no text: the caret reaches over its line's space before and
+# would stand for the top of the line it is in.
 line_tops() {
   python3 - "$@" <<'PY'
 import sys
@@ -32,7 +34,8 @@ width = int(parts[1]); pixels = parts[4]
 tops, inside = [], False
 for row in range(y, y + h):
     line = pixels[(row * width + x) * 3:(row * width + x + w) * 3]
-    dark = any(sum(line[i:i + 3]) < 200 for i in range(0, len(line), 3))
+    cols = [i // 3 for i in range(0, len(line), 3) if sum(line[i:i + 3]) < 200]
+    dark = bool(cols) and cols[-1] - cols[0] > 1
     if dark and not inside:
         tops.append(row - y)
     inside = dark
@@ -132,7 +135,8 @@ xdotool search --onlyvisible --name '^Paragraph style:' >/dev/null 2>&1 && fail 
 spaced() {
   local g1 g2
   read -r g1 g2 < <(gaps "$1") || return 1
-  [ -n "${g2:-}" ] && [ "$g1" -gt $((gap1 + 10)) ] && [ "$g2" -gt $((gap2 + 10)) ]
+  # 18 points before, over the 6 the style already leaves after each paragraph: 12 points more.
+  [ -n "${g2:-}" ] && [ "$g1" -gt $((gap1 + 6)) ] && [ "$g2" -gt $((gap2 + 6)) ]
 }
 activate "$win"
 ppm=$(shot_until saved-style 10 spaced) || fail "the paragraphs are not further apart after Save"
@@ -158,7 +162,9 @@ open_menu alt+o
 xdotool key Down Down Down Down Down Return
 editor=$(find_window '^Paragraph style:' 20) || fail "Format > Paragraph Style... opened no editor the second time"
 read -r ex ey ew eh < <(window_rect "$editor")
-ppm=$(shot_drawn ruler-editor "$editor")
+# (The Format menu may still be drawn over the new editor: shots until the ruler shows.)
+ruler_shown() { ruler_bottom "$1" "$ex" "$ey" "$ew" "$eh" >/dev/null; }
+ppm=$(shot_until ruler-editor 20 ruler_shown) || fail "no ruler over the sample"
 read -r rx rbottom < <(ruler_bottom "$ppm" "$ex" "$ey" "$ew" "$eh") || fail "no ruler over the sample"
 # The indent marker's grip: 10 points in from the ruler's left end (the text area's start), 6 below its top.
 ix=$((rx + 10)) iy=$((rbottom - 29 + 6))

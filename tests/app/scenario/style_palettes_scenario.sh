@@ -48,9 +48,9 @@ cat >"$XDG_CONFIG_HOME/tavren/com.brisko.tavren.plist" <<'PLIST'
 <?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict><key>LWTavrenDocumentControllerNewDocumentBehavior</key><integer>1</integer><key>LWClearsUndoWhenSaving</key><false/><key>LWParagraphTPaletteSelectedSurface</key><integer>1</integer><key>LWCharacterTPaletteSelectedSurface</key><integer>1</integer></dict></plist>
 PLIST
-# A style set shared between documents: the project's factory set kept as the person's set "Report".
-mkdir -p "$XDG_DATA_HOME/Tavren/Style Sets"
-cp "$TAVREN_RESOURCES/factoryStyleSet.sset" "$XDG_DATA_HOME/Tavren/Style Sets/Report.sset"
+# A first launch: no style sets of the person's, so the new document's styles are the factory set's.
+sets="$XDG_DATA_HOME/Tavren/Style Sets"
+[ -z "$(ls -A "$sets" 2>/dev/null)" ] || fail "the fresh account already has style sets"
 
 # 1. A new document with two lines, saved under a name.
 new_document_window
@@ -192,5 +192,8 @@ screenshot reopened-editor >/dev/null
 activate "$editor"
 xdotool key Escape
 wait_until 20 "Escape left the reopened character style editor open" no_window '^Character style:'
+character_names | grep -qx Shout || fail "the reopened document holds no character style Shout"
+# The person's style-set folder got no set of its own.
+[ -z "$(find "$sets" -name '*.sset' 2>/dev/null)" ] || fail "a style set was written into the person's folder"
 echo "style palettes scenario: a paragraph style applied by a double click in its palette, a character style made" \
   "from the selection, renamed in its editor, followed by the Styles menu and found again after quitting"
