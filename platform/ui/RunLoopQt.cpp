@@ -3,12 +3,15 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QWidget>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
 #include "platform/foundation/Assert.h"
 #include "platform/ui/AccessibleText.h"
+#include "platform/ui/InputWatchX.h"
 
 namespace pf {
 
@@ -24,12 +27,27 @@ QtRunLoop::QtRunLoop() : previous_(RunLoop::current()) {
   PF_ASSERT(dispatcher != nullptr);
   connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &QtRunLoop::aboutToBlock);
   RunLoop::setCurrent(this);
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    input_ = XInputWatch::make();
+    if (!input_->isWatching()) input_.reset();
+  }
   // Every window of the desktop answers assistive technology's text queries at once.
   installAccessibleFields();
 }
 
 QtRunLoop::~QtRunLoop() {
   if (RunLoop::current() == this) RunLoop::setCurrent(previous_ == this ? nullptr : previous_);
+}
+
+bool QtRunLoop::inputIsWaiting() const {
+  return input_ && input_->lastInputNanoseconds() > previousPassEnd_;
+}
+
+void QtRunLoop::passEnded() {
+  if (passDepth_ == 0)
+    previousPassEnd_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
 }
 
 double QtRunLoop::now() const { return static_cast<double>(clock_.nsecsElapsed()) / 1e9; }
@@ -47,6 +65,7 @@ void QtRunLoop::aboutToBlock() {
   passes_++;
   runPass(modeForCurrentState());
   passDepth_--;
+  passEnded();
   rearm();
 }
 
@@ -58,6 +77,7 @@ void QtRunLoop::runOnce(const String& mode) {
   passes_++;
   runPass(mode);
   passDepth_--;
+  passEnded();
   forcedMode_ = saved;
   rearm();
 }

@@ -7,15 +7,22 @@
 // The mode of a pass follows what the user is doing: a popup (an open menu) is event tracking, a modal window
 // the modal-panel mode, anything else the default mode.
 //
+// On X it asks a watch of the display's key and button presses (XInputWatch) whether input waits while a pass is
+// busy.
+//
 // Made once, after the QApplication, on the main thread; it installs itself as the current run loop while it lives.
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <cstdint>
+#include <memory>
 
 #include "platform/foundation/RunLoop.h"
 
 namespace pf {
+
+class XInputWatch;
 
 class QtRunLoop final : public QObject, public RunLoop {
   Q_OBJECT
@@ -31,12 +38,15 @@ class QtRunLoop final : public QObject, public RunLoop {
   String modeForCurrentState() const;
   // The number of passes run so far.
   uint64_t passCount() const { return passes_; }
+  // A key or button pressed on the display since the previous pass ended (false where the platform cannot tell).
+  bool inputIsWaiting() const override;
 
  protected:
   void scheduleChanged() override;
 
  private:
   void aboutToBlock();
+  void passEnded();
   void rearm();
 
   QElapsedTimer clock_;
@@ -45,6 +55,8 @@ class QtRunLoop final : public QObject, public RunLoop {
   uint64_t passes_ = 0;
   int passDepth_ = 0;
   RunLoop* previous_;
+  std::unique_ptr<XInputWatch> input_;
+  int64_t previousPassEnd_ = 0;
 };
 
 }  // namespace pf
