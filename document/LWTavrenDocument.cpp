@@ -903,14 +903,12 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
     layOutAfresh(firstPagesOnly);
   } else if (goOn && previous && !previous->complete && !previous->pages.empty()) {
     // The next pages after the first ones: an empty change at their end, with a higher page limit, ending early
-    // when the step's time is up or the person's input waits (the pages it takes over from an earlier plan cost
-    // little, those it sets anew much).
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double, std::milli>(kLayoutStepBudgetMs));
+    // when the step's time on the run loop's clock is up or the person's input waits (the pages it takes over from
+    // an earlier plan cost little, those it sets anew much).
     pf::RunLoop* loop = pf::RunLoop::current();
+    const double deadline = loop->now() + kLayoutStepBudgetMs / 1000;
     layout_ = LWContinueTextModelLayoutInTime(*previous, pagesPerPass_, [deadline, loop] {
-      return loop->inputIsWaiting() || std::chrono::steady_clock::now() >= deadline;
+      return loop->inputIsWaiting() || loop->now() >= deadline;
     });
   } else if (!firstPagesOnly && !layOutWhole_ && (freshLayoutAroundShownPage_ || markupLayoutNeeded_) && previous &&
              previous->context && previous->context->model() == textModel()) {
