@@ -1,75 +1,13 @@
 #include "platform/ui/InputWatchX.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/uio.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
-#include <xcb/xcbext.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 
 namespace pf {
 
 namespace {
-
-// The two requests of the X input extension (version 2) the watch makes and the raw events it selects, as the
-// extension's protocol defines them.
-constexpr uint8_t kQueryVersion = 47;
-constexpr uint8_t kSelectEvents = 46;
-constexpr uint16_t kAllDevices = 0;
-constexpr uint16_t kRawKeyPress = 13;
-constexpr uint16_t kRawButtonPress = 15;
-
-struct QueryVersionRequest {
-  uint8_t majorOpcode;
-  uint8_t minorOpcode;
-  uint16_t length;
-  uint16_t majorVersion;
-  uint16_t minorVersion;
-};
-static_assert(sizeof(QueryVersionRequest) == 8);
-
-struct QueryVersionReply {
-  uint8_t responseType;
-  uint8_t pad0;
-  uint16_t sequence;
-  uint32_t length;
-  uint16_t majorVersion;
-  uint16_t minorVersion;
-  uint8_t pad1[20];
-};
-static_assert(sizeof(QueryVersionReply) == 32);
-
-// One event mask of one mask word (32 events), for all devices.
-struct SelectEventsRequest {
-  uint8_t majorOpcode;
-  uint8_t minorOpcode;
-  uint16_t length;
-  uint32_t window;
-  uint16_t maskCount;
-  uint16_t pad0;
-  uint16_t deviceId;
-  uint16_t maskLength;
-  uint8_t mask[4];
-};
-static_assert(sizeof(SelectEventsRequest) == 20);
-
-xcb_extension_t inputExtension = {"XInputExtension", 0};
-
-// Sends one request of the extension (its opcodes and length are filled in by xcb); the request's sequence number.
-unsigned sendRequest(xcb_connection_t* c, void* request, size_t size, uint8_t minorOpcode, bool isVoid) {
-  // xcb uses the two vector entries before the request's own.
-  iovec parts[4] = {};
-  parts[2].iov_base = request;
-  parts[2].iov_len = size;
-  parts[3].iov_base = nullptr;
-  parts[3].iov_len = 0;
-  xcb_protocol_request_t protocol = {2, &inputExtension, minorOpcode, uint8_t(isVoid ? 1 : 0)};
-  return xcb_send_request(c, XCB_REQUEST_CHECKED, parts + 2, &protocol);
-}
 
 int64_t steadyNanoseconds() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -80,7 +18,8 @@ int64_t steadyNanoseconds() {
 
 struct XInputWatch::Connection {
   xcb_connection_t* c = nullptr;
-  uint8_t opcode = 0;
+  // An input-only window of the watch's own, never shown: the message that stops the thread is sent to it.
+  xcb_window_t stopWindow = XCB_NONE;
   ~Connection() {
     if (c) xcb_disconnect(c);
   }
@@ -92,68 +31,71 @@ std::unique_ptr<XInputWatch> XInputWatch::make() {
   connection->c = xcb_connect(nullptr, nullptr);
   xcb_connection_t* c = connection->c;
   if (!c || xcb_connection_has_error(c)) return watch;
-  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &inputExtension);
-  if (!extension || !extension->present) return watch;
-  connection->opcode = extension->major_opcode;
-  // Version 2.2: raw events reach the watch also while another client (or a menu) grabs the keyboard.
-  QueryVersionRequest version{0, 0, 0, 2, 2};
-  xcb_generic_error_t* error = nullptr;
-  auto* reply = static_cast<QueryVersionReply*>(
-      xcb_wait_for_reply(c, sendRequest(c, &version, sizeof version, kQueryVersion, false), &error));
-  const bool versionTwo = reply && reply->majorVersion >= 2;
-  std::free(reply);
-  std::free(error);
-  if (!versionTwo) return watch;
-  const xcb_setup_t* setup = xcb_get_setup(c);
-  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
   if (!screens.rem) return watch;
-  SelectEventsRequest select{0, 0, 0, screens.data->root, 1, 0, kAllDevices, 1, {0, 0, 0, 0}};
-  for (const uint16_t event : {kRawKeyPress, kRawButtonPress}) select.mask[event >> 3] |= uint8_t(1u << (event & 7));
-  const xcb_void_cookie_t selected{sendRequest(c, &select, sizeof select, kSelectEvents, true)};
-  if (xcb_generic_error_t* refused = xcb_request_check(c, selected)) {
+  connection->stopWindow = xcb_generate_id(c);
+  const xcb_void_cookie_t created =
+      xcb_create_window_checked(c, 0, connection->stopWindow, screens.data->root, 0, 0, 1, 1, 0,
+                                XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+  if (xcb_generic_error_t* refused = xcb_request_check(c, created)) {
     std::free(refused);
     return watch;
   }
-  if (pipe2(watch->stopPipe_, O_CLOEXEC) != 0) return watch;
   watch->connection_ = std::move(connection);
   watch->thread_ = std::thread([raw = watch.get()] { raw->run(); });
   return watch;
 }
 
 XInputWatch::~XInputWatch() {
-  if (thread_.joinable()) {
-    const char stop = 1;
-    while (write(stopPipe_[1], &stop, 1) < 0 && errno == EINTR) {
-    }
-    thread_.join();
+  if (!thread_.joinable()) return;
+  xcb_client_message_event_t stop = {};
+  stop.response_type = XCB_CLIENT_MESSAGE;
+  stop.format = 32;
+  stop.window = connection_->stopWindow;
+  stop.type = XCB_ATOM_NONE;
+  // Sent with no event mask, the message goes to the window's creator: the watch's thread. A connection already
+  // broken has ended the thread.
+  xcb_send_event(connection_->c, 0, connection_->stopWindow, XCB_EVENT_MASK_NO_EVENT,
+                 reinterpret_cast<const char*>(&stop));
+  xcb_flush(connection_->c);
+  thread_.join();
+}
+
+bool XInputWatch::watch(uint32_t window) {
+  if (!isWatching()) return false;
+  const uint32_t mask = XCB_EVENT_MASK_KEY_PRESS;
+  const xcb_void_cookie_t selected =
+      xcb_change_window_attributes_checked(connection_->c, window, XCB_CW_EVENT_MASK, &mask);
+  if (xcb_generic_error_t* refused = xcb_request_check(connection_->c, selected)) {
+    std::free(refused);
+    return false;
   }
-  for (int fd : stopPipe_)
-    if (fd >= 0) close(fd);
+  return true;
+}
+
+void XInputWatch::unwatch(uint32_t window) {
+  if (!isWatching()) return;
+  const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+  const xcb_void_cookie_t cleared =
+      xcb_change_window_attributes_checked(connection_->c, window, XCB_CW_EVENT_MASK, &none);
+  std::free(xcb_request_check(connection_->c, cleared));
 }
 
 void XInputWatch::run() {
   xcb_connection_t* c = connection_->c;
-  const int fd = xcb_get_file_descriptor(c);
-  for (;;) {
-    xcb_flush(c);
-    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-      if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
-        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
-        if (generic->extension == connection_->opcode &&
-            (generic->event_type == kRawKeyPress || generic->event_type == kRawButtonPress)) {
-          lastInput_.store(steadyNanoseconds(), std::memory_order_release);
-          count_.fetch_add(1, std::memory_order_acq_rel);
-        }
-      }
-      std::free(event);
+  // Ends when the connection breaks (no more events) or the stop message comes.
+  while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+    const uint8_t type = event->response_type & 0x7f;
+    // A press another client sent as an event of its own is not the person's.
+    const bool sent = (event->response_type & 0x80) != 0;
+    if (type == XCB_KEY_PRESS && !sent) {
+      lastInput_.store(steadyNanoseconds(), std::memory_order_release);
+      count_.fetch_add(1, std::memory_order_acq_rel);
     }
-    if (xcb_connection_has_error(c)) return;
-    pollfd fds[2] = {{fd, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    if (fds[1].revents) return;
+    const bool stop = type == XCB_CLIENT_MESSAGE &&
+                      reinterpret_cast<const xcb_client_message_event_t*>(event)->window == connection_->stopWindow;
+    std::free(event);
+    if (stop) return;
   }
 }
 

@@ -7,8 +7,9 @@
 // The mode of a pass follows what the user is doing: a popup (an open menu) is event tracking, a modal window
 // the modal-panel mode, anything else the default mode.
 //
-// On X it asks a watch of the display's key and button presses (XInputWatch) whether input waits while a pass is
-// busy.
+// On X it asks a watch of the key presses in the program's own windows (XInputWatch) whether input waits while a
+// pass is busy: each window is watched from the creation of its native window (or its first showing) to its
+// destruction.
 //
 // Made once, after the QApplication, on the main thread; it installs itself as the current run loop while it lives.
 
@@ -17,8 +18,11 @@
 #include <QTimer>
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 
 #include "platform/foundation/RunLoop.h"
+
+class QWindow;
 
 namespace pf {
 
@@ -38,16 +42,21 @@ class QtRunLoop final : public QObject, public RunLoop {
   String modeForCurrentState() const;
   // The number of passes run so far.
   uint64_t passCount() const { return passes_; }
-  // A key or button pressed on the display since the previous pass ended (false where the platform cannot tell).
+  // A key pressed in one of the program's windows since the previous pass ended (false where the platform cannot
+  // tell).
   bool inputIsWaiting() const override;
 
  protected:
   void scheduleChanged() override;
+  // Follows the program's windows for the watch of their key presses.
+  bool eventFilter(QObject* object, QEvent* event) override;
 
  private:
   void aboutToBlock();
   void passEnded();
   void rearm();
+  void watchWindow(QWindow* window);
+  void unwatchWindow(QWindow* window);
 
   QElapsedTimer clock_;
   QTimer wake_;
@@ -56,6 +65,8 @@ class QtRunLoop final : public QObject, public RunLoop {
   int passDepth_ = 0;
   RunLoop* previous_;
   std::unique_ptr<XInputWatch> input_;
+  // The native windows the watch was told of.
+  std::unordered_set<uint32_t> watched_;
   int64_t previousPassEnd_ = 0;
 };
 
