@@ -543,9 +543,9 @@ void LWTavrenDocument::ensureFirstPagesLaidOut(uint32_t pages) {
 }
 
 namespace {
-// The time a step of the rest of the layout may take (milliseconds): a key pressed during a step waits about that
-// long at most, or for the one page a step sets at least. Steps much shorter would pay their start (the page before
-// the step's first one is set again) too often.
+// The time a step of the rest of the layout may take (milliseconds). A key pressed during a step ends it at the next
+// page where the run loop can tell of input (a step sets one page at least), else waits about that long at most.
+// Steps much shorter would pay their start (the page before the step's first one is set again) too often.
 constexpr double kLayoutStepBudgetMs = 16;
 }  // namespace
 
@@ -560,15 +560,23 @@ void LWTavrenDocument::scheduleLayoutContinuation() {
       triggerTextFlow();
       return;
     }
-    // Steps of up to a frame's work, each ending when its time is up: more pages while a step takes less than half
-    // its time, fewer when it took all of it.
+    // A key or click that came since the last pass goes first: its work (a keystroke typed at the next pass, a
+    // paint) runs before the next step.
+    if (pf::RunLoop::current()->inputIsWaiting()) {
+      scheduleLayoutContinuation();
+      return;
+    }
+    // Steps of up to a frame's work, each ending when its time is up or input comes: more pages while a step takes
+    // less than half its time, fewer when it took all of it.
     const auto begin = std::chrono::steady_clock::now();
     flowText(0, true);
     // The rest laid out may hold other citations than the deferred layout's waiting pages recorded.
     tellBibliographyOfChangedCitations();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-    if (ms < kLayoutStepBudgetMs / 2 && pagesPerPass_ < 256) pagesPerPass_ *= 2;
-    else if (ms >= kLayoutStepBudgetMs && pagesPerPass_ > 2) pagesPerPass_ /= 2;
+    if (!pf::RunLoop::current()->inputIsWaiting()) {
+      if (ms < kLayoutStepBudgetMs / 2 && pagesPerPass_ < 256) pagesPerPass_ *= 2;
+      else if (ms >= kLayoutStepBudgetMs && pagesPerPass_ > 2) pagesPerPass_ /= 2;
+    }
     scheduleLayoutContinuation();
   });
   // Once-per-pass calls wait for a pass that input or a timer brings; a timer due at once brings it, so that the
@@ -895,12 +903,13 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
     layOutAfresh(firstPagesOnly);
   } else if (goOn && previous && !previous->complete && !previous->pages.empty()) {
     // The next pages after the first ones: an empty change at their end, with a higher page limit, ending early
-    // when the step's time is up (the pages it takes over from an earlier plan cost little, those it sets anew much).
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double, std::milli>(kLayoutStepBudgetMs));
-    layout_ = LWContinueTextModelLayoutInTime(*previous, pagesPerPass_,
-                                              [deadline] { return std::chrono::steady_clock::now() >= deadline; });
+    // when the step's time on the run loop's clock is up or the person's input waits (the pages it takes over from
+    // an earlier plan cost little, those it sets anew much).
+    pf::RunLoop* loop = pf::RunLoop::current();
+    const double deadline = loop->now() + kLayoutStepBudgetMs / 1000;
+    layout_ = LWContinueTextModelLayoutInTime(*previous, pagesPerPass_, [deadline, loop] {
+      return loop->inputIsWaiting() || loop->now() >= deadline;
+    });
   } else if (!firstPagesOnly && !layOutWhole_ && (freshLayoutAroundShownPage_ || markupLayoutNeeded_) && previous &&
              previous->context && previous->context->model() == textModel()) {
     // The whole text changed at once (every tracked change accepted or rejected, or shown in another display

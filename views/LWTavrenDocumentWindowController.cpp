@@ -700,7 +700,7 @@ QWidget* LWTavrenDocumentWindowController::getRulerOverlayTarget(QRect* rect) {
 
 void LWTavrenDocumentWindowController::documentSelectionChanged(LWTavrenDocument&, bool scrollToShow) {
   if (window_) window_->documentView()->updateSelectionDrawing(scrollToShow);
-  validateToolbarItems();
+  setNeedsToolbarValidation();
   scheduleReviewAdjustment();
   document_->triggerAdjustingOutlineSelection(scrollToShow);
   emit selectionChanged();

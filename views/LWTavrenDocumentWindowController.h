@@ -223,6 +223,11 @@ class LWTavrenDocumentWindowController final : public QObject,
   // The toolbar: an item is enabled when the editing rule allows it and its command can act now.
   bool validateToolbarItem(const QString& identifier);
   void validateToolbarItems();
+  // A selection change validates the toolbar after the window's paint (a posted event below the paint request's
+  // priority, one for any number of changes), so that a keystroke's pixels do not wait for its items; the pending
+  // validation runs at once when asked for here (before the items are read).
+  void setNeedsToolbarValidation();
+  void validateToolbarItemsIfNeeded();
   // LWNormalToolbarDelegate (LWTavrenDocumentToolbar.cpp)
   QStringList toolbarAllowedItemIdentifiers(LWNormalToolbar* toolbar) override;
   QStringList toolbarDefaultItemIdentifiers(LWNormalToolbar* toolbar) override;
@@ -230,6 +235,7 @@ class LWTavrenDocumentWindowController final : public QObject,
                                         bool willBeInserted) override;
   // LWDocumentWindowOwner
   void windowViewStateChanged() override;
+  void customEvent(QEvent* event) override;
   void setEditorFocused(bool focused) override;
   void fullScreenWindowShouldClose() override;
   // Insert Table: the sheet (made on first use, kept) opens over the window; its OK inserts the table.
@@ -395,6 +401,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   void citationsMayHaveChanged();
 
  private:
+  bool toolbarValidationPosted_ = false;
   // The document part a note, header or footer frame shows; null for any other hit.
   static pf::Ref<LWDocumentPart> documentPartOfFrameHit(const LWRenderDocumentPart& hit);
   // The editor of the selected inline image, or null.

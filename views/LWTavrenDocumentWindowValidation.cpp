@@ -4,6 +4,8 @@
 // its current editor do not answer is disabled, as is one whose condition does not hold (an insertion while editing
 // is off, Copy without a selection, Previous Page on the first page).
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -308,7 +310,31 @@ void LWTavrenDocumentWindowController::validateMenuItems(QMenu& menu) {
   }
 }
 
+namespace {
+// The event of the toolbar's validation after a selection change, posted below the priority of the window's paint
+// request so that the keystroke's pixels reach the screen first.
+const QEvent::Type ToolbarValidationEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+constexpr int ToolbarValidationPriority = Qt::LowEventPriority - 1;
+}  // namespace
+
+void LWTavrenDocumentWindowController::setNeedsToolbarValidation() {
+  if (toolbarValidationPosted_) return;
+  toolbarValidationPosted_ = true;
+  QCoreApplication::postEvent(this, new QEvent(ToolbarValidationEvent), ToolbarValidationPriority);
+}
+
+void LWTavrenDocumentWindowController::validateToolbarItemsIfNeeded() {
+  if (toolbarValidationPosted_) validateToolbarItems();
+}
+
+void LWTavrenDocumentWindowController::customEvent(QEvent* event) {
+  if (event->type() != ToolbarValidationEvent) return QObject::customEvent(event);
+  validateToolbarItemsIfNeeded();
+}
+
 void LWTavrenDocumentWindowController::validateToolbarItems() {
+  // A posted validation still in the queue finds nothing to do.
+  toolbarValidationPosted_ = false;
   if (!window_ || !window_->documentToolbar()) return;
   LWNormalToolbar* toolbar = window_->documentToolbar();
   const QStringList identifiers = toolbar->itemIdentifiers();

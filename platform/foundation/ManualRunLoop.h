@@ -27,8 +27,18 @@ class ManualRunLoop final : public RunLoop {
   // The number of passes run so far.
   uint64_t passCount() const { return passes_; }
 
+  // What inputIsWaiting answers, as a test sets it: input waiting from the question after the first `afterAsks`
+  // ones on (input that comes while a step of work is under way).
+  bool inputIsWaiting() const override { return inputWaiting_ && asksLeft_-- <= 0; }
+  void setInputWaiting(bool waiting, int afterAsks = 0) {
+    inputWaiting_ = waiting;
+    asksLeft_ = afterAsks;
+  }
+
  private:
   double now_;
+  bool inputWaiting_ = false;
+  mutable int asksLeft_ = 0;
   uint64_t passes_ = 0;
 };
 

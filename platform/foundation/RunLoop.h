@@ -129,6 +129,11 @@ class RunLoop {
   // Whether once-per-pass calls wait for a pass in mode.
   bool hasPendingPerforms(const String& mode) const;
 
+  // Whether the person pressed a key or a button since the previous pass ended: work done in steps during a pass
+  // ends its step at the next point where it can, so that the input's own work (often deferred to a timer or to the
+  // next pass) comes first. A backend that cannot tell answers false.
+  virtual bool inputIsWaiting() const { return false; }
+
  protected:
   // Told whenever a timer or a call was added, so that a backend can wake up or re-arm its wake-up.
   virtual void scheduleChanged() {}

@@ -3,12 +3,16 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
 #include "platform/foundation/Assert.h"
 #include "platform/ui/AccessibleText.h"
+#include "platform/ui/InputWatchX.h"
 
 namespace pf {
 
@@ -24,12 +28,63 @@ QtRunLoop::QtRunLoop() : previous_(RunLoop::current()) {
   PF_ASSERT(dispatcher != nullptr);
   connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &QtRunLoop::aboutToBlock);
   RunLoop::setCurrent(this);
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    input_ = XInputWatch::make();
+    if (!input_->isWatching()) {
+      input_.reset();
+    } else {
+      for (QWindow* window : QGuiApplication::allWindows())
+        if (window->handle()) watchWindow(window);
+      QCoreApplication::instance()->installEventFilter(this);
+    }
+  }
   // Every window of the desktop answers assistive technology's text queries at once.
   installAccessibleFields();
 }
 
 QtRunLoop::~QtRunLoop() {
+  if (input_) QCoreApplication::instance()->removeEventFilter(this);
   if (RunLoop::current() == this) RunLoop::setCurrent(previous_ == this ? nullptr : previous_);
+}
+
+bool QtRunLoop::inputIsWaiting() const {
+  return input_ && input_->lastInputNanoseconds() > previousPassEnd_;
+}
+
+bool QtRunLoop::eventFilter(QObject* object, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if ((type != QEvent::PlatformSurface && type != QEvent::Show) || !object->isWindowType()) return false;
+  auto* window = static_cast<QWindow*>(object);
+  if (type == QEvent::Show) {
+    if (window->handle()) watchWindow(window);
+  } else if (static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+             QPlatformSurfaceEvent::SurfaceCreated) {
+    watchWindow(window);
+  } else {
+    unwatchWindow(window);
+  }
+  return false;
+}
+
+void QtRunLoop::watchWindow(QWindow* window) {
+  // A foreign window is another program's.
+  if (window->type() == Qt::ForeignWindow) return;
+  const auto id = static_cast<uint32_t>(window->winId());
+  if (watched_.contains(id)) return;
+  if (input_->watch(id)) watched_.insert(id);
+}
+
+void QtRunLoop::unwatchWindow(QWindow* window) {
+  if (window->type() == Qt::ForeignWindow) return;
+  const auto id = static_cast<uint32_t>(window->winId());
+  if (watched_.erase(id)) input_->unwatch(id);
+}
+
+void QtRunLoop::passEnded() {
+  if (passDepth_ == 0)
+    previousPassEnd_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
 }
 
 double QtRunLoop::now() const { return static_cast<double>(clock_.nsecsElapsed()) / 1e9; }
@@ -47,6 +102,7 @@ void QtRunLoop::aboutToBlock() {
   passes_++;
   runPass(modeForCurrentState());
   passDepth_--;
+  passEnded();
   rearm();
 }
 
@@ -58,6 +114,7 @@ void QtRunLoop::runOnce(const String& mode) {
   passes_++;
   runPass(mode);
   passDepth_--;
+  passEnded();
   forcedMode_ = saved;
   rearm();
 }

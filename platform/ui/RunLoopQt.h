@@ -7,15 +7,26 @@
 // The mode of a pass follows what the user is doing: a popup (an open menu) is event tracking, a modal window
 // the modal-panel mode, anything else the default mode.
 //
+// On X it asks a watch of the key presses in the program's own windows (XInputWatch) whether input waits while a
+// pass is busy: each window is watched from the creation of its native window (or its first showing) to its
+// destruction.
+//
 // Made once, after the QApplication, on the main thread; it installs itself as the current run loop while it lives.
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
 
 #include "platform/foundation/RunLoop.h"
 
+class QWindow;
+
 namespace pf {
+
+class XInputWatch;
 
 class QtRunLoop final : public QObject, public RunLoop {
   Q_OBJECT
@@ -31,6 +42,9 @@ class QtRunLoop final : public QObject, public RunLoop {
   String modeForCurrentState() const;
   // The number of passes run so far.
   uint64_t passCount() const { return passes_; }
+  // A key pressed in one of the program's windows since the previous pass ended (false where the platform cannot
+  // tell).
+  bool inputIsWaiting() const override;
 
   // While one lives, the passes of the current run loop (when it is this kind) run in its mode whatever the user
   // is doing, e.g. to hold back the default mode's idle work while events are handled for a window's first paint.
@@ -48,10 +62,15 @@ class QtRunLoop final : public QObject, public RunLoop {
 
  protected:
   void scheduleChanged() override;
+  // Follows the program's windows for the watch of their key presses.
+  bool eventFilter(QObject* object, QEvent* event) override;
 
  private:
   void aboutToBlock();
+  void passEnded();
   void rearm();
+  void watchWindow(QWindow* window);
+  void unwatchWindow(QWindow* window);
 
   QElapsedTimer clock_;
   QTimer wake_;
@@ -59,6 +78,10 @@ class QtRunLoop final : public QObject, public RunLoop {
   uint64_t passes_ = 0;
   int passDepth_ = 0;
   RunLoop* previous_;
+  std::unique_ptr<XInputWatch> input_;
+  // The native windows the watch was told of.
+  std::unordered_set<uint32_t> watched_;
+  int64_t previousPassEnd_ = 0;
 };
 
 }  // namespace pf

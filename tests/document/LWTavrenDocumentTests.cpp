@@ -699,6 +699,40 @@ TEST_F(Document, AnOpeningWindowGetsTheFirstPagesAtOnceAndTheRestAFewPagesAPass)
   document->removeClient(&recorder);
 }
 
+// Input that waits while the rest of an opened document is laid out comes first: a pass that finds it sets no
+// page, a step under way when it comes ends after its first page, and the passes after it finish the layout.
+TEST_F(Document, WaitingInputHoldsTheRestOfTheLayoutAndEndsAStepAfterItsFirstPage) {
+  preview_test::Document generated;
+  for (const mixeddoc::Paragraph& p : mixeddoc::generate(250, 243)) {
+    generated.addParagraph(p.text, p.rightToLeft);
+    if (!p.footnote.empty()) generated.addFootnote(p.footnote);
+  }
+  const std::filesystem::path path = dir / "waiting.tavren";
+  ASSERT_TRUE(generated.writePackage(path));
+  pf::Ref<LWTavrenDocument> document = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(document);
+  document->ensureFirstPagesLaidOut(3);
+  ASSERT_EQ(document->pageCount(), 3u);
+
+  loop.setInputWaiting(true);
+  loop.runOnce(pf::DefaultRunLoopMode);
+  EXPECT_EQ(document->pageCount(), 3u);
+  // The step is asked for again, and a pass comes for it without further input.
+  EXPECT_TRUE(loop.hasPendingPerforms(pf::DefaultRunLoopMode));
+  EXPECT_LE(loop.nextFireDate(pf::DefaultRunLoopMode), loop.now());
+
+  // Input that comes once the step has begun: the step keeps the page it finished and gives the loop back.
+  loop.setInputWaiting(true, 1);
+  loop.runOnce(pf::DefaultRunLoopMode);
+  EXPECT_EQ(document->pageCount(), 4u);
+  EXPECT_FALSE(document->isLaidOutCompletely());
+
+  loop.setInputWaiting(false);
+  for (int pass = 0; pass < 200 && !document->isLaidOutCompletely(); ++pass) loop.runOnce(pf::DefaultRunLoopMode);
+  ASSERT_TRUE(document->isLaidOutCompletely());
+  EXPECT_EQ(pageStarts(document->lastLayout()->pages), freshPageStarts(*document));
+}
+
 // Edits while the rest of an opened document is still being laid out in idle passes: each is laid out around
 // itself, over the pages there are (the keystroke does not wait for the whole document), and the passes after
 // them finish the layout as a fresh layout of the edited text makes it. A whole layout asked for meanwhile is made

@@ -484,6 +484,56 @@ class WindowChromeTests : public QObject {
     toolbar->setItemIdentifiers(controller().toolbarDefaultItemIdentifiers(toolbar));
   }
 
+  // A selection change validates the toolbar after the window's paint, once for any number of changes, so that a
+  // keystroke's pixels do not wait for its items; asked for before then, the pending validation runs at once.
+  void aSelectionChangeValidatesTheToolbarAfterThePaint() {
+    openWindow();
+    LWNormalToolbar* toolbar = window_->documentToolbar();
+    QStringList items = toolbar->itemIdentifiers();
+    if (!items.contains("copy")) toolbar->setItemIdentifiers(items << "copy");
+    QAction* copy = toolbar->toolbarItemWithIdentifier("copy");
+    QVERIFY(copy);
+    document_->mainTextEditor()->setSelectedRange({0, 0});
+    controller().validateToolbarItems();
+    QVERIFY(!copy->isEnabled());
+    QTest::qWait(0);
+    int validations = 0;
+    connect(copy, &QAction::enabledChanged, this, [&] { ++validations; });
+    struct PaintWatch final : QObject {
+      QWidget* window;
+      QAction* item;
+      int paints = 0;
+      bool enabledAtFirstPaint = false;
+      bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget && window->isAncestorOf(widget) && paints++ == 0)
+          enabledAtFirstPaint = item->isEnabled();
+        return false;
+      }
+    } watch;
+    watch.window = window_.get();
+    watch.item = copy;
+    qApp->installEventFilter(&watch);
+    // As a keystroke does: the view asks for its paint, the selection changes (three times).
+    document_->mainTextEditor()->setSelectedRange({0, 5});
+    window_->documentView()->update();
+    for (int i = 0; i < 3; i++) controller().documentSelectionChanged(*document_, false);
+    QVERIFY(!copy->isEnabled());
+    QTRY_VERIFY(copy->isEnabled());
+    qApp->removeEventFilter(&watch);
+    QVERIFY(watch.paints > 0);
+    QVERIFY(!watch.enabledAtFirstPaint);
+    QCOMPARE(validations, 1);
+    // Read before the posted validation ran: the items follow at once, and the posted one finds nothing to do.
+    document_->mainTextEditor()->setSelectedRange({0, 0});
+    controller().documentSelectionChanged(*document_, false);
+    controller().validateToolbarItemsIfNeeded();
+    QVERIFY(!copy->isEnabled());
+    QCoreApplication::processEvents();
+    QCOMPARE(validations, 2);
+    toolbar->setItemIdentifiers(controller().toolbarDefaultItemIdentifiers(toolbar));
+  }
+
   // The number prompt with bounds puts the nearer bound into the field and stays open (a beep); OK again takes it.
   // Text that is no number is never taken as 0. Cancel answers -1; the string prompt null,
   // and it stays open while its delegate refuses the string.
