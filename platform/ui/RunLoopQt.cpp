@@ -93,6 +93,8 @@ String QtRunLoop::modeForCurrentState() const {
   if (!forcedMode_.isNull()) return forcedMode_;
   if (QApplication::activePopupWidget()) return String(EventTrackingRunLoopMode);
   if (QApplication::activeModalWidget()) return String(ModalPanelRunLoopMode);
+  // A scope holds back the default mode only: a menu or a modal window opened meanwhile runs as ever.
+  if (!scopeMode_.isNull()) return scopeMode_;
   return String(DefaultRunLoopMode);
 }
 
@@ -121,14 +123,14 @@ void QtRunLoop::runOnce(const String& mode) {
 
 QtRunLoop::ModeScope::ModeScope(const String& mode) : loop_(dynamic_cast<QtRunLoop*>(RunLoop::current())) {
   if (!loop_) return;
-  saved_ = loop_->forcedMode_;
-  loop_->forcedMode_ = mode;
+  saved_ = loop_->scopeMode_;
+  loop_->scopeMode_ = mode;
   loop_->rearm();
 }
 
 QtRunLoop::ModeScope::~ModeScope() {
   if (!loop_) return;
-  loop_->forcedMode_ = saved_;
+  loop_->scopeMode_ = saved_;
   // What the mode held back and is due now runs at the next pass.
   loop_->rearm();
 }

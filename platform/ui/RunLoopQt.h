@@ -46,8 +46,9 @@ class QtRunLoop final : public QObject, public RunLoop {
   // tell).
   bool inputIsWaiting() const override;
 
-  // While one lives, the passes of the current run loop (when it is this kind) run in its mode whatever the user
-  // is doing, e.g. to hold back the default mode's idle work while events are handled for a window's first paint.
+  // While one lives, the passes of the current run loop (when it is this kind) run in its mode in place of the
+  // default mode (a popup or a modal window still runs in its own), e.g. to hold back the default mode's idle work
+  // while events are handled for a window's first paint.
   class ModeScope final {
    public:
     explicit ModeScope(const String& mode);
@@ -75,6 +76,8 @@ class QtRunLoop final : public QObject, public RunLoop {
   QElapsedTimer clock_;
   QTimer wake_;
   String forcedMode_;
+  // The innermost ModeScope's mode.
+  String scopeMode_;
   uint64_t passes_ = 0;
   int passDepth_ = 0;
   RunLoop* previous_;

@@ -74,8 +74,12 @@ wait_window_gone '^Note style:' 20
 higher() { local b; b=$(text_bottom "$1" "$px" "$py" "$pw" "$ph"); [ -n "$b" ] && [ "$b" -lt $((ph / 3)) ]; }
 activate "$win"
 ppm=$(shot_until saved-style 10 higher) || fail "the note is not under the text after Save"
+# The template's endnote style already stands at the end of the document: the footnote style makes one more.
+ends() { main_xml | grep -o "end-of-document" | wc -l; }
+ends_before=$(ends)
+more_ends() { [ "$(ends)" -gt "$ends_before" ]; }
 xdotool key --clearmodifiers ctrl+s
-wait_until 20 "main.xml does not hold the note style's new position" xml_has "end-of-document"
+wait_until 20 "main.xml does not hold the note style's new position" more_ends
 
 # 5. Control-Z: the note back at the foot of the page.
 xdotool key --clearmodifiers ctrl+z

@@ -4,8 +4,8 @@
 # turns black at once); in Open & Save documents are saved as package folders; in Document setup the author's name
 # is typed; in Typography typographer quotes are turned on with the German quotes, and quoted text typed into the
 # document gets them, as do an em dash, a no-break space and today's date inserted from the Insert menu (the saved
-# package folder's main.xml holds them); the Hyphenation pane's refresh button and the Language pane's default
-# language are used. Every pane is screenshot. Then the program quits, starts again on the
+# package folder's main.xml holds them); the Hyphenation pane is shown and its refresh button clicked (only its
+# screenshot shows it) and the Language pane's default language is set. Every pane is screenshot. Then the program quits, starts again on the
 # saved document, and the background is still black, the quotes are still German, and the window shows the same
 # choices.
 #   preferences_scenario.sh TAVREN OUT
@@ -64,6 +64,7 @@ pane() {
 # 1. A new document; the palettes put away (Toggle Palettes, Ctrl+*: their group stands where the preferences window
 # goes); Edit > Preferences… shows the General pane.
 new_document_window
+find_window '^Character$' 30 >/dev/null || fail "the palettes never showed"
 activate "$win"
 xdotool key ctrl+KP_Multiply
 wait_window_gone '^Character$' 20
@@ -101,7 +102,7 @@ xdotool key Return
 wait_popups_closed "$menus"
 screenshot typography >/dev/null
 
-# 6. Hyphenation: the documents hyphenated again (the button under the exceptions' Add and Delete). Language: a
+# 6. Hyphenation: the button under the exceptions' Add and Delete clicked (nothing here checks what it does). Language: a
 # language chosen in the list (the pane's first control), Down twice; once its controls are enabled ("Default
 # language for new text" drawn in black), that check box clicked and waited for until it shows its tick.
 pane 4

@@ -66,9 +66,15 @@ struct Rect {
     int x0, y0, x1, y1;  // half-open, cut to the picture
 };
 
+// A rectangle wholly off the picture (or of no size) is refused: a check of "nothing drawn here" must not pass on
+// coordinates that name no pixel.
 Rect cut(const Picture& p, int x, int y, int w, int h)
 {
-    return {std::max(0, x), std::max(0, y), std::clamp(x + w, 0, p.width), std::clamp(y + h, 0, p.height)};
+    const Rect r{std::max(0, x), std::max(0, y), std::clamp(x + w, 0, p.width), std::clamp(y + h, 0, p.height)};
+    if (r.x0 >= r.x1 || r.y0 >= r.y1)
+        throw std::runtime_error("the rectangle " + std::to_string(x) + "," + std::to_string(y) + " " +
+                                 std::to_string(w) + "x" + std::to_string(h) + " holds no pixel of the picture");
+    return r;
 }
 
 Picture readPpm(const std::string& path)

@@ -62,6 +62,8 @@ expect "exit 2" dark "$work/cut.ppm" 0 0 10 10
 expect "exit 2" dark "$work/foreign.ppm" 0 0 1 1
 expect "exit 2" dark "$work/missing.ppm" 0 0 1 1
 expect "exit 2" dark "$a" 0 0 10
+expect "exit 2" blank "$a" 400 30 70 20          # wholly off the picture: no answer
+expect "exit 2" dark "$a" 20 30 0 20             # no size
 expect "exit 2" differ "$a" "$work/cut.ppm" 0 0 10 10
 "$probe" png "$a" "$work/a.png"
 [ "$(head -c 8 "$work/a.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || {

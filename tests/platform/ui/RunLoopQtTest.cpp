@@ -101,7 +101,8 @@ class RunLoopQtTest : public QObject {
       // Events handled as a wait for an expose handles them: the due timer and the pass's call stay held.
       QElapsedTimer clock;
       clock.start();
-      while (clock.elapsed() < 60) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      while (ownModeFired == 0 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
       QCOMPARE(timerFired, 0);
       QCOMPARE(perPass, 0);
       QCOMPARE(ownModeFired, 1);

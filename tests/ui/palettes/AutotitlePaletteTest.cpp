@@ -475,6 +475,7 @@ class AutotitlePaletteTest : public QObject {
     step();
     const auto rowNamed = [&outline](const QString& name) -> QTreeWidgetItem* {
       QTreeWidgetItem* group = outline->topLevelItem(outline->topLevelItemCount() - 1);
+      if (!group) return nullptr;
       for (int i = 0; i < group->childCount(); ++i)
         if (group->child(i)->text(0) == name) return group->child(i);
       return nullptr;
@@ -509,10 +510,12 @@ class AutotitlePaletteTest : public QObject {
     };
     QCOMPARE(noteBookmark(), QString("Renoted"));
     QTRY_VERIFY(rowNamed("Renoted"));
+    QTRY_VERIFY(!rowNamed("Noted"));
     document_->undo();
     step();
     QCOMPARE(noteBookmark(), QString("Noted"));
     QTRY_VERIFY(rowNamed("Noted"));
+    QTRY_VERIFY(!rowNamed("Renoted"));
   }
 
   // The outline's menu moves a title to another flow (Change) and adds one after a row (Insert); a double click
