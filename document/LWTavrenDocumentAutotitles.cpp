@@ -463,9 +463,10 @@ bool LWTavrenDocument::insertAutotitleOfFlowBeforeMapLocation(LWAutotitleFlow* f
     pf::beep();
     return false;
   }
-  const pf::AttributedString& text = *textModel()->text();
+  // Kept alive through the panel below (an undo meanwhile may replace the setup that holds it).
+  const pf::Ref<LWAutotitleFlow> flowKept(flow);
   LWAutotitleFormat* format = flow->regularFormat();
-  const pf::Ref<pf::Dictionary> surrounding = surroundingAttributesAtMapLocation(mapLocation);
+  pf::Ref<pf::Dictionary> surrounding = surroundingAttributesAtMapLocation(mapLocation);
   pf::Ref<pf::AttributedString> title = LWAutotitle::compileAttributedTitle(pf::String(), format, surrounding.get());
   pf::Ref<LWAutotitle> autotitle =
       pf::make<LWAutotitle>(spec, *title, pf::String(), 0, LWCalculateAutotitleModelLength(title.get(), format));
@@ -479,10 +480,14 @@ bool LWTavrenDocument::insertAutotitleOfFlowBeforeMapLocation(LWAutotitleFlow* f
     ensureLaidOut();
     map = autotitleMap();
     main = multipartEditor() ? multipartEditor()->mainFlowEditor() : nullptr;
-    if (!map || !main || !editingEnabled_) {
+    // The flow as the setup holds it now (the same one unless the setup was replaced meanwhile).
+    setup = autotitleSetup();
+    flow = setup ? setup->autotitleFlowForSpec(spec) : nullptr;
+    if (!map || !main || !flow || !editingEnabled_ || !ensureCorrectTrackChangesMode()) {
       pf::beep();
       return false;
     }
+    format = flow->regularFormat();
     mapLocation = map->elementsCount();
     if (chapter) {
       const auto& entries = map->elements();
@@ -495,7 +500,9 @@ bool LWTavrenDocument::insertAutotitleOfFlowBeforeMapLocation(LWAutotitleFlow* f
       }
       mapLocation = uint32_t(found - entries.begin());
     }
+    surrounding = surroundingAttributesAtMapLocation(mapLocation);
   }
+  const pf::AttributedString& text = *textModel()->text();
   // Where the chapter begins: a heading of the main text at the break before it (which the new paragraph then
   // ends with the same break); a title without one, or in a cell or a note, at the start of its paragraph, before
   // which the new paragraph goes with a return of its own; past the last title, at the end of the text.

@@ -4,6 +4,19 @@
 #include "layout/render/LWXRefMap.h"
 #include "model/citations/LWExternalCitation.h"
 
+void LWPostLayoutJournal::fixAnchorsOutside(uint32_t begin, uint32_t end) {
+  bool outside = false;
+  for (Entry& e : entries_) {
+    if (e.call == Call::kNote) {
+      const uint32_t anchor = LWTextLocationRootOffset(e.location);
+      outside = e.note && (anchor < begin || anchor >= end);
+      if (outside) e.moves = false;
+    } else if (e.call == Call::kCitationNote && outside) {
+      e.moves = false;
+    }
+  }
+}
+
 void LWPostLayoutJournal::replay(LWXRefMap& xrefMap, LWCitationMap& citationMap, uint32_t pageOffset, uint32_t from,
                                  const std::function<bool(const LWLayoutNote*)>& playsNote) const {
   const int64_t delta = int64_t(pageOffset) - int64_t(pageOffset_);
@@ -20,6 +33,13 @@ void LWPostLayoutJournal::replay(LWXRefMap& xrefMap, LWCitationMap& citationMap,
         if (e.note) skipNote = playsNote && !playsNote(e.note);
         if (!skipNote) xrefMap.setCurrentNote(e.note, e.text, location);
         if (!e.note) skipNote = false;
+        continue;
+      // A note's citations are played or left out with the note, never by where its anchor stands.
+      case Call::kCitationNote:
+        if (!skipNote) citationMap.enterNoteAtTextLocation(location);
+        continue;
+      case Call::kCitationExitNote:
+        if (!skipNote) citationMap.exitNote();
         continue;
       case Call::kEnterTable:
         if (!skipNote && !skipTable) skipTable = before;
@@ -50,8 +70,6 @@ void LWPostLayoutJournal::replay(LWXRefMap& xrefMap, LWCitationMap& citationMap,
       case Call::kReference:
         if (!skipTable) xrefMap.kambeaReference(e.rendering, e.owner.get(), e.text, offset);
         break;
-      case Call::kCitationNote: citationMap.enterNoteAtTextLocation(location); break;
-      case Call::kCitationExitNote: citationMap.exitNote(); break;
       case Call::kCitationCell:
         if (!skipCitationTable) citationMap.enterCellAtIndex(offset);
         break;

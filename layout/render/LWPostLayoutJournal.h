@@ -55,6 +55,9 @@ class LWPostLayoutJournal final : public pf::Object {
   // Whether the page numbers lines or starts a section: the line numbering must read its bands again.
   bool numbersLines() const { return numbersLines_; }
   void setNumbersLines(bool b) { numbersLines_ = b; }
+  // Once the page is walked: the anchors of its notes whose references stand outside [begin, end) of the main text
+  // (an endnote's, a continued footnote's) do not move with the page; they are played as recorded.
+  void fixAnchorsOutside(uint32_t begin, uint32_t end);
   // Plays the calls again for the page now at pageOffset. With from, only what lies from that main-text offset on
   // (the page's first part is recorded by pages laid out before it): main-text records before it and tables that
   // start before it are left out, and so are the notes playsNote answers false for.

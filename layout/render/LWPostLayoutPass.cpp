@@ -72,7 +72,7 @@ LWPostLayoutWalk::LWPostLayoutWalk(LWXRefMap& xrefMap, LWCitationMap& citationMa
     : xrefMap_(xrefMap), citationMap_(citationMap), settings_(settings),
       numbering_(pf::make<LWLineNumberingState>()),
       // Pages keep a journal of what they recorded, unless a note's number is asked of the settings (it may change
-      // with other pages). A note's anchor stands on the page of its reference and moves with it.
+      // with other pages). A note's anchor moves with its page when its reference stands on that page.
       journals_(!settings.noteNumberString) {
   xrefMap_.startKimboa();
 }
@@ -161,6 +161,7 @@ bool LWPostLayoutWalk::walkPage(LWPlannedPage& pageRef) {
     journal->setNumbersLines(numbersLines);
     xrefMap.setJournal(nullptr);
     citationMap.setJournal(nullptr);
+    journal->fixAnchorsOutside(page->logicalOffset(), page->logicalEnd());
     page->postLayoutJournal() = std::move(journal);
   }
   return pageEntered;

@@ -604,8 +604,13 @@ void LWTavrenXMLStringDecoder::packHiddenChanges(pf::MutableAttributedString& te
   }
   if (!anyHidden) return;
   const uint32_t breaks = (doParagraphsAndLists() ? 1u : 0u) | (doPagesAndSections() ? 6u : 0u);
+  // The end-of-text character closing a text takes the last run's attributes, but it always stays the last
+  // character of its own: it is never packed.
+  const uint32_t kept =
+      terminateWithEOT() && text.length() > 0 && text.characterAtIndex(text.length() - 1) == 0x0003 ? 1 : 0;
   uint32_t i = 0;
-  while (i < text.length()) {
+  while (i + kept < text.length()) {
+    const uint32_t packable = text.length() - kept;
     pf::Range run;
     pf::Ref<pf::Dictionary> attributes = text.attributesAtIndex(i, &run);
     const pf::String* hiddenKey = nullptr;
@@ -626,9 +631,10 @@ void LWTavrenXMLStringDecoder::packHiddenChanges(pf::MutableAttributedString& te
       continue;
     }
     pf::Range longest;
-    text.attributeAtIndexLongestEffectiveRange(*hiddenKey, i, &longest, pf::Range{i, text.length() - i});
+    text.attributeAtIndexLongestEffectiveRange(*hiddenKey, i, &longest, pf::Range{i, packable - i});
     uint32_t end = i + 1;
-    while (end < longest.location + longest.length && !isSelectionMark(text.characterAtIndex(end))) end++;
+    const uint32_t longestEnd = std::min<uint32_t>(longest.location + longest.length, packable);
+    while (end < longestEnd && !isSelectionMark(text.characterAtIndex(end))) end++;
     packInsertionDeletionAtRange(text, pf::Range{i, end - i}, *hiddenKey, breaks);
     i += 1;
   }
