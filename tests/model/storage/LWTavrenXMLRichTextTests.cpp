@@ -30,6 +30,7 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWAbsorelativeFloat.h"
 #include "model/values/LWBool.h"
+#include "model/trackchanges/LWTrackChangesRecords.h"
 #include "model/values/LWCaseType.h"
 #include "model/values/LWCharacterStyleVariation.h"
 #include "model/values/LWColumnOrder.h"
@@ -415,6 +416,37 @@ TEST(LWTavrenXMLRichText, HandWrittenFilesReadSafely) {
       EXPECT_TRUE(found) << c.name;
     }
   }
+}
+
+// A hand-written file whose last paragraph is all a deletion the display mode hid: its end becomes the text's end
+// character, which stays last and outside the packed run.
+TEST(LWTavrenXMLRichText, TheEndCharacterStaysLastAfterAHiddenLastParagraph) {
+  RichTextSetup setup;
+  Styles s;
+  auto record = pf::make<LWCharacterInsertionDeletion>(kLWDeletion, false, pf::Ref<LWChangeAuthor>(), 1000.5, true);
+  pf::Ref<pf::MutableDictionary> deleted = plain(s)->mutableCopy();
+  deleted->setObject(record, kCharacterDeletionKey);
+  auto t = pf::make<pf::MutableAttributedString>();
+  add(*t, u"x\r", plain(s));
+  add(*t, u"abc", deleted);
+  add(*t, u"\u0003", plain(s));
+  std::string xml = textXML(*t, kDocumentWrite);
+  // The hidden run and the paragraph's end in one span, as another writer may put them.
+  const size_t open = xml.find("<value>") + 7;
+  const size_t cid = xml.find("cid-");
+  ASSERT_NE(cid, std::string::npos) << xml;
+  const std::string id = xml.substr(cid, xml.find_first_of("'\"", cid) - cid);
+  xml = xml.substr(0, open) + "<page-range style=\"pgs-0\"><section style=\"ss-0\"><p style=\"ps-0\"><c style=\"cs-0\">x</c></p>"
+        "<p style=\"ps-0\"><c style=\"cs-0\" deletion=\"" + id + "\">abc</c></p></section></page-range>" +
+        xml.substr(xml.find("</value>"));
+  int32_t error = 0;
+  auto back = readTextXML(xml, kDocumentRead, &error);
+  ASSERT_EQ(error, 0) << xml;
+  ASSERT_NE(back, nullptr) << xml;
+  const std::u16string units(back->string().view());
+  ASSERT_GE(units.size(), 3u);
+  EXPECT_EQ(units.back(), u'\u0003');
+  EXPECT_EQ(units.substr(0, 2), u"x\r");
 }
 
 TEST(LWTavrenXMLRichText, RunsOfEqualAttributesShareOneDictionaryAndEachLevelStillCounts) {
