@@ -22,17 +22,6 @@ doc="$work/Sorted.tavren"
 text_of() {  # the main text of a document file, as the indexer reads it
   "$indexer" "$1" | python3 -c 'import json, sys; print(json.load(sys.stdin)["textContent"])'
 }
-save() { save_waited "$doc" || fail "the document was not saved"; }
-# inserted_once BEFORE AFTER TEXT: whether the file AFTER holds what BEFORE does with TEXT inserted at one place.
-inserted_once() {
-  python3 - "$@" <<'PY'
-import sys
-before, after = (open(p, encoding='utf-8').read() for p in sys.argv[1:3])
-text = sys.argv[3]
-sys.exit(0 if len(after) == len(before) + len(text) and
-         any(after == before[:k] + text + before[k:] for k in range(len(before) + 1)) else 1)
-PY
-}
 # in_order TEXT WORDS...: the words stand in TEXT in this order.
 in_order() {
   python3 - "$@" <<'PY'
@@ -45,45 +34,22 @@ PY
 
 start_x_server
 command -v setxkbmap >/dev/null && setxkbmap us
+bind_letters "זית" "אגס"
 keep_undo_when_saving
 
-# 1. Five paragraphs, English and Hebrew, "The apple" among them; all selected, Edit > Advanced Sort… (the Edit
-# menu's second item from the end), Tab to "Ignore leading words", Space, Return (Sort).
+# 1. Five paragraphs, English and Hebrew, "The apple" among them, typed and found in the saved document; all
+# selected, Edit > Advanced Sort… (the Edit menu's second item from the end), Tab to "Ignore leading words", Space,
+# Return (Sort).
 new_document_window
 save_as "$doc" Sorted
-# Letters outside the keyboard's layout: xdotool maps each to a spare key, and a second one typed before the first
-# was read takes that key over. Each is typed alone and waited for in the saved document before the next: the saved
-# text must be the text from before the word with the letters typed so far inserted in one place (a letter that
-# stands elsewhere in the document does not count). One that never came is typed again.
-type_waiting() {
-  local i c shown=
-  save_waited "$doc" 5 || true
-  text_of "$doc" >"$work/before-word.txt"
-  for ((i = 0; i < ${#1}; i++)); do
-    c=${1:i:1}
-    for attempt in 1 2 3; do
-      xdotool type "$c"
-      for _ in $(seq 20); do
-        save_waited "$doc" 5 || true
-        text_of "$doc" >"$work/with-word.txt"
-        inserted_once "$work/before-word.txt" "$work/with-word.txt" "$shown$c" && break 2
-      done
-      [ "$attempt" = 3 ] && fail "the letter $c typed after \"$shown\" never appeared"
-    done
-    shown+=$c
-  done
-}
 activate "$win"
-for line in "cherry" "The apple" "banana"; do
+for line in "cherry" "The apple" "banana" "זית" "אגס"; do
   xdotool type --delay 40 "$line"
   xdotool key Return
 done
-for line in "זית" "אגס"; do
-  type_waiting "$line"
-  xdotool key Return
-done
 xdotool type --delay 40 "End."
-save
+typed() { in_order "$(text_of "$doc")" "cherry" "The apple" "banana" "זית" "אגס" "End."; }
+poll 20 saved_and typed || fail "the typed paragraphs are not in the saved document: $(text_of "$doc")"
 activate "$win"
 ppm=$(shot_drawn unsorted "$win")
 not_blank "$ppm" "$win"

@@ -1,8 +1,9 @@
 # What the desktop scenarios share, sourced by them after setting `out` (the folder for the screenshots):
 #   scenario_setup     skips (exit 77) without Xvfb, xdotool or ImageMagick; makes OUT afresh and a work folder,
 #                      removed with the X server and the program (app_pid) at exit; fail MESSAGE ends the scenario
-#   start_x_server     a private X server and account; then screenshot, window_rect, find_window, largest_page,
-#                      not_blank, word_at, insert_table, fill_table_sheet, save_as, save_waited, open_menu and probe
+#   start_x_server     a private X server and account; then bind_letters, screenshot, window_rect, find_window,
+#                      largest_page, not_blank, word_at, insert_table, fill_table_sheet, save_as, save_waited,
+#                      open_menu and probe
 # A step never sleeps for a fixed time: it waits, with a deadline and a failure that says what did not happen, for
 # what a person would see (find_window with a title's pattern, wait_window_gone, wait_focus, wait_popup,
 # wait_popups_closed, wait_shot, shot_until, wait_change, wait_settled, save_waited, save_until, wait_until, wait_quit).
@@ -76,6 +77,25 @@ start_x_server() {
   export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
   mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
   export QT_QPA_PLATFORM=xcb
+
+  # bind_letters WORD...: every letter of the words gets a key of its own for the rest of the run, one the layout
+  # leaves empty, so that xdotool finds it mapped. A letter on no key xdotool binds to a spare key only for the
+  # moment of the key, and a loaded program reads the key after that binding is taken back. Run it before the
+  # program starts and after any setxkbmap (a new layout drops these keys). The lowest empty key stays free for
+  # xdotool's own use.
+  bind_letters() {
+    if ! command -v xmodmap >/dev/null; then
+      echo "SKIP: xmodmap is missing (scripts/debian-packages.txt lists x11-xserver-utils)"
+      exit 77
+    fi
+    local free syms bind=() i
+    mapfile -t free < <(xmodmap -pke | awk '$1 == "keycode" && NF == 3 { print $2 }' | sort -rn)
+    read -ra syms < <(python3 -c 'import sys
+print(*dict.fromkeys("U%04X" % ord(c) for c in "".join(sys.argv[1:]) if not c.isspace()))' "$@")
+    [ ${#free[@]} -gt ${#syms[@]} ] || fail "bind_letters: ${#syms[@]} letters, ${#free[@]} empty keys"
+    for i in "${!syms[@]}"; do bind+=(-e "keycode ${free[i]} = ${syms[i]}"); done
+    xmodmap "${bind[@]}"
+  }
 
   echo 0 >"$work/shots"
   screenshot() {  # screenshot NAME: the whole screen as OUT/NN-NAME.png and a PPM for the probes
