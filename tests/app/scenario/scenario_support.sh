@@ -39,7 +39,8 @@ pace_from() {
 file_stamp() { stat -c '%i %y' "$1" 2>/dev/null || echo none; }
 stamp_differs() { [ "$(file_stamp "$1")" != "$2" ]; }
 # xml_has PATTERN: whether the saved main.xml of the document doc has a match of the extended regular expression.
-xml_has() { main_xml | grep -Eq "$1"; }
+# (grep reads the whole file: stopping at the first match would break the writer's pipe under pipefail.)
+xml_has() { grep -Eq "$1" <(main_xml); }
 
 scenario_setup() {
   if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
@@ -61,7 +62,7 @@ scenario_setup() {
   # fail MESSAGE: the screen as it stood kept as OUT/failed.png (once the X server runs), the message, the end.
   fail() {
     echo "FAIL: $*" >&2
-    [ -z "$xvfb_pid" ] || import -window root "$out/failed.png" 2>/dev/null || true
+    [ -z "$xvfb_pid" ] || timeout 10 import -window root "$out/failed.png" 2>/dev/null || true
     exit 1
   }
 }
