@@ -39,7 +39,8 @@ pace_from() {
 file_stamp() { stat -c '%i %y' "$1" 2>/dev/null || echo none; }
 stamp_differs() { [ "$(file_stamp "$1")" != "$2" ]; }
 # xml_has PATTERN: whether the saved main.xml of the document doc has a match of the extended regular expression.
-# (grep reads the whole file: stopping at the first match would break the writer's pipe under pipefail.)
+# (Read through a process substitution: grep stopping at its first match breaks the writer's pipe, which pipefail
+# would take for a failure.)
 xml_has() { grep -Eq "$1" <(main_xml); }
 
 scenario_setup() {
