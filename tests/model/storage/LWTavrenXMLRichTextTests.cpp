@@ -423,7 +423,8 @@ TEST(LWTavrenXMLRichText, HandWrittenFilesReadSafely) {
 TEST(LWTavrenXMLRichText, TheEndCharacterStaysLastAfterAHiddenLastParagraph) {
   RichTextSetup setup;
   Styles s;
-  auto record = pf::make<LWCharacterInsertionDeletion>(kLWDeletion, false, pf::Ref<LWChangeAuthor>(), 1000.5, true);
+  auto record = pf::make<LWCharacterInsertionDeletion>(kLWDeletion, false, pf::make<LWChangeAuthor>("Ann", 0, 1, true),
+                                                      1000.5, true);
   pf::Ref<pf::MutableDictionary> deleted = plain(s)->mutableCopy();
   deleted->setObject(record, kCharacterDeletionKey);
   auto t = pf::make<pf::MutableAttributedString>();
