@@ -126,8 +126,6 @@ pf::Ref<pf::AttributedString> withoutNestedHyperlinks(const pf::Ref<pf::Attribut
   for (uint32_t i = text->length(); i > 0;) {
     pf::Range run;
     auto* inner = dynamic_cast<LWHyperlink*>(text->borrowedAttributeAtIndex(kHyperlinkKey, i - 1, &run));
-    // The inner link's whole extent, over runs its other attributes split: its display text goes in once.
-    if (inner) text->attributeAtIndexLongestEffectiveRange(kHyperlinkKey, i - 1, &run, pf::Range{0, i});
     if (inner) {
       if (!flat) flat = text->mutableCopy();
       flat->replaceCharacters(run, *inner->displayText());

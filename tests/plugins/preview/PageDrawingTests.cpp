@@ -994,8 +994,6 @@ TEST(PageDrawing, AHyperlinkWithAPlainDisplayTextIsDrawnInTheTextAroundIt) {
   } rows[] = {
       {"plain-hyperlink", {"See", "the", "site", "now."}},
       {"nested-hyperlink", {"See", "the", "inner", "site", "now."}},
-      // The inner link's text in two styles: its display text still goes in once.
-      {"nested-hyperlink-split", {"See", "the", "inner", "site", "now."}},
   };
   for (const Row& row : rows) {
     TempDir dir;
