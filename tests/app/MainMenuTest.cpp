@@ -40,6 +40,23 @@ struct AskedDocument final : apptest::FakeDocument {
   mutable int asked = 0;
 };
 
+// An AskedDocument at PATH, open in the shared document controller while this lives (also when a check returns
+// early), with how often one validation of the controller's menus asks it.
+struct OpenAskedDocument {
+  pf::Ref<AskedDocument> document;
+  int perValidation = 0;
+  OpenAskedDocument(LWTavrenAppController& controller, const std::filesystem::path& path) {
+    { std::ofstream(path) << "document"; }
+    document = pf::make<AskedDocument>(path);
+    LWTavrenDocumentController::sharedDocumentController()->addDocument(document);
+    controller.validateMenus();
+    perValidation = document->asked;
+  }
+  ~OpenAskedDocument() { LWTavrenDocumentController::sharedDocumentController()->removeDocument(document.get()); }
+  OpenAskedDocument(const OpenAskedDocument&) = delete;
+  OpenAskedDocument& operator=(const OpenAskedDocument&) = delete;
+};
+
 }  // namespace
 
 class MainMenuTest : public QObject {
@@ -123,13 +140,9 @@ class MainMenuTest : public QObject {
   void aModifiedKeyValidatesTheMenusOnce() {
     LWTavrenAppController controller;
     controller.awakeFromNib();
-    const auto file = account->root() / "Doc.tavren";
-    { std::ofstream(file) << "document"; }
-    auto document = pf::make<AskedDocument>(file);
-    auto* documents = LWTavrenDocumentController::sharedDocumentController();
-    documents->addDocument(document);
-    controller.validateMenus();
-    const int perValidation = document->asked;
+    const OpenAskedDocument open(controller, account->root() / "Doc.tavren");
+    AskedDocument* document = open.document.get();
+    const int perValidation = open.perValidation;
     QVERIFY(perValidation > 0);
     QWidget window;
     auto* middle = new QWidget(&window);
@@ -145,7 +158,6 @@ class MainMenuTest : public QObject {
     document->asked = 0;
     QTest::keyClick(inner, Qt::Key_A);
     QCOMPARE(document->asked, 0);
-    documents->removeDocument(document.get());
   }
 
   // The update a selection change asks for runs once however often it is asked, after the paint the change
@@ -153,13 +165,9 @@ class MainMenuTest : public QObject {
   void aSelectionChangeIsValidatedOnceAfterThePaint() {
     LWTavrenAppController controller;
     controller.awakeFromNib();
-    const auto file = account->root() / "Doc.tavren";
-    { std::ofstream(file) << "document"; }
-    auto document = pf::make<AskedDocument>(file);
-    auto* documents = LWTavrenDocumentController::sharedDocumentController();
-    documents->addDocument(document);
-    controller.validateMenus();
-    const int perValidation = document->asked;
+    const OpenAskedDocument open(controller, account->root() / "Doc.tavren");
+    AskedDocument* document = open.document.get();
+    const int perValidation = open.perValidation;
     QVERIFY(perValidation > 0);
     struct PaintedWindow final : QWidget {
       std::function<void()> painted;
@@ -189,7 +197,6 @@ class MainMenuTest : public QObject {
     QCOMPARE(document->asked, perValidation);
     QCoreApplication::processEvents();
     QCOMPARE(document->asked, perValidation);
-    documents->removeDocument(document.get());
   }
 
   void controllerDefaults() {
