@@ -550,31 +550,15 @@ void LWTavrenAppController::validateMenu(QMenu* menu) {
   }
 }
 
-namespace {
-// The event of the update a selection change asks for. It is posted below the priority of the window's paint
-// request, so that a keystroke's pixels reach the screen before the menus are updated.
-const QEvent::Type MenuValidationEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
-constexpr int MenuValidationPriority = Qt::LowEventPriority - 1;
-}  // namespace
+// The update a selection change asks for runs after the window's paint, so that a keystroke's pixels reach the
+// screen before the menus are updated.
+void LWTavrenAppController::setNeedsMenuValidation() { menuValidation_.post(); }
 
-void LWTavrenAppController::setNeedsMenuValidation() {
-  if (menuValidationPosted_) return;
-  menuValidationPosted_ = true;
-  QCoreApplication::postEvent(this, new QEvent(MenuValidationEvent), MenuValidationPriority);
-}
-
-void LWTavrenAppController::validateMenusIfNeeded() {
-  if (menuValidationPosted_) validateMenus();
-}
-
-void LWTavrenAppController::customEvent(QEvent* event) {
-  if (event->type() != MenuValidationEvent) return QObject::customEvent(event);
-  validateMenusIfNeeded();
-}
+void LWTavrenAppController::validateMenusIfNeeded() { menuValidation_.runIfPending(); }
 
 void LWTavrenAppController::validateMenus() {
   // A posted update still in the queue finds nothing to do.
-  menuValidationPosted_ = false;
+  menuValidation_.clear();
   // The stream items carry key equivalents: they follow the front document before any key is matched.
   rebuildNoteMenu();
   for (QMenu* menu : mainMenus_) validateMenu(menu);

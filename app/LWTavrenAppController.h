@@ -17,6 +17,7 @@
 #include "app/LWImportPanels.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
+#include "platform/ui/AfterPaintCall.h"
 
 class LWAboutPanel;
 class LWPreferencesWindowController;
@@ -105,7 +106,7 @@ class LWTavrenAppController : public QObject {
   // due and not yet run (for callers that read the items' states right after a change).
   void setNeedsMenuValidation();
   void validateMenusIfNeeded();
-  bool needsMenuValidation() const { return menuValidationPosted_; }
+  bool needsMenuValidation() const { return menuValidation_.pending(); }
   // The item of an action, for tests and scripted runs.
   QAction* itemForAction(const QString& action) const;
 
@@ -152,7 +153,6 @@ class LWTavrenAppController : public QObject {
   // Key equivalents are validated as the menus are when they open: before Qt decides whether a shortcut's item is
   // enabled, so that a command the front document answers now (Save after the first edit) is not refused.
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void customEvent(QEvent* event) override;
 
  private:
   // Whether a focused text field takes the insert item's action (ordinary characters; the document's own ones only
@@ -200,7 +200,7 @@ class LWTavrenAppController : public QObject {
   QPointer<LWFindSetWindow> findSetWindow_;
   bool interfaceIsRTL_ = false;
   bool built_ = false;
-  bool menuValidationPosted_ = false;
+  pf::AfterPaintCall menuValidation_{[this] { validateMenus(); }};
   pf::Ref<LWAboutPanel> aboutPanel_;
   std::unique_ptr<LWPreferencesWindowController> preferences_;
   pf::Ref<LWProgressPanel> rtfProgressPanel_;

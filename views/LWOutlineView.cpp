@@ -266,11 +266,13 @@ bool LWOutlineView::insertAfterSelection(LWAutotitleFlow* flow) {
     pf::beep();
     return false;
   }
-  const pf::Ref<pf::Dictionary> surrounding = document_->surroundingAttributesAtMapLocation(location);
+  // Held here: the panel is modal, and the outline (with its reference) may go before it answers.
+  const pf::Ref<LWTavrenDocument> document = document_;
+  const pf::Ref<pf::Dictionary> surrounding = document->surroundingAttributesAtMapLocation(location);
   const QPointer<LWOutlineView> self(this);
-  const pf::Ref<LWXRefMap> xrefs(document_->xrefMap());
+  const pf::Ref<LWXRefMap> xrefs(document->xrefMap());
   uint32_t insertedAt = location;
-  const bool inserted = document_->insertAutotitleOfFlowBeforeMapLocation(
+  const bool inserted = document->insertAutotitleOfFlowBeforeMapLocation(
       flow, location,
       [self, surrounding, xrefs](const LWAutotitle& autotitle, const LWAutotitleFlow& f) {
         return LWAutotitleEditPanel::editAutotitle(autotitle, f, surrounding.get(), xrefs.get(),

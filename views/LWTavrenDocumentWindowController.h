@@ -35,6 +35,7 @@
 #include "views/LWTrackChangesStrip.h"
 #include "views/LWAutotitleSheets.h"
 #include "views/LWOutlineView.h"
+#include "platform/ui/AfterPaintCall.h"
 
 #include <QMessageBox>
 
@@ -235,7 +236,6 @@ class LWTavrenDocumentWindowController final : public QObject,
                                         bool willBeInserted) override;
   // LWDocumentWindowOwner
   void windowViewStateChanged() override;
-  void customEvent(QEvent* event) override;
   void setEditorFocused(bool focused) override;
   void fullScreenWindowShouldClose() override;
   // Insert Table: the sheet (made on first use, kept) opens over the window; its OK inserts the table.
@@ -401,7 +401,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   void citationsMayHaveChanged();
 
  private:
-  bool toolbarValidationPosted_ = false;
+  pf::AfterPaintCall toolbarValidation_{[this] { validateToolbarItems(); }};
   // The document part a note, header or footer frame shows; null for any other hit.
   static pf::Ref<LWDocumentPart> documentPartOfFrameHit(const LWRenderDocumentPart& hit);
   // The editor of the selected inline image, or null.

@@ -310,31 +310,15 @@ void LWTavrenDocumentWindowController::validateMenuItems(QMenu& menu) {
   }
 }
 
-namespace {
-// The event of the toolbar's validation after a selection change, posted below the priority of the window's paint
-// request so that the keystroke's pixels reach the screen first.
-const QEvent::Type ToolbarValidationEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
-constexpr int ToolbarValidationPriority = Qt::LowEventPriority - 1;
-}  // namespace
+// The toolbar's validation after a selection change runs after the window's paint, so that the keystroke's pixels
+// reach the screen first.
+void LWTavrenDocumentWindowController::setNeedsToolbarValidation() { toolbarValidation_.post(); }
 
-void LWTavrenDocumentWindowController::setNeedsToolbarValidation() {
-  if (toolbarValidationPosted_) return;
-  toolbarValidationPosted_ = true;
-  QCoreApplication::postEvent(this, new QEvent(ToolbarValidationEvent), ToolbarValidationPriority);
-}
-
-void LWTavrenDocumentWindowController::validateToolbarItemsIfNeeded() {
-  if (toolbarValidationPosted_) validateToolbarItems();
-}
-
-void LWTavrenDocumentWindowController::customEvent(QEvent* event) {
-  if (event->type() != ToolbarValidationEvent) return QObject::customEvent(event);
-  validateToolbarItemsIfNeeded();
-}
+void LWTavrenDocumentWindowController::validateToolbarItemsIfNeeded() { toolbarValidation_.runIfPending(); }
 
 void LWTavrenDocumentWindowController::validateToolbarItems() {
   // A posted validation still in the queue finds nothing to do.
-  toolbarValidationPosted_ = false;
+  toolbarValidation_.clear();
   if (!window_ || !window_->documentToolbar()) return;
   LWNormalToolbar* toolbar = window_->documentToolbar();
   const QStringList identifiers = toolbar->itemIdentifiers();

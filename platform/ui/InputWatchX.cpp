@@ -7,14 +7,10 @@
 
 namespace pf {
 
-namespace {
-
-int64_t steadyNanoseconds() {
+int64_t XInputWatch::nowNanoseconds() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
-
-}  // namespace
 
 struct XInputWatch::Connection {
   xcb_connection_t* c = nullptr;
@@ -89,7 +85,7 @@ void XInputWatch::run() {
     // A press another client sent as an event of its own is not the person's.
     const bool sent = (event->response_type & 0x80) != 0;
     if (type == XCB_KEY_PRESS && !sent) {
-      lastInput_.store(steadyNanoseconds(), std::memory_order_release);
+      lastInput_.store(nowNanoseconds(), std::memory_order_release);
       count_.fetch_add(1, std::memory_order_acq_rel);
     }
     const bool stop = type == XCB_CLIENT_MESSAGE &&

@@ -34,6 +34,8 @@ class XInputWatch {
   void unwatch(uint32_t window);
   // The steady clock's time (nanoseconds since its epoch) of the last press seen, or 0 before the first.
   int64_t lastInputNanoseconds() const { return lastInput_.load(std::memory_order_acquire); }
+  // The clock those times are read on, now.
+  static int64_t nowNanoseconds();
   // The number of presses seen.
   uint64_t inputCount() const { return count_.load(std::memory_order_acquire); }
 

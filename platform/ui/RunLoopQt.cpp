@@ -81,10 +81,7 @@ void QtRunLoop::unwatchWindow(QWindow* window) {
 }
 
 void QtRunLoop::passEnded() {
-  if (passDepth_ == 0)
-    previousPassEnd_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                           std::chrono::steady_clock::now().time_since_epoch())
-                           .count();
+  if (passDepth_ == 0) previousPassEnd_ = XInputWatch::nowNanoseconds();
 }
 
 double QtRunLoop::now() const { return static_cast<double>(clock_.nsecsElapsed()) / 1e9; }
