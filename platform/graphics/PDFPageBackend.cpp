@@ -556,9 +556,8 @@ std::vector<PDFPageBackend::TextPiece> PDFPageBackend::clustersInGlyphOrder(cons
   return pieces;
 }
 
-void PDFPageBackend::drawOutlinedRun(const GlyphRun& run, const GraphicsState& state,
+void PDFPageBackend::drawOutlinedRun(PDFEmbeddedFont& font, const GlyphRun& run, const GraphicsState& state,
                                      const AffineTransform& textToPDF) {
-  PDFEmbeddedFont& font = document_->fontFor(*run.font);
   const bool stroke = state.textMode == TextDrawingMode::Stroke;
   const float alpha = stroke ? setPaint(true, state.stroke, state.strokePattern, state)
                              : setPaint(false, state.fill, state.fillPattern, state);
@@ -591,7 +590,7 @@ void PDFPageBackend::drawGlyphRun(const GlyphRun& run, const GraphicsState& stat
   PDFEmbeddedFont* found = fontFor(*run.font);
   if (!found) return;
   PDFEmbeddedFont& font = *found;
-  if (font.kind() == PDFEmbeddedFont::Kind::Outlines) return drawOutlinedRun(run, state, textToPDF);
+  if (font.kind() == PDFEmbeddedFont::Kind::Outlines) return drawOutlinedRun(font, run, state, textToPDF);
 
   float fillAlpha = 1, strokeAlpha = 1;
   if (fill && !((fillAlpha = setPaint(false, state.fill, state.fillPattern, state)) > 0)) fill = false;

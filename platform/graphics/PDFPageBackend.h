@@ -167,7 +167,8 @@ class PDFPageBackend final : public GraphicsBackend {
   void setAlpha(float fillAlpha, float strokeAlpha, BlendMode blend);
   void setLineStyle(const GraphicsState& state, float scale);
   void drawPlaceholder(const Rect& destination, float alpha, const AffineTransform& toPDF);
-  void drawOutlinedRun(const GlyphRun& run, const GraphicsState& state, const AffineTransform& textToPDF);
+  void drawOutlinedRun(PDFEmbeddedFont& font, const GlyphRun& run, const GraphicsState& state,
+                       const AffineTransform& textToPDF);
 
   PDFDocument* document_;
   PDFPageDraft* draft_ = nullptr;
