@@ -29,13 +29,12 @@ void LWDocumentStringModel::lwStringClientStringChanged(LWString*, const LWDemag
   if (statistics_) statistics_->invalidate();
 }
 
-void LWDocumentStringModel::setAutotitleSetup(LWAutotitleSetup* setup) {
-  if (!setup) {
-    autotitleSetupSource_ = nullptr;
-    return;
-  }
-  autotitleSetupSource_ = [kept = pf::Ref<LWAutotitleSetup>(setup)] { return kept.get(); };
+LWDocumentStringModel::AutotitleSetupSource LWDocumentStringModel::fixedAutotitleSetup(LWAutotitleSetup* setup) {
+  if (!setup) return nullptr;
+  return [kept = pf::Ref<LWAutotitleSetup>(setup)] { return kept.get(); };
 }
+
+void LWDocumentStringModel::setAutotitleSetup(LWAutotitleSetup* setup) { autotitleSetupSource_ = fixedAutotitleSetup(setup); }
 
 void LWDocumentStringModel::collectGeneralStatistics(LWTextStatistics& out, const LWAutotitleSetup* autotitleSetup,
                                                      uint32_t options) {

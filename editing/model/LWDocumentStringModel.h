@@ -28,6 +28,8 @@ class LWDocumentStringModel final : public pf::Object, public LWStringModel, pub
   using AutotitleSetupSource = std::function<LWAutotitleSetup*()>;
   LWAutotitleSetup* autotitleSetup() const { return autotitleSetupSource_ ? autotitleSetupSource_() : nullptr; }
   void setAutotitleSetup(LWAutotitleSetup* setup);
+  // The source that answers one setup, retained (none for null).
+  static AutotitleSetupSource fixedAutotitleSetup(LWAutotitleSetup* setup);
   void setAutotitleSetupSource(AutotitleSetupSource source) { autotitleSetupSource_ = std::move(source); }
 
   // LWPlainStringModel

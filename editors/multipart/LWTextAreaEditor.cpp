@@ -197,10 +197,8 @@ void LWTextAreaEditor::switchToTableCellLocation(LWTableCellLocation cell) {
     return;
   auto model = pf::make<LWTableCellStringModel>(cell, pf::Ref<LWString>(mainFlowString_),
                                                 styleSetOf(owner_->styleEnvironmentForTextAreaEditor(this)),
-                                                [kept = pf::Ref<LWAutotitleSetup>(
-                                                     owner_->autotitleSetupForTextAreaEditor(this))] {
-                                                  return kept.get();
-                                                });
+                                                LWDocumentStringModel::fixedAutotitleSetup(
+                                                    owner_->autotitleSetupForTextAreaEditor(this)));
   // A location that names no cell leaves editing in the main flow.
   if (!model->cell()) return switchToMainFlow();
   stopCurrentEditor();

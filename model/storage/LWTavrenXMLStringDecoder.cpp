@@ -595,14 +595,9 @@ bool isSelectionMark(char16_t c) { return c >= 0xF300 && c <= 0xF302; }
 // Runs written under hidden records (text the display mode hid when the file was saved) are packed again, each
 // into one character, as the display mode keeps them.
 void LWTavrenXMLStringDecoder::packHiddenChanges(pf::MutableAttributedString& text) const {
-  bool anyHidden = false;
-  for (const Run& r : runs_) {
-    for (const pf::String* key : {&kCharacterDeletionKey, &kCharacterInsertionKey}) {
-      auto* record = r.attributes ? pf::cast<LWCharacterInsertionDeletion>(r.attributes->objectForKey(*key)) : nullptr;
-      anyHidden |= record && record->isHidden();
-    }
-  }
-  if (!anyHidden) return;
+  if (std::none_of(runs_.begin(), runs_.end(),
+                   [](const Run& r) { return hiddenInsertionDeletionKey(r.attributes.get()) != nullptr; }))
+    return;
   const uint32_t breaks = (doParagraphsAndLists() ? 1u : 0u) | (doPagesAndSections() ? 6u : 0u);
   // The end-of-text character closing a text takes the last run's attributes, but it always stays the last
   // character of its own: it is never packed.
@@ -613,14 +608,7 @@ void LWTavrenXMLStringDecoder::packHiddenChanges(pf::MutableAttributedString& te
     const uint32_t packable = text.length() - kept;
     pf::Range run;
     pf::Ref<pf::Dictionary> attributes = text.attributesAtIndex(i, &run);
-    const pf::String* hiddenKey = nullptr;
-    for (const pf::String* key : {&kCharacterDeletionKey, &kCharacterInsertionKey}) {
-      auto* record = attributes ? pf::cast<LWCharacterInsertionDeletion>(attributes->objectForKey(*key)) : nullptr;
-      if (record && record->isHidden()) {
-        hiddenKey = key;
-        break;
-      }
-    }
+    const pf::String* hiddenKey = hiddenInsertionDeletionKey(attributes.get());
     if (!hiddenKey) {
       i = std::max<uint32_t>(i + 1, run.location + run.length);
       continue;

@@ -11,6 +11,15 @@
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
 
+const pf::String* hiddenInsertionDeletionKey(const pf::Dictionary* attributes) {
+  if (!attributes) return nullptr;
+  for (const pf::String* key : {&kCharacterDeletionKey, &kCharacterInsertionKey}) {
+    auto* record = pf::cast<LWCharacterInsertionDeletion>(attributes->objectForKey(*key));
+    if (record && record->isHidden()) return key;
+  }
+  return nullptr;
+}
+
 bool packInsertionDeletionAtRange(pf::MutableAttributedString& text, pf::Range range, const pf::String& key,
                                   uint32_t possibleBreakCharacters) {
   const uint32_t length = text.length();

@@ -14,6 +14,10 @@
 
 inline constexpr char16_t kLWPackedChangeCharacter = 0xF40E;
 
+// The key ("characterDeletion", else "characterInsertion") under which attributes hold a hidden record; null when
+// neither does.
+const pf::String* hiddenInsertionDeletionKey(const pf::Dictionary* attributes);
+
 // Packs range (whose first character carries a record under key, "characterInsertion" or "characterDeletion") into
 // one packed character. possibleBreakCharacters (1 paragraphs, 2 sections, 4 page ranges) says which breaks the run
 // may hold: the ranging attributes that follow are kept for those levels and repaired after the packed character.
