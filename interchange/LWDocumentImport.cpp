@@ -231,7 +231,10 @@ pf::Ref<LWTavrenDocumentStorage> LWImportRTFData(const pf::Data& data, const LWI
   builder->setNoteStreamContext(s.notes.get(), false);
   builder->setForcedEncoding(options.forcedRTFEncoding);
   builder->setAutotitleSetup(s.autotitles.get());
-  builder->setShownFontNumbers(LWRTFIDocumentBuilder::usedFontNumbers(data.bytes(), data.length()));
+  // Which fonts the text uses counts only where a panel may ask about them.
+  LWRTFFontManager* fonts = LWRTFFontManager::sharedManager();
+  if (fonts->panel() && fonts->importHandling() != LWRTFFontManager::kNeverShowPanel)
+    builder->setShownFontNumbers(LWRTFIDocumentBuilder::usedFontNumbers(data.bytes(), data.length()));
   builder->setFontSourceKind(options.sourceKind);
   try {
     LWRTFParser parser(std::string_view(reinterpret_cast<const char*>(data.bytes()), data.length()), builder.get(),

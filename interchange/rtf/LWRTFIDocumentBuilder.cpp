@@ -338,8 +338,15 @@ struct LWRTFIDocumentBuilder::State {
     resolved = resolvedComplex = nullptr;
     return *attributes;
   }
-  void set(const pf::String& key, pf::Ref<pf::Object> value) { mutableAttributes().setObject(std::move(value), key); }
-  void remove(const pf::String& key) { mutableAttributes().removeObjectForKey(key); }
+  // A value the group already has (writers restate their formatting in every group) changes nothing.
+  void set(const pf::String& key, pf::Ref<pf::Object> value) {
+    if (pf::Object* present = attributes->objectForKey(key))
+      if (present == value.get() || (value && present->isEqual(value.get()))) return;
+    mutableAttributes().setObject(std::move(value), key);
+  }
+  void remove(const pf::String& key) {
+    if (attributes->containsKey(key)) mutableAttributes().removeObjectForKey(key);
+  }
   void changed() { resolved = resolvedComplex = nullptr; }
   bool hasComplex() const {
     return complexFont || complexSize > 0 || complexBold >= 0 || complexItalic >= 0 || complexLanguage;
@@ -1045,7 +1052,7 @@ std::set<int32_t> LWRTFIDocumentBuilder::usedFontNumbers(const uint8_t* bytes, s
     }
     if (c != '\\' || q >= end) continue;
     const uint8_t* w = q;
-    while (q < end && std::isalpha(*q)) ++q;
+    while (q < end && ((*q | 0x20) >= 'a' && (*q | 0x20) <= 'z')) ++q;
     const std::string_view word(reinterpret_cast<const char*>(w), size_t(q - w));
     if (word.empty()) {
       ++q;  // a control symbol or an escaped character
@@ -1121,7 +1128,7 @@ pf::Ref<pf::Dictionary> LWRTFIDocumentBuilder::resolvedAttributes(State& s, bool
     if (s.complexSize > 0) d->setObject(pf::Number::withFloat(s.complexSize), kCharacterMainSizeKey);
     if (s.complexLanguage) d->setObject(s.complexLanguage, kTextLanguageKey);
     // Associated words that say what the ordinary ones say (as the writer's do) make no runs of their own.
-    s.resolvedComplex = d->isEqual(ordinary.get()) ? ordinary : pf::cast<pf::Dictionary>(d->copy());
+    s.resolvedComplex = d->isEqual(ordinary.get()) ? ordinary : internedAttributes(*d);
     return s.resolvedComplex;
   }
   if (s.resolved) return s.resolved;
@@ -1167,15 +1174,24 @@ pf::Ref<pf::Dictionary> LWRTFIDocumentBuilder::resolvedAttributes(State& s, bool
       return columnWidth_ - (m ? m->end() : 0);
     }();
     const float step = s.defaultTabSpacing > 1 ? s.defaultTabSpacing : 36;
-    // Default stops start after the last explicit one; their number is bounded whatever the page width.
+    // Default stops start after the last explicit one; their number is bounded whatever the page width. Paragraphs
+    // without stops of their own share one group for each margin and spacing.
     const float first = std::max(step, (std::floor(std::max(last, 0.0f) / step) + 1) * step);
-    for (int n = 0; n < 512; ++n) {
-      const float d = first + float(n) * step;
-      if (!(d < end)) break;
-      if (d > last)
-        tabs->addObject(LWTab::tabWithType(LWTabType::regularTab(), d, '.', LWTabLeaderType::lookupInstance(0), 0));
+    const std::tuple<float, float, float> shared{last, end, step};
+    pf::Ref<LWTabGroup> group;
+    if (s.tabs.empty())
+      if (auto it = defaultTabGroups_.find(shared); it != defaultTabGroups_.end()) group = it->second;
+    if (!group) {
+      for (int n = 0; n < 512; ++n) {
+        const float d = first + float(n) * step;
+        if (!(d < end)) break;
+        if (d > last)
+          tabs->addObject(LWTab::tabWithType(LWTabType::regularTab(), d, '.', LWTabLeaderType::lookupInstance(0), 0));
+      }
+      group = LWTabGroup::groupWithTabs(tabs.get());
+      if (s.tabs.empty() && defaultTabGroups_.size() < 1024) defaultTabGroups_.emplace(shared, group);
     }
-    s.set(kPOK_Tabs, LWTabGroup::groupWithTabs(tabs.get()));
+    s.set(kPOK_Tabs, group);
     s.tabsResolved = true;
   }
   if (!s.lineSpacingResolved) {
@@ -1189,8 +1205,24 @@ pf::Ref<pf::Dictionary> LWRTFIDocumentBuilder::resolvedAttributes(State& s, bool
     s.set(kPOK_LineSpacing, spacing);
     s.lineSpacingResolved = true;
   }
-  s.resolved = pf::cast<pf::Dictionary>(s.attributes->copy());
+  s.resolved = internedAttributes(*s.attributes);
   return s.resolved;
+}
+
+// Equal attributes are one dictionary, however many groups wrote them: runs of one formatting share it, and every
+// pass over the text (sections, styles, saving) meets each formatting once.
+pf::Ref<pf::Dictionary> LWRTFIDocumentBuilder::internedAttributes(const pf::Dictionary& attributes) {
+  const size_t hash = attributes.hash();
+  std::vector<pf::Ref<pf::Dictionary>>& bucket = interned_[hash];
+  for (const pf::Ref<pf::Dictionary>& known : bucket)
+    if (known->isEqualToDictionary(attributes)) return known;
+  if (interned_.size() > 65536) {
+    // A file of ever new formatting keeps no more than a bounded table.
+    interned_.clear();
+    return pf::cast<pf::Dictionary>(attributes.copy());
+  }
+  bucket.push_back(pf::cast<pf::Dictionary>(attributes.copy()));
+  return bucket.back();
 }
 
 void LWRTFIDocumentBuilder::setBinaryBuffer(const uint8_t* bytes, uint32_t length) {
@@ -1347,9 +1379,10 @@ void LWRTFIDocumentBuilder::characterWord(int32_t value, int32_t extra, int32_t 
       break;
     }
     case 1: {
-      pf::MutableDictionary& a = s.mutableAttributes();
-      for (const pf::String* k : characterOverrideKeys()) a.removeObjectForKey(*k);
-      for (const auto& e : *defaultCharacterAttributes()) a.setObject(e.second, e.first);
+      // (A group already plain is not copied.)
+      for (const pf::String* k : characterOverrideKeys()) s.remove(*k);
+      for (const auto& e : *defaultCharacterAttributes()) s.set(e.first, e.second);
+      s.changed();
       s.unresolvedFont = nullptr;
       s.currEncoding = encoding_;
       s.fontResolved = false;
@@ -1559,9 +1592,12 @@ void LWRTFIDocumentBuilder::paragraphWord(int32_t value, int32_t extra, int32_t 
   const float points = LWTwipsToPoints(std::clamp(p, -1000000, 1000000));
   switch (value) {
     case 0: {
-      pf::MutableDictionary& a = s.mutableAttributes();
-      for (const pf::String* k : paragraphOverrideKeys()) a.removeObjectForKey(*k);
-      for (const auto& e : *defaultParagraphAttributes()) a.setObject(e.second, e.first);
+      // (A paragraph already at the defaults is not copied.)
+      const pf::Dictionary& defaults = *defaultParagraphAttributes();
+      for (const pf::String* k : paragraphOverrideKeys())
+        if (!defaults.containsKey(*k)) s.remove(*k);
+      for (const auto& e : defaults) s.set(e.first, e.second);
+      s.changed();
       s.parDirection = 0;
       s.parAlignment = 4;
       s.alignmentResolved = false;

@@ -21,6 +21,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "interchange/rtf/LWRTFFontManager.h"
@@ -40,6 +42,7 @@ class LWPageStyle;
 class LWParagraphStyle;
 class LWSectionStyle;
 class LWStyleSet;
+class LWTabGroup;
 class LWTextLanguage;
 class LWXMLColor;
 struct LWRTFControlWord;
@@ -132,6 +135,10 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   void flushPendingStuff() { pushUnicode(0); }
   // The attributes of ordinary text, or (complex) of right-to-left letters and the neutrals among them.
   pf::Ref<pf::Dictionary> resolvedAttributes(State& state, bool complex = false);
+  pf::Ref<pf::Dictionary> internedAttributes(const pf::Dictionary& attributes);
+  std::unordered_map<size_t, std::vector<pf::Ref<pf::Dictionary>>> interned_;
+  // The default stops of paragraphs without stops of their own, by last position, end and spacing.
+  std::map<std::tuple<float, float, float>, pf::Ref<LWTabGroup>> defaultTabGroups_;
   pf::Ref<pf::Dictionary> defaultAttributes();
   pf::Ref<pf::Dictionary> defaultCharacterAttributes();
   pf::Ref<pf::Dictionary> defaultParagraphAttributes();

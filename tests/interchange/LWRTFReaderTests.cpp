@@ -978,3 +978,35 @@ TEST(LWRTFIDocumentBuilder, FormsOfOfficeWriters) {
   EXPECT_EQ(LWRTFIDocumentBuilder::usedFontNumbers(reinterpret_cast<const uint8_t*>(lo.data()), lo.size()),
             (std::set<int32_t>{0, 2, 3}));
 }
+
+// The forms of other writers as a person meets them: imported by the converter, drawn by the previewer, read by the
+// indexer and written again. A page reference shows the live page alone, bold text without a font table is bold,
+// the document information is the document's, and the bookmark is named as other readers look it up.
+TEST(LWDocumentImport, OfficeFormsThroughTheTools) {
+  tavren_test::TempDir dir;
+  const std::filesystem::path fixture = tavren_test::fixturesDir() / "interchange" / "office-forms.rtf";
+  ASSERT_EQ(convert(shellQuoted(fixture) + " " + shellQuoted(dir / "forms.tavren")), 0);
+  int status = -1;
+  const std::string pdf = (dir / "forms.pdf").string();
+  tavren_test::commandOutput(std::string(TAVREN_PREVIEWER_PATH) + " --pdf " + shellQuoted(dir / "forms.tavren") + " " +
+                                 shellQuoted(pdf),
+                             &status);
+  ASSERT_EQ(status, 0);
+  const std::string text = words(tavren_test::commandOutput("pdftotext " + shellQuoted(pdf) + " -", &status));
+  EXPECT_NE(text.find("See page 1."), std::string::npos) << text;
+  EXPECT_EQ(text.find("11"), std::string::npos) << text;
+  const std::string fonts = tavren_test::commandOutput("pdffonts " + shellQuoted(pdf), &status);
+  EXPECT_NE(fonts.find("Bold"), std::string::npos) << fonts;
+
+  const std::string json =
+      tavren_test::commandOutput(std::string(TAVREN_INDEXER_PATH) + " " + shellQuoted(dir / "forms.tavren"), &status);
+  ASSERT_EQ(status, 0) << json;
+  for (const char* value : {"Forms", "Ann Author", "alpha, beta"}) EXPECT_NE(json.find(value), std::string::npos) << json;
+
+  ASSERT_EQ(convert(shellQuoted(dir / "forms.tavren") + " " + shellQuoted(dir / "again.rtf")), 0);
+  const std::string again = tavren_test::readFile(dir / "again.rtf");
+  EXPECT_NE(again.find("{\\*\\bkmkstart sec0}"), std::string::npos) << again;
+  EXPECT_NE(again.find("{\\info{\\title Forms}{\\subject Interchange}{\\author Ann Author}{\\keywords alpha, beta}}"),
+            std::string::npos)
+      << again;
+}
