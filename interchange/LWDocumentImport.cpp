@@ -232,8 +232,10 @@ pf::Ref<LWTavrenDocumentStorage> LWImportRTFData(const pf::Data& data, const LWI
   builder->setForcedEncoding(options.forcedRTFEncoding);
   builder->setAutotitleSetup(s.autotitles.get());
   // Which fonts the text uses counts only where a panel may ask about them.
+  builder->setBlockFontMatchingPanel(options.blockFontMatchingPanel);
   LWRTFFontManager* fonts = LWRTFFontManager::sharedManager();
-  if (fonts->panel() && fonts->importHandling() != LWRTFFontManager::kNeverShowPanel)
+  if (!options.blockFontMatchingPanel && fonts->panel() &&
+      fonts->importHandling() != LWRTFFontManager::kNeverShowPanel)
     builder->setShownFontNumbers(LWRTFIDocumentBuilder::usedFontNumbers(data.bytes(), data.length()));
   builder->setFontSourceKind(options.sourceKind);
   try {

@@ -31,6 +31,8 @@ struct LWImportOptions {
   int32_t forcedRTFEncoding = 65535;
   // How long the office suite may take to convert one file.
   int32_t conversionTimeLimitSeconds = 120;
+  // RTF: the font-matching panel is never shown (text pasted or dropped).
+  bool blockFontMatchingPanel = false;
   // What the person opened, as the font-matching panel names it ("Word document"); empty: the RTF is the file
   // itself, or (for a converted file) the kind its extension gives.
   pf::String sourceKind;

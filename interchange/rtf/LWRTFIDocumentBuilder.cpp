@@ -1273,6 +1273,7 @@ void LWRTFIDocumentBuilder::keywordDispatch(const char* word, int32_t p, bool us
     return;
   }
   if (s.outputType == kStylesheet && styleSheetWord(word, p, used, row)) return;
+  if (!applyingSheetStyle_) sheetWordBudget_ = std::min<int64_t>(sheetWordBudget_ + 16, int64_t(1) << 26);
   if (!row) return;
   switch (row->kind) {
     case kRTFDocument:
@@ -1552,6 +1553,12 @@ void LWRTFIDocumentBuilder::applySheetStyle(int32_t kind, int32_t number) {
     chain.push_back(&it->second);
     n = it->second.basedOn;
   }
+  // The words a file reads earn the words its styles may apply: a file naming one long style over and over is read
+  // as fast as any other.
+  size_t words = 0;
+  for (const SheetStyle* style : chain) words += style->words.size();
+  if (int64_t(words) > sheetWordBudget_) return;
+  sheetWordBudget_ -= int64_t(words);
   struct Applying {
     bool& flag;
     explicit Applying(bool& f) : flag(f) { flag = true; }

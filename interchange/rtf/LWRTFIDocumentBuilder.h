@@ -280,6 +280,7 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   SheetStyle styleEntry_;
   int32_t styleEntryKind_ = 0;
   bool applyingSheetStyle_ = false;
+  int64_t sheetWordBudget_ = int64_t(1) << 18;
   bool styleSheetWord(const char* word, int32_t p, bool used, const LWRTFControlWord* row);
   void applySheetStyle(int32_t kind, int32_t number);
   LWParagraphStyle* paragraphStyleWithKeeps(bool together, bool next);

@@ -8,6 +8,7 @@
 
 #include "interchange/InterchangeTestSupport.h"
 #include "foundation/resources/LWApplicationSupportResourceManager.h"
+#include "interchange/LWDocumentImport.h"
 #include "interchange/rtf/LWRTFFontManager.h"
 #include "interchange/rtf/LWRTFIDocumentBuilder.h"
 #include "interchange/rtf/LWRTFParser.h"
@@ -290,4 +291,17 @@ TEST_F(LWRTFFontManagerTest, MissingFamiliesProposeTheirFontconfigMatch) {
     EXPECT_FALSE(t[i].font->isSubstituted());
   }
   EXPECT_TRUE(t[n].font && t[n + 1].font) << "entries not asked about are matched all the same";
+
+  // Text pasted never asks; an import of the same RTF does, about the font its text uses alone.
+  const std::string rtf = "{\\rtf1\\deff1{\\fonttbl{\\f0 Unused Font Nobody Has;}{\\f1\\froman Cambria;}{\\f2 ;}}\\f1 x}";
+  const pf::Data data(rtf.data(), rtf.size());
+  LWImportOptions pasted;
+  pasted.blockFontMatchingPanel = true;
+  std::string message;
+  ASSERT_TRUE(LWImportRTFData(data, pasted, &message)) << message;
+  EXPECT_EQ(panel.shown, 1);
+  ASSERT_TRUE(LWImportRTFData(data, LWImportOptions{}, &message)) << message;
+  EXPECT_EQ(panel.shown, 2);
+  EXPECT_EQ(panel.names, std::vector<std::string>{"Cambria"});
+  EXPECT_EQ(panel.proposed, std::vector<std::string>{"Caladea"});
 }

@@ -388,6 +388,14 @@ TEST(LWRTFIDocumentBuilder, HostileInputIsBounded) {
       "{\\rtf1 \\cell\\cell\\row\\row\\cellx1\\cell x",
       "{\\rtf1 {\\field{\\*\\fldinst SYMBOL 99999999999 \\\\f \"Symbol\"}}}",
       "{\\rtf1 {\\footnote{\\footnote{\\footnote x}}}\\sect\\sect\\sbknone\\sbknone}",
+      // One long style named again and again, and styles based on each other in a ring.
+      [] {
+        std::string s = "{\\rtf1{\\stylesheet{\\s1";
+        for (int i = 0; i < 255; ++i) s += "\\fs" + std::to_string(20 + i % 20);
+        s += " Long;}{\\s2\\sbasedon3\\b B;}{\\s3\\sbasedon2\\i C;}}\\s2 x";
+        for (int i = 0; i < 100000; ++i) s += "\\s1";
+        return s + " y}";
+      }(),
   };
   for (const std::string& rtf : cases) {
     Read r = read(rtf);
