@@ -87,7 +87,8 @@ void BM_RTFIn(benchmark::State& state) {
   getrusage(RUSAGE_SELF, &usage);
   state.SetLabel(sourceName(state.range(0)));
   state.counters["rtf_MB"] = double(data.length()) / (1 << 20);
-  state.counters["MB_per_s"] = benchmark::Counter(double(data.length()) / (1 << 20), benchmark::Counter::kIsRate);
+  state.counters["MB_per_s"] =
+      benchmark::Counter(double(data.length()) / (1 << 20) * double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["text_units"] = length;
   state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024;
 }
