@@ -247,6 +247,8 @@ void LWTavrenDocumentController::conversionEnded(LWOfficeConversion* conversion,
     case LWOfficeConversion::Outcome::Converted: {
       // The RTF is named after the file converted, which names the new untitled document.
       pf::Ref<pf::Error> error;
+      // The font-matching panel names the file the person opened, not the RTF made of it.
+      LWTavrenDocument::TempImportSourceKind source(LWImportSourceKindOfPath(done->input()));
       pf::Ref<LWAppDocument> document = makeDocumentWithContentsOfFile(rtf, typeForContentsOfFile(rtf), &error);
       if (!document) {
         if (error) presentError(error.get(), failed);

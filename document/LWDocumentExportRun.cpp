@@ -247,6 +247,7 @@ LWDocumentExportRun::Producer LWDocumentExportRun::makeProducer() {
       auto exporter = pf::make<LWRTFExporter>(model->text(), model->autotitleSetup(), d.trackChangesAuthorTable(),
                                               model->noteStreamContainer(), d.printInfo(), d.documentSetup(),
                                               d.buildFloaterMap(), false, true, options.exportMarkings);
+      exporter->setDocumentInfo(d.documentInfo());
       pf::Ref<LWXRefMap> xrefs(d.xrefMap());
       return [exporter, variables, xrefs] { return exporter->produceRTF(variables.get(), xrefs.get(), nullptr, 1); };
     }

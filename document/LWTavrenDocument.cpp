@@ -174,7 +174,10 @@ int32_t gRTFOpeningBlock = 0;
 int32_t gTempPlainTextEncoding = 65535;
 int32_t gTempRTFEncoding = 65535;
 int32_t gTempPlainTextDirection = -1;
+pf::String gTempImportSourceKind;
 }  // namespace
+
+void LWTavrenDocument::setTempImportSourceKind(const pf::String& kind) { gTempImportSourceKind = kind; }
 
 void LWTavrenDocument::setTempPlainTextEncoding(int32_t encoding) { gTempPlainTextEncoding = encoding; }
 void LWTavrenDocument::setTempPlainTextDirection(int32_t direction) { gTempPlainTextDirection = direction; }
@@ -441,6 +444,7 @@ pf::Ref<LWTavrenDocument> LWTavrenDocument::documentWithContentsOfFile(const std
   if (gTempPlainTextEncoding != 65535) import.plainTextEncoding = gTempPlainTextEncoding;
   import.plainTextDirection = gTempPlainTextDirection;
   import.forcedRTFEncoding = gTempRTFEncoding;
+  import.sourceKind = gTempImportSourceKind;
   if (gRTFOpeningBlock && import.kind == LWImportKind::RTF) {
     setError(error, nullptr);
     return nullptr;

@@ -230,6 +230,15 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // default, the template's).
   static void setTempPlainTextDirection(int32_t direction);
   static void setTempRTFEncoding(int32_t encoding);
+  // What the RTF read next was converted from, as the font-matching panel names it ("Word document"; empty: the
+  // RTF is the file opened). TempImportSourceKind sets it for its own life.
+  static void setTempImportSourceKind(const pf::String& kind);
+  struct TempImportSourceKind {
+    explicit TempImportSourceKind(const pf::String& kind) { setTempImportSourceKind(kind); }
+    ~TempImportSourceKind() { setTempImportSourceKind(pf::String()); }
+    TempImportSourceKind(const TempImportSourceKind&) = delete;
+    TempImportSourceKind& operator=(const TempImportSourceKind&) = delete;
+  };
   // While not 0, RTF files are refused (documentWithContentsOfFile answers null without an error): set while the
   // font-matching panel of an RTF file being read is up, so that no second RTF file is read inside it.
   static void setRTFOpeningBlock(int32_t block);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +36,7 @@
 #include "model/values/LWFloat.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/Localization.h"
 #include "storage/LWTavrenDocumentStorage.h"
 
 extern char** environ;
@@ -229,6 +231,13 @@ pf::Ref<LWTavrenDocumentStorage> LWImportRTFData(const pf::Data& data, const LWI
   builder->setNoteStreamContext(s.notes.get(), false);
   builder->setForcedEncoding(options.forcedRTFEncoding);
   builder->setAutotitleSetup(s.autotitles.get());
+  // Which fonts the text uses counts only where a panel may ask about them.
+  builder->setBlockFontMatchingPanel(options.blockFontMatchingPanel);
+  LWRTFFontManager* fonts = LWRTFFontManager::sharedManager();
+  if (!options.blockFontMatchingPanel && fonts->panel() &&
+      fonts->importHandling() != LWRTFFontManager::kNeverShowPanel)
+    builder->setShownFontNumbers(LWRTFIDocumentBuilder::usedFontNumbers(data.bytes(), data.length()));
+  builder->setFontSourceKind(options.sourceKind);
   try {
     LWRTFParser parser(std::string_view(reinterpret_cast<const char*>(data.bytes()), data.length()), builder.get(),
                        nullptr);
@@ -243,9 +252,11 @@ pf::Ref<LWTavrenDocumentStorage> LWImportRTFData(const pf::Data& data, const LWI
   }
   pf::Ref<LWTavrenDocumentStorage> document =
       documentOf(s, builder->text(), builder->noteStreams(), pf::Size{builder->pageWidth(), builder->pageHeight()});
-  // The document information's title and author are the document's first and third variables.
+  // The document information's title, subject and author are the document's first three variables.
   if (!builder->title().isEmpty()) document->documentInfo()->setVariable(builder->title(), 0);
+  if (!builder->subject().isEmpty()) document->documentInfo()->setVariable(builder->subject(), 1);
   if (!builder->author().isEmpty()) document->documentInfo()->setVariable(builder->author(), 2);
+  if (!builder->keywords().isEmpty()) document->documentInfo()->setKeywords(builder->keywords());
   if (builder->trackChangesOn()) {
     // The first author of an RTF revision table is the unnamed one.
     document->trackChangesMode = 1;
@@ -281,6 +292,16 @@ pf::Ref<pf::Data> importedBytes(const std::filesystem::path& path, std::string* 
 
 }  // namespace
 
+pf::String LWImportSourceKindOfPath(const std::filesystem::path& path) {
+  std::string extension = path.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == ".docx" || extension == ".doc" || extension == ".docm" || extension == ".dotx")
+    return pf::localizedString("Word document");
+  if (extension == ".odt" || extension == ".fodt" || extension == ".ott") return pf::localizedString("OpenDocument text");
+  if (extension == ".html" || extension == ".htm" || extension == ".xhtml") return pf::localizedString("HTML file");
+  return pf::String();
+}
+
 pf::Ref<LWTavrenDocumentStorage> LWImportDocumentFromFile(const std::filesystem::path& path,
                                                           const LWImportOptions& options, std::string* message) {
   const LWImportKind kind = options.kind != LWImportKind::Unknown ? options.kind : LWImportKindOfFile(path);
@@ -308,7 +329,9 @@ pf::Ref<LWTavrenDocumentStorage> LWImportDocumentFromFile(const std::filesystem:
       if (!std::filesystem::exists(rtf, ec)) {
         if (message) *message = "the conversion to RTF gave no file";
       } else if (pf::Ref<pf::Data> data = importedBytes(rtf, message)) {
-        document = LWImportRTFData(*data, options, message);
+        LWImportOptions converted = options;
+        if (converted.sourceKind.isEmpty()) converted.sourceKind = LWImportSourceKindOfPath(path);
+        document = LWImportRTFData(*data, converted, message);
       }
     }
     std::filesystem::remove_all(out, ec);

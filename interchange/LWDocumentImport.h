@@ -31,7 +31,16 @@ struct LWImportOptions {
   int32_t forcedRTFEncoding = 65535;
   // How long the office suite may take to convert one file.
   int32_t conversionTimeLimitSeconds = 120;
+  // RTF: the font-matching panel is never shown (text pasted or dropped).
+  bool blockFontMatchingPanel = false;
+  // What the person opened, as the font-matching panel names it ("Word document"); empty: the RTF is the file
+  // itself, or (for a converted file) the kind its extension gives.
+  pf::String sourceKind;
 };
+
+// The kind of an office file, as a person names it: "Word document", "OpenDocument text", "HTML file"; null for
+// other extensions.
+pf::String LWImportSourceKindOfPath(const std::filesystem::path& path);
 
 // The largest file an import reads, checked before any work: what a document's text may hold when it is saved.
 uint64_t LWMaximumImportSize();

@@ -54,13 +54,33 @@ std::vector<pf::String> redundantKeys(const pf::Dictionary& a) {
 
 }  // namespace
 
+namespace {
+
+// Runs share their attribute dictionaries, also between a text and its notes and cells: each is cleaned once. The
+// sources are held so that no address is reused while the map lives.
+using CleanedAttributes =
+    std::unordered_map<const pf::Dictionary*, std::pair<pf::Ref<pf::Dictionary>, pf::Ref<pf::Dictionary>>>;
+
+void removeRedundantOverrides(pf::MutableAttributedString& text, LWOperationProgressNotifier* notifier,
+                              bool digIntoPageStrings, CleanedAttributes& cleaned);
+
+}  // namespace
+
 void removeRedundantOverridesAndClearRenderingCaches(pf::MutableAttributedString& text,
                                                      LWOperationProgressNotifier* notifier, bool digIntoPageStrings) {
+  CleanedAttributes cleaned;
+  removeRedundantOverrides(text, notifier, digIntoPageStrings, cleaned);
+}
+
+namespace {
+
+void removeRedundantOverrides(pf::MutableAttributedString& text, LWOperationProgressNotifier* notifier,
+                              bool digIntoPageStrings, CleanedAttributes& cleaned) {
   {
     LWRunProgress progress(notifier, "Removing redundant overrides...", text.length());
-    // Runs share their attribute dictionaries: each is cleaned once, and a run gets its cleaned attributes in one
-    // change. The sources are held so that no address is reused while the map lives.
-    std::unordered_map<const pf::Dictionary*, std::pair<pf::Ref<pf::Dictionary>, pf::Ref<pf::Dictionary>>> cleaned;
+    // The runs as they end up, applied in one edit: a long text of many runs is not spliced run by run.
+    std::vector<pf::MutableAttributedString::AttributeRun> runs;
+    bool changed = false;
     uint32_t p = 0;
     while (p < text.length()) {
       pf::Range run;
@@ -79,16 +99,23 @@ void removeRedundantOverridesAndClearRenderingCaches(pf::MutableAttributedString
       }
       if (auto* table = a->objectForKeyOfClass<LWTable>(kInlineTableKey)) {
         for (const auto& cell : table->cells())
-          removeRedundantOverridesAndClearRenderingCaches(*cell->willChangeContents(), nullptr, false);
+          removeRedundantOverrides(*cell->willChangeContents(), nullptr, false, cleaned);
         table->clearRenderingCache();
       }
       if (auto* note = a->objectForKeyOfClass<LWNote>(kInlineNoteKey)) {
-        removeRedundantOverridesAndClearRenderingCaches(*note->text(), nullptr, false);
+        removeRedundantOverrides(*note->text(), nullptr, false, cleaned);
         note->flushCaches();
       }
-      if (const pf::Ref<pf::Dictionary>& without = found->second.second) text.setAttributes(without, r);
+      const pf::Ref<pf::Dictionary>& without = found->second.second;
+      changed = changed || without;
+      runs.push_back({r.length, without ? without : a});
       p = r.max();
       progress.visited(p);
+    }
+    if (changed) {
+      auto rebuilt = pf::make<pf::MutableAttributedString>();
+      rebuilt->appendRuns(text.string().view(), runs);
+      text.setAttributedString(*rebuilt);
     }
   }
   if (!digIntoPageStrings) return;
@@ -105,13 +132,15 @@ void removeRedundantOverridesAndClearRenderingCaches(pf::MutableAttributedString
       auto* hooter = a->objectForKeyOfClass<pf::AttributedString>(*key);
       if (!hooter) continue;
       auto copy = hooter->mutableCopy();
-      removeRedundantOverridesAndClearRenderingCaches(*copy, nullptr, false);
+      removeRedundantOverrides(*copy, nullptr, false, cleaned);
       collected->setObject(copy, *key);
     }
     if (!collected->isEmpty()) text.addAttributes(collected, pf::Range{start, end - start});
     start = end;
   }
 }
+
+}  // namespace
 
 namespace {
 

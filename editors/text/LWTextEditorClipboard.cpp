@@ -187,7 +187,10 @@ pf::Ref<pf::MutableAttributedString> LWPastedTextOfRTFData(const pf::Data& rtf, 
                                                            LWNoteStreamContainer* streams) {
   if (rtf.length() == 0) return nullptr;
   std::string message;
-  pf::Ref<LWTavrenDocumentStorage> document = LWImportRTFData(rtf, LWImportOptions{}, &message);
+  // Pasted text never asks about its fonts.
+  LWImportOptions options;
+  options.blockFontMatchingPanel = true;
+  pf::Ref<LWTavrenDocumentStorage> document = LWImportRTFData(rtf, options, &message);
   if (!document || !document->textModel() || !document->textModel()->text()) return nullptr;
   // The text's styles are those of the document the reader made: carried over through the own form, they are
   // matched in the pasting editor's style environment.

@@ -91,7 +91,7 @@ void LWRTFBuffer::writeBookmarkPair(const pf::String& name) {
     openGroup();
     writeTag("*");
     writeTag(word);
-    appendString(" ");
+    // The name's own first letter gets the one delimiting space; another space would begin the name.
     writeUnicodeString(name);
     closeGroup();
   }
@@ -100,7 +100,8 @@ void LWRTFBuffer::writeBookmarkPair(const pf::String& name) {
 void LWRTFBuffer::writeTag(std::string_view name) {
   buffer_.push_back('\\');
   appendRaw(name.data(), name.size());
-  lastWasTag_ = true;
+  // A control symbol ("\{", "\~") ends by itself: a space after it is text and gets no delimiter of its own.
+  lastWasTag_ = !(name.size() == 1 && !isLetter(name[0]));
 }
 
 void LWRTFBuffer::appendNumber(int64_t value) {

@@ -50,6 +50,7 @@
 #include "model/values/LWFloat.h"
 #include "model/values/LWLineSpacing.h"
 #include "model/values/LWMarkerType.h"
+#include "platform/foundation/Localization.h"
 #include "model/values/LWNoteSymbolType.h"
 #include "model/values/LWPageMarginsAndOrientation.h"
 #include "model/values/LWParagraphDirection.h"
@@ -310,6 +311,42 @@ void LWRTFExporter::writeTrackChangesInfo(LWRTFBuffer& buffer) const {
   buffer.closeGroup();
 }
 
+void LWRTFExporter::setDocumentInfo(LWTavrenDocumentInfo* info) { documentInfo_ = pf::Ref<LWTavrenDocumentInfo>(info); }
+
+void LWRTFExporter::writeInfo(LWRTFBuffer& buffer) const {
+  if (!documentInfo_) return;
+  auto defaults = LWTavrenDocumentInfo::defaultDocumentVariableValues();
+  auto given = [&](const pf::String& value, const pf::String& placeholder) {
+    return !value.isEmpty() && value != placeholder;
+  };
+  const struct {
+    const char* word;
+    pf::String value, placeholder;
+  } entries[] = {
+      {"title", documentInfo_->variableWithIndex(0), pf::stringValue(defaults->objectAtIndex(0))},
+      {"subject", documentInfo_->variableWithIndex(1), pf::stringValue(defaults->objectAtIndex(1))},
+      {"author", documentInfo_->variableWithIndex(2), pf::stringValue(defaults->objectAtIndex(2))},
+      {"keywords", documentInfo_->keywords(), pf::localizedString("<keywords>")},
+  };
+  bool open = false;
+  for (const auto& e : entries) {
+    if (!given(e.value, e.placeholder)) continue;
+    if (!open) {
+      buffer.openGroup();
+      buffer.writeTag("info");
+      open = true;
+    }
+    buffer.openGroup();
+    buffer.writeTag(e.word);
+    buffer.writeUnicodeString(e.value);
+    buffer.closeGroup();
+  }
+  if (open) {
+    buffer.closeGroup();
+    buffer.insertNonTextLinebreak();
+  }
+}
+
 pf::Ref<pf::Data> LWRTFExporter::produceRTF(LWExportVariableProvider* variables, LWXRefMap* referenceResolver,
                                             LWOperationProgressNotifier* progress, int32_t encoding) {
   const int32_t codePage = LWConvertEncodingValueToANSICodepage(encoding);
@@ -358,6 +395,7 @@ pf::Ref<pf::Data> LWRTFExporter::produceRTF(LWExportVariableProvider* variables,
     writeColorTable(*header);
     header->insertNonTextLinebreak();
   }
+  writeInfo(*header);
   const pf::Size paper = printInfo_ ? printInfo_->paperSize() : pf::Size{612, 792};
   header->writeTagLong("paperw", twips(paper.width));
   header->writeTagLong("paperh", twips(paper.height));
@@ -426,6 +464,7 @@ pf::Ref<pf::Data> LWRTFExporter::produceDocumentRTF(const LWTavrenDocumentStorag
                                           model->noteStreamContainer(), document.printInfo(), document.documentSetup(),
                                           LWRTFFloaterMapOfText(*model->text()), false, true,
                                           document.docExportMarkings);
+  exporter->setDocumentInfo(document.documentInfo());
   return exporter->produceRTF(variables, nullptr, nullptr, 1);
 }
 
@@ -910,7 +949,6 @@ void LWRTFExporter::writeNested(const pf::AttributedString* text, int32_t encodi
 uint32_t LWRTFExporter::writeObject(BodyState& s, const pf::AttributedString& string,
                                     const pf::Dictionary& attributes, uint32_t offset, uint32_t end, int32_t encoding,
                                     const BodyOptions& options, LWRTFBuffer& buffer) {
-  (void)s;
   const char16_t c = string.string()[offset];
   bool dummy = false;
   BodyOptions inlineOptions;
@@ -925,20 +963,25 @@ uint32_t LWRTFExporter::writeObject(BodyState& s, const pf::AttributedString& st
       if (!table) return 0;
       buffer.openGroup();
       uint32_t i = offset;
-      while (i < end && string.string()[i] == kLWTableCharacter) {
+      std::vector<LWTable*> pieces;
+      for (; i < end && string.string()[i] == kLWTableCharacter; ++i) {
         auto* piece = dynamic_cast<LWTable*>(string.borrowedAttributeAtIndex(kInlineTableKey, i));
         if (!piece || piece->identification() != table->identification()) break;
-        writeTable(*piece, encoding, options, buffer);
-        ++i;
+        pieces.push_back(piece);
       }
+      for (size_t k = 0; k < pieces.size(); ++k) writeTable(*pieces[k], encoding, options, k + 1 == pieces.size(), buffer);
       buffer.closeGroup();
+      // The table's last row reset the paragraph: the next paragraph states its own in full.
+      s.havePrevious = false;
       return std::max<uint32_t>(1, i - offset);
     }
     case kLWNoteCharacter: {
       auto* note = attributes.objectForKeyOfClass<LWNote>(kInlineNoteKey);
       if (!note) return 0;
       LWNoteStream* stream = note->stream();
-      // The reference mark.
+      // The reference mark, in a group that also holds the note: a reader places the note where the mark stands,
+      // in the mark's formatting (raised, as the stream draws it).
+      buffer.openGroup();
       {
         auto mark = attributes.mutableCopy();
         mark->removeObjectForKey(kInlineNoteKey);
@@ -946,7 +989,7 @@ uint32_t LWRTFExporter::writeObject(BodyState& s, const pf::AttributedString& st
           mark->addEntriesFromDictionary(*stream->referenceSymbolAttributes()->characterAttributes());
         auto markText = pf::make<pf::AttributedString>(pf::String::withCharacter(kLWNoteCharacter),
                                                        pf::cast<pf::Dictionary>(mark->copy()));
-        writeNested(markText.get(), encoding, inlineOptions, buffer);
+        processString(*markText, pf::Range{0, 1}, encoding, inlineOptions, buffer);
       }
       const bool endnote = stream && stream->notePosition() != 0;
       buffer.openGroup();
@@ -975,6 +1018,7 @@ uint32_t LWRTFExporter::writeObject(BodyState& s, const pf::AttributedString& st
       noteOptions.ignoreSectionAttributes = noteOptions.ignorePageAttributes = true;
       noteOptions.didAddFootnotes = noteOptions.didAddEndnotes = &dummy;
       writeNested(noteText.get(), encoding, noteOptions, buffer);
+      buffer.closeGroup();
       buffer.closeGroup();
       return 1;
     }
@@ -1098,7 +1142,7 @@ void LWRTFExporter::processReference(const LWReference& reference, int32_t encod
   }
 }
 
-void LWRTFExporter::writeTable(const LWTable& table, int32_t encoding, const BodyOptions& options,
+void LWRTFExporter::writeTable(const LWTable& table, int32_t encoding, const BodyOptions& options, bool lastPiece,
                                LWRTFBuffer& buffer) {
   const LWTableGrid* grid = table.grid();
   if (!grid) return;
@@ -1170,7 +1214,9 @@ void LWRTFExporter::writeTable(const LWTable& table, int32_t encoding, const Bod
     buffer.writeRTFBuffer(definition);
     buffer.writeTag("row");
     buffer.closeGroup();
-    buffer.writeTag("pard");
+    // Only after the table's last row: the rows before it stand in the table's paragraph, whose direction and
+    // alignment a reader takes from its last row.
+    if (lastPiece && row + 1 == size.height) buffer.writeTag("pard");
     buffer.insertNonTextLinebreak();
   }
 }

@@ -30,6 +30,7 @@ class LWOperationProgressNotifier;
 class LWReference;
 class LWTable;
 class LWTavrenDocumentStorage;
+class LWTavrenDocumentInfo;
 class LWTavrenDocumentSetup;
 class LWXMLColor;
 class LWXMLPrintInfo;
@@ -50,6 +51,9 @@ class LWRTFExporter final : public pf::Object {
 
   pf::Ref<pf::Data> produceRTF(LWExportVariableProvider* variables, LWXRefMap* referenceResolver,
                                LWOperationProgressNotifier* progress, int32_t encoding);
+  // The document's properties the header's information group gives: title, subject, author and keywords (those
+  // still at their placeholder texts are left out).
+  void setDocumentInfo(LWTavrenDocumentInfo* info);
 
   // A document's RTF export: its text, headings, notes, print settings, tracked changes and page-placed images,
   // family names in the font table, list symbols written, encoding 1.
@@ -62,6 +66,7 @@ class LWRTFExporter final : public pf::Object {
   void writeFontTable(LWRTFBuffer& buffer, int32_t encoding) const;
   void writeColorTable(LWRTFBuffer& buffer) const;
   void writeTrackChangesInfo(LWRTFBuffer& buffer) const;
+  void writeInfo(LWRTFBuffer& buffer) const;
 
   // The header's text for a name in a table: "\", "{", "}" and ";" are escaped, so that a name cannot end its
   // entry early; an empty or missing name is written as "Unknown".
@@ -104,7 +109,8 @@ class LWRTFExporter final : public pf::Object {
   void writeNested(const pf::AttributedString* text, int32_t encoding, const BodyOptions& options, LWRTFBuffer& buffer);
   void processReference(const LWReference& reference, int32_t encoding, const BodyOptions& options,
                         const pf::Dictionary& surrounding, LWRTFBuffer& buffer);
-  void writeTable(const LWTable& table, int32_t encoding, const BodyOptions& options, LWRTFBuffer& buffer);
+  void writeTable(const LWTable& table, int32_t encoding, const BodyOptions& options, bool lastPiece,
+                  LWRTFBuffer& buffer);
   void processInlineImage(const LWInlineImage& image, LWRTFBuffer& buffer);
   void processFloatingElement(const LWFloatingElement* element, LWRTFBuffer& buffer);
   void writePicture(const LWInlineImage& image, LWRTFBuffer& buffer);
@@ -119,6 +125,7 @@ class LWRTFExporter final : public pf::Object {
   pf::Ref<LWNoteStreamContainer> noteStreamContainer_;
   pf::Ref<LWXMLPrintInfo> printInfo_;
   pf::Ref<LWTavrenDocumentSetup> documentSetup_;
+  pf::Ref<LWTavrenDocumentInfo> documentInfo_;
   std::vector<FloaterEntry> floaterMap_;
   // Font families (or fonts in Cocoa mode) and colours in order of first use, with their numbers by value.
   std::vector<pf::Ref<const LWCharacterFont>> fontTable_;

@@ -4,6 +4,7 @@
 
 #include "foundation/resources/LWApplicationSupportResourceManager.h"
 #include "layout/fonts/LWFontManager.h"
+#include "layout/fonts/LWPlatformFont.h"
 #include "model/values/LWCharacterFont.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
@@ -23,6 +24,17 @@ bool sameFont(const LWCharacterFont* a, const LWCharacterFont* b) {
 
 pf::Ref<LWCharacterFont> fallbackFont() {
   return LWCharacterFont::characterFontWithFamily("Lucida Grande", "Regular", true);
+}
+
+pf::Ref<LWCharacterFont> substituteFontForName(const pf::String& name) {
+  const pf::String match = name.isEmpty() ? pf::String() : LWPlatformFontManager::sharedManager().matchFontName(name, "Regular");
+  if (!match.isNull()) {
+    pf::String family, face;
+    LWFontManager::fontManager().getFontFamily(&family, &face, match);
+    if (!family.isNull() && !face.isNull())
+      if (pf::Ref<LWCharacterFont> font = LWCharacterFont::characterFontWithFamily(family, face)) return font;
+  }
+  return fallbackFont();
 }
 
 }  // namespace
@@ -150,11 +162,12 @@ void LWRTFFontManager::removeDefaultFont(const pf::String& rtfName) {
   changed_ = true;
 }
 
-bool LWRTFFontManager::resolveFontTable(LWRTFFontTable& table, bool isCocoaRTF, bool blockPanel) {
+bool LWRTFFontManager::resolveFontTable(LWRTFFontTable& table, bool isCocoaRTF, bool blockPanel,
+                                        const std::set<int32_t>* shown, const pf::String& sourceKind) {
   if (std::all_of(table.begin(), table.end(), [](const auto& e) { return bool(e.second.font); })) return true;
   loadFontMappingTable();
   LWFontManager& catalogue = LWFontManager::fontManager();
-  std::vector<LWRTFFontMatchingRow> rows;
+  std::vector<LWRTFFontMatchingRow> rows, unasked;
   rows.reserve(table.size());
   bool anyUnmatched = false;
   for (auto& [number, entry] : table) {
@@ -173,17 +186,22 @@ bool LWRTFFontManager::resolveFontTable(LWRTFFontTable& table, bool isCocoaRTF, 
           !family.isEmpty())
         row.font = LWCharacterFont::characterFontWithFamily(family, face.isEmpty() ? pf::String("Regular") : face);
       if (!row.font) {
-        row.font = fallbackFont();
+        // The installed face the platform's matching stands in for the name (a metric-compatible one where the
+        // machine has it), else the stand-in of every unknown name.
+        row.font = substituteFontForName(entry.name);
         row.unmatched = true;
-        anyUnmatched = true;
       }
     }
-    rows.push_back(std::move(row));
+    // Fonts the text never uses, and nameless entries, are matched without asking.
+    const bool asked = !entry.name.isEmpty() && (!shown || shown->count(number));
+    (asked ? rows : unasked).push_back(std::move(row));
   }
+  for (const LWRTFFontMatchingRow& row : rows) anyUnmatched = anyUnmatched || row.unmatched;
 
   bool result = true;
   const int32_t handling = importHandling();
-  const bool show = !blockPanel && (handling == kAlwaysShowPanel || (handling == kShowPanelWhenUnmatched && anyUnmatched));
+  const bool show = !blockPanel && !rows.empty() &&
+                    (handling == kAlwaysShowPanel || (handling == kShowPanelWhenUnmatched && anyUnmatched));
   if (show) {
     if (panel_) {
       std::sort(rows.begin(), rows.end(), [](const LWRTFFontMatchingRow& a, const LWRTFFontMatchingRow& b) {
@@ -199,12 +217,14 @@ bool LWRTFFontManager::resolveFontTable(LWRTFFontTable& table, bool isCocoaRTF, 
       if (panelWillShow_) panelWillShow_();
       const std::function<void()> didEnd = panelDidEnd_;
       Bracket bracket{didEnd};
+      panel_->setSourceKind(sourceKind);
       result = panel_->runFontMatchingPanel(rows);
     } else {
       pf::log("RTF: no font-matching panel; fonts are matched by name");
     }
   }
   if (result) {
+    for (LWRTFFontMatchingRow& row : unasked) rows.push_back(std::move(row));
     for (LWRTFFontMatchingRow& row : rows) {
       if (row.changesMapping) {
         // A mapping kept as it was stays as stored: its family may not be installed here, and the font standing in

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <string>
 #include <vector>
@@ -60,6 +61,12 @@ class LWRTFFontMatchingPanel {
  public:
   virtual ~LWRTFFontMatchingPanel() = default;
   virtual bool runFontMatchingPanel(std::vector<LWRTFFontMatchingRow>& rows) = 0;
+  // What the person opened, as the panel names it ("Word document"); empty for an RTF file.
+  void setSourceKind(const pf::String& kind) { sourceKind_ = kind; }
+  const pf::String& sourceKind() const { return sourceKind_; }
+
+ private:
+  pf::String sourceKind_;
 };
 
 class LWRTFFontManager final : public pf::Object {
@@ -94,7 +101,10 @@ class LWRTFFontManager final : public pf::Object {
   // Gives every entry that has no font yet its font (entries resolved before are left as they are, and with none
   // left nothing is asked); false when the person cancelled the panel (then no entry is changed).
   // blockPanel: the panel is never shown (text pasted or dropped).
-  bool resolveFontTable(LWRTFFontTable& table, bool isCocoaRTF, bool blockPanel);
+  // shown: the font numbers the panel may ask about (null: all); the others are matched without asking.
+  // sourceKind: what the file is to the person, for the panel's text.
+  bool resolveFontTable(LWRTFFontTable& table, bool isCocoaRTF, bool blockPanel,
+                        const std::set<int32_t>* shown = nullptr, const pf::String& sourceKind = pf::String());
 
  private:
   struct Mapping {

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include "editing/LWDocumentStyleEnvironment.h"
 #include "editing/LWEditGlobalDelegate.h"
@@ -49,6 +51,7 @@
 #include "model/values/LWFloat.h"
 #include "model/values/LWFrameType.h"
 #include "model/values/LWImageFittingType.h"
+#include "model/values/LWKeepLinesType.h"
 #include "model/values/LWLineNumbering.h"
 #include "model/values/LWLineNumberingAlignment.h"
 #include "model/values/LWLineNumberingAttributes.h"
@@ -89,14 +92,18 @@ enum : int32_t {
   // Beyond the table's codes: the properties of a nested table's row, old paragraph numbering and the text before
   // and after its number, the document information with its title and author, and the style sheet.
   kNestTableProps = 27, kNumbering = 28, kNumberingBefore = 29, kNumberingAfter = 30, kInfoTitle = 31,
-  kInfoAuthor = 32, kInfo = 33, kStylesheet = 34,
+  kInfoAuthor = 32, kInfo = 33, kStylesheet = 34, kInfoSubject = 35, kInfoKeywords = 36,
 };
+
+bool isInfoEntry(int32_t code) {
+  return code == kInfoTitle || code == kInfoAuthor || code == kInfoSubject || code == kInfoKeywords;
+}
 
 // Destinations whose text is an attributed string of their own, outside any table.
 bool holdsOwnText(int32_t code) {
   return code == kFootnote || (code >= kFirstHooter && code <= kLastHooter) || code == kFieldInstruction ||
          code == kFieldResult || code == kListText || code == kBookmark || code == kShapePropertyName ||
-         code == kNumberingBefore || code == kNumberingAfter || code == kInfoTitle || code == kInfoAuthor;
+         code == kNumberingBefore || code == kNumberingAfter || isInfoEntry(code);
 }
 
 // The character override keys \plain removes, and the paragraph override keys \pard removes.
@@ -128,8 +135,8 @@ std::string trimmedUTF8(const pf::String& s) { return trimmed(s).utf8(); }
 
 // Destinations that are text of their own, never the paragraph a pending list text or number belongs to.
 bool takesListText(int32_t code) {
-  return code != kListText && code != kNumberingBefore && code != kNumberingAfter && code != kInfoTitle &&
-         code != kInfoAuthor && code != kBookmark && code != kShapePropertyName;
+  return code != kListText && code != kNumberingBefore && code != kNumberingAfter && !isInfoEntry(code) &&
+         code != kBookmark && code != kShapePropertyName;
 }
 
 // Characters a document's XML cannot carry (and the end of text, which only the reader places): a file's "\u1"
@@ -315,7 +322,7 @@ struct LWRTFIDocumentBuilder::State {
   bool associatedFontIgnored = false;
   // Paragraph settings read when the paragraph ends or begins: page break before, outline level (-1 none), style
   // number, table nesting level.
-  bool pageBreakBefore = false;
+  bool pageBreakBefore = false, keepNext = false, keepTogether = false;
   int32_t outlineLevel = -1, styleNumber = 0, nestLevel = 0;
   // The dictionaries written onto text; null when a setting changed since.
   pf::Ref<pf::Dictionary> resolved, resolvedComplex;
@@ -331,8 +338,15 @@ struct LWRTFIDocumentBuilder::State {
     resolved = resolvedComplex = nullptr;
     return *attributes;
   }
-  void set(const pf::String& key, pf::Ref<pf::Object> value) { mutableAttributes().setObject(std::move(value), key); }
-  void remove(const pf::String& key) { mutableAttributes().removeObjectForKey(key); }
+  // A value the group already has (writers restate their formatting in every group) changes nothing.
+  void set(const pf::String& key, pf::Ref<pf::Object> value) {
+    if (pf::Object* present = attributes->objectForKey(key))
+      if (present == value.get() || (value && present->isEqual(value.get()))) return;
+    mutableAttributes().setObject(std::move(value), key);
+  }
+  void remove(const pf::String& key) {
+    if (attributes->containsKey(key)) mutableAttributes().removeObjectForKey(key);
+  }
   void changed() { resolved = resolvedComplex = nullptr; }
   bool hasComplex() const {
     return complexFont || complexSize > 0 || complexBold >= 0 || complexItalic >= 0 || complexLanguage;
@@ -540,9 +554,12 @@ void LWRTFIDocumentBuilder::openDestination(int32_t code) {
   if (code == kShapeInstance && s.outputType != kShape) code = kIgnored;
   if (code == kShapeProperty && s.outputType != kShapeInstance) code = kIgnored;
   if ((code == kShapePropertyName || code == kShapePropertyValue) && s.outputType != kShapeProperty) code = kIgnored;
-  if ((code == kInfoTitle || code == kInfoAuthor) && s.outputType != kInfo) code = kIgnored;
+  if (isInfoEntry(code) && s.outputType != kInfo) code = kIgnored;
   if ((code == kNumberingBefore || code == kNumberingAfter) && s.outputType != kNumbering) code = kIgnored;
-  if (code == kShape) shapePicture_ = nullptr;
+  if (code == kShape) {
+    shapePicture_ = nullptr;
+    shapeLeft_ = shapeTop_ = shapeRight_ = shapeBottom_ = 0;
+  }
   s.outputType = code;
   if (holdsOwnText(code)) {
     s.output = std::make_shared<Output>();
@@ -587,6 +604,8 @@ void LWRTFIDocumentBuilder::openDestination(int32_t code) {
       break;
     case kStylesheet:
       s.output = std::make_shared<Output>();
+      styleEntry_ = SheetStyle();
+      styleEntryKind_ = 0;
       styleEntryNumber_ = 0;
       styleEntryOutlineLevel_ = -1;
       break;
@@ -659,6 +678,12 @@ void LWRTFIDocumentBuilder::finishDestination(State& f) {
       break;
     case kInfoAuthor:
       author_ = trimmed(f.output->text()->string());
+      break;
+    case kInfoSubject:
+      subject_ = trimmed(f.output->text()->string());
+      break;
+    case kInfoKeywords:
+      keywords_ = trimmed(f.output->text()->string());
       break;
     case kNumberingBefore:
       numbering_.before = f.output->text()->string();
@@ -757,12 +782,18 @@ void LWRTFIDocumentBuilder::pushUnicode(char16_t c, const pf::String* key, pf::R
       }
       return;
     case kStylesheet:
-      // A paragraph style's name ends with ";": a heading style's number is kept with its level.
+      // A style's name ends with ";": its formatting words are kept under its number, and a heading style's
+      // number with its level.
       if (c == ';') {
         const int32_t level = styleEntryOutlineLevel_ >= 0 && styleEntryOutlineLevel_ <= 8
                                   ? styleEntryOutlineLevel_ + 1
                                   : headingLevelOfStyleName(s.output->text()->string());
-        if (level && styleHeadingLevels_.size() < 4096) styleHeadingLevels_[styleEntryNumber_] = level;
+        if (styleEntryKind_ == 0 && level && styleHeadingLevels_.size() < 4096)
+          styleHeadingLevels_[styleEntryNumber_] = level;
+        if (styleEntryKind_ < 2 && sheetStyles_[styleEntryKind_].size() < 4096)
+          sheetStyles_[styleEntryKind_][styleEntryNumber_] = std::move(styleEntry_);
+        styleEntry_ = SheetStyle();
+        styleEntryKind_ = 0;
         styleEntryNumber_ = 0;
         styleEntryOutlineLevel_ = -1;
         s.output->clear();
@@ -987,6 +1018,90 @@ uint64_t LWRTFIDocumentBuilder::estimatedElements(const uint8_t* bytes, size_t l
   return elements;
 }
 
+std::set<int32_t> LWRTFIDocumentBuilder::usedFontNumbers(const uint8_t* bytes, size_t length) {
+  // One pass over the words: the font table is skipped; the style sheet's entries keep their fonts, parents and
+  // numbers; the rest names fonts and styles of the text.
+  std::set<int32_t> body;
+  std::set<std::pair<int32_t, int32_t>> usedStyles;  // kind (0 paragraph, 1 character), number
+  struct Entry {
+    std::vector<int32_t> fonts;
+    int32_t basedOn = -1;
+  };
+  std::map<std::pair<int32_t, int32_t>, Entry> entries;
+  int32_t deff = 0;
+  int depth = 0, skipTo = -1, sheetDepth = -1;
+  Entry entry;
+  std::pair<int32_t, int32_t> entryKey{0, 0};
+  const uint8_t* end = bytes + length;
+  for (const uint8_t* q = bytes; q < end;) {
+    const uint8_t c = *q++;
+    if (c == '{') {
+      ++depth;
+      continue;
+    }
+    if (c == '}') {
+      if (sheetDepth >= 0 && depth == sheetDepth + 1) {
+        entries[entryKey] = std::move(entry);
+        entry = Entry();
+        entryKey = {0, 0};
+      }
+      if (depth == sheetDepth) sheetDepth = -1;
+      if (depth == skipTo) skipTo = -1;
+      --depth;
+      continue;
+    }
+    if (c != '\\' || q >= end) continue;
+    const uint8_t* w = q;
+    while (q < end && ((*q | 0x20) >= 'a' && (*q | 0x20) <= 'z')) ++q;
+    const std::string_view word(reinterpret_cast<const char*>(w), size_t(q - w));
+    if (word.empty()) {
+      ++q;  // a control symbol or an escaped character
+      continue;
+    }
+    const bool negative = q < end && *q == '-';
+    const uint8_t* digits = negative ? q + 1 : q;
+    int64_t n = -1;
+    if (digits < end && std::isdigit(*digits)) {
+      n = 0;
+      for (q = digits; q < end && std::isdigit(*q) && n < 1000000; ++q) n = n * 10 + (*q - '0');
+      if (negative) n = -n;
+    }
+    if (skipTo >= 0) continue;
+    if (word == "fonttbl") {
+      skipTo = depth;
+      continue;
+    }
+    if (word == "stylesheet") {
+      sheetDepth = depth;
+      continue;
+    }
+    const int32_t v = int32_t(n);
+    const bool inSheet = sheetDepth >= 0 && depth > sheetDepth;
+    if (word == "deff" && n >= 0) {
+      deff = v;
+    } else if (word == "f" || word == "af") {
+      if (n >= 0 && inSheet) entry.fonts.push_back(v);
+      else if (n >= 0) body.insert(v);
+    } else if (word == "s" || word == "cs") {
+      if (inSheet) entryKey = {word == "cs" ? 1 : 0, v};
+      else if (n >= 0) usedStyles.insert({word == "cs" ? 1 : 0, v});
+    } else if (word == "sbasedon" && inSheet) {
+      entry.basedOn = v;
+    }
+  }
+  body.insert(deff);
+  for (auto style : usedStyles) {
+    for (int guard = 0; guard < 16; ++guard) {
+      auto it = entries.find(style);
+      if (it == entries.end()) break;
+      body.insert(it->second.fonts.begin(), it->second.fonts.end());
+      if (it->second.basedOn < 0 || it->second.basedOn == style.second) break;
+      style.second = it->second.basedOn;
+    }
+  }
+  return body;
+}
+
 void LWRTFIDocumentBuilder::countElements(uint64_t elements, uint64_t bytes) {
   elements_ += elements;
   bytes_ += bytes;
@@ -998,6 +1113,8 @@ void LWRTFIDocumentBuilder::countElements(uint64_t elements, uint64_t bytes) {
 
 pf::Ref<pf::Dictionary> LWRTFIDocumentBuilder::resolvedAttributes(State& s, bool complex) {
   if (fontTablePending_) resolveFontTable();
+  // A file without a font table still has a font to make bold or italic.
+  if (!defaultFont_) defaultFont_ = LWCharacterFont::characterFontWithFamily("Lucida Grande", "Regular", true);
   if (complex && s.hasComplex()) {
     if (s.resolvedComplex) return s.resolvedComplex;
     pf::Ref<pf::Dictionary> ordinary = resolvedAttributes(s, false);
@@ -1011,7 +1128,7 @@ pf::Ref<pf::Dictionary> LWRTFIDocumentBuilder::resolvedAttributes(State& s, bool
     if (s.complexSize > 0) d->setObject(pf::Number::withFloat(s.complexSize), kCharacterMainSizeKey);
     if (s.complexLanguage) d->setObject(s.complexLanguage, kTextLanguageKey);
     // Associated words that say what the ordinary ones say (as the writer's do) make no runs of their own.
-    s.resolvedComplex = d->isEqual(ordinary.get()) ? ordinary : pf::cast<pf::Dictionary>(d->copy());
+    s.resolvedComplex = d->isEqual(ordinary.get()) ? ordinary : internedAttributes(*d);
     return s.resolvedComplex;
   }
   if (s.resolved) return s.resolved;
@@ -1057,15 +1174,24 @@ pf::Ref<pf::Dictionary> LWRTFIDocumentBuilder::resolvedAttributes(State& s, bool
       return columnWidth_ - (m ? m->end() : 0);
     }();
     const float step = s.defaultTabSpacing > 1 ? s.defaultTabSpacing : 36;
-    // Default stops start after the last explicit one; their number is bounded whatever the page width.
+    // Default stops start after the last explicit one; their number is bounded whatever the page width. Paragraphs
+    // without stops of their own share one group for each margin and spacing.
     const float first = std::max(step, (std::floor(std::max(last, 0.0f) / step) + 1) * step);
-    for (int n = 0; n < 512; ++n) {
-      const float d = first + float(n) * step;
-      if (!(d < end)) break;
-      if (d > last)
-        tabs->addObject(LWTab::tabWithType(LWTabType::regularTab(), d, '.', LWTabLeaderType::lookupInstance(0), 0));
+    const std::tuple<float, float, float> shared{last, end, step};
+    pf::Ref<LWTabGroup> group;
+    if (s.tabs.empty())
+      if (auto it = defaultTabGroups_.find(shared); it != defaultTabGroups_.end()) group = it->second;
+    if (!group) {
+      for (int n = 0; n < 512; ++n) {
+        const float d = first + float(n) * step;
+        if (!(d < end)) break;
+        if (d > last)
+          tabs->addObject(LWTab::tabWithType(LWTabType::regularTab(), d, '.', LWTabLeaderType::lookupInstance(0), 0));
+      }
+      group = LWTabGroup::groupWithTabs(tabs.get());
+      if (s.tabs.empty() && defaultTabGroups_.size() < 1024) defaultTabGroups_.emplace(shared, group);
     }
-    s.set(kPOK_Tabs, LWTabGroup::groupWithTabs(tabs.get()));
+    s.set(kPOK_Tabs, group);
     s.tabsResolved = true;
   }
   if (!s.lineSpacingResolved) {
@@ -1079,8 +1205,24 @@ pf::Ref<pf::Dictionary> LWRTFIDocumentBuilder::resolvedAttributes(State& s, bool
     s.set(kPOK_LineSpacing, spacing);
     s.lineSpacingResolved = true;
   }
-  s.resolved = pf::cast<pf::Dictionary>(s.attributes->copy());
+  s.resolved = internedAttributes(*s.attributes);
   return s.resolved;
+}
+
+// Equal attributes are one dictionary, however many groups wrote them: runs of one formatting share it, and every
+// pass over the text (sections, styles, saving) meets each formatting once.
+pf::Ref<pf::Dictionary> LWRTFIDocumentBuilder::internedAttributes(const pf::Dictionary& attributes) {
+  const size_t hash = attributes.hash();
+  std::vector<pf::Ref<pf::Dictionary>>& bucket = interned_[hash];
+  for (const pf::Ref<pf::Dictionary>& known : bucket)
+    if (known->isEqualToDictionary(attributes)) return known;
+  if (interned_.size() > 65536) {
+    // A file of ever new formatting keeps no more than a bounded table.
+    interned_.clear();
+    return pf::cast<pf::Dictionary>(attributes.copy());
+  }
+  bucket.push_back(pf::cast<pf::Dictionary>(attributes.copy()));
+  return bucket.back();
 }
 
 void LWRTFIDocumentBuilder::setBinaryBuffer(const uint8_t* bytes, uint32_t length) {
@@ -1104,7 +1246,10 @@ void LWRTFIDocumentBuilder::keywordDispatch(const char* word, int32_t p, bool us
   const LWRTFControlWord* row = LWRTFLookupControlWord(word);
   if (waitingForDestination_) {
     waitingForDestination_ = false;
-    const bool destination = std::strcmp(word, "ud") == 0 || (row && row->kind == kRTFDestination);
+    // A character, section or table style of the style sheet is written as a destination.
+    const bool sheetEntry = s.outputType == kStylesheet && (std::strcmp(word, "cs") == 0 ||
+                                                           std::strcmp(word, "ds") == 0 || std::strcmp(word, "ts") == 0);
+    const bool destination = std::strcmp(word, "ud") == 0 || (row && row->kind == kRTFDestination) || sheetEntry;
     if (!destination) {
       s.outputType = kIgnored;
       return;
@@ -1127,6 +1272,8 @@ void LWRTFIDocumentBuilder::keywordDispatch(const char* word, int32_t p, bool us
     ignoreNextGroup_ = true;
     return;
   }
+  if (s.outputType == kStylesheet && styleSheetWord(word, p, used, row)) return;
+  if (!applyingSheetStyle_) sheetWordBudget_ = std::min<int64_t>(sheetWordBudget_ + 16, int64_t(1) << 26);
   if (!row) return;
   switch (row->kind) {
     case kRTFDocument:
@@ -1193,7 +1340,13 @@ void LWRTFIDocumentBuilder::keywordDispatch(const char* word, int32_t p, bool us
       documentHasFacingPages_ = true;
       break;
     case kRTFPicture:
-      if (s.outputType == kPicture) pictureWord(row->value, row->extra, p);
+      if (s.outputType == kPicture) {
+        pictureWord(row->value, row->extra, p);
+      } else if (s.outputType == kShapeInstance && row->value >= 9) {
+        // The shape's bounds, in twips.
+        const int32_t v = std::clamp(p, -20000000, 20000000);
+        (row->value == 9 ? shapeLeft_ : row->value == 10 ? shapeRight_ : row->value == 11 ? shapeTop_ : shapeBottom_) = v;
+      }
       break;
     case kRTFNoteNumbering:
       noteNumberingWord(row->value, row->extra, p);
@@ -1227,9 +1380,10 @@ void LWRTFIDocumentBuilder::characterWord(int32_t value, int32_t extra, int32_t 
       break;
     }
     case 1: {
-      pf::MutableDictionary& a = s.mutableAttributes();
-      for (const pf::String* k : characterOverrideKeys()) a.removeObjectForKey(*k);
-      for (const auto& e : *defaultCharacterAttributes()) a.setObject(e.second, e.first);
+      // (A group already plain is not copied.)
+      for (const pf::String* k : characterOverrideKeys()) s.remove(*k);
+      for (const auto& e : *defaultCharacterAttributes()) s.set(e.first, e.second);
+      s.changed();
       s.unresolvedFont = nullptr;
       s.currEncoding = encoding_;
       s.fontResolved = false;
@@ -1356,9 +1510,88 @@ void LWRTFIDocumentBuilder::characterWord(int32_t value, int32_t extra, int32_t 
     case 25:
       s.associatedFontIgnored = extra == 1;
       break;
+    case 26:
+      applySheetStyle(1, p);
+      break;
     default:
       break;
   }
+}
+
+// Style sheet ---------------------------------------------------------------------------------------------------------
+
+// Inside the style sheet: the entry's number, kind and parent, and its formatting words, kept to be applied where
+// a paragraph or a run names the style. True when the word is taken.
+bool LWRTFIDocumentBuilder::styleSheetWord(const char* word, int32_t p, bool used, const LWRTFControlWord* row) {
+  if (std::strcmp(word, "cs") == 0 || std::strcmp(word, "ds") == 0 || std::strcmp(word, "ts") == 0) {
+    styleEntryKind_ = word[0] == 'c' ? 1 : 2;
+    styleEntryNumber_ = p;
+    return true;
+  }
+  if (std::strcmp(word, "sbasedon") == 0) {
+    styleEntry_.basedOn = p;
+    return true;
+  }
+  if (!row) return false;
+  const bool formatting =
+      (row->kind == kRTFCharacter && row->value != 13 && row->value != 26) ||
+      (row->kind == kRTFParagraph && row->value != 17 && row->value != 18 && row->value != 19 && row->value != 20);
+  if (!formatting) return false;
+  if (styleEntry_.words.size() < 256) styleEntry_.words.push_back(SheetWord{row, p, used});
+  return true;
+}
+
+// The formatting of a style of the sheet (kind 0 paragraph, 1 character), its parents' first, as if written at
+// this place: beneath the direct formatting that follows.
+void LWRTFIDocumentBuilder::applySheetStyle(int32_t kind, int32_t number) {
+  if (applyingSheetStyle_) return;
+  const auto& styles = sheetStyles_[kind];
+  std::vector<const SheetStyle*> chain;
+  for (int32_t n = number; chain.size() < 16;) {
+    auto it = styles.find(n);
+    if (it == styles.end() || std::find(chain.begin(), chain.end(), &it->second) != chain.end()) break;
+    chain.push_back(&it->second);
+    n = it->second.basedOn;
+  }
+  // The words a file reads earn the words its styles may apply: a file naming one long style over and over is read
+  // as fast as any other.
+  size_t words = 0;
+  for (const SheetStyle* style : chain) words += style->words.size();
+  if (int64_t(words) > sheetWordBudget_) return;
+  sheetWordBudget_ -= int64_t(words);
+  struct Applying {
+    bool& flag;
+    explicit Applying(bool& f) : flag(f) { flag = true; }
+    ~Applying() { flag = false; }
+  } applying(applyingSheetStyle_);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    for (const SheetWord& w : (*it)->words) keywordDispatch(w.row->word, w.parameter, w.used);
+}
+
+// The built-in paragraph style with the file's keep options: lines kept together, kept with the next paragraph.
+LWParagraphStyle* LWRTFIDocumentBuilder::paragraphStyleWithKeeps(bool together, bool next) {
+  const int index = (together ? 1 : 0) | (next ? 2 : 0);
+  if (!index) return defaultParagraphStyle();
+  pf::Ref<LWParagraphStyle>& style = keepStyles_[index - 1];
+  if (!style) {
+    const pf::String name = pf::localizedString(index == 1   ? "Par. style, lines together"
+                                                : index == 2 ? "Par. style, with next"
+                                                             : "Par. style, together with next");
+    LWParagraphStyle* found = styleSet_ ? styleSet_->matchParagraphStyleWithName(name) : nullptr;
+    if (found) {
+      style = pf::Ref<LWParagraphStyle>(found);
+    } else {
+      style = LWParagraphStyle::styleWithParagraphStyle(defaultParagraphStyle(), true);
+      style->setName(name);
+      if (together) {
+        style->setKeepLinesTogether(LWBool::yes());
+        style->setKeepLinesType(LWKeepLinesType::keepLinesTypeWithValue(0));
+      }
+      if (next) style->setKeepWithNumber(1);
+      if (styleSet_) styleSet_->addStyle(style.get());
+    }
+  }
+  return style.get();
 }
 
 void LWRTFIDocumentBuilder::paragraphWord(int32_t value, int32_t extra, int32_t p, bool used) {
@@ -1366,9 +1599,12 @@ void LWRTFIDocumentBuilder::paragraphWord(int32_t value, int32_t extra, int32_t 
   const float points = LWTwipsToPoints(std::clamp(p, -1000000, 1000000));
   switch (value) {
     case 0: {
-      pf::MutableDictionary& a = s.mutableAttributes();
-      for (const pf::String* k : paragraphOverrideKeys()) a.removeObjectForKey(*k);
-      for (const auto& e : *defaultParagraphAttributes()) a.setObject(e.second, e.first);
+      // (A paragraph already at the defaults is not copied.)
+      const pf::Dictionary& defaults = *defaultParagraphAttributes();
+      for (const pf::String* k : paragraphOverrideKeys())
+        if (!defaults.containsKey(*k)) s.remove(*k);
+      for (const auto& e : defaults) s.set(e.first, e.second);
+      s.changed();
       s.parDirection = 0;
       s.parAlignment = 4;
       s.alignmentResolved = false;
@@ -1377,6 +1613,7 @@ void LWRTFIDocumentBuilder::paragraphWord(int32_t value, int32_t extra, int32_t 
       s.tabs.clear();
       s.tabsResolved = false;
       s.pageBreakBefore = false;
+      s.keepNext = s.keepTogether = false;
       s.outlineLevel = -1;
       s.styleNumber = 0;
       s.nestLevel = 0;
@@ -1425,8 +1662,16 @@ void LWRTFIDocumentBuilder::paragraphWord(int32_t value, int32_t extra, int32_t 
       else s.outlineLevel = p;
       break;
     case 18:
-      if (s.outputType == kStylesheet) styleEntryNumber_ = p;
-      else s.styleNumber = p;
+      if (s.outputType == kStylesheet) {
+        styleEntryNumber_ = p;
+      } else {
+        s.styleNumber = p;
+        applySheetStyle(0, p);
+      }
+      break;
+    case 21:
+      (extra ? s.keepNext : s.keepTogether) = !(used && p == 0);
+      s.set(kParagraphStyleKey, pf::Ref<pf::Object>(paragraphStyleWithKeeps(s.keepTogether, s.keepNext)));
       break;
     case 19: s.nestLevel = std::max(p, 0); break;
     case 20:
@@ -1745,16 +1990,34 @@ pf::Ref<pf::Dictionary> LWRTFIDocumentBuilder::flushTable(State& state) {
   const float left = t.rows.front().leftEdge;
   const bool rtl = t.rows.front().isRTL;
   std::vector<float> edges;
-  for (RowDescription& row : t.rows) {
-    float previous = left;
-    for (CellDescription& cell : row.cells) {
-      cell.x = std::max(cell.x, previous + 4);
-      previous = cell.x;
-      edges.push_back(cell.x);
+  auto collectEdges = [&](auto&& place) {
+    edges.clear();
+    for (RowDescription& row : t.rows) {
+      float previous = left;
+      for (CellDescription& cell : row.cells) {
+        cell.x = std::max(place(cell.x), previous + 4);
+        previous = cell.x;
+        edges.push_back(cell.x);
+      }
     }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  };
+  collectEdges([](float x) { return x; });
+  // Edges a few points apart (rows that other writers measure each on its own) are one column line, at the
+  // rightmost of them: no sliver column between them.
+  constexpr float kSameLine = 6;
+  std::vector<std::pair<float, float>> lines;  // first edge, the line's place
+  for (float e : edges) {
+    if (!lines.empty() && e - lines.back().first < kSameLine) lines.back().second = e;
+    else lines.emplace_back(e, e);
   }
-  std::sort(edges.begin(), edges.end());
-  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  if (lines.size() < edges.size())
+    collectEdges([&](float x) {
+      auto it = std::upper_bound(lines.begin(), lines.end(), x,
+                                 [](float v, const std::pair<float, float>& l) { return v < l.first; });
+      return it == lines.begin() ? x : std::prev(it)->second;
+    });
   std::vector<float> widths;
   float position = left;
   for (float e : edges) {
@@ -1995,6 +2258,28 @@ void LWRTFIDocumentBuilder::finishNote(State& f) {
                            kNoteSymbolAttributesOverride);
     }
   }
+  // The first reference mark shows whether the file raises them: a stream of this reading draws its references so.
+  if (!referenceSymbolTaken_[endnote]) {
+    referenceSymbolTaken_[endnote] = true;
+    if (ownNoteStream_[endnote]) {
+      pf::Ref<pf::Dictionary> mark = resolvedAttributes(*currState_);
+      LWNoteSymbolAttributes* current = stream->referenceSymbolAttributes();
+      pf::Ref<pf::MutableDictionary> character =
+          current && current->characterAttributes() ? current->characterAttributes()->mutableCopy()
+                                                    : pf::make<pf::MutableDictionary>();
+      bool changed = false;
+      for (const pf::String* key : {&kCharacterSupersubKey, &kCharacterBaselineShiftKey})
+        if (pf::Object* value = mark->objectForKey(*key)) {
+          character->setObject(pf::Ref<pf::Object>(value), *key);
+          changed = true;
+        }
+      if (changed)
+        stream->setAttribute(pf::make<LWNoteSymbolAttributes>(pf::cast<pf::Dictionary>(character->copy()).get(),
+                                                              current ? current->symbolType() : nullptr,
+                                                              current ? current->symbolFormat() : nullptr),
+                             kNoteReferenceSymbolAttributesOverride);
+    }
+  }
   if (prefix) text->deleteCharacters(pf::Range{0, std::min(prefix, text->length())});
   pf::Ref<pf::Dictionary> last = text->length() ? text->attributesAtIndex(text->length() - 1) : resolvedAttributes(f);
   text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String::withCharacter(kLWEndOfTextCharacter), last));
@@ -2029,6 +2314,8 @@ void LWRTFIDocumentBuilder::finishFieldInstruction(const pf::String& instruction
           std::vector<pf::Ref<LWReferenceFormatElement>>{LWReferenceFormatElement::pageNumberElement()}, pf::String());
       pushUnicode(kLWReferenceCharacter, &kInlineReferenceKey,
                   pf::make<LWReference>(target, format, LWReference::generateReferenceUniqueID(), 1));
+      // The live page number stands for the page the file recorded: its result is not kept beside it.
+      fieldInstruction_ = 5;
     }
   } else if (keyword == "NUMPAGES") {
     fieldInstruction_ = 2;
@@ -2085,6 +2372,7 @@ void LWRTFIDocumentBuilder::finishField(State&) {
       break;
     case 1: pushUnicode(kLWPageNumberCharacter); break;
     case 2: pushUnicode(kLWTotalPageCountCharacter); break;
+    case 5: break;  // the page reference is already in the text
     case 3:
       if (fieldSymbolCharacter_) {
         pf::Ref<LWCharacterFont> font = LWCharacterFont::characterFontWithDefaultFaceOfFamily(fieldSymbolFont_);
@@ -2149,7 +2437,15 @@ void LWRTFIDocumentBuilder::finishPicture(State& f) {
     const float h = pictureHeightGoal_ > 0 ? pictureHeightGoal_ / 20.0f : size.height * (pictureWidthGoal_ / 20.0f) / size.width;
     size = pf::Size{std::min(w, 100000.0f), std::min(h, 100000.0f)};
   }
-  const float sx = pictureXScale_ / 100.0f, sy = pictureYScale_ / 100.0f;
+  float sx = pictureXScale_ / 100.0f, sy = pictureYScale_ / 100.0f;
+  State& s = *currState_;
+  const bool inShape = s.outputType == kShapePropertyValue || s.outputType == kShapeProperty ||
+                       s.outputType == kShapeInstance || s.outputType == kShape;
+  // A shape's picture fills the shape's bounds, whatever size and scale the picture gives.
+  if (inShape && shapeRight_ > shapeLeft_ && shapeBottom_ > shapeTop_) {
+    sx = std::min(float(shapeRight_ - shapeLeft_) / 20.0f, 100000.0f) / size.width;
+    sy = std::min(float(shapeBottom_ - shapeTop_) / 20.0f, 100000.0f) / size.height;
+  }
   pf::Ref<LWInlineImage> inlineImage;
   if (!pictureTopCrop_ && !pictureBottomCrop_ && !pictureLeftCrop_ && !pictureRightCrop_) {
     const float w = size.width * sx, h = size.height * sy;
@@ -2174,9 +2470,7 @@ void LWRTFIDocumentBuilder::finishPicture(State& f) {
   pictureTopCrop_ = pictureBottomCrop_ = pictureLeftCrop_ = pictureRightCrop_ = 0;
   pictureWidthGoal_ = pictureHeightGoal_ = 0;
   countElements(6, 256);
-  State& s = *currState_;
-  if (s.outputType == kShapePropertyValue || s.outputType == kShapeProperty || s.outputType == kShapeInstance ||
-      s.outputType == kShape) {
+  if (inShape) {
     shapePicture_ = inlineImage;
     return;
   }
@@ -2187,7 +2481,9 @@ void LWRTFIDocumentBuilder::finishPicture(State& f) {
 
 void LWRTFIDocumentBuilder::resolveFontTable() {
   fontTablePending_ = false;
-  if (!LWRTFFontManager::sharedManager()->resolveFontTable(fontTable_, isCocoaRTF_, blockFontMatchingPanel_))
+  if (!LWRTFFontManager::sharedManager()->resolveFontTable(fontTable_, isCocoaRTF_, blockFontMatchingPanel_,
+                                                           shownFontNumbers_ ? &*shownFontNumbers_ : nullptr,
+                                                           fontSourceKind_))
     throw pf::Exception("LWRTFUserCaneled", "User Canceled");
   defaultFontEncoding_ = encoding_;
   auto it = fontTable_.find(defaultFontNumber_);

@@ -18,7 +18,11 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "interchange/rtf/LWRTFFontManager.h"
@@ -38,8 +42,10 @@ class LWPageStyle;
 class LWParagraphStyle;
 class LWSectionStyle;
 class LWStyleSet;
+class LWTabGroup;
 class LWTextLanguage;
 class LWXMLColor;
+struct LWRTFControlWord;
 
 class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput {
  public:
@@ -53,6 +59,12 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   void setNoteStreamContext(LWNoteStreamContainer* context, bool forceMatchNoteStreams);
   void setForcedEncoding(int32_t encoding) { forcedEncoding_ = encoding; }
   void setBlockFontMatchingPanel(bool block) { blockFontMatchingPanel_ = block; }
+  // The fonts the matching panel asks about (the others are matched without asking), and what the person knows
+  // the file as ("Word document"; empty: an RTF file).
+  void setShownFontNumbers(std::set<int32_t> numbers) { shownFontNumbers_ = std::move(numbers); }
+  void setFontSourceKind(const pf::String& kind) { fontSourceKind_ = kind; }
+  // The fonts RTF text uses: those its text and the styles it names name, and the default font.
+  static std::set<int32_t> usedFontNumbers(const uint8_t* bytes, size_t length);
   // Headings (\outlinelevel, or a paragraph style named "heading N" or with an outline level) become autotitles of
   // the setup's heading flows, level N - 1; without a setup they stay plain paragraphs.
   void setAutotitleSetup(LWAutotitleSetup* setup) { autotitleSetup_ = setup; }
@@ -98,9 +110,11 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   const std::vector<pf::Ref<LWChangeAuthor>>& changeAuthors() const { return authors_; }
   int32_t documentEncoding() const { return encoding_; }
   bool isCocoaRTF() const { return isCocoaRTF_; }
-  // The document information's title and author (\info); empty when the file gives none.
+  // The document information's title, author, subject and keywords (\info); empty when the file gives none.
   const pf::String& title() const { return title_; }
   const pf::String& author() const { return author_; }
+  const pf::String& subject() const { return subject_; }
+  const pf::String& keywords() const { return keywords_; }
 
   // Built-in styles, made (or found in the style set) on first use.
   LWCharacterStyle* defaultCharacterStyle();
@@ -121,6 +135,10 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   void flushPendingStuff() { pushUnicode(0); }
   // The attributes of ordinary text, or (complex) of right-to-left letters and the neutrals among them.
   pf::Ref<pf::Dictionary> resolvedAttributes(State& state, bool complex = false);
+  pf::Ref<pf::Dictionary> internedAttributes(const pf::Dictionary& attributes);
+  std::unordered_map<size_t, std::vector<pf::Ref<pf::Dictionary>>> interned_;
+  // The default stops of paragraphs without stops of their own, by last position, end and spacing.
+  std::map<std::tuple<float, float, float>, pf::Ref<LWTabGroup>> defaultTabGroups_;
   pf::Ref<pf::Dictionary> defaultAttributes();
   pf::Ref<pf::Dictionary> defaultCharacterAttributes();
   pf::Ref<pf::Dictionary> defaultParagraphAttributes();
@@ -181,6 +199,7 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   NoteNumbering noteNumbering_[2];
   bool ownNoteStream_[2] = {false, false};
   bool noteSymbolTaken_[2] = {false, false};
+  bool referenceSymbolTaken_[2] = {false, false};
   void noteNumberingWord(int32_t value, int32_t extra, int32_t p);
   void applyNoteNumbering(bool endnote);
 
@@ -203,7 +222,9 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   int32_t forcedEncoding_ = kNoForcedEncoding;
   int32_t encoding_ = 3;
   bool isCocoaRTF_ = false, hasTrackChanges_ = false, blockFontMatchingPanel_ = false;
-  bool fontTablePending_ = false;  // a font table was read and its new entries are not resolved yet
+  bool fontTablePending_ = false;
+  std::optional<std::set<int32_t>> shownFontNumbers_;
+  pf::String fontSourceKind_;  // a font table was read and its new entries are not resolved yet
   bool documentHasFacingPages_ = false;
   pf::Ref<LWCharacterFont> defaultFont_;
   int32_t defaultFontEncoding_ = 3;
@@ -230,18 +251,40 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   int32_t pictureWidthGoal_ = 0, pictureHeightGoal_ = 0;
   int32_t pictureTopCrop_ = 0, pictureBottomCrop_ = 0, pictureLeftCrop_ = 0, pictureRightCrop_ = 0;
   pf::Ref<pf::Object> shapePicture_;
+  int32_t shapeLeft_ = 0, shapeTop_ = 0, shapeRight_ = 0, shapeBottom_ = 0;  // twips
 
   // Fields.
+  // 0 none (the result is kept), 1 page number, 2 page count, 3 symbol, 4 hyperlink, 5 page reference.
   int32_t fieldInstruction_ = 0;
   char16_t fieldSymbolCharacter_ = 0;
   pf::String fieldSymbolFont_, fieldHyperlinkURL_;
   pf::Ref<pf::AttributedString> fieldResult_;
 
   // Document information.
-  pf::String title_, author_;
+  pf::String title_, author_, subject_, keywords_;
   // Paragraph styles of the style sheet by number: the heading level each gives (0 none), and the entry being read.
   std::map<int32_t, int32_t> styleHeadingLevels_;
   int32_t styleEntryNumber_ = 0, styleEntryOutlineLevel_ = -1;
+  // The formatting words of the sheet's paragraph [0] and character [1] styles by number, and the entry being read
+  // (kind 0 paragraph, 1 character, 2 section or table).
+  struct SheetWord {
+    const LWRTFControlWord* row;
+    int32_t parameter;
+    bool used;
+  };
+  struct SheetStyle {
+    int32_t basedOn = -1;
+    std::vector<SheetWord> words;
+  };
+  std::map<int32_t, SheetStyle> sheetStyles_[2];
+  SheetStyle styleEntry_;
+  int32_t styleEntryKind_ = 0;
+  bool applyingSheetStyle_ = false;
+  int64_t sheetWordBudget_ = int64_t(1) << 18;
+  bool styleSheetWord(const char* word, int32_t p, bool used, const LWRTFControlWord* row);
+  void applySheetStyle(int32_t kind, int32_t number);
+  LWParagraphStyle* paragraphStyleWithKeeps(bool together, bool next);
+  pf::Ref<LWParagraphStyle> keepStyles_[3];
   // A nested table's properties group ended its row.
   bool nestedRowEnded_ = false;
   // Old paragraph numbering (\pn): the description being read, the one waiting for its paragraph, and the run of

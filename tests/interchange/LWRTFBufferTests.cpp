@@ -24,6 +24,8 @@ TEST(LWRTFBuffer, WritesTheBytesOfEachConstruct) {
        "\\fcharset77Times"},
       {"word after word", 1, [](LWRTFBuffer& b) { b.writeTag("b"); b.writeTag("i"); }, "\\b\\i"},
       {"a space after a word is kept", 1, [](LWRTFBuffer& b) { b.writeTag("b"); b.appendString(" a"); }, "\\b  a"},
+      {"a control symbol takes no delimiter", 1, [](LWRTFBuffer& b) { b.writeUnicodeString(u"{b} c\u00A0 d"); },
+       "\\{b\\} c\\~ d"},
       {"text after total pages", 1, [](LWRTFBuffer& b) { b.writeUnicodeCharacter(0xF6FF); b.appendString("ab"); },
        "\\'3fab"},
       {"named characters", 1,
@@ -38,6 +40,9 @@ TEST(LWRTFBuffer, WritesTheBytesOfEachConstruct) {
        [](LWRTFBuffer& b) { b.writeTag("fs", 40000); b.writeTag("up", -70000); }, "\\fs32767\\up-32768"},
       {"long parameters are written whole", 1, [](LWRTFBuffer& b) { b.writeTagLong("paperw", 40000); },
        "\\paperw40000"},
+      // Other readers take a second space as the name's first character.
+      {"a bookmark's name after one delimiter", 1, [](LWRTFBuffer& b) { b.writeBookmarkPair("sec0"); },
+       "{\\*\\bkmkstart sec0}{\\*\\bkmkend sec0}"},
       {"empty binary data", 1, [](LWRTFBuffer& b) { b.writeBinData(pf::Data()); }, ""},
       {"binary data", 1, [](LWRTFBuffer& b) { b.writeBinData(pf::Data("\x01{", 2)); }, "\\bin2 \x01{"},
       {"a buffer joined to another", 1,

@@ -10,7 +10,10 @@
 #include "interchange/rtf/LWRTFParser.h"
 #include "interchange/rtf/LWRTFPictures.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
+#include "model/document/LWTavrenDocumentSetup.h"
+#include "model/styles/LWNoteSymbolAttributes.h"
 #include "model/values/LWCharacterFont.h"
+#include "model/values/LWSupersubType.h"
 
 using namespace interchange_test;
 using tavren_test::shellQuoted;
@@ -237,4 +240,78 @@ TEST(LWRTFExporter, MergedCellsAssociatedFormattingAndBreaksWithoutEmptyParagrap
   ASSERT_TRUE(read);
   EXPECT_EQ(read->cells()[0]->gridRect().size.height, 2);
   EXPECT_EQ(read->cells()[0]->contents()->string(), pf::String(u"tall\u0003"));
+}
+
+// What a reading of the writer's RTF must find again: the document information, a note reference raised as the
+// stream draws it, and the direction of a right-to-left table's paragraph and of the paragraph after it.
+TEST(LWRTFExporter, InformationRaisedReferencesAndTableDirectionsReadBack) {
+  DocumentFixture f;
+  f.stream->setAttribute(
+      pf::make<LWNoteSymbolAttributes>(
+          pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+                                       {kCharacterSupersubKey, pf::Ref<pf::Object>(LWSupersubType::superscript())}})
+              .get(),
+          nullptr, nullptr),
+      kNoteReferenceSymbolAttributesOverride);
+  auto cell = [&](int32_t x, int32_t y, const std::u16string& s) {
+    return pf::make<LWTableCell>(LWGridRectMake(x, y, 1, 1), *f.nested(s, true), LWCellVerticalAlignment::middle(),
+                                 2.0f, LWBackgroundColor::clearColor(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr);
+  };
+  auto table = pf::make<LWTable>(
+      std::vector<pf::Ref<LWTableCell>>{cell(0, 0, u"\u05D0"), cell(1, 0, u"\u05D1"), cell(0, 1, u"\u05D2"),
+                                        cell(1, 1, u"\u05D3")},
+      LWTableGrid({100, 100}, {12, 12}, 0, true), 1.0f, 1.0f, 93);
+  auto t = pf::make<pf::MutableAttributedString>();
+  add(*t, u"gal.", f.base());
+  add(*t, u"\uF600", with(*f.base(), {{kInlineNoteKey, pf::make<LWNote>(*f.nested(u"note"), f.stream)}}));
+  add(*t, u"\r", f.base());
+  add(*t, u"\uF400", with(*f.base(true), {{kInlineTableKey, table}}));
+  add(*t, u"\r\u05D4\u05D5\r", f.base(true));
+  add(*t, u"end\u0003", f.base());
+  auto exporter = pf::make<LWRTFExporter>(t.get(), f.setup.get(), std::vector<pf::Ref<LWChangeAuthor>>{},
+                                          f.notes.get(), nullptr, nullptr, std::vector<LWRTFExporter::FloaterEntry>{},
+                                          false, true, false);
+  auto info = pf::make<LWTavrenDocumentInfo>();
+  info->setVariable("The Title", 0);
+  info->setVariable("A {braced} subject", 1);
+  info->setVariable("Ann Author", 2);
+  info->setKeywords("alpha, beta");
+  exporter->setDocumentInfo(info.get());
+  pf::Ref<pf::Data> data = exporter->produceRTF(nullptr, nullptr, nullptr, 1);
+  const std::string rtf(reinterpret_cast<const char*>(data->bytes()), data->length());
+  EXPECT_TRUE(contains(rtf, "{\\info{\\title The Title}{\\subject A \\{braced\\} subject}{\\author Ann Author}"
+                            "{\\keywords alpha, beta}}")) << rtf;
+  EXPECT_TRUE(contains(rtf, "\\chftn{\\footnote")) << rtf;
+
+  auto builder = pf::make<LWRTFIDocumentBuilder>(nullptr);
+  LWRTFParser(rtf, builder.get(), nullptr).parseRTF();
+  EXPECT_EQ(builder->title(), pf::String("The Title"));
+  EXPECT_EQ(builder->subject(), pf::String("A {braced} subject"));
+  EXPECT_EQ(builder->author(), pf::String("Ann Author"));
+  EXPECT_EQ(builder->keywords(), pf::String("alpha, beta"));
+  // A document whose information holds only placeholders writes none.
+  auto plain = pf::make<LWRTFExporter>(t.get(), f.setup.get(), std::vector<pf::Ref<LWChangeAuthor>>{}, f.notes.get(),
+                                       nullptr, nullptr, std::vector<LWRTFExporter::FloaterEntry>{}, false, true, false);
+  plain->setDocumentInfo(pf::make<LWTavrenDocumentInfo>().get());
+  pf::Ref<pf::Data> none = plain->produceRTF(nullptr, nullptr, nullptr, 1);
+  EXPECT_FALSE(contains(std::string(reinterpret_cast<const char*>(none->bytes()), none->length()), "\\info"));
+
+  const pf::AttributedString& back = *builder->text();
+  const std::u16string s(back.string().view());
+  const size_t note = s.find(u'\uF600');
+  ASSERT_NE(note, std::u16string::npos);
+  ASSERT_EQ(builder->noteStreams().size(), 1u);
+  auto raised = builder->noteStreams()[0]->referenceSymbolAttributesWithSurroundingAttributes(
+      back.attributesAtIndex(uint32_t(note)).get());
+  ASSERT_TRUE(raised);
+  EXPECT_EQ(raised->objectForKey(kCharacterSupersubKey), LWSupersubType::superscript());
+  // Every paragraph from the table on keeps its direction.
+  for (size_t at = s.find(u'\uF400'); at < s.size(); at = s.find(u'\r', at) + 1) {
+    const bool rtl = s.compare(at, 3, u"end") != 0;
+    EXPECT_EQ(back.attributesAtIndex(uint32_t(at))->objectForKeyOfClass<LWParagraphDirection>(kParagraphDirectionKey)->value(),
+              rtl ? 1 : 0)
+        << at;
+    if (!rtl) break;
+  }
 }

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "interchange/InterchangeTestSupport.h"
 #include "foundation/resources/LWApplicationSupportResourceManager.h"
+#include "interchange/LWDocumentImport.h"
 #include "interchange/rtf/LWRTFFontManager.h"
 #include "interchange/rtf/LWRTFIDocumentBuilder.h"
 #include "interchange/rtf/LWRTFParser.h"
@@ -26,11 +28,18 @@ struct ScriptedPanel final : LWRTFFontMatchingPanel {
   std::vector<std::string> names;
   std::vector<bool> flagged;
   std::function<bool(std::vector<LWRTFFontMatchingRow>&)> script = [](auto&) { return true; };
+  std::vector<std::string> proposed;
+  std::string kind;
   bool runFontMatchingPanel(std::vector<LWRTFFontMatchingRow>& rows) override {
     ++shown;
     names.clear();
     flagged.clear();
-    for (const auto& r : rows) names.push_back(r.rtfName.utf8()), flagged.push_back(r.unmatched);
+    proposed.clear();
+    kind = sourceKind().utf8();
+    for (const auto& r : rows) {
+      names.push_back(r.rtfName.utf8()), flagged.push_back(r.unmatched);
+      proposed.push_back(r.font ? r.font->family().utf8() : "");
+    }
     return script(rows);
   }
 };
@@ -95,7 +104,7 @@ TEST_F(LWRTFFontManagerTest, PanelWhenUnmatchedRemembersTheChoice) {
   panel.script = [](std::vector<LWRTFFontMatchingRow>& rows) {
     for (auto& row : rows)
       if (row.rtfName == pf::String("Times New Roman")) {
-        row.chooseFamily("Liberation Serif");
+        row.chooseFamily("DejaVu Serif");
         EXPECT_FALSE(row.unmatched);
         EXPECT_FALSE(row.remembers());
         row.toggleRemember();
@@ -108,16 +117,16 @@ TEST_F(LWRTFFontManagerTest, PanelWhenUnmatchedRemembersTheChoice) {
   EXPECT_EQ(panel.shown, 1);
   EXPECT_EQ(panel.names, (std::vector<std::string>{"Liberation Sans", "Times New Roman"})) << "in name order";
   EXPECT_EQ(panel.flagged, (std::vector<bool>{false, true}));
-  EXPECT_EQ(t[0].font->family().utf8(), "Liberation Serif");
+  EXPECT_EQ(t[0].font->family().utf8(), "DejaVu Serif");
   EXPECT_EQ(t[1].font->family().utf8(), "Liberation Sans");
   std::string family;
   EXPECT_EQ(storedMappings("Times New Roman", &family), 1u);
-  EXPECT_EQ(family, "Liberation Serif");
+  EXPECT_EQ(family, "DejaVu Serif");
 
   LWRTFFontTable again = table();
   ASSERT_TRUE(manager->resolveFontTable(again, false, false));
   EXPECT_EQ(panel.shown, 1) << "every name matched or remembered";
-  EXPECT_EQ(again[0].font->family().utf8(), "Liberation Serif");
+  EXPECT_EQ(again[0].font->family().utf8(), "DejaVu Serif");
 
   // Turning the checkbox off for a remembered row forgets it.
   manager->setImportHandling(LWRTFFontManager::kAlwaysShowPanel);
@@ -156,7 +165,7 @@ TEST_F(LWRTFFontManagerTest, WhenThePanelShowsAndCancel) {
     LWRTFFontTable t = table();
     EXPECT_TRUE(manager->resolveFontTable(t, false, c.block));
     EXPECT_EQ(panel.shown, c.shown) << c.handling << c.block << c.installed;
-    EXPECT_EQ(t[0].font->family().utf8(), "Lucida Grande") << "unmatched: the fallback";
+    EXPECT_EQ(t[0].font->family().utf8(), "Liberation Serif") << "unmatched: fontconfig's match";
   }
   manager->setPanel(&panel);
   manager->setImportHandling(LWRTFFontManager::kAlwaysShowPanel);
@@ -254,3 +263,45 @@ TEST_F(LWRTFFontManagerTest, RememberedFamilyNotInstalledIsKept) {
 }
 
 }  // namespace
+
+// A name this machine lacks is proposed the installed face fontconfig stands in for it, metric-compatible ones
+// first; the panel asks only about the fonts the text uses, nameless entries never, and names the file's kind.
+TEST_F(LWRTFFontManagerTest, MissingFamiliesProposeTheirFontconfigMatch) {
+  const struct {
+    const char* name;
+    int32_t type;
+    const char* family;
+  } rows[] = {{"Times New Roman", 1, "Liberation Serif"}, {"Cambria", 1, "Caladea"}, {"Courier New", 3, "Liberation Mono"},
+              {"Calibri", 2, "Carlito"},                  {"David", 0, "David CLM"}, {"Arial", 2, "Liberation Sans"}};
+  LWRTFFontTable t;
+  std::set<int32_t> shown;
+  int32_t n = 0;
+  for (const auto& r : rows) t[n] = LWRTFFontTableEntry{pf::String(r.name), r.type, 3, nullptr}, shown.insert(n++);
+  t[n] = LWRTFFontTableEntry{pf::String(""), 0, 3, nullptr};
+  t[n + 1] = LWRTFFontTableEntry{pf::String("Unused Font Nobody Has"), 0, 3, nullptr};
+  ASSERT_TRUE(manager->resolveFontTable(t, false, false, &shown, pf::String("Word document")));
+  ASSERT_EQ(panel.shown, 1);
+  EXPECT_EQ(panel.kind, "Word document");
+  EXPECT_EQ(panel.names, (std::vector<std::string>{"Arial", "Calibri", "Cambria", "Courier New", "David",
+                                                   "Times New Roman"}));
+  for (int32_t i = 0; i < n; ++i) {
+    SCOPED_TRACE(rows[i].name);
+    ASSERT_TRUE(t[i].font);
+    EXPECT_EQ(t[i].font->family().utf8(), rows[i].family);
+    EXPECT_FALSE(t[i].font->isSubstituted());
+  }
+  EXPECT_TRUE(t[n].font && t[n + 1].font) << "entries not asked about are matched all the same";
+
+  // Text pasted never asks; an import of the same RTF does, about the font its text uses alone.
+  const std::string rtf = "{\\rtf1\\deff1{\\fonttbl{\\f0 Unused Font Nobody Has;}{\\f1\\froman Cambria;}{\\f2 ;}}\\f1 x}";
+  const pf::Data data(rtf.data(), rtf.size());
+  LWImportOptions pasted;
+  pasted.blockFontMatchingPanel = true;
+  std::string message;
+  ASSERT_TRUE(LWImportRTFData(data, pasted, &message)) << message;
+  EXPECT_EQ(panel.shown, 1);
+  ASSERT_TRUE(LWImportRTFData(data, LWImportOptions{}, &message)) << message;
+  EXPECT_EQ(panel.shown, 2);
+  EXPECT_EQ(panel.names, std::vector<std::string>{"Cambria"});
+  EXPECT_EQ(panel.proposed, std::vector<std::string>{"Caladea"});
+}

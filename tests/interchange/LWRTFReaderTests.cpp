@@ -218,7 +218,7 @@ TEST(LWRTFIDocumentBuilder, TextAndObjects) {
       {"{\\rtf1 {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 12}}}", "[pages]$"},
       {"{\\rtf1 {\\field{\\*\\fldinst PAGE}{\\fldrslt 3}}}", "[page]$"},
       {"{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"http://x.org/PAGE\"}{\\fldrslt site}}}", "[link]$"},
-      {"{\\rtf1 {\\field{\\*\\fldinst PAGEREF bm1 \\\\h}{\\fldrslt 3}}}", "[ref]3$"},
+      {"{\\rtf1 {\\field{\\*\\fldinst PAGEREF bm1 \\\\h}{\\fldrslt 3}}}", "[ref]$"},
       {"{\\rtf1 {\\field{\\*\\fldinst TOC \\\\o}{\\fldrslt kept}}}", "kept$"},
       {"{\\rtf1 {\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" \\\\s 12}{\\fldrslt x}}}", "\xE2\x80\xA2$"},
       {"{\\rtf1 {\\*\\bkmkstart  }x}", "x$"},
@@ -388,6 +388,14 @@ TEST(LWRTFIDocumentBuilder, HostileInputIsBounded) {
       "{\\rtf1 \\cell\\cell\\row\\row\\cellx1\\cell x",
       "{\\rtf1 {\\field{\\*\\fldinst SYMBOL 99999999999 \\\\f \"Symbol\"}}}",
       "{\\rtf1 {\\footnote{\\footnote{\\footnote x}}}\\sect\\sect\\sbknone\\sbknone}",
+      // One long style named again and again, and styles based on each other in a ring.
+      [] {
+        std::string s = "{\\rtf1{\\stylesheet{\\s1";
+        for (int i = 0; i < 255; ++i) s += "\\fs" + std::to_string(20 + i % 20);
+        s += " Long;}{\\s2\\sbasedon3\\b B;}{\\s3\\sbasedon2\\i C;}}\\s2 x";
+        for (int i = 0; i < 100000; ++i) s += "\\s1";
+        return s + " y}";
+      }(),
   };
   for (const std::string& rtf : cases) {
     Read r = read(rtf);
@@ -897,4 +905,116 @@ TEST(LWDocumentImport, LargeFilesAreRefusedBeforeTheyAreRead) {
   ASSERT_TRUE(document) << message;
   EXPECT_EQ(document->documentInfo()->variableWithIndex(0), pf::String("Report"));
   EXPECT_EQ(document->documentInfo()->variableWithIndex(2), pf::String("Ann B"));
+}
+
+// Forms LibreOffice and Word write: pictures sized by their shape, formatting without a font table, column lines
+// measured row by row, the document information, and the formatting a style sheet gives.
+TEST(LWRTFIDocumentBuilder, FormsOfOfficeWriters) {
+  const std::string png = hex(DocumentFixture::png());  // 8 x 6 pixels
+  // A picture inside a shape takes the shape's bounds (3400 x 2266 twips), whatever its own size and scale.
+  Read shape = read("{\\rtf1 {\\field{\\*\\fldinst SHAPE \\\\* MERGEFORMAT}{\\fldrslt{\\shp{\\*\\shpinst\\shpleft100"
+                    "\\shptop0\\shpright3500\\shpbottom2266{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv "
+                    "{\\pict\\picscalex56\\picscaley56\\pngblip " + png + "}}}}}}}}");
+  ASSERT_EQ(shape.text(), "[image]$");
+  auto* picture = shape.at(0)->objectForKeyOfClass<LWInlineImage>(kInlineElementObjectKey);
+  ASSERT_TRUE(picture);
+  EXPECT_NEAR(picture->frameSize().width, 170, 0.01);
+  EXPECT_NEAR(picture->frameSize().height, 113.3, 0.01);
+
+  // Bold and italic never depend on the font table: none at all, or a default font this machine lacks.
+  for (const char* head : {"{\\rtf1 ", "{\\rtf1\\deff0{\\fonttbl{\\f0\\froman No Such Font Anywhere;}}"}) {
+    Read r = read(std::string(head) + "a\\b b\\b0\\i c\\i0 {\\rtlch\\ab \\u1513?}{\\rtlch\\ai \\u1500?}}");
+    ASSERT_EQ(r.text(), "abc\xD7\xA9\xD7\x9C$") << head;
+    auto face = [&](uint32_t i) {
+      auto* font = r.at(i)->objectForKeyOfClass<LWCharacterFont>(kCharacterMainFontKey);
+      return font ? font->face().lowercase().utf8() : std::string("none");
+    };
+    EXPECT_EQ(face(0).find("bold"), std::string::npos) << head << face(0);
+    for (uint32_t i : {1u, 3u}) EXPECT_NE(face(i).find("bold"), std::string::npos) << head << " " << i << face(i);
+    for (uint32_t i : {2u, 4u})
+      EXPECT_TRUE(face(i).find("italic") != std::string::npos || face(i).find("oblique") != std::string::npos)
+          << head << " " << i << face(i);
+  }
+
+  // Rows whose edges differ by a few points share their column lines: two columns, no sliver between.
+  Read table = read("{\\rtf1\\trowd\\cellx4320\\cellx7200 a\\cell b\\cell\\row"
+                    "\\trowd\\cellx4400\\cellx7280 c\\cell d\\cell\\row x}");
+  ASSERT_EQ(table.text(), "[table][table]|x$");
+  for (uint32_t i : {0u, 1u}) {
+    auto* piece = table.at(i)->objectForKeyOfClass<LWTable>(kInlineTableKey);
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(piece->grid()->columns().size(), 2u) << i;
+    for (const auto& cell : piece->cells()) EXPECT_EQ(cell->gridRect().size.width, 1) << i;
+  }
+
+  Read info = read("{\\rtf1{\\info{\\title T}{\\subject S}{\\keywords alpha, beta}{\\author A}}text}");
+  EXPECT_EQ(info.text(), "text$");
+  EXPECT_EQ(info.builder->subject(), pf::String("S"));
+  EXPECT_EQ(info.builder->keywords(), pf::String("alpha, beta"));
+
+  // A style's formatting (its parents' first) lies beneath the direct formatting: fonts, sizes, weights, keeps
+  // and spacing, of paragraph and character styles.
+  Read sheet = read(
+      "{\\rtf1{\\fonttbl{\\f0\\froman Liberation Serif;}{\\f1\\fswiss DejaVu Sans;}}"
+      "{\\stylesheet{\\s0\\rtlch\\af1\\afs28 \\ltrch\\f0\\fs20\\sa120 Normal;}"
+      "{\\s1\\sbasedon0\\snext0\\keepn\\sb240\\b\\fs32 Heading 1;}{\\*\\cs5\\i Emphasis;}}"
+      "\\pard\\plain\\s1 Head\\par\\pard\\plain\\s0\\fs22 Body {\\cs5 em} \\u1513?\\par\\pard\\plain plain}");
+  ASSERT_EQ(sheet.text(), "Head|Body em \xD7\xA9|plain$");
+  EXPECT_FLOAT_EQ(sizeAt(sheet, 0), 16);
+  EXPECT_TRUE(boldAt(sheet, 0));
+  auto* heading = sheet.at(0)->objectForKeyOfClass<LWParagraphStyle>(kParagraphStyleKey);
+  ASSERT_TRUE(heading);
+  EXPECT_EQ(heading->keepWithNumber(), 1);
+  EXPECT_FLOAT_EQ(sheet.at(0)->objectForKeyOfClass<LWFloat>(kPOK_SpaceBefore)->floatValue(), 12);
+  EXPECT_FLOAT_EQ(sheet.at(0)->objectForKeyOfClass<LWFloat>(kPOK_SpaceAfter)->floatValue(), 6);
+  EXPECT_FLOAT_EQ(sizeAt(sheet, 5), 11);  // the direct size wins over the style's
+  EXPECT_FALSE(boldAt(sheet, 5));
+  EXPECT_EQ(sheet.at(5)->objectForKeyOfClass<LWCharacterFont>(kCharacterMainFontKey)->family(),
+            pf::String("Liberation Serif"));
+  EXPECT_EQ(sheet.at(5)->objectForKeyOfClass<LWParagraphStyle>(kParagraphStyleKey)->keepWithNumber(), 0);
+  auto* em = sheet.at(10)->objectForKeyOfClass<LWCharacterFont>(kCharacterMainFontKey);
+  EXPECT_NE(em->face().lowercase().utf8().find("italic"), std::string::npos) << em->face().utf8();
+  // The style's associated font and size make the Hebrew letter's.
+  EXPECT_EQ(sheet.at(13)->objectForKeyOfClass<LWCharacterFont>(kCharacterMainFontKey)->family(), pf::String("DejaVu Sans"));
+  EXPECT_FLOAT_EQ(sizeAt(sheet, 13), 14);
+  EXPECT_EQ(sheet.at(15)->objectForKey(kCharacterMainSizeKey), nullptr);  // no style: the defaults
+
+  // Only the fonts the text and the styles it names use are the panel's to ask about.
+  const std::string lo =
+      "{\\rtf1\\deff0{\\fonttbl{\\f0 Times New Roman;}{\\f1 Symbol;}{\\f2 Arial;}{\\f3 Cambria;}{\\f4 ;}{\\f5 Consolas;}}"
+      "{\\stylesheet{\\s0\\f3 Normal;}{\\s1\\sbasedon0\\af2 Body;}{\\*\\cs9\\f5 Code;}}\\pard\\s1 x}";
+  EXPECT_EQ(LWRTFIDocumentBuilder::usedFontNumbers(reinterpret_cast<const uint8_t*>(lo.data()), lo.size()),
+            (std::set<int32_t>{0, 2, 3}));
+}
+
+// The forms of other writers as a person meets them: imported by the converter, drawn by the previewer, read by the
+// indexer and written again. A page reference shows the live page alone, bold text without a font table is bold,
+// the document information is the document's, and the bookmark is named as other readers look it up.
+TEST(LWDocumentImport, OfficeFormsThroughTheTools) {
+  tavren_test::TempDir dir;
+  const std::filesystem::path fixture = tavren_test::fixturesDir() / "interchange" / "office-forms.rtf";
+  ASSERT_EQ(convert(shellQuoted(fixture) + " " + shellQuoted(dir / "forms.tavren")), 0);
+  int status = -1;
+  const std::string pdf = (dir / "forms.pdf").string();
+  tavren_test::commandOutput(std::string(TAVREN_PREVIEWER_PATH) + " --pdf " + shellQuoted(dir / "forms.tavren") + " " +
+                                 shellQuoted(pdf),
+                             &status);
+  ASSERT_EQ(status, 0);
+  const std::string text = words(tavren_test::commandOutput("pdftotext " + shellQuoted(pdf) + " -", &status));
+  EXPECT_NE(text.find("See page 1."), std::string::npos) << text;
+  EXPECT_EQ(text.find("11"), std::string::npos) << text;
+  const std::string fonts = tavren_test::commandOutput("pdffonts " + shellQuoted(pdf), &status);
+  EXPECT_NE(fonts.find("Bold"), std::string::npos) << fonts;
+
+  const std::string json =
+      tavren_test::commandOutput(std::string(TAVREN_INDEXER_PATH) + " " + shellQuoted(dir / "forms.tavren"), &status);
+  ASSERT_EQ(status, 0) << json;
+  for (const char* value : {"Forms", "Ann Author", "alpha, beta"}) EXPECT_NE(json.find(value), std::string::npos) << json;
+
+  ASSERT_EQ(convert(shellQuoted(dir / "forms.tavren") + " " + shellQuoted(dir / "again.rtf")), 0);
+  const std::string again = tavren_test::readFile(dir / "again.rtf");
+  EXPECT_NE(again.find("{\\*\\bkmkstart sec0}"), std::string::npos) << again;
+  EXPECT_NE(again.find("{\\info{\\title Forms}{\\subject Interchange}{\\author Ann Author}{\\keywords alpha, beta}}"),
+            std::string::npos)
+      << again;
 }

@@ -27,15 +27,15 @@ LWRTFFontMatchingDialog::LWRTFFontMatchingDialog(QWidget* parent) : QDialog(pare
   setWindowTitle(localized("Font Matching"));
   setModal(true);
   auto* layout = new QVBoxLayout(this);
-  auto* explanation =
-      new QLabel(localized("Some fonts used in this RTF file are not installed. Choose the fonts to use instead."));
-  explanation->setWordWrap(true);
-  layout->addWidget(explanation);
+  explanation_ = new QLabel(this);
+  explanation_->setObjectName("explanation");
+  explanation_->setWordWrap(true);
+  layout->addWidget(explanation_);
 
   tableView_ = new QTableWidget(0, 2, this);
   tableView_->setObjectName("tableView");
   tableView_->setAccessibleName(localized("Fonts"));
-  tableView_->setHorizontalHeaderLabels({localized("RTF Font"), localized("Replace With")});
+  tableView_->setHorizontalHeaderLabels({localized("Font in the File"), localized("Replace With")});
   tableView_->horizontalHeader()->setStretchLastSection(true);
   tableView_->verticalHeader()->hide();
   tableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -78,6 +78,10 @@ LWRTFFontMatchingDialog::LWRTFFontMatchingDialog(QWidget* parent) : QDialog(pare
 }
 
 bool LWRTFFontMatchingDialog::runFontMatchingPanel(std::vector<LWRTFFontMatchingRow>& rows) {
+  // The file is named as the person knows it: a Word document converted to RTF is still a Word document.
+  const QString kind = sourceKind().isEmpty() ? localized("RTF file") : toQString(sourceKind());
+  explanation_->setText(localized("Some fonts used in this %1 are not installed. Choose the fonts to use instead.")
+                            .arg(kind));
   setRows(rows);
   raise();
   const bool ok = exec() == QDialog::Accepted;

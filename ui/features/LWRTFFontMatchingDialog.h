@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QTableWidget;
 
@@ -28,6 +29,7 @@ class LWRTFFontMatchingDialog final : public QDialog, public LWRTFFontMatchingPa
   const std::vector<LWRTFFontMatchingRow>& rows() const { return rows_; }
 
   QTableWidget* tableView() const { return tableView_; }
+  QLabel* explanation() const { return explanation_; }
   QComboBox* familyPopup() const { return familyPopup_; }
   QComboBox* facePopup() const { return facePopup_; }
   QCheckBox* makeDefaultCheckbox() const { return makeDefaultCheckbox_; }
@@ -43,6 +45,7 @@ class LWRTFFontMatchingDialog final : public QDialog, public LWRTFFontMatchingPa
   int selectedRow() const;
 
   std::vector<LWRTFFontMatchingRow> rows_;
+  QLabel* explanation_;
   QTableWidget* tableView_;
   QComboBox* familyPopup_;
   QComboBox* facePopup_;

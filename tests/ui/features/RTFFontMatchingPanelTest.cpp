@@ -1,10 +1,11 @@
 // The RTF font-matching panel: rows drawn as the person must see them (unmatched in red, remembered in bold), the
 // popups and checkbox following the selection, a family, a face and "remember" chosen with the mouse, OK handing
-// the edited rows back and Cancel none; and the panel run by the font manager while a file's font table is read,
+// the edited rows back and Cancel none, the explanation naming the kind of file opened; and the panel run by the font manager while a file's font table is read,
 // remembering the choice for the next file.
 #include <QtTest>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -112,7 +113,10 @@ class RTFFontMatchingPanelTest : public QObject {
     for (bool ok : {true, false}) {
       LWRTFFontMatchingDialog panel;
       std::vector<LWRTFFontMatchingRow> edited = rows();
+      // The panel names the file as the person opened it: a Word document converted to RTF, or an RTF file.
+      if (ok) panel.setSourceKind("Word document");
       QTimer::singleShot(0, &panel, [&panel, ok] {
+        QVERIFY(panel.explanation()->text().contains(ok ? "used in this Word document" : "used in this RTF file"));
         QTest::mouseClick(panel.tableView()->viewport(), Qt::LeftButton, {},
                           panel.tableView()->visualItemRect(panel.tableView()->item(1, 0)).center());
         clickBox(panel.makeDefaultCheckbox());
