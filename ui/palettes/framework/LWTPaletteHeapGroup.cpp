@@ -107,11 +107,11 @@ LWTPaletteHeapGroup* LWTPaletteHeapGroup::splitGroupAtIndex(int index) {
     const pf::Size heap = group->heaps_.back()->size();
     group->frame_ = pf::Rect(frame_.origin, pf::Size{heap.width, heap.height * float(group->heaps_.size())});
   }
-  manager_->registerHeapGroup(group.get());
+  LWTPaletteHeapGroup* held = manager_->registerHeapGroup(group.get());
   layoutHeaps();
   heapsChanged();
-  group->setVisible(true);
-  return group.get();
+  held->setVisible(true);
+  return held;
 }
 
 LWTPaletteHeapGroup* LWTPaletteHeapGroup::detachHeap(LWTPaletteHeap* heap) {
