@@ -11,7 +11,10 @@
 #include "platform/spelling/SpellChecker.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static pf::SpellChecker* checker = new pf::SpellChecker(pf::temporaryDirectory() / "tavren-fuzz-learned.txt");
+  // The learned words of a folder of this process's own: a fixed name in the temporary folder was shared by every
+  // fuzzing process (fork mode's workers, other runs), so what one left changed what the next found.
+  static pf::SpellChecker* checker =
+      new pf::SpellChecker(pf::makeTemporaryDirectory({}, "spell-check-fuzz-") / "learned-words.txt");
   static const char* const languages[] = {"en", "he", "ar", "xx"};
   if (size < 3) return 0;
   const char* language = languages[data[0] & 3];
