@@ -109,8 +109,9 @@ void LWTavrenApplicationDelegate::awakeFromNib(bool showSplash) {
 }
 
 void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
-  // What saves killed in an earlier run left in the folder of saves in progress goes, off the main thread.
-  step("removeStaleStagedItems", [] { QThreadPool::globalInstance()->start([] { pf::removeStaleStagedItems(); }); });
+  // What saves killed in an earlier run left in the folder of saves in progress goes, off the main thread (the
+  // sweep reports nothing and throws nothing).
+  QThreadPool::globalInstance()->start([] { pf::removeStaleStagedItems(); });
   step("LWTextLanguageManager fullLanguageList", [this] {
     LWTextLanguageManager::sharedManager()->fullLanguageList();
     rebuildLanguageMenu();
