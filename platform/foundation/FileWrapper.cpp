@@ -407,13 +407,17 @@ bool FileWrapper::writeToPath(const std::filesystem::path& path, bool atomically
     return false;
   }
   fs::path parent = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  // Built where a person does not look (or hidden beside the document where that is on another file system); what
-  // a killed save left there is removed first.
-  const fs::path staging = saveStagingFolderFor(parent);
-  if (staging != parent) removeStaleStagedItems();
+  // A folder is built (or replaced) where a person does not look, or hidden beside the document where that is on
+  // another file system; what a killed save left there is removed first.
+  auto stagingFolder = [&parent] {
+    const fs::path staging = saveStagingFolderFor(parent);
+    if (staging != parent) removeStaleStagedItems();
+    return staging;
+  };
   if (isRegularFile()) {
     std::error_code ec;
     if (fs::is_directory(fs::symlink_status(path, ec))) {
+      const fs::path staging = stagingFolder();
       // A folder of that name (a document package saved before in its folder form) is replaced whole: the file is
       // written in a temporary folder, the two are swapped in one step, and only then is the old folder removed.
       Ref<Error> tempError;
@@ -447,6 +451,7 @@ bool FileWrapper::writeToPath(const std::filesystem::path& path, bool atomically
   // files are written first without names, so that a save killed while it writes leaves nothing beside the folder;
   // the new folder is made and they are linked into it only once all of them are written (where the file system
   // makes no unnamed files, or the folder holds very many, they are written into the new folder one by one).
+  const fs::path staging = stagingFolder();
   UnnamedEntries unnamed;
   bool linked = false;
   if (countFiles(*this) <= kMaxUnnamedFiles) {
