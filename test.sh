@@ -3,7 +3,9 @@
 # and runs every test through CTest, then builds the release configuration (the one that ships, in the folder
 # run.sh uses) and runs the same tests again: both runs must pass. The fuzz targets are built with clang's libFuzzer
 # first and each runs briefly as a test of the sanitizer run (TAVREN_SKIP_FUZZ=1 leaves that out; without a working
-# libFuzzer the script fails). TAVREN_JOBS sets the number of parallel jobs (default: every core).
+# libFuzzer the script fails); in the same clang build folder the rest of the tree (the desktop layers, tools, tests
+# and benchmarks) is compiled too, so that clang's lifetime warnings, errors there, see every source.
+# TAVREN_JOBS sets the number of parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -32,8 +34,12 @@ if [ "${TAVREN_SKIP_FUZZ:-0}" != 1 ]; then
     exit 1
   fi
   fuzz=${TAVREN_FUZZ_BUILD_DIR:-build/fuzz}
-  CC=clang CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVREN_FUZZ=ON "${launcher[@]}" >/dev/null
+  CC=clang CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVREN_FUZZ=ON \
+    -DTAVREN_CHECK_WHOLE_TREE=ON "${launcher[@]}" >/dev/null
   cmake --build "$fuzz" --parallel "$jobs"
+  echo "test.sh: clang compiles the rest of the tree ($fuzz)"
+  # Object files only: what the fuzz targets do not link is compiled for its warnings, never linked or run.
+  ninja -C "$fuzz" -t targets all | sed -n 's/^\(.*\.o\): .*/\1/p' | xargs -r ninja -C "$fuzz" -j "$jobs"
   fuzz_args=(-DTAVREN_FUZZ_BIN_DIR="$(pwd)/$fuzz/fuzzers")
 fi
 

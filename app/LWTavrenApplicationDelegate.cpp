@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMenu>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <system_error>
@@ -47,6 +48,7 @@
 #include "views/LWTablePalette.h"
 #include "views/LWTavrenDocumentWindowController.h"
 #include "foundation/runtime/LWIdleBeatManager.h"
+#include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -107,6 +109,9 @@ void LWTavrenApplicationDelegate::awakeFromNib(bool showSplash) {
 }
 
 void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
+  // What saves killed in an earlier run left in the folder of saves in progress goes, off the main thread (the
+  // sweep reports nothing and throws nothing).
+  QThreadPool::globalInstance()->start([] { pf::removeStaleStagedItems(); });
   step("LWTextLanguageManager fullLanguageList", [this] {
     LWTextLanguageManager::sharedManager()->fullLanguageList();
     rebuildLanguageMenu();

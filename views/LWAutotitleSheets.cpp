@@ -473,8 +473,9 @@ void LWAutotitleSetupSheet::rebuildTokens() {
     token->setAccessibleName(title.isEmpty() ? localized("Text") : title);
     token->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(token);
-    for (const auto& [type, name] : elementTypes())
-      menu->addAction(name, this, [this, i, type, makeElement] { replaceFormatElement(i, makeElement(type)); });
+    for (const auto& entry : elementTypes())
+      menu->addAction(entry.second, this,
+                      [this, i, type = entry.first, makeElement] { replaceFormatElement(i, makeElement(type)); });
     menu->addSeparator();
     menu->addAction(localized("Remove"), this, [this, i] { removeFormatElement(i); });
     token->setMenu(menu);
@@ -486,8 +487,9 @@ void LWAutotitleSetupSheet::rebuildTokens() {
   addToken_->setAccessibleName(localized("Add Element"));
   addToken_->setPopupMode(QToolButton::InstantPopup);
   auto* add = new QMenu(addToken_);
-  for (const auto& [type, name] : elementTypes())
-    add->addAction(name, this, [this, type, makeElement] { appendFormatElement(makeElement(type)); });
+  for (const auto& entry : elementTypes())
+    add->addAction(entry.second, this,
+                   [this, type = entry.first, makeElement] { appendFormatElement(makeElement(type)); });
   addToken_->setMenu(add);
   tokenLayout_->addWidget(addToken_);
   tokenLayout_->addStretch(1);

@@ -172,7 +172,7 @@ bool LWTavrenDocumentWindowController::partSelection(LWRenderDocumentPart::Kind&
   if (!editor || editor == document_->mainTextEditor()) return false;
   LWMultipartEditor* multipart = document_->multipartEditor();
   if (multipart && editor == multipart->tableCellEditor()) return false;  // drawn as a cell's selection
-  const LWDocumentPart* part = document_->getCurrentEditorDocumentPart(nullptr).get();
+  const pf::Ref<LWDocumentPart> part = document_->getCurrentEditorDocumentPart(nullptr);
   switch (part ? part->type() : 0) {
     case LWDocumentPart::kDPHeader: kind = LWRenderDocumentPart::Header; break;
     case LWDocumentPart::kDPFooter: kind = LWRenderDocumentPart::Footer; break;

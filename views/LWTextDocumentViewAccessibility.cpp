@@ -278,7 +278,7 @@ class DocumentViewAccessible final : public QAccessibleWidget,
     if (!view()->rect().contains(local.toPoint())) return -1;
     const double scale = view()->zoomScale();
     const std::optional<uint32_t> offset =
-        view()->editedTextOffsetAtPoint(pf::Point(float(local.x() / scale), float(local.y() / scale)));
+        view()->editedTextOffsetAtPoint(pf::Point{float(local.x() / scale), float(local.y() / scale)});
     return offset ? view()->accessibleText().accessibleOffset(*offset) : -1;
   }
   void scrollToSubstring(int, int) override {}

@@ -66,7 +66,9 @@ void LWTextDocumentView::updateTableRangeDrawing() {
       while (end < cells.size() && cells[end]->tableOffset() == cells[first]->tableOffset()) ++end;
       const std::vector<pf::Ref<LWCellSpec>> band(cells.begin() + std::ptrdiff_t(first),
                                                   cells.begin() + std::ptrdiff_t(end));
-      for (const auto& [page, frame] : tableFrames(kind, pageIndex, note, cells[first]->tableOffset())) {
+      for (const auto& pageFrame : tableFrames(kind, pageIndex, note, cells[first]->tableOffset())) {
+        LWPageView* const page = pageFrame.first;
+        const auto& frame = pageFrame.second;
         auto found = std::find_if(veils.begin(), veils.end(), [&](const auto& v) { return v.first == page; });
         if (found == veils.end()) found = veils.insert(veils.end(), {page, {}});
         for (const pf::Rect& r : LWTableSelection::cellRectsInContainer(band, *frame)) {

@@ -465,8 +465,9 @@ QImage LWFileBrowserItem::imageWithPreviewOfFileAtPath(const fs::path& path, boo
     QTemporaryDir folder;
     const QString out = folder.filePath("thumbnail.png");
     QProcess process;
-    // The previewer keeps to its own budgets; the document's path is one argument, never a command line.
-    process.start(toQPath(previewer), {"--thumbnail", QString::number(int(2 * ImageLimit)), "--time", "20",
+    // The previewer keeps to its own budgets (given before the mode); the document's path is one argument, never a
+    // command line.
+    process.start(toQPath(previewer), {"--time", "20", "--thumbnail", QString::number(int(2 * ImageLimit)),
                                        toQPath(path), out});
     if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
       QImage image(out);

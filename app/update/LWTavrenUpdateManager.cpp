@@ -140,10 +140,12 @@ void LWTavrenUpdateManager::setLastUpdateCheckDate(const pf::Date& date) {
 bool LWTavrenUpdateManager::isCheckDue(int rule, const pf::Date& last, const pf::Date& now) {
   if (rule < 1 || rule > 3) return false;
   // A stored date that is no moment, or one after now (a clock set back, a settings file edited), is no check.
-  const double t = last.timeIntervalSince1970();
-  if (!std::isfinite(t) || t > now.timeIntervalSince1970()) return true;
-  const QDateTime from = QDateTime::fromMSecsSinceEpoch(qint64(last.timeIntervalSince1970() * 1000.0));
-  const QDateTime to = QDateTime::fromMSecsSinceEpoch(qint64(now.timeIntervalSince1970() * 1000.0));
+  const double t = last.timeIntervalSince1970(), n = now.timeIntervalSince1970();
+  if (!std::isfinite(t) || !std::isfinite(n) || t > n) return true;
+  // Longer ago than the longest unit (a month): due, without turning a date far in the past into a calendar date.
+  if (n - t > 40.0 * 86400) return true;
+  const QDateTime from = QDateTime::fromMSecsSinceEpoch(qint64(t * 1000.0));
+  const QDateTime to = QDateTime::fromMSecsSinceEpoch(qint64(n * 1000.0));
   switch (rule) {
     case 1: return from.addDays(1) <= to;
     case 2: return from.addDays(7) <= to;

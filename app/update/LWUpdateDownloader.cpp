@@ -99,6 +99,11 @@ void LWUpdateDownloader::fail(const std::string& why) {
   lastError_ = why;
 }
 
+void LWUpdateDownloader::clearError() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  lastError_.clear();
+}
+
 bool LWUpdateDownloader::refuse(const std::string& why) {
   setStatus(Status::failed);
   fail(why);
@@ -118,6 +123,7 @@ void LWUpdateDownloader::removeWorkFolder() {
 
 bool LWUpdateDownloader::downloadUpdateWithInfo(const LWTavrenUpdateInfo& info) {
   setStatus(Status::idle);
+  clearError();
   std::vector<LWUpdateURL> mirrors = info.downloadURLs();
   std::mt19937 generator{std::random_device{}()};
   if (mirrors.empty()) fail("the update names no mirror");
@@ -126,7 +132,11 @@ bool LWUpdateDownloader::downloadUpdateWithInfo(const LWTavrenUpdateInfo& info) 
     const size_t index = options_.randomOrder ? std::uniform_int_distribution<size_t>(0, mirrors.size() - 1)(generator) : 0;
     const LWUpdateURL mirror = mirrors[index];
     mirrors.erase(mirrors.begin() + long(index));
-    if (downloadFromURL(mirror, info)) break;
+    if (downloadFromURL(mirror, info)) {
+      // A mirror that failed before this one is no failure of the download.
+      clearError();
+      break;
+    }
     if (cancelled_.load()) break;
   }
   if (cancelled_.load()) {
@@ -141,7 +151,7 @@ bool LWUpdateDownloader::downloadUpdateWithInfo(const LWTavrenUpdateInfo& info) 
   }
   if (!unpackAndVerify()) {
     removeWorkFolder();
-    if (cancelled_.load()) setStatus(Status::cancelled);
+    setStatus(cancelled_.load() ? Status::cancelled : Status::failed);
     return false;
   }
   setStatus(Status::ready);

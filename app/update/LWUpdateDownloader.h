@@ -83,6 +83,7 @@ class LWUpdateDownloader {
   bool downloadFromURL(const LWUpdateURL& mirror, const LWTavrenUpdateInfo& info);
   bool unpackAndVerify();
   void fail(const std::string& why);
+  void clearError();
   // A mirror failed: the status says so and the error why; answers false.
   bool refuse(const std::string& why);
   void setStatus(Status status) { status_.store(status); }

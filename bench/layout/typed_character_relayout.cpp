@@ -456,7 +456,9 @@ std::pair<uint32_t, uint32_t> paragraphAround(const pf::AttributedString& text, 
 // A character typed into (and taken out of) the middle paragraph of the document.
 void typeInTheMiddle(benchmark::State& state, NotesDocument& d) {
   pf::MutableAttributedString& text = *d.model->text();
-  const auto [start, end] = paragraphAround(text, text.length() / 2);
+  // Plain values, which the lambda below may capture (structured bindings it may not).
+  const auto around = paragraphAround(text, text.length() / 2);
+  const uint32_t start = around.first, end = around.second;
   timeChanges(state, d.layout, [&](bool second) {
     if (!second)
       text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"q"), text.attributesAtIndex(start + 2)),
@@ -496,7 +498,8 @@ void BM_EndnoteReferenceAdded(benchmark::State& state) {
   pf::MutableAttributedString& text = *d->model->text();
   uint32_t at = text.length() / 2;
   while (at < text.length() && text.characterAtIndex(at) != u'\uF600') at++;
-  const auto [start, end] = paragraphAround(text, at);
+  const auto around = paragraphAround(text, at);
+  const uint32_t start = around.first, end = around.second;
   auto* next = dynamic_cast<LWNote*>(text.borrowedAttributeAtIndex(kInlineNoteKey, at));
   if (!next) {
     state.SkipWithError("no note reference after the middle");

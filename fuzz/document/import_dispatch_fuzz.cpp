@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "document/LWTavrenDocument.h"
 #include "interchange/LWDocumentImport.h"
@@ -25,11 +28,14 @@ void check(bool condition, const char* what) {
   std::abort();
 }
 
-// This run's folder for the files: a fresh temporary folder, removed at exit.
+// This run's folder for the files: a fresh temporary folder, removed at exit; in memory where the system has a
+// memory file system, so that the saves' flushes to disk do not set the pace of the run.
 const std::filesystem::path& folder() {
   static const std::filesystem::path made = [] {
-    char name[] = "/tmp/import-dispatch-fuzz-XXXXXX";
-    check(mkdtemp(name) != nullptr, "no temporary folder");
+    std::error_code ec;
+    const bool memory = std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0;
+    std::string name = std::string(memory ? "/dev/shm" : "/tmp") + "/import-dispatch-fuzz-XXXXXX";
+    check(mkdtemp(name.data()) != nullptr, "no temporary folder");
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(folder(), ec);

@@ -1,5 +1,6 @@
 // Relayout after edits, checked against a fresh layout of the same text (the script and its bytes:
-// tests/plugins/preview/RelayoutScript.h); a difference stops the fuzzer with both plans shown.
+// tests/plugins/preview/RelayoutScript.h, within the fuzzing budget); a difference stops the fuzzer with both plans
+// shown.
 
 #include <cstdint>
 #include <cstdio>
@@ -12,7 +13,9 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string difference = preview_test::relayoutScriptMismatch(data, size);
+  // Small documents and few edits: a few layouts of a few pages an input.
+  const std::string difference = preview_test::relayoutScriptMismatch(data, size, preview_test::DeferredEdits::chained,
+                                                                      preview_test::kFuzzingBudget);
   if (!difference.empty()) {
     std::fputs(difference.c_str(), stderr);
     std::abort();

@@ -341,6 +341,14 @@ bool LWNewLayoutEngine::boundByRestart(size_t k, uint32_t sectionStart, LWNoteNu
         return false;
       until = std::min(until, opening.logicalOffset());
     }
+    // The last page the shift reaches (the one before that opening page, or the plan's last) may start a section
+    // below its top: its later bands number again from 1, and a shift of the whole page would move their numbers
+    // too. Only that page can: a section that starts on any earlier one makes the page after it lie in it.
+    if (next > P.begin() + std::ptrdiff_t(k)) {
+      const LWPlannedPage& last = **(next - 1);
+      for (size_t b = 1; b < last.flachtas().size(); b++)
+        if (last.flachtas()[b]->isFirstOfSection()) return false;
+    }
   }
   if (until != UINT32_MAX) shift.until = uint32_t(int64_t(until) + demageDelta_);
   return true;

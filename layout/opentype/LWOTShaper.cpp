@@ -135,6 +135,37 @@ uint32_t markOrder(uint32_t c) {
   return kMarkOrderOfClass[LWUDBGetCombiningClass(c) & 0xFF];
 }
 
+// The Arabic modifier combining marks (hamza above and below, the small high and low marks that modify a letter
+// rather than voice it): each goes first among the marks on its base, before the vowels and shadda, whatever its
+// combining class, as fonts of Arabic expect.
+bool isModifierCombiningMark(uint32_t c) {
+  switch (c) {
+    case 0x0654: case 0x0655: case 0x0658: case 0x06DC: case 0x06E3: case 0x06E7: case 0x06E8:
+    case 0x08CA: case 0x08CB: case 0x08CD: case 0x08CE: case 0x08CF: case 0x08D3: case 0x08F3:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Moves the modifier combining marks of a sorted stretch of marks [first, end) to its start: of the marks of class
+// 220 and then of class 230, those that lead their class and are modifier marks, in their order.
+void moveModifierMarksFirst(GGGlyph* g, uint32_t first, uint32_t end) {
+  uint32_t start = first, i = first;
+  for (uint32_t cc : {220u, 230u}) {
+    while (i < end && LWUDBGetCombiningClass(g[i].fGlyphUnicode) < cc) i++;
+    if (i == end) break;
+    if (LWUDBGetCombiningClass(g[i].fGlyphUnicode) != cc) continue;
+    uint32_t j = i;
+    while (j < end && LWUDBGetCombiningClass(g[j].fGlyphUnicode) == cc && isModifierCombiningMark(g[j].fGlyphUnicode))
+      j++;
+    if (i == j) continue;
+    std::rotate(g + start, g + i, g + j);
+    start += j - i;
+    i = j;
+  }
+}
+
 }  // namespace
 
 int32_t LWOTNormalizeMarks(LWFont* font, GGGlyphBuffer* buffer, uint32_t from, uint32_t to) {
@@ -169,6 +200,7 @@ int32_t LWOTNormalizeMarks(LWFont* font, GGGlyphBuffer* buffer, uint32_t from, u
         g[i + m] = moved;
         orders[m] = order;
       }
+      moveModifierMarksFirst(g, i, j);
     }
     i = j;
   }

@@ -184,6 +184,59 @@ void removeStaleTemporaryItems(const std::filesystem::path& target) {
   }
 }
 
+namespace {
+
+// The user's folder of saves in progress, made (private) when missing; empty when it cannot be had as a folder of
+// this user's (a link, another owner, no home).
+fs::path userStagingFolder() {
+  const fs::path cache = xdgFolder("XDG_CACHE_HOME", ".cache");
+  if (!cache.is_absolute() || cache == "/.cache") return {};
+  const fs::path folder = cache / "tavren" / "Saving";
+  std::error_code ec;
+  fs::create_directories(folder.parent_path(), ec);
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  struct stat st;
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return {};
+  return folder;
+}
+
+}  // namespace
+
+std::filesystem::path saveStagingFolderFor(const std::filesystem::path& folder) {
+  const fs::path parent = folder.empty() ? fs::path(".") : folder;
+  const fs::path staging = userStagingFolder();
+  struct stat into, at;
+  if (staging.empty() || ::stat(parent.c_str(), &into) != 0 || ::stat(staging.c_str(), &at) != 0 ||
+      into.st_dev != at.st_dev)
+    return parent;
+  return staging;
+}
+
+void removeStaleStagedItems() {
+  const fs::path staging = userStagingFolder();
+  if (staging.empty()) return;
+  std::error_code ec;
+  std::vector<fs::path> items;
+  for (fs::directory_iterator it(staging, ec), end; !ec && it != end; it.increment(ec)) {
+    // Only the items saves make: a hidden name ending in ".tmp-" and six letters or digits.
+    const std::string name = it->path().filename().native();
+    const size_t tmp = name.rfind(".tmp-");
+    if (name.empty() || name[0] != '.' || tmp == std::string::npos || name.size() != tmp + 11) continue;
+    if (!std::all_of(name.begin() + long(tmp) + 5, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+      continue;
+    items.push_back(it->path());
+  }
+  for (const fs::path& item : items) {
+    int fd = ::open(item.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+      // A link a killed save cannot have made is left alone; an item that went meanwhile is nothing to do.
+      continue;
+    }
+    if (lockTemporaryItem(fd)) removeItem(item);
+    ::close(fd);
+  }
+}
+
 Ref<Data> readFile(const std::filesystem::path& path, Ref<Error>* error, uint64_t maxBytes, bool followLinks) {
   // Opened without blocking, so that a pipe without a writer or a device cannot hang the open; the type is checked
   // on the open descriptor, so it cannot change between the check and the read.

@@ -82,6 +82,15 @@ bool lockTemporaryItem(int fd);
 // save still running. An old item moved aside is removed only when target exists, as it may be the only copy.
 void removeStaleTemporaryItems(const std::filesystem::path& target);
 
+// Where a save into `folder` builds its temporary items and puts the old item it replaces while that is removed, so
+// that a save killed at any step leaves nothing a person sees beside the document: the user's folder of saves in
+// progress ($XDG_CACHE_HOME/tavren/Saving, else ~/.cache/tavren/Saving, made private) when it lies on the same file
+// system as folder (items are renamed from it into place); else folder itself, the items hidden by their names.
+std::filesystem::path saveStagingFolderFor(const std::filesystem::path& folder);
+// Removes what saves that were killed left in the user's folder of saves in progress: the items no running save
+// holds locked. Every save of a folder does it first, and the application when it starts.
+void removeStaleStagedItems();
+
 // The process's file-creation mask (umask), for giving new files and folders the usual permissions.
 unsigned fileCreationMask();
 

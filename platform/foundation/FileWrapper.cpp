@@ -188,6 +188,23 @@ bool linkUnnamedFiles(UnnamedEntries& entries, const fs::path& into, bool sync, 
   return true;
 }
 
+// Holds a save's temporary folder locked while it lives, so that another save or a sweep does not take it for one
+// a killed save left.
+class TemporaryItemLock {
+ public:
+  explicit TemporaryItemLock(const fs::path& item) : fd_(::open(item.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0) lockTemporaryItem(fd_);
+  }
+  ~TemporaryItemLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TemporaryItemLock(const TemporaryItemLock&) = delete;
+  TemporaryItemLock& operator=(const TemporaryItemLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 // Writes one regular file into a folder being built; the file must not exist yet.
 bool writeNewFile(const fs::path& path, const Data* data, bool sync, Ref<Error>* error) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -389,21 +406,40 @@ bool FileWrapper::writeToPath(const std::filesystem::path& path, bool atomically
     setError(error, fileError(FileWriteInvalidFileNameError, path, 0, "The file name is not valid."));
     return false;
   }
+  fs::path parent = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  // A folder is built (or replaced) where a person does not look, or hidden beside the document where that is on
+  // another file system; what a killed save left there is removed first.
+  auto stagingFolder = [&parent] {
+    const fs::path staging = saveStagingFolderFor(parent);
+    if (staging != parent) removeStaleStagedItems();
+    return staging;
+  };
   if (isRegularFile()) {
     std::error_code ec;
     if (fs::is_directory(fs::symlink_status(path, ec))) {
+      const fs::path staging = stagingFolder();
       // A folder of that name (a document package saved before in its folder form) is replaced whole: the file is
-      // written beside it, the two are swapped in one step, and only then is the old folder removed.
-      fs::path beside = path.parent_path() / (temporaryNamePrefixFor(path) + "file");
-      if (!writeFileAtomically(beside, *contents_, error)) return false;
-      if (::renameat2(AT_FDCWD, beside.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0) {
+      // written in a temporary folder, the two are swapped in one step, and only then is the old folder removed.
+      Ref<Error> tempError;
+      const fs::path holder = makeTemporaryDirectory(staging, temporaryNamePrefixFor(path), &tempError);
+      if (holder.empty()) {
+        setError(error, fileErrorForErrno(underlyingErrno(tempError.get()), path, true));
+        return false;
+      }
+      const TemporaryItemLock lock(holder);
+      const fs::path file = holder / "file";
+      if (!writeFileAtomically(file, *contents_, error)) {
+        removeItem(holder);
+        return false;
+      }
+      if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0) {
         const int e = errno;
-        removeItem(beside);
+        removeItem(holder);
         setError(error, fileErrorForErrno(e, path, true));
         return false;
       }
-      removeItem(beside);
-      syncDirectory(path.parent_path().empty() ? fs::path(".") : path.parent_path());
+      removeItem(holder);
+      syncDirectory(parent);
     } else if (!writeFileAtomically(path, *contents_, error)) {
       return false;
     }
@@ -415,18 +451,18 @@ bool FileWrapper::writeToPath(const std::filesystem::path& path, bool atomically
   // files are written first without names, so that a save killed while it writes leaves nothing beside the folder;
   // the new folder is made and they are linked into it only once all of them are written (where the file system
   // makes no unnamed files, or the folder holds very many, they are written into the new folder one by one).
-  fs::path parent = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  const fs::path staging = stagingFolder();
   UnnamedEntries unnamed;
   bool linked = false;
   if (countFiles(*this) <= kMaxUnnamedFiles) {
-    linked = writeUnnamedFiles(*this, parent, fs::path(), atomically, unnamed);
+    linked = writeUnnamedFiles(*this, staging, fs::path(), atomically, unnamed);
     if (!linked && errno != 0) {
       setError(error, fileErrorForErrno(errno, path, true));
       return false;
     }
   }
   Ref<Error> tempError;
-  fs::path temp = makeTemporaryDirectory(parent, temporaryNamePrefixFor(path), &tempError);
+  fs::path temp = makeTemporaryDirectory(staging, temporaryNamePrefixFor(path), &tempError);
   if (temp.empty()) {
     // The hidden folder's name means nothing to a person: the error names the document being saved.
     setError(error, fileErrorForErrno(underlyingErrno(tempError.get()), path, true));
@@ -434,13 +470,7 @@ bool FileWrapper::writeToPath(const std::filesystem::path& path, bool atomically
   }
   // Locked while the save runs, so that another save of the same package does not take it for one left by a killed
   // save.
-  struct Lock {
-    int fd;
-    ~Lock() {
-      if (fd >= 0) ::close(fd);
-    }
-  } lock{::open(temp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (lock.fd >= 0) lockTemporaryItem(lock.fd);
+  const TemporaryItemLock lock(temp);
   auto fail = [&]() {
     removeItem(temp);
     return false;
@@ -475,10 +505,10 @@ bool FileWrapper::writeToPath(const std::filesystem::path& path, bool atomically
     // temp now holds the old item.
     removeItem(temp);
   } else {
-    // No exchange on this file system: move the old item aside, move the new one in, and put the old one back
-    // when that fails.
-    fs::path aside = temp;
-    aside += "-old";
+    // No exchange on this file system: move the old item aside (beside it: for a moment it is the only copy, which
+    // the next save keeps while the document is missing), move the new one in, and put the old one back when that
+    // fails.
+    const fs::path aside = parent / (temp.filename().native() + "-old");
     if (::rename(path.c_str(), aside.c_str()) != 0) {
       setError(error, fileErrorForErrno(errno, path, true));
       return fail();

@@ -106,6 +106,10 @@ TavrenIndexAttributes* TavrenIndexAttributesCreate(void) noexcept {
 
 void TavrenIndexAttributesFree(TavrenIndexAttributes* attributes) noexcept { delete attributes; }
 
+const char* TavrenIndexAttributesFailureReason(const TavrenIndexAttributes* attributes) noexcept {
+  return attributes && !attributes->failure.empty() ? attributes->failure.c_str() : nullptr;
+}
+
 char* TavrenIndexAttributesCopyJSON(const TavrenIndexAttributes* attributes) noexcept {
   return TavrenGuardEntry("TavrenIndexAttributesCopyJSON", static_cast<char*>(nullptr), [&]() -> char* {
     if (!attributes) return nullptr;
@@ -124,6 +128,7 @@ bool metadataForFile(void* instance, TavrenIndexAttributes* attributes, const ch
                      const char* pathToFile) {
   (void)instance;
   if (!attributes || !contentTypeUTI || !pathToFile) return false;
+  attributes->failure.clear();
   pf::Ref<pf::Dictionary> metadata;
   {
     const std::filesystem::path path(pathToFile);
@@ -131,15 +136,30 @@ bool metadataForFile(void* instance, TavrenIndexAttributes* attributes, const ch
         std::strcmp(contentTypeUTI, TAVREN_ZPACKAGE_DOCUMENT_TYPE) == 0) {
       auto extractor = pf::make<LWXMLDocumentTextExtractor>(path);
       metadata = extractor->extractDocumentDictionary();
-      if (!metadata) pf::log("GetMetadataForFile: %s: %s", pathToFile, extractor->reason().c_str());
+      if (!metadata) {
+        attributes->failure = extractor->reason().empty() ? "the document cannot be read" : extractor->reason();
+        pf::log("GetMetadataForFile: %s: %s", pathToFile, attributes->failure.c_str());
+      }
     } else {
       pf::Ref<pf::Error> error;
       pf::Ref<pf::Data> contents = pf::readFile(path, &error, kMaximumBinaryDocumentBytes);
       if (!contents) {
-        pf::log("GetMetadataForFile: %s: the file cannot be read or is too large", pathToFile);
+        attributes->failure = "the document cannot be read or is too large";
+        pf::log("GetMetadataForFile: %s: %s", pathToFile, attributes->failure.c_str());
         return false;
       }
-      metadata = TavrenFileToDictionary(*contents);
+      // In the previewer's words for an older binary document it cannot read.
+      try {
+        metadata = TavrenFileToDictionary(*contents);
+      } catch (const pf::Exception& e) {
+        const std::string reason = e.reason().utf8();
+        attributes->failure = reason.find("text model") != std::string::npos
+                                  ? std::string("the document holds no readable text")
+                                  : "the document is not one this program reads: " + reason;
+        pf::log("GetMetadataForFile: %s: %s", pathToFile, attributes->failure.c_str());
+        return false;
+      }
+      if (!metadata) attributes->failure = "the document holds no readable text";
     }
   }
   if (!metadata) return false;

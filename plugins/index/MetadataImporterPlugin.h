@@ -54,6 +54,9 @@ void TavrenIndexAttributesFree(TavrenIndexAttributes* attributes) TAVREN_NOEXCEP
 // The attributes as one JSON object in UTF-8 ("textContent", "title", "authors", "keywords", "comment"; the
 // arrays of one string each; absent attributes are left out). The caller frees the text with free().
 char* TavrenIndexAttributesCopyJSON(const TavrenIndexAttributes* attributes) TAVREN_NOEXCEPT;
+// Why the last metadata call that filled the attributes failed, in the words the previewer uses ("main.xml is
+// empty", "a link in the package: …"); null when it did not fail. The text lives as long as the attributes.
+const char* TavrenIndexAttributesFailureReason(const TavrenIndexAttributes* attributes) TAVREN_NOEXCEPT;
 
 #ifdef __cplusplus
 }

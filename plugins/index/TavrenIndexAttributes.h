@@ -12,6 +12,8 @@
 
 struct TavrenIndexAttributes {
   pf::Ref<pf::MutableDictionary> values = pf::make<pf::MutableDictionary>();
+  // Why the last metadata call into these attributes failed (empty when it did not).
+  std::string failure;
 };
 
 // A string as a JSON string literal (quotes included): quote, backslash and every control character escaped,

@@ -21,13 +21,14 @@
 
 namespace apptest {
 
-// Points $XDG_DATA_HOME and $XDG_CONFIG_HOME at fresh folders of a temporary folder and starts the user defaults
+// Points $XDG_DATA_HOME, $XDG_CONFIG_HOME and $XDG_CACHE_HOME at fresh folders of a temporary folder and starts the user defaults
 // over; made again for each test that needs a clean account.
 struct FreshAccount {
   QTemporaryDir dir;
   FreshAccount() {
     setenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8().constData(), 1);
     setenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8().constData(), 1);
+    setenv("XDG_CACHE_HOME", (dir.path() + "/cache").toUtf8().constData(), 1);
     std::filesystem::create_directories((dir.path() + "/config").toStdString());
     pf::UserDefaults::resetStandardUserDefaults();
   }

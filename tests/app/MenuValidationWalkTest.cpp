@@ -221,7 +221,8 @@ class MenuValidationWalkTest : public QObject {
         controller->toolbarAllowedItemIdentifiers(window->documentToolbar()));
     controller->validateToolbarItems();
     menus->validateMenus();
-    return document.get();
+    // The controller holds the document open: its pointer outlives this reference.
+    return documents->documentForFile(copy_);
   }
 
   // Sends the item's command as its enabled item would.

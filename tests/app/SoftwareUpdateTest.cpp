@@ -273,6 +273,11 @@ class SoftwareUpdateTest : public QObject {
       QVERIFY2(LWTavrenUpdateManager::isCheckDue(row.rule, *last, *now) == row.due,
                qPrintable(QString("rule %1 after %2 s").arg(row.rule).arg(row.after)));
     }
+    // A stored date far in the past (a settings file edited) is due for every rule that checks.
+    for (double past : {-1e300, -1e18})
+      for (int rule : {1, 2, 3})
+        QVERIFY2(LWTavrenUpdateManager::isCheckDue(rule, *pf::Date::withTimeIntervalSince1970(past), *pf::Date::now()),
+                 qPrintable(QString("rule %1, last check %2").arg(rule).arg(past)));
     // The rule defaults to weekly; a stored date reads back.
     apptest::FreshAccount account;
     LWTavrenUpdateManager manager;
@@ -377,6 +382,8 @@ class SoftwareUpdateTest : public QObject {
       LWUpdateDownloader downloader(options);
       QVERIFY2(downloader.downloadUpdateWithInfo(info), downloader.lastError().c_str());
       QVERIFY(downloader.status() == LWUpdateDownloader::Status::ready);
+      // The first mirror's 404 is no error of the download that succeeded.
+      QVERIFY2(downloader.lastError().empty(), downloader.lastError().c_str());
       QCOMPARE(fs::path(downloader.workFolder()).parent_path(), temporary);
       QVERIFY(fs::is_regular_file(downloader.updaterApplicationPath()));
       QCOMPARE(readBytes(downloader.pathOfNewTavrenApplication() + "/bin/tavren"), std::string("new version"));
@@ -417,6 +424,9 @@ class SoftwareUpdateTest : public QObject {
       LWUpdateDownloader downloader(options);
       QVERIFY2(!downloader.downloadUpdateWithInfo(offered), c.what);
       QVERIFY2(!downloader.wasCanceled(), c.what);
+      // Failed, whether the download or the unpacking refused it: never left "expanding".
+      QVERIFY2(downloader.status() == LWUpdateDownloader::Status::failed, c.what);
+      QVERIFY2(downloader.statusMessage().isEmpty(), c.what);
       QVERIFY2(downloader.lastError().find(c.reason) != std::string::npos,
                qPrintable(QString("%1: %2").arg(c.what, QString::fromStdString(downloader.lastError()))));
       QVERIFY2(downloader.workFolder().empty() && contentsOf(temporary).isEmpty(), c.what);

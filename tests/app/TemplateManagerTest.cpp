@@ -77,6 +77,21 @@ class TemplateManagerTest : public QObject {
   }
   void cleanup() { manager = nullptr; }
 
+  void aRecentDocumentShowsItsFirstPage() {
+    // The previewer's thumbnail of the document, not the generic picture of a template.
+    const char* source = std::getenv("TAVREN_SOURCE_DIR");
+    QVERIFY(source);
+    bool custom = false;
+    const QImage image = LWFileBrowserItem::imageWithPreviewOfFileAtPath(
+        fs::path(source) / "resources" / "sample" / "Sample.tavren", &custom);
+    QVERIFY(custom);
+    QVERIFY(!image.isNull());
+    QVERIFY(image != LWTemplateManager::genericTemplateIcon());
+    // A path that is no document gets the generic picture.
+    QVERIFY(!LWFileBrowserItem::imageWithPreviewOfFileAtPath(account->root() / "none.tavren", &custom).isNull());
+    QVERIFY(!custom);
+  }
+
   void userIdentifiersNameTheirFiles() {
     const fs::path letter = package(templates() / "My Templates" / "Letter.tavtem", "Dear friend", true);
     write(templates() / "My Templates" / "Old.ttem");

@@ -418,7 +418,7 @@ TEST_F(AutotitleDocument, AnAutotitleInANoteIsNumberedAtItsAnchor) {
   // The note is set again only when its autotitle would get another number: typing after it and before it leaves
   // it as set; a heading numbered before it sets it again, with the new number.
   const uint32_t reference = uint32_t(chars().find(char16_t(kLWNoteCharacter)));
-  auto* note = dynamic_cast<LWNote*>(text().attributeAtIndex(kInlineNoteKey, reference).get());
+  auto* note = dynamic_cast<LWNote*>(text().borrowedAttributeAtIndex(kInlineNoteKey, reference));
   ASSERT_NE(note, nullptr);
   auto* adapter = dynamic_cast<LWTextModelNote*>(document->lastLayout()->context->layoutNoteFor(note));
   ASSERT_NE(adapter, nullptr);

@@ -171,7 +171,7 @@ TEST(TextEditor, AttributeEditorsShareTheTypingAttributes) {
                                                                            kCharacterMainSizeKey);
   f.type(u"x");
   auto* size = dynamic_cast<pf::Number*>(
-      f.string->skankyGetMutableAttributedString()->attributeAtIndex(kCharacterMainSizeKey, 3).get());
+      f.string->skankyGetMutableAttributedString()->borrowedAttributeAtIndex(kCharacterMainSizeKey, 3));
   ASSERT_NE(size, nullptr);
   EXPECT_EQ(size->doubleValue(), 33);
   // Asking for the model to edit tells the owner first.

@@ -275,7 +275,7 @@ TEST(TextEditorTyping, ReturnAtTheEndOfAParagraphTakesTheNextStyle) {
   };
   auto styleAt = [](EditorFixture& f, uint32_t offset) {
     return dynamic_cast<LWParagraphStyle*>(
-        f.string->skankyGetMutableAttributedString()->attributeAtIndex(kParagraphStyleKey, offset).get());
+        f.string->skankyGetMutableAttributedString()->borrowedAttributeAtIndex(kParagraphStyleKey, offset));
   };
 
   EditorFixture f(u"", styledText());

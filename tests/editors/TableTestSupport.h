@@ -111,8 +111,8 @@ inline bool invariantsHold(const LWEditableTable& table) {
 // A spec kept alive for the rest of the test program, to be passed where the table borrows one.
 inline const LWCellSpec* kept(pf::Ref<LWCellSpec> spec) {
   static std::vector<pf::Ref<LWCellSpec>> pool;
-  pool.push_back(spec);
-  return spec.get();
+  pool.push_back(std::move(spec));
+  return pool.back().get();
 }
 
 inline const LWCellSpec* spec(uint32_t pieceIndex, int32_t x, int32_t y, int32_t w = 1, int32_t h = 1) {

@@ -35,7 +35,7 @@ Outline readOutline(const DocumentFixture& f, const std::string& bytes, int32_t*
   const pf::AttributedString& text = *builder->documentText();
   for (uint32_t i = 0; i < text.length(); ++i) {
     if (text.string()[i] != kLWAutotitleCharacter) continue;
-    auto* a = dynamic_cast<LWAutotitle*>(text.attributeAtIndex(kInlineAutotitleKey, i).get());
+    auto* a = dynamic_cast<LWAutotitle*>(text.borrowedAttributeAtIndex(kInlineAutotitleKey, i));
     if (!a) continue;
     o.headings.push_back({a->streamSpec().level, a->attributedTitle()->string().utf8()});
     while (i + 1 < text.length() && text.string()[i + 1] == kLWAutotitleCharacter) ++i;

@@ -236,6 +236,32 @@ std::vector<std::vector<uint32_t>> arabicStacked() {
                            {0x0651, 0x064D}, {0x0651, 0x064E, 0x0670}, {0x0651, 0x064F, 0x0652}},
                           0x0621, 0x064A);
 }
+std::vector<std::vector<uint32_t>> arabicHamzaMarks() {
+  // Hamza above or below typed as a mark on alef, waw and yeh (a modifier mark, which goes before the vowels on its
+  // base), before or after a vowel, shadda or tanwin, in turn; the other letters with a vowel.
+  const std::vector<std::vector<uint32_t>> stacks = {
+      {0x0654, 0x064E}, {0x064E, 0x0654}, {0x0654, 0x064F}, {0x064F, 0x0654}, {0x0655, 0x0650}, {0x0650, 0x0655},
+      {0x0651, 0x0654}, {0x0654, 0x064B}, {0x064D, 0x0655}, {0x0651, 0x064E, 0x0654}};
+  const std::vector<uint32_t> vowels = {0x064E, 0x0650, 0x064F, 0x0652};
+  std::vector<std::vector<uint32_t>> out;
+  size_t k = 0, v = 0;
+  for (const auto& word : arabic()) {
+    std::vector<uint32_t> w;
+    bool carried = false;
+    for (uint32_t c : word) {
+      w.push_back(c);
+      if (c == 0x0627 || c == 0x0648 || c == 0x064A) {
+        const std::vector<uint32_t>& stack = stacks[k++ % stacks.size()];
+        w.insert(w.end(), stack.begin(), stack.end());
+        carried = true;
+      } else if (inBlock(c, 0x0628, 0x064A)) {
+        w.push_back(vowels[v++ % vowels.size()]);
+      }
+    }
+    if (carried) out.push_back(std::move(w));
+  }
+  return out;
+}
 std::vector<std::vector<uint32_t>> arabicVowelled() {
   return withMarks(arabic(), {0x064E, 0x0650, 0x064F, 0x0651, 0x0652, 0x064B}, 0x0621, 0x064A);
 }
@@ -266,6 +292,8 @@ const Case kCases[] = {
     {"ArabicVowelledScheherazade", kScheherazade, kArab, HB_SCRIPT_ARABIC, true, arabicVowelled},
     {"ArabicStackedAmiri", kAmiri, kArab, HB_SCRIPT_ARABIC, true, arabicStacked, 0.99, 0.001},
     {"ArabicStackedScheherazade", kScheherazade, kArab, HB_SCRIPT_ARABIC, true, arabicStacked},
+    {"ArabicHamzaMarksAmiri", kAmiri, kArab, HB_SCRIPT_ARABIC, true, arabicHamzaMarks},
+    {"ArabicHamzaMarksScheherazade", kScheherazade, kArab, HB_SCRIPT_ARABIC, true, arabicHamzaMarks, 0.995},
     {"SyriacNoto", kSyriac, kSyrc, HB_SCRIPT_SYRIAC, true, syriac},
     {"SyriacVowelledNoto", kSyriac, kSyrc, HB_SCRIPT_SYRIAC, true, syriacVowelled},
 };

@@ -64,6 +64,17 @@ bool hasExtension(const std::filesystem::path& p, const char* ext) {
   return e == ext;
 }
 
+// Why a document was refused: the reader's reason (a link, a name that climbs out, a cut entry …) rather than the
+// error's general description, without the file name the reason may start with (the path is printed before it).
+std::string refusalReason(const pf::Error* error, const std::filesystem::path& path) {
+  if (!error) return "cannot be read";
+  pf::String reason = error->userInfo() ? error->userInfo()->stringForKey("NSLocalizedFailureReason") : pf::String();
+  std::string text = reason.isNull() || reason.isEmpty() ? error->localizedDescription().utf8() : reason.utf8();
+  const std::string name = path.filename().string() + ": ";
+  if (text.size() > name.size() && text.compare(0, name.size(), name) == 0) text.erase(0, name.size());
+  return text;
+}
+
 pf::Ref<LWTavrenDocumentStorage> openDocument(const std::filesystem::path& path) {
   std::error_code ec;
   const char* type = nullptr;
@@ -78,8 +89,7 @@ pf::Ref<LWTavrenDocumentStorage> openDocument(const std::filesystem::path& path)
   auto document = pf::make<LWTavrenDocumentStorage>(nullptr);
   pf::Ref<pf::Error> error;
   if (!document->readFromPath(path, type, &error)) {
-    std::fprintf(stderr, "tavren-convert: %s: %s\n", path.c_str(),
-                 error ? error->localizedDescription().utf8().c_str() : "cannot be read");
+    std::fprintf(stderr, "tavren-convert: %s: %s\n", path.c_str(), refusalReason(error.get(), path).c_str());
     return nullptr;
   }
   return document;

@@ -258,9 +258,9 @@ pf::Ref<LWEffectivePageAttributes> LWPageStyleEditor::getCurrentPageAttributes()
   return pf::make<LWEffectivePageAttributes>(attributes.get());
 }
 
-LWPageMarginsAndOrientation* LWPageStyleEditor::currentMarginsAndOrientation() {
+pf::Ref<LWPageMarginsAndOrientation> LWPageStyleEditor::currentMarginsAndOrientation() {
   LWPageMarginsAndOrientation* m = editedStyle_->marginsAndOrientation();
-  return m ? m : LWPageMarginsAndOrientation::defaultMarginsAndOrientation().get();
+  return m ? pf::Ref<LWPageMarginsAndOrientation>(m) : LWPageMarginsAndOrientation::defaultMarginsAndOrientation();
 }
 
 void LWPageStyleEditor::setMarginsAndOrientation(const pf::Ref<LWPageMarginsAndOrientation>& value) {
@@ -345,7 +345,7 @@ void LWPageStyleEditor::adjustToCurrentStyle() {
   }
   if (tabsChanged) deselectAllButMe(nullptr);
 
-  LWPageMarginsAndOrientation* mo = currentMarginsAndOrientation();
+  pf::Ref<LWPageMarginsAndOrientation> mo = currentMarginsAndOrientation();
   const bool landscape = mo->landscapeOrientation();
   const bool facing = mo->facingPages();
   const LWPageMargins margins = mo->pageMargins();

@@ -90,7 +90,7 @@ class LWPageStyleEditor final : public QDialog, public LWPageWidgetOwner, public
   void endSession(bool saved);
   bool editHooter(bool isHeader, pf::Ref<pf::AttributedString>& text, float& height, bool& autoHeight);
   void setMarginsAndOrientation(const pf::Ref<LWPageMarginsAndOrientation>& value);
-  LWPageMarginsAndOrientation* currentMarginsAndOrientation();
+  pf::Ref<LWPageMarginsAndOrientation> currentMarginsAndOrientation();
   void tabChanged(int index);
   void showLockedAlert();
 

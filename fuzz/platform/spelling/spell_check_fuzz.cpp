@@ -5,13 +5,19 @@
 #include <cstdint>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
 #include "platform/spelling/SpellChecker.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static pf::SpellChecker* checker = new pf::SpellChecker(pf::temporaryDirectory() / "tavren-fuzz-learned.txt");
+  // Learned words of this process's own (a name no other process uses, which this fuzzer never writes): a fixed name
+  // in the temporary folder was shared by every fuzzing process (fork mode's workers, other runs), so what one left
+  // changed what the next found.
+  static pf::SpellChecker* checker = new pf::SpellChecker(
+      pf::temporaryDirectory() / ("spell-check-fuzz-" + std::to_string(getpid()) + "-learned.txt"));
   static const char* const languages[] = {"en", "he", "ar", "xx"};
   if (size < 3) return 0;
   const char* language = languages[data[0] & 3];

@@ -52,7 +52,8 @@ int run(const char* path) {
     }
     std::free(json);
   } else {
-    std::fprintf(stderr, "tavren-indexer: %s: the document cannot be read\n", path);
+    const char* why = TavrenIndexAttributesFailureReason(attributes);
+    std::fprintf(stderr, "tavren-indexer: %s: %s\n", path, why ? why : "the document cannot be read");
     status = 1;
   }
   TavrenIndexAttributesFree(attributes);

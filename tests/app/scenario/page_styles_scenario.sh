@@ -91,6 +91,9 @@ open_page_style_menu
 ppm=$(shot_drawn reopened-menu "$win")
 not_blank "$ppm" "$win"
 xdotool key Escape Escape
+# Both menus gone before the next one is counted: a menu still closing counted as one open made the next look
+# unopened.
+menu_closed
 
 # 5. Renamed in its editor: Format > Page Style... (the Format menu's fifth item), the name field typed over, Save.
 open_menu alt+o

@@ -188,6 +188,9 @@ print(*dict.fromkeys("U%04X" % ord(c) for c in "".join(sys.argv[1:]) if not c.is
   # wait_popup BEFORE [SECONDS] waits until there are more than BEFORE (a menu or popup opened), wait_popups_closed
   # BEFORE until there are at most BEFORE again (it closed).
   popups() { xdotool search --onlyvisible --class tavren 2>/dev/null | wc -l; }
+  # The program's visible windows, one id a line in order; whether one not among IDS is shown now.
+  window_ids() { xdotool search --onlyvisible --class tavren 2>/dev/null | sort; }
+  new_window_since() { [ -n "$(comm -13 <(printf '%s\n' "$1") <(window_ids))" ]; }
   more_popups_than() { [ "$(popups)" -gt "$1" ]; }
   at_most_popups() { [ "$(popups)" -le "$1" ]; }
   wait_popup() { wait_until "${2:-20}" "no menu or popup opened" more_popups_than "$1"; }
@@ -292,8 +295,12 @@ PY
     # The menu is a window of its own: the keys that follow go to it once it is there.
     activate "$win"
     menus_before=$(popups)
+    # A window of its own that was not there before: a panel or menu still closing (counted before, gone after)
+    # cannot hide it, as it did when the windows were counted.
+    local ids_before
+    ids_before=$(window_ids)
     xdotool key --clearmodifiers "$1"
-    wait_until 20 "the menu of $1 did not open" more_popups_than "$menus_before"
+    wait_until 20 "the menu of $1 did not open" new_window_since "$ids_before"
   }
   menu_closed() { wait_popups_closed "$menus_before"; }
   # save_waited FILE [SECONDS]: Ctrl+S in the window win, waited for until FILE is written anew (20 seconds unless

@@ -327,11 +327,11 @@ TEST(LWTavrenXMLRichText, HeaderAndFooterTextsAmongPageAttributesRoundTripAndEmp
   EXPECT_NE(xml.find("<odd-header-text><p "), std::string::npos) << xml;
   auto back = readTextXML(xml, kDocumentRead);
   ASSERT_NE(back, nullptr) << xml;
-  auto* headerBack = dynamic_cast<pf::AttributedString*>(back->attributeAtIndex(kOddHeaderTextOverride, 0).get());
+  auto* headerBack = dynamic_cast<pf::AttributedString*>(back->borrowedAttributeAtIndex(kOddHeaderTextOverride, 0));
   ASSERT_NE(headerBack, nullptr) << xml;
   EXPECT_TRUE(deeplyEqual(*header, *headerBack)) << xml;
   // An empty footer text is a paragraph of its own and stays an override.
-  auto* footerBack = dynamic_cast<pf::AttributedString*>(back->attributeAtIndex(kFirstPageFooterTextOverride, 0).get());
+  auto* footerBack = dynamic_cast<pf::AttributedString*>(back->borrowedAttributeAtIndex(kFirstPageFooterTextOverride, 0));
   ASSERT_NE(footerBack, nullptr) << xml;
   EXPECT_EQ(footerBack->string(), pf::String(u"\u0003"));
 

@@ -449,16 +449,27 @@ std::vector<std::string> temporariesOf(const fs::path& target) {
   return found;
 }
 
+// What saves left in the user's folder of saves in progress.
+std::vector<std::string> stagedItems() {
+  std::vector<std::string> found;
+  const fs::path staging = saveStagingFolderFor(fs::temp_directory_path());
+  if (staging == fs::temp_directory_path()) return found;
+  for (const auto& e : fs::directory_iterator(staging)) found.push_back(e.path().filename().string());
+  return found;
+}
+
 // Saves of the wrapper to target, one after the other in a child process, killed (SIGKILL) at a random moment of a
-// save, `rounds` times: how many kills left a hidden temporary beside the target, and how many of those the next
-// save did not remove. The target stays there through every kill.
+// save, `rounds` times: how many kills left a hidden temporary beside the target, how many left something in the
+// folder of saves in progress, and how many of those the next save did not remove. The target stays there through
+// every kill.
 struct KilledSaves {
   int left = 0;
+  int staged = 0;
   int notRemovedByTheNextSave = 0;
 };
 KilledSaves temporariesLeftByKilledSaves(FileWrapper& wrapper, const fs::path& target, int rounds) {
   KilledSaves result;
-  if (!wrapper.writeToPath(target, true, false)) return {-1, -1};
+  if (!wrapper.writeToPath(target, true, false)) return {-1, -1, -1};
   unsigned seed = 12345;
   for (int round = 0; round < rounds; round++) {
     const pid_t child = fork();
@@ -469,11 +480,13 @@ KilledSaves temporariesLeftByKilledSaves(FileWrapper& wrapper, const fs::path& t
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     EXPECT_TRUE(fs::exists(target));
-    if (temporariesOf(target).empty()) continue;
-    result.left++;
+    const bool beside = !temporariesOf(target).empty(), staged = !stagedItems().empty();
+    result.left += beside;
+    result.staged += staged;
+    if (!beside && !staged) continue;
     EXPECT_TRUE(wrapper.writeToPath(target, true, false));
     const std::vector<std::string> found = temporariesOf(target);
-    if (!found.empty()) result.notRemovedByTheNextSave++;
+    if (!found.empty() || !stagedItems().empty()) result.notRemovedByTheNextSave++;
     for (const std::string& name : found) removeItem(target.parent_path() / name);
   }
   return result;
@@ -481,13 +494,13 @@ KilledSaves temporariesLeftByKilledSaves(FileWrapper& wrapper, const fs::path& t
 
 }  // namespace
 
-// A save killed at any moment leaves the old or the new document, and what it leaves beside it goes with the next
-// save. A file is written without a name and named only just before it is renamed into place (a few system calls
-// of a save of several milliseconds), so a kill nearly never leaves anything. A package is built as a hidden folder
-// whose files are written without names first; the folder exists from the linking of its files to the end of the
-// removal of the old folder it was swapped with, so a kill in those steps (a good part of a quick save on a quiet
-// machine) leaves it, for the next save to remove. Before, about two kills in three of a file's saves and nineteen
-// in twenty of a folder's left a hidden temporary, and nothing removed them.
+// A save killed at any moment leaves the old or the new document, and nothing a person sees beside it. A file is
+// written without a name and named only just before it is renamed into place (a few system calls of a save of
+// several milliseconds), so a kill nearly never leaves anything. A package is built in the user's folder of saves
+// in progress (on the same file system), its files written without names first, or one by one for a package of
+// very many; the folder is swapped into place in one step and the old one removed there, so a kill leaves nothing
+// beside the document, and what it left in the folder of saves in progress goes with the next save. Before, about
+// two kills in three of a file's saves and nineteen in twenty of a folder's left a hidden temporary beside it.
 TEST(FileWrapper, KilledSavesLeaveNoTemporaryAfterTheNextSave) {
   TempDir dir;
   std::string big(4 << 20, 'x');
@@ -499,10 +512,50 @@ TEST(FileWrapper, KilledSavesLeaveNoTemporaryAfterTheNextSave) {
     images->addRegularFile(dataOf(std::string(20000, char('a' + i))), String::fromUTF8("IMG-" + std::to_string(i) + ".png"));
   images->setPreferredFilename(String("Images"));
   package->addFileWrapper(images);
+  // A package of many pictures: past the files held open at once they are written one by one.
+  auto pictures = FileWrapper::directoryWithFileWrappers();
+  pictures->addRegularFile(dataOf(big), "main.xml");
+  auto many = FileWrapper::directoryWithFileWrappers();
+  for (int i = 0; i < 260; i++)
+    many->addRegularFile(dataOf(std::string(2000, char('a' + i % 26))), String::fromUTF8("IMG-" + std::to_string(i) + ".png"));
+  many->setPreferredFilename(String("Images"));
+  pictures->addFileWrapper(many);
+  ASSERT_NE(saveStagingFolderFor(dir.path()), dir.path()) << "the folder of saves in progress is on another file system";
   const KilledSaves file = temporariesLeftByKilledSaves(*zipped, dir / "Doc.tavren", 100);
   const KilledSaves folder = temporariesLeftByKilledSaves(*package, dir / "Package.tavren", 100);
+  const KilledSaves large = temporariesLeftByKilledSaves(*pictures, dir / "Pictures.tavren", 10);
   EXPECT_LE(file.left, 5);
-  EXPECT_LE(folder.left, 60);
+  EXPECT_EQ(folder.left, 0);
+  EXPECT_EQ(large.left, 0);
+  // The kills did stop saves midway (something was left where no one looks), and the next save removed it.
+  EXPECT_GT(folder.staged + large.staged, 0);
   EXPECT_EQ(file.notRemovedByTheNextSave, 0);
   EXPECT_EQ(folder.notRemovedByTheNextSave, 0);
+  EXPECT_EQ(large.notRemovedByTheNextSave, 0);
+  // A package saved over a folder-form one as a file swaps with it there too.
+  ASSERT_TRUE(zipped->writeToPath(dir / "Package.tavren", true, false));
+  EXPECT_TRUE(fs::is_regular_file(dir / "Package.tavren"));
+  EXPECT_TRUE(temporariesOf(dir / "Package.tavren").empty());
+  EXPECT_TRUE(stagedItems().empty());
+}
+
+// What a killed save left in the folder of saves in progress goes when the application starts; what a running save
+// holds locked stays.
+TEST(FileWrapper, StaleStagedItemsAreSwept) {
+  const fs::path staging = saveStagingFolderFor(fs::temp_directory_path());
+  ASSERT_NE(staging, fs::temp_directory_path());
+  fs::create_directories(staging / ".Doc.tavren.tmp-abc123" / "Images");
+  tavren_test::writeFile(staging / ".Doc.tavren.tmp-abc123" / "main.xml", "x");
+  fs::create_directories(staging / ".Held.tavren.tmp-xyz789");
+  const int held = ::open((staging / ".Held.tavren.tmp-xyz789").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_TRUE(lockTemporaryItem(held));
+  tavren_test::writeFile(staging / "not-ours", "x");
+  removeStaleStagedItems();
+  EXPECT_FALSE(fs::exists(staging / ".Doc.tavren.tmp-abc123"));
+  EXPECT_TRUE(fs::exists(staging / ".Held.tavren.tmp-xyz789"));
+  EXPECT_TRUE(fs::exists(staging / "not-ours"));
+  ::close(held);
+  removeStaleStagedItems();
+  EXPECT_FALSE(fs::exists(staging / ".Held.tavren.tmp-xyz789"));
+  fs::remove(staging / "not-ours");
 }

@@ -38,7 +38,7 @@ TEST(NoteOrdinals, NotesAreCountedInTextOrderAcrossTheWholeText) {
   for (size_t i = 0; i < at.size(); i++) {
     SCOPED_TRACE(at[i]);
     ASSERT_EQ(model->text()->characterAtIndex(at[i]), u'\uF600');
-    auto* note = dynamic_cast<LWNote*>(model->text()->attributeAtIndex(kInlineNoteKey, at[i]).get());
+    auto* note = dynamic_cast<LWNote*>(model->text()->borrowedAttributeAtIndex(kInlineNoteKey, at[i]));
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(layout->context->noteOrdinal(note, 999), i);
   }

@@ -219,7 +219,7 @@ TEST(ParallelShaping, TheResolverHearsOfNotesShapedAheadAsOfNotesShapedWhenAsked
   const auto shapeInOrder = [&](size_t workers, uint32_t* withNotesAhead) {
     Recording resolver;
     for (uint32_t at = 0; at < text.length(); at++)
-      if (auto* note = dynamic_cast<LWNote*>(text.attributeAtIndex(kInlineNoteKey, at).get()))
+      if (auto* note = dynamic_cast<LWNote*>(text.borrowedAttributeAtIndex(kInlineNoteKey, at)))
         resolver.numbers.emplace(note, uint32_t(resolver.numbers.size()));
     LWShapedRunCache::Scope run;
     LWParagraphShapingAhead ahead(workers);

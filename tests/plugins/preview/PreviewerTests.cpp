@@ -313,6 +313,61 @@ TEST(PreviewLoader, PreviewerAndIndexerAgreeOnWhatIsAnError) {
   }
 }
 
+// Each command line tool that reads a document says why it refused one in the previewer's words: the reason, not
+// one sentence for every refusal.
+TEST(PreviewerCommand, EveryToolGivesTheReasonOfARefusal) {
+  TempDir dir;
+  auto folder = [&](const char* name) {
+    std::filesystem::create_directory(dir / name);
+    return dir / name;
+  };
+  tavren_test::writeFile(dir / "secret.xml", "<x/>");
+  std::filesystem::create_symlink(dir / "secret.xml", folder("link.tavren") / "main.xml");
+  (void)folder("empty.tavren");
+  tavren_test::writeFile(folder("blank.tavren") / "main.xml", "");
+  writeZip(dir / "slip.tavren", {{"../../evil.txt", "x"}, {"main.xml", "<x/>"}});
+  writeZip(dir / "nothing.tavren", {{"other.xml", "<x/>"}});
+  std::string zip;
+  {
+    writeZip(dir / "whole.tavren", {{"main.xml", "<x/>"}, {"a", std::string(4000, 'a')}});
+    zip = tavren_test::readFile(dir / "whole.tavren");
+  }
+  tavren_test::writeFile(dir / "cut.tavren", zip.substr(0, zip.size() / 2));
+  const std::vector<std::string> tools = {
+      previewer() + " --pdf %s " + quoted(dir / "out.pdf"),
+#ifdef TAVREN_INDEXER_PATH
+      std::string(TAVREN_INDEXER_PATH) + " %s",
+#endif
+#ifdef TAVREN_CONVERT_PATH
+      std::string(TAVREN_CONVERT_PATH) + " %s " + quoted(dir / "out.rtf"),
+#endif
+  };
+  ASSERT_EQ(tools.size(), 3u) << "the indexer and the converter are built beside the previewer";
+  for (const char* name : {"link.tavren", "empty.tavren", "blank.tavren", "slip.tavren", "nothing.tavren",
+                           "cut.tavren"}) {
+    std::string reason;
+    for (const std::string& tool : tools) {
+      std::string command = tool;
+      command.replace(command.find("%s"), 2, quoted(dir / name));
+      const CommandResult result = run(command);
+      EXPECT_EQ(result.status, 1) << command << ": " << result.output;
+      // The last line: "<tool>: <path>: <reason>".
+      std::string line = result.output;
+      while (!line.empty() && line.back() == '\n') line.pop_back();
+      line = line.substr(line.rfind('\n') == std::string::npos ? 0 : line.rfind('\n') + 1);
+      const std::string path = (dir / name).string() + ": ";
+      const size_t at = line.find(path);
+      ASSERT_NE(at, std::string::npos) << command << ": " << result.output;
+      const std::string said = line.substr(at + path.size());
+      if (reason.empty()) reason = said;
+      EXPECT_EQ(said, reason) << command;
+    }
+    EXPECT_NE(reason.find(' '), std::string::npos) << name;
+    EXPECT_EQ(reason.find("Bad zip file"), std::string::npos) << name;
+    EXPECT_EQ(reason.find("cannot be read"), std::string::npos) << name;
+  }
+}
+
 TEST(PreviewerCommand, UsageAndRefusals) {
   TempDir dir;
   EXPECT_EQ(run(previewer()).status, 2);

@@ -235,11 +235,21 @@ inline std::string mismatch(const char* what, const std::string& relaid, const s
 //                 with or without one idle step of a page between them, up to kMaxChainedEdits edits.
 enum class DeferredEdits { laidOutFirst, takenOver, chained };
 
+// How large a script may make its document and how many edits it may run: the test rows take the most; the fuzzer
+// takes a document of a few pages and a few edits, so that each input costs a few layouts of a few pages.
+struct ScriptBudget {
+  uint32_t fewestParagraphs = 8, mostParagraphs = relayout_script::kMaxParagraphs;
+  uint32_t mostEdits = 0;  // 0: as many as the way edits meet deferred layouts allows
+};
+constexpr ScriptBudget kFuzzingBudget{3, 10, 4};
+
 // Runs the script the bytes make; answers what first differed from a fresh layout (empty: nothing).
 inline std::string relayoutScriptMismatch(const uint8_t* data, size_t size,
-                                          DeferredEdits deferredEdits = DeferredEdits::chained) {
+                                          DeferredEdits deferredEdits = DeferredEdits::chained,
+                                          ScriptBudget budget = {}) {
   using namespace relayout_script;
-  const uint32_t maxEdits = deferredEdits == DeferredEdits::chained ? kMaxChainedEdits : kMaxEdits;
+  uint32_t maxEdits = deferredEdits == DeferredEdits::chained ? kMaxChainedEdits : kMaxEdits;
+  if (budget.mostEdits) maxEdits = std::min(maxEdits, budget.mostEdits);
   static Startup startup;
   (void)startup;
   pf::LogCapture quiet;
@@ -247,7 +257,8 @@ inline std::string relayoutScriptMismatch(const uint8_t* data, size_t size,
 
   // The document.
   const uint8_t options = in.next();
-  const uint32_t paragraphs = 8 + in.next() % (kMaxParagraphs - 7);
+  const uint32_t paragraphs =
+      budget.fewestParagraphs + in.next() % (budget.mostParagraphs - budget.fewestParagraphs + 1);
   Document d;
   d.footnotes = LWNoteStream::streamWithName(pf::String(u"Footnotes"), *d.set);
   if (options & 1)

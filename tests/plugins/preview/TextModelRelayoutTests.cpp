@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -1389,6 +1390,13 @@ TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
       // (the run from the stop ends a page past it, before the change: no waiting page is left after the change);
       // a range deleted before the stop. That run rejoined a laid-out page and kept the pages up to the stop as
       // the rest of the text: the layout was complete without its last pages.
+      // 9 paragraphs, footnotes numbered per section, a table: a note added on page 6 keeps pages 7 and 8; page 8
+      // ends one section and starts the next below its top. The shift of the first section's numbers reached the
+      // whole page: the next section's first note showed 2 where a fresh layout shows 1.
+      {"footnotes per section, a note added before a page that starts a section below its top",
+       {0x38, 0xc7, 0xde, 0xe7, 0xb4, 0xf5, 0x10, 0xb7, 0x21, 0xbc, 0x64, 0x33, 0x4d, 0xbc, 0x45, 0x8b, 0xe4, 0x2e,
+        0x85, 0x13, 0x13, 0x63, 0xec},
+       preview_test::DeferredEdits::chained},
       {"three edits chained over deferred layouts, the second on the last page",
        {0x01, 0x20, 0x00, 0x02, 0x02, 0x07, 0x00, 0x04, 0x07, 0x05, 0x06, 0x02, 0x00, 0x00, 0x02, 0x02, 0x05, 0x02,
         0x06, 0x00, 0x00, 0x00, 0x05, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x06, 0x02, 0x07, 0x04, 0x04,
@@ -1398,5 +1406,29 @@ TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
   for (const Script& s : scripts) {
     SCOPED_TRACE(s.name);
     EXPECT_EQ(preview_test::relayoutScriptMismatch(s.bytes.data(), s.bytes.size(), s.deferredEdits), "");
+  }
+}
+
+// Notes added to documents whose footnotes start again on every page or in every section: scripts of three note
+// insertions each (the rest of each script drawn at random from a fixed seed: the paragraphs' shapes and breaks, the
+// places, the deferral of each relayout), every relayout checked against a fresh layout, the numbers the lines
+// record for their notes included.
+TEST(TextModelRelayout, NoteInsertionsWithRestartingNumbersMatchAFreshLayout) {
+  std::mt19937 random(88);
+  for (int round = 0; round < 160; round++) {
+    std::vector<uint8_t> bytes;
+    // Footnotes per page or per section, the other option bits at random.
+    const uint8_t options = uint8_t((random() & 0xF3) | ((round % 2 ? 1 : 2) << 2));
+    bytes.push_back(options);
+    bytes.push_back(uint8_t(random()));
+    for (uint32_t i = 0; i < 8 + bytes[1] % 33u; i++) bytes.push_back(uint8_t(random()));
+    for (int e = 0; e < 3; e++) {
+      bytes.push_back(uint8_t((random() & 0xF8) | 3));  // a note added, with its deferral and step
+      bytes.push_back(uint8_t(random()));
+      bytes.push_back(uint8_t(random()));
+    }
+    const std::string difference =
+        preview_test::relayoutScriptMismatch(bytes.data(), bytes.size(), preview_test::DeferredEdits::chained);
+    ASSERT_EQ(difference, "") << "round " << round;
   }
 }

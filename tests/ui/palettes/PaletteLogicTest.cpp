@@ -398,6 +398,12 @@ class PaletteLogicTest : public QObject {
     auto stranger = pf::make<LWTPaletteHeap>(2, 0);
     QVERIFY(!group->detachHeap(stranger.get()));
     QVERIFY(log.contains("LWTPaletteHeapGroup: detachHeap called with heap not belonging to group"));
+    // A group outside a manager keeps its heaps: nothing would hold a group split off it.
+    auto alone = pf::make<LWTPaletteHeapGroup>();
+    for (int i = 0; i < 2; i++) alone->addHeap(pf::make<LWTPaletteHeap>(2, 0));
+    QVERIFY(!alone->splitGroupAtIndex(1));
+    QVERIFY(!alone->groupToDragForHeap(alone->heaps()[1].get()));
+    QCOMPARE(alone->heaps().size(), size_t(2));
     // A change of tab mode keeps the right edge.
     const float right = group->frame().maxX();
     rig.manager.setTabDisplayMode(0);

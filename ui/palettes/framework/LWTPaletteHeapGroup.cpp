@@ -91,7 +91,8 @@ void LWTPaletteHeapGroup::orderFront() {
 }
 
 LWTPaletteHeapGroup* LWTPaletteHeapGroup::splitGroupAtIndex(int index) {
-  if (index <= 0 || index >= int(heaps_.size())) return nullptr;
+  // The manager holds the new group: a group outside one keeps its heaps.
+  if (!manager_ || index <= 0 || index >= int(heaps_.size())) return nullptr;
   pf::Ref<LWTPaletteHeapGroup> hold(this);
   std::vector<pf::Ref<LWTPaletteHeap>> taken(heaps_.begin() + index, heaps_.end());
   heaps_.erase(heaps_.begin() + index, heaps_.end());
@@ -106,11 +107,11 @@ LWTPaletteHeapGroup* LWTPaletteHeapGroup::splitGroupAtIndex(int index) {
     const pf::Size heap = group->heaps_.back()->size();
     group->frame_ = pf::Rect(frame_.origin, pf::Size{heap.width, heap.height * float(group->heaps_.size())});
   }
-  if (manager_) manager_->registerHeapGroup(group.get());
+  LWTPaletteHeapGroup* held = manager_->registerHeapGroup(group.get());
   layoutHeaps();
   heapsChanged();
-  group->setVisible(true);
-  return group.get();
+  held->setVisible(true);
+  return held;
 }
 
 LWTPaletteHeapGroup* LWTPaletteHeapGroup::detachHeap(LWTPaletteHeap* heap) {

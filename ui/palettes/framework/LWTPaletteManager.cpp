@@ -95,11 +95,12 @@ void LWTPaletteManager::addHeapGroup(pf::Ref<LWTPaletteHeapGroup> group) {
   groups_.push_back(std::move(group));
 }
 
-void LWTPaletteManager::registerHeapGroup(LWTPaletteHeapGroup* group) {
-  if (!group) return;
+LWTPaletteHeapGroup* LWTPaletteManager::registerHeapGroup(LWTPaletteHeapGroup* group) {
+  if (!group) return nullptr;
   for (const auto& g : groups_)
-    if (g.get() == group) return;
+    if (g.get() == group) return g.get();
   addHeapGroup(pf::Ref<LWTPaletteHeapGroup>(group));
+  return groups_.back().get();
 }
 
 void LWTPaletteManager::unregisterHeapGroup(LWTPaletteHeapGroup* group) {
@@ -127,8 +128,7 @@ LWTPaletteHeapGroup* LWTPaletteManager::packHeap(pf::Ref<LWTPaletteHeap> heap, p
   auto group = pf::make<LWTPaletteHeapGroup>();
   group->addHeap(std::move(heap));
   group->setFrameOrigin(origin);
-  registerHeapGroup(group.get());
-  return group.get();
+  return registerHeapGroup(group.get());
 }
 
 LWTPaletteHeap* LWTPaletteManager::heapForPalette(const LWTPalette* palette) const {

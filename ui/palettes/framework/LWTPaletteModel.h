@@ -219,7 +219,8 @@ class LWTPaletteManager final {
   // The registry.
   const std::vector<pf::Ref<LWTPaletteHeapGroup>>& paletteHeapGroups() const { return groups_; }
   void addHeapGroup(pf::Ref<LWTPaletteHeapGroup> group);
-  void registerHeapGroup(LWTPaletteHeapGroup* group);
+  // Holds the group (once); answers the group, which lives as long as the manager holds it.
+  LWTPaletteHeapGroup* registerHeapGroup(LWTPaletteHeapGroup* group);
   void unregisterHeapGroup(LWTPaletteHeapGroup* group);
   void disposeHeapGroups();
   // A new group holding the heap at the screen origin, registered and not shown.
