@@ -66,8 +66,10 @@ void BM_LibreOfficeRTFImport(benchmark::State& state) {
   pf::Ref<pf::Error> error;
   pf::writeFileAtomically(folder / "mixed.rtf", rtf(), &error);
   std::string message;
+  LWOfficeSuiteLimits limits;
+  limits.timeLimitSeconds = 600;
   for (auto _ : state) {
-    if (!LWConvertWithOfficeSuite({folder / "mixed.rtf"}, "txt", folder / "out", 600, &message)) {
+    if (!LWConvertWithOfficeSuite(folder / "mixed.rtf", "txt", limits, &message)) {
       state.SkipWithError(message.c_str());
       break;
     }
