@@ -1011,7 +1011,7 @@ pf::Ref<pf::Dictionary> LWRTFIDocumentBuilder::resolvedAttributes(State& s, bool
     if (s.complexSize > 0) d->setObject(pf::Number::withFloat(s.complexSize), kCharacterMainSizeKey);
     if (s.complexLanguage) d->setObject(s.complexLanguage, kTextLanguageKey);
     // Associated words that say what the ordinary ones say (as the writer's do) make no runs of their own.
-    s.resolvedComplex = d->isEqual(ordinary.get()) ? ordinary : pf::cast<pf::Dictionary>(d->copy());
+    s.resolvedComplex = d->isEqual(ordinary.get()) ? ordinary : pooled(pf::cast<pf::Dictionary>(d->copy()));
     return s.resolvedComplex;
   }
   if (s.resolved) return s.resolved;
@@ -1079,8 +1079,12 @@ pf::Ref<pf::Dictionary> LWRTFIDocumentBuilder::resolvedAttributes(State& s, bool
     s.set(kPOK_LineSpacing, spacing);
     s.lineSpacingResolved = true;
   }
-  s.resolved = pf::cast<pf::Dictionary>(s.attributes->copy());
+  s.resolved = pooled(pf::cast<pf::Dictionary>(s.attributes->copy()));
   return s.resolved;
+}
+
+pf::Ref<pf::Dictionary> LWRTFIDocumentBuilder::pooled(pf::Ref<pf::Dictionary> attributes) {
+  return *attributePool_.insert(std::move(attributes)).first;
 }
 
 void LWRTFIDocumentBuilder::setBinaryBuffer(const uint8_t* bytes, uint32_t length) {

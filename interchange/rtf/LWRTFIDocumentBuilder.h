@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "interchange/rtf/LWRTFFontManager.h"
@@ -157,6 +158,19 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   void finishNote(State& finished);
   void finishPicture(State& finished);
   LWNoteStream* noteStream(bool endnote);
+
+  // The attributes of text, each once: equal formatting, however many paragraphs and runs carry it, is one
+  // dictionary (with its values), as a document read from its own file shares it.
+  struct DictionaryHash {
+    size_t operator()(const pf::Ref<pf::Dictionary>& d) const { return d->hash(); }
+  };
+  struct DictionaryEqual {
+    bool operator()(const pf::Ref<pf::Dictionary>& a, const pf::Ref<pf::Dictionary>& b) const {
+      return a->isEqualToDictionary(*b);
+    }
+  };
+  std::unordered_set<pf::Ref<pf::Dictionary>, DictionaryHash, DictionaryEqual> attributePool_;
+  pf::Ref<pf::Dictionary> pooled(pf::Ref<pf::Dictionary> attributes);
 
   pf::Ref<LWStyleSet> styleSet_;
   LWAutotitleSetup* autotitleSetup_ = nullptr;

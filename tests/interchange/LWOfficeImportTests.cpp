@@ -607,3 +607,24 @@ TEST(LWImportType, AZipIsWhatItsOwnKindsMarkerSays) {
     EXPECT_EQ(ours, c.ours);
   }
 }
+
+// Paragraphs of equal formatting share one dictionary of attributes, as a document read from its own file does,
+// however the file repeats their formatting (the suite's RTF restates it for every paragraph).
+TEST(LWOfficeImport, ImportedParagraphsShareTheirFormatting) {
+  std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\\deftab709 ";
+  for (int i = 0; i < 2000; ++i)
+    rtf += "\\pard\\plain \\s0\\ltrpar\\ql\\f0\\fs24{\\b Line " + std::to_string(i) + "}\\par ";
+  rtf += "}";
+  std::string message;
+  pf::Ref<LWTavrenDocumentStorage> document =
+      LWImportRTFData(*pf::Data::withBytes(rtf.data(), rtf.size()), LWImportOptions{}, &message);
+  ASSERT_TRUE(document) << message;
+  pf::MutableAttributedString* text = document->textModel()->text();
+  std::set<const pf::Dictionary*> dictionaries;
+  for (uint32_t i = 0; i < text->length();) {
+    pf::Range run;
+    dictionaries.insert(text->attributesAtIndex(i, &run).get());
+    i = run.max();
+  }
+  EXPECT_LE(dictionaries.size(), 3u);
+}
