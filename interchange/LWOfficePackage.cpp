@@ -212,10 +212,64 @@ struct Markers {
   std::string text(size_t index) const { return marker + std::to_string(index) + "z"; }
 };
 
+// Changes to XML text, made once it has been scanned: ranges replaced and text inserted, in the order of their
+// offsets (changes at one offset in the order they were asked for).
+class Edits {
+ public:
+  void replace(size_t begin, size_t end, std::string text) { edits_.push_back({begin, end, std::move(text)}); }
+  void insert(size_t at, std::string text) { replace(at, at, std::move(text)); }
+  bool empty() const { return edits_.empty(); }
+  std::string applied(std::string_view xml) {
+    std::stable_sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+    std::string out;
+    out.reserve(xml.size() + edits_.size() * 32);
+    size_t copied = 0;
+    for (const Edit& e : edits_) {
+      out.append(xml.substr(copied, e.begin - copied));
+      out.append(e.text);
+      copied = e.end;
+    }
+    out.append(xml.substr(copied));
+    return out;
+  }
+
+ private:
+  struct Edit {
+    size_t begin, end;
+    std::string text;
+  };
+  std::vector<Edit> edits_;
+};
+
+// Where a Word bookmark's marker text goes so that it takes the formatting of the text after it: the start of the
+// next run's text, when only run properties and other bookmarks stand between; npos when something else does (a
+// tab, a break, a field, a picture, the paragraph's end): the marker is then a run of its own where the bookmark is.
+size_t wordTextAfter(std::string_view xml, size_t from) {
+  TagScanner ahead(xml.substr(from));
+  Tag t;
+  bool inProperties = false;
+  for (int seen = 0; seen < 64 && ahead.next(&t); ++seen) {
+    if (inProperties) {
+      if (t.closing && t.name == "w:rPr") inProperties = false;
+      continue;
+    }
+    if (!t.closing && !t.empty && t.name == "w:t") return from + t.end;
+    if (!t.closing && !t.empty && t.name == "w:rPr") {
+      inProperties = true;
+      continue;
+    }
+    const bool passed = (t.name == "w:r" && !t.closing && !t.empty) || t.name == "w:bookmarkStart" ||
+                        t.name == "w:bookmarkEnd" || t.name == "w:proofErr" || t.name == "w:lastRenderedPageBreak";
+    if (!passed) return std::string_view::npos;
+  }
+  return std::string_view::npos;
+}
+
 // One part of a Word file (word/*.xml): its bookmarks that stand among a paragraph's runs, outside a field (in a
-// field's result, a hyperlink's too, the RTF's bookmark would be taken for part of the result), become runs of
-// marker text, and the ends of those bookmarks go; paragraphs and rows are counted when asked, outside fallback
-// copies of content. False when the part cannot be followed (it is then left as it is).
+// field's result, a hyperlink's too, the RTF's bookmark would be taken for part of the result), become marker text
+// at the start of the next run's text (or a run of their own), and the ends of those bookmarks go; paragraphs and
+// rows are counted when asked, outside fallback copies of content. False when the part cannot be followed (it is
+// then left as it is).
 bool rewriteWordPart(std::string_view xml, Markers& markers, LWOfficeCounts* counts, std::string* out, bool* changed) {
   TagScanner scanner(xml);
   Tag tag;
@@ -224,14 +278,8 @@ bool rewriteWordPart(std::string_view xml, Markers& markers, LWOfficeCounts* cou
   std::vector<bool> fields;
   size_t fallbackDepth = 0;
   std::unordered_set<std::string> replacedIDs;
-  size_t copied = 0;
+  Edits edits;
   std::string value;
-  auto replaceTag = [&](std::string_view with) {
-    out->append(xml.substr(copied, tag.begin - copied));
-    out->append(with);
-    copied = tag.end;
-    *changed = true;
-  };
   while (scanner.next(&tag)) {
     if (tag.closing) {
       if (open.empty() || open.back() != tag.name) return false;
@@ -247,16 +295,18 @@ bool rewriteWordPart(std::string_view xml, Markers& markers, LWOfficeCounts* cou
       if (value == "begin") fields.push_back(true);
       else if (value == "separate" && !fields.empty()) fields.back() = false;
       else if (value == "end" && !fields.empty()) fields.pop_back();
-    } else if (tag.name == "w:bookmarkStart" && !open.empty() && open.back() == "w:p" &&
-               fields.empty()) {
+    } else if (tag.name == "w:bookmarkStart" && !open.empty() && open.back() == "w:p" && fields.empty()) {
       std::string name, id;
       if (attribute(tag.attributes, "w:name", &name) && attribute(tag.attributes, "w:id", &id) && !name.empty() &&
           replacedIDs.insert(id).second) {
         markers.bookmarks.push_back(name);
-        replaceTag("<w:r><w:t>" + markers.text(markers.bookmarks.size() - 1) + "</w:t></w:r>");
+        const std::string marker = markers.text(markers.bookmarks.size() - 1);
+        const size_t text = wordTextAfter(xml, tag.end);
+        edits.replace(tag.begin, tag.end, text == std::string_view::npos ? "<w:r><w:t>" + marker + "</w:t></w:r>" : "");
+        if (text != std::string_view::npos) edits.insert(text, marker);
       }
     } else if (tag.name == "w:bookmarkEnd" && attribute(tag.attributes, "w:id", &value) && replacedIDs.count(value)) {
-      replaceTag("");
+      edits.replace(tag.begin, tag.end, "");
     }
     if (!tag.empty) {
       if (open.size() >= kMaxDepth) return false;
@@ -265,8 +315,25 @@ bool rewriteWordPart(std::string_view xml, Markers& markers, LWOfficeCounts* cou
     }
   }
   if (scanner.failed() || !open.empty()) return false;
-  out->append(xml.substr(copied));
+  *changed = !edits.empty();
+  *out = edits.applied(xml);
   return true;
+}
+
+// Where an ODT bookmark's marker text goes so that it takes the formatting of the text after it: inside the spans
+// that open right after it (other bookmarks aside), else where the bookmark is.
+size_t odtTextAfter(std::string_view xml, size_t from) {
+  size_t at = from;
+  for (int seen = 0; seen < 64 && at < xml.size() && xml[at] == '<'; ++seen) {
+    TagScanner ahead(xml.substr(at));
+    Tag t;
+    if (!ahead.next(&t) || t.begin != 0 || t.closing) break;
+    const bool bookmark = t.name == "text:bookmark" || t.name == "text:bookmark-start" || t.name == "text:bookmark-end";
+    if (!(t.name == "text:span" && !t.empty) && !bookmark) break;
+    at += t.end;
+    if (!bookmark) from = at;
+  }
+  return from;
 }
 
 // The content or styles of an ODT file (or a whole flat ODT file): its bookmarks that stand in a paragraph's or a
@@ -278,14 +345,8 @@ bool rewriteODTPart(std::string_view xml, Markers& markers, LWOfficeCounts* coun
   std::vector<std::string_view> open;
   size_t bodyDepth = 0, skippedDepth = 0;
   std::unordered_set<std::string> replaced;
-  size_t copied = 0;
+  Edits edits;
   std::string name;
-  auto replaceTag = [&](std::string_view with) {
-    out->append(xml.substr(copied, tag.begin - copied));
-    out->append(with);
-    copied = tag.end;
-    *changed = true;
-  };
   auto skipped = [](std::string_view n) { return n == "text:tracked-changes" || n == "office:annotation"; };
   while (scanner.next(&tag)) {
     if (tag.closing) {
@@ -303,9 +364,10 @@ bool rewriteODTPart(std::string_view xml, Markers& markers, LWOfficeCounts* coun
         (open.back() == "text:p" || open.back() == "text:h" || open.back() == "text:span") &&
         attribute(tag.attributes, "text:name", &name) && !name.empty() && replaced.insert(name).second) {
       markers.bookmarks.push_back(name);
-      replaceTag(markers.text(markers.bookmarks.size() - 1));
+      edits.replace(tag.begin, tag.end, "");
+      edits.insert(odtTextAfter(xml, tag.end), markers.text(markers.bookmarks.size() - 1));
     } else if (tag.name == "text:bookmark-end" && attribute(tag.attributes, "text:name", &name) && replaced.count(name)) {
-      replaceTag("");
+      edits.replace(tag.begin, tag.end, "");
     }
     if (!tag.empty) {
       if (open.size() >= kMaxDepth) return false;
@@ -315,7 +377,8 @@ bool rewriteODTPart(std::string_view xml, Markers& markers, LWOfficeCounts* coun
     }
   }
   if (scanner.failed() || !open.empty()) return false;
-  out->append(xml.substr(copied));
+  *changed = !edits.empty();
+  *out = edits.applied(xml);
   return true;
 }
 

@@ -521,7 +521,8 @@ const char* const kHebrewName = "in & {link} \xD7\x90\xD7\x91";  // in & {link} 
 TEST(LWOfficeImport, BookmarksCrossTheSuiteAsText) {
   tavren_test::TempDir dir;
   writeWord(dir / "marks.docx",
-            "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"plain\"/><w:r><w:t>One</w:t></w:r><w:bookmarkEnd w:id=\"0\"/>"
+            "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"plain\"/><w:r><w:rPr><w:sz w:val=\"56\"/></w:rPr><w:t>One</w:t>"
+            "</w:r><w:bookmarkEnd w:id=\"0\"/>"
             "</w:p><w:p><w:r><w:t>Two </w:t></w:r><w:bookmarkStart w:id=\"1\" w:name=\"in &amp; {link} &#x5D0;&#1489;\"/>"
             "<w:hyperlink w:anchor=\"plain\"><w:bookmarkStart w:id=\"4\" w:name=\"link\"/><w:r><w:t>link</w:t></w:r>"
             "</w:hyperlink><w:bookmarkEnd w:id=\"1\"/></w:p><w:p><w:r><w:fldChar "
@@ -572,6 +573,15 @@ TEST(LWOfficeImport, BookmarksCrossTheSuiteAsText) {
     EXPECT_FALSE(markerLeft);
     EXPECT_EQ(incomplete, "");
   }
+  // A bookmark takes the formatting of the text after it (its size here), as the suite's own bookmarks do.
+  pf::Ref<LWTavrenDocumentStorage> document = LWImportDocumentFromFile(dir / "marks.docx", {}, &message);
+  ASSERT_TRUE(document) << message;
+  pf::MutableAttributedString* text = document->textModel()->text();
+  const uint32_t one = uint32_t(text->string().view().find(u"One"));
+  ASSERT_GT(one, 0u);
+  ASSERT_TRUE(dynamic_cast<LWBookmark*>(text->borrowedAttributeAtIndex(kInlineBookmarkKey, one - 1)));
+  EXPECT_EQ(text->borrowedAttributeAtIndex(kCharacterStyleKey, one - 1),
+            text->borrowedAttributeAtIndex(kCharacterStyleKey, one));
 }
 
 // What a zip is comes from the marker of its own kind of package, never from an entry's name alone.
