@@ -14,6 +14,7 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -411,9 +412,9 @@ TEST(LWOfficeImport, WithoutTheSandboxNothingIsConverted) {
   EXPECT_FALSE(fs::exists(dir / "plain.txt"));
 }
 
-// SIGTERM or SIGKILL to the converter while the suite converts ends every process the conversion started (the
-// test adopts orphans, so none can hide under init); after SIGTERM the converter removes the folder itself, after
-// SIGKILL the next conversion does.
+// SIGTERM or SIGKILL to the converter while the suite converts ends every process the conversion started, and no
+// process is left in their groups (the test adopts orphans, so none can hide under init); after SIGTERM the
+// converter removes the folder itself, after SIGKILL the next conversion does.
 TEST(LWOfficeImport, AKilledConverterLeavesNoProcessAndNoFolder) {
   tavren_test::TempDir dir;
   StandInSuite suite;
@@ -434,15 +435,23 @@ TEST(LWOfficeImport, AKilledConverterLeavesNoProcessAndNoFolder) {
         if (fs::exists(folder / "work" / "out" / "started")) return true;
       return false;
     }));
-    // The converter, the sandbox, the suite and its child at least.
-    EXPECT_GE(tavren_test::descendantProcesses(::getpid()).size(), 4u);
+    // The converter, the sandbox, the suite and its child at least, and the process groups they stand in (the
+    // sandbox's own, the session it starts).
+    const std::vector<int> started = tavren_test::descendantProcesses(::getpid());
+    EXPECT_GE(started.size(), 4u);
+    std::set<pid_t> groups;
+    for (int pid : started)
+      if (const pid_t group = ::getpgid(pid); group > 0 && group != ::getpgrp()) groups.insert(group);
+    EXPECT_GE(groups.size(), 2u);
     ::kill(converter, signal);
     int status = 0;
     ASSERT_EQ(::waitpid(converter, &status, 0), converter);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-    EXPECT_TRUE(eventually([] {
+    EXPECT_TRUE(eventually([&] {
       while (::waitpid(-1, nullptr, WNOHANG) > 0) {
       }
+      for (pid_t group : groups)
+        if (::kill(-group, 0) == 0 || errno != ESRCH) return false;
       return tavren_test::descendantProcesses(::getpid()).empty();
     }, 20));
     if (signal == SIGTERM) {
