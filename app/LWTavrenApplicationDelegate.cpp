@@ -5,7 +5,6 @@
 #include "features/bibliography/LWBibliographyBusTransport.h"
 #include "features/bibliography/LWBibliographyLink.h"
 #include "features/styles/LWStyleSetManager.h"
-#include "interchange/LWOfficeSuite.h"
 #include "app/styles/LWStyleMenuManagers.h"
 #include "model/styles/LWPageStyle.h"
 #include "app/styles/LWStyleSetEditor.h"
@@ -186,8 +185,6 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
       controller->setValidator("checkForUpdates:", [] { return !LWTavrenUpdateManager::sharedManager()->isChecking(); });
     }
   });
-  // What office-suite conversions of a killed run left in the temporary folder goes.
-  step("LWRemoveStaleOfficeSuiteFolders", [] { LWRemoveStaleOfficeSuiteFolders(); });
   step("LWIdleBeatManager applicationDidFinishLaunching",
        [] { LWIdleBeatManager::sharedManager()->applicationDidFinishLaunching(); });
   step("initPalettes", [this] { buildPalettesMenu(); });

@@ -1,7 +1,8 @@
 #include "interchange/LWDocumentImport.h"
 
-#include <algorithm>
+
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <cstdlib>
 #include <vector>
