@@ -1,8 +1,7 @@
 #include "interchange/LWDocumentImport.h"
 
-
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <vector>
