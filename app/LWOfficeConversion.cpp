@@ -13,20 +13,17 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/LWQtStrings.h"
 
-LWOfficeConversion::LWOfficeConversion(std::filesystem::path input, int32_t timeLimitSeconds)
-    : input_(std::move(input)), timeLimitSeconds_(timeLimitSeconds) {
-  // The suite and everything it starts form a group of their own, so that Cancel and the time limit end them all.
-  process_.setChildProcessModifier([] { ::setpgid(0, 0); });
+LWOfficeConversion::LWOfficeConversion(std::filesystem::path input, const LWOfficeSuiteLimits& limits)
+    : input_(std::move(input)), limits_(limits) {
   process_.setProcessChannelMode(QProcess::MergedChannels);
   process_.setStandardInputFile(QProcess::nullDevice());
-  process_.setStandardOutputFile(QProcess::nullDevice());
   connect(&process_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-    if (done_) return;
+    if (done_ || !job_) return;
     limit_.stop();
-    const std::filesystem::path rtf = folder_ / (input_.stem().string() + ".rtf");
-    std::error_code ec;
-    if (status != QProcess::NormalExit || code != 0 || !std::filesystem::is_regular_file(rtf, ec))
-      finish(Outcome::Failed, kOfficeSuiteConversionFailed);
+    std::string message;
+    rtf_ = job_->finish(status == QProcess::CrashExit, code, &message);
+    if (rtf_.empty())
+      finish(Outcome::Failed, message);
     else
       finish(Outcome::Converted, std::string());
   });
@@ -49,22 +46,17 @@ LWOfficeConversion::~LWOfficeConversion() {
   done_ = true;
   endProcessGroup();
   if (panelOperation_) LWProgressPanel::sharedPanel()->operationDidFinish();
-  std::error_code ec;
-  if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+  // The job removes its folder.
 }
 
 bool LWOfficeConversion::start(std::string* message) {
-  std::string failure;
-  folder_ = pf::makeTemporaryDirectory({}, "tavren-conversion-");
-  if (folder_.empty()) {
-    if (message) *message = "no folder for the conversion could be made";
-    return false;
-  }
-  std::vector<std::string> command = LWOfficeSuiteConversionCommand({input_}, kOfficeSuiteRTFFormat, folder_, &failure);
-  if (command.empty()) {
-    if (message) *message = failure;
-    return false;
-  }
+  job_ = LWOfficeSuiteJob::prepare(input_, kOfficeSuiteRTFFormat, limits_, message);
+  if (!job_) return false;
+  const std::vector<std::string>& command = job_->command();
+  // Between fork and exec: the group of its own (so that Cancel and the time limit end every process of it),
+  // death with the application, the limits.
+  process_.setChildProcessModifier([job = job_.get()] { job->prepareChild(); });
+  process_.setStandardOutputFile(QString::fromStdString(job_->outputPath().string()));
   QStringList arguments;
   for (size_t i = 1; i < command.size(); ++i) arguments << QString::fromStdString(command[i]);
   process_.start(QString::fromStdString(command.front()), arguments);
@@ -73,7 +65,7 @@ bool LWOfficeConversion::start(std::string* message) {
     if (message) *message = "LibreOffice could not be started";
     return false;
   }
-  limit_.start(std::max(timeLimitSeconds_, 1) * 1000);
+  limit_.start(std::max(limits_.timeLimitSeconds, 1) * 1000);
   LWProgressPanel& panel = *LWProgressPanel::sharedPanel();
   panel.operationDidStart(pf::String::fromUTF8("Converting “" + input_.filename().string() + "”"));
   panel.phaseDidStart(pf::String("Converting to RTF with LibreOffice"));
@@ -108,8 +100,6 @@ void LWOfficeConversion::finish(Outcome outcome, const std::string& message) {
     panelOperation_ = false;
     LWProgressPanel::sharedPanel()->operationDidFinish();
   }
-  const std::filesystem::path rtf = outcome == Outcome::Converted
-                                        ? folder_ / (input_.stem().string() + ".rtf")
-                                        : std::filesystem::path();
+  const std::filesystem::path rtf = outcome == Outcome::Converted ? rtf_ : std::filesystem::path();
   if (finished_) finished_(outcome, rtf, message);
 }

@@ -211,7 +211,9 @@ void LWTavrenDocumentController::startConversion(const fs::path& path, pf::Ref<p
   if (error) *error = nullptr;
   for (const auto& running : conversions_)
     if (running->input() == path) return;  // asked for again while it converts: it opens once
-  auto conversion = std::make_unique<LWOfficeConversion>(path, conversionTimeLimit_);
+  LWOfficeSuiteLimits limits;
+  limits.timeLimitSeconds = conversionTimeLimit_;
+  auto conversion = std::make_unique<LWOfficeConversion>(path, limits);
   LWOfficeConversion* started = conversion.get();
   conversion->setFinished([this, started](LWOfficeConversion::Outcome outcome, const fs::path& rtf,
                                           const std::string& message) {
@@ -256,6 +258,10 @@ void LWTavrenDocumentController::conversionEnded(LWOfficeConversion* conversion,
       }
       addDocument(document.get());
       document->showWindows();
+      // A conversion that lost part of the file says so over the document it made.
+      if (const std::string shortfall = done->shortfall(); !shortfall.empty())
+        presentError(errorWithReason(DocumentErrorDomain, 1, pf::String(), pf::String::fromUTF8(shortfall)).get(),
+                     localized("The document was converted incompletely:").append(" “").append(name).append("”."));
       break;
     }
   }

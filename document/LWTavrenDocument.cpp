@@ -435,7 +435,12 @@ pf::Ref<LWTavrenDocument> LWTavrenDocument::documentWithContentsOfFile(const std
     return nullptr;
   };
   pf::String type = givenType.isNull() || givenType.length() == 0 ? typeOfFile(path) : givenType;
-  if (type.isNull()) return fail("no such document", nullptr);
+  if (type.isNull()) {
+    // A pipe, a device or a socket is no document, and reading it could wait for ever.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    return fail(std::filesystem::exists(status) ? "not a regular file" : "no such document", nullptr);
+  }
   // An import type reads the file as its kind, with the encoding its panel chose; a document type found for a file
   // of an import's extension, as that.
   LWImportOptions import;

@@ -1,17 +1,10 @@
 #include "interchange/LWDocumentImport.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "editing/LWEditableTextModel.h"
@@ -38,8 +31,6 @@
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/Localization.h"
 #include "storage/LWTavrenDocumentStorage.h"
-
-extern char** environ;
 
 namespace {
 
@@ -106,24 +97,6 @@ pf::Ref<LWTavrenDocumentStorage> documentOf(Start& s, pf::MutableAttributedStrin
   return document;
 }
 
-// The program's path on PATH, or empty.
-std::string findProgram(const char* name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t a = 0;
-  while (a <= dirs.size()) {
-    size_t b = dirs.find(':', a);
-    if (b == std::string::npos) b = dirs.size();
-    const std::string dir = dirs.substr(a, b - a);
-    if (!dir.empty()) {
-      const std::string candidate = dir + "/" + name;
-      if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    a = b + 1;
-  }
-  return std::string();
-}
-
 }  // namespace
 
 uint64_t LWMaximumImportSize() { return LWPackageLimits().maxXMLBytes; }
@@ -152,6 +125,25 @@ const char* typeOfExtension(const std::string& e) {
   return nullptr;
 }
 
+// Whether XML text starts with the root of the system's archive (after a byte-order mark, the declaration,
+// comments and white space).
+bool holdsArchive(const std::string& xml) {
+  size_t i = xml.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+  for (;;) {
+    while (i < xml.size() && std::isspace(static_cast<unsigned char>(xml[i]))) ++i;
+    const bool declaration = xml.compare(i, 2, "<?") == 0;
+    if (declaration || xml.compare(i, 4, "<!--") == 0) {
+      const char* end = declaration ? "?>" : "-->";
+      const size_t close = xml.find(end, i);
+      if (close == std::string::npos) return false;
+      i = close + std::strlen(end);
+      continue;
+    }
+    return xml.compare(i, 8, "<archive") == 0 && i + 8 < xml.size() &&
+           (std::isspace(static_cast<unsigned char>(xml[i + 8])) || xml[i + 8] == '>');
+  }
+}
+
 }  // namespace
 
 pf::String LWImportTypeOfFile(const std::filesystem::path& path, bool* zippedDocument) {
@@ -167,18 +159,24 @@ pf::String LWImportTypeOfFile(const std::filesystem::path& path, bool* zippedDoc
     std::fclose(f);
   }
   if (got >= 4 && head[0] == 'P' && head[1] == 'K' && head[2] == 3 && head[3] == 4) {
+    // What a zip is comes from the marker its own kind of package carries, never from an entry's name alone: ours
+    // is a main.xml that holds an archive; Word's, its content types; ODT's, its media type.
     std::vector<std::string> names;
-    if (LWZipEntryNames(path, 64, &names)) {
-      for (const std::string& name : names) {
-        if (name == "main.xml" || name == "main.xml.gz") {
-          if (zippedDocument) *zippedDocument = true;
-          return pf::String();
-        }
-      }
-      for (const std::string& name : names) {
-        if (name == "[Content_Types].xml") return pf::String(kWordType);
-        if (name == "mimetype" || name == "META-INF/manifest.xml") return pf::String(kODTType);
-      }
+    if (LWZipEntryNames(path, LWPackageLimits().maxEntries, &names)) {
+      auto lists = [&](const char* name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+      std::string prefix;
+      auto ours = [&] {
+        if (zippedDocument) *zippedDocument = true;
+        return pf::String();
+      };
+      if (lists("main.xml") && LWZipEntryPrefix(path, "main.xml", 512, &prefix) && holdsArchive(prefix)) return ours();
+      if (lists("[Content_Types].xml")) return pf::String(kWordType);
+      if ((lists("mimetype") && LWZipEntryPrefix(path, "mimetype", 64, &prefix) &&
+           prefix.rfind("application/vnd.oasis.opendocument.", 0) == 0) ||
+          lists("META-INF/manifest.xml"))
+        return pf::String(kODTType);
+      // A package of ours whose XML is damaged is still ours: its reading says what is wrong with it.
+      if (lists("main.xml") || lists("main.xml.gz")) return ours();
     }
     // A zip of neither kind is taken for what its extension says.
     return typeString(byExtension && byExtension != kRTFType && byExtension != kPlainTextType ? byExtension : nullptr);
@@ -303,7 +301,8 @@ pf::String LWImportSourceKindOfPath(const std::filesystem::path& path) {
 }
 
 pf::Ref<LWTavrenDocumentStorage> LWImportDocumentFromFile(const std::filesystem::path& path,
-                                                          const LWImportOptions& options, std::string* message) {
+                                                          const LWImportOptions& options, std::string* message,
+                                                          std::string* incomplete) {
   const LWImportKind kind = options.kind != LWImportKind::Unknown ? options.kind : LWImportKindOfFile(path);
   if (kind == LWImportKind::Unknown) {
     if (message) *message = "not a kind of file that can be imported";
@@ -311,30 +310,17 @@ pf::Ref<LWTavrenDocumentStorage> LWImportDocumentFromFile(const std::filesystem:
   }
   if (kind == LWImportKind::Converted) {
     if (!withinImportSize(path, message)) return nullptr;
-    std::error_code ec;
-    const std::string folderTemplate = (std::filesystem::temp_directory_path(ec) / "tavren-import-XXXXXX").string();
-    std::vector<char> name(folderTemplate.begin(), folderTemplate.end());
-    name.push_back('\0');
-    const char* folder = ::mkdtemp(name.data());
-    if (!folder) {
-      if (message) *message = "no temporary folder for the conversion";
-      return nullptr;
-    }
-    const std::filesystem::path out = folder;
+    // The job and its private folder go once the RTF it wrote has been read.
+    std::unique_ptr<LWOfficeSuiteJob> job =
+        LWConvertWithOfficeSuite(path, kOfficeSuiteRTFFormat, options.conversionLimits, message, options.stop);
+    if (!job) return nullptr;
     pf::Ref<LWTavrenDocumentStorage> document;
-    // LibreOffice opens HTML in its web writer, which knows RTF only by the filter's name.
-    if (LWConvertWithOfficeSuite({std::filesystem::absolute(path)}, kOfficeSuiteRTFFormat, out,
-                                 options.conversionTimeLimitSeconds, message)) {
-      const std::filesystem::path rtf = out / (path.stem().string() + ".rtf");
-      if (!std::filesystem::exists(rtf, ec)) {
-        if (message) *message = "the conversion to RTF gave no file";
-      } else if (pf::Ref<pf::Data> data = importedBytes(rtf, message)) {
-        LWImportOptions converted = options;
-        if (converted.sourceKind.isEmpty()) converted.sourceKind = LWImportSourceKindOfPath(path);
-        document = LWImportRTFData(*data, converted, message);
-      }
+    if (pf::Ref<pf::Data> data = importedBytes(job->result(), message)) {
+      LWImportOptions converted = options;
+      if (converted.sourceKind.isEmpty()) converted.sourceKind = LWImportSourceKindOfPath(path);
+      document = LWImportRTFData(*data, converted, message);
     }
-    std::filesystem::remove_all(out, ec);
+    if (document && incomplete) *incomplete = job->shortfall();
     return document;
   }
   pf::Ref<pf::Data> data = importedBytes(path, message);
@@ -388,74 +374,4 @@ pf::Ref<LWTavrenDocumentStorage> LWImportDocumentFromFile(const std::filesystem:
     default:
       return nullptr;
   }
-}
-
-std::vector<std::string> LWOfficeSuiteConversionCommand(const std::vector<std::filesystem::path>& inputs,
-                                                        const char* format, const std::filesystem::path& outFolder,
-                                                        std::string* message) {
-  std::string program = findProgram("soffice");
-  if (program.empty()) program = findProgram("libreoffice");
-  if (program.empty()) {
-    if (message)
-      *message = "Word, HTML and ODT files are imported through LibreOffice, which is not installed "
-                 "(install the package libreoffice-writer-nogui)";
-    return {};
-  }
-  std::error_code ec;
-  std::filesystem::create_directories(outFolder / "profile", ec);
-  std::vector<std::string> args = {program, "--headless", "--norestore", "--nolockcheck",
-                                   "-env:UserInstallation=file://" + (outFolder / "profile").string(),
-                                   "--convert-to", format, "--outdir", outFolder.string()};
-  for (const auto& input : inputs) args.push_back(std::filesystem::absolute(input).string());
-  return args;
-}
-
-bool LWConvertWithOfficeSuite(const std::vector<std::filesystem::path>& inputs, const char* format,
-                              const std::filesystem::path& outFolder, int32_t timeLimitSeconds, std::string* message) {
-  std::vector<std::string> args = LWOfficeSuiteConversionCommand(inputs, format, outFolder, message);
-  if (args.empty()) return false;
-  const std::string program = args.front();
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  // Its own process group, so that the time limit ends every process it starts.
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (spawned != 0) {
-    if (message) *message = "LibreOffice could not be started";
-    return false;
-  }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds);
-  int status = 0;
-  for (;;) {
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    if (done < 0) {
-      status = -1;
-      break;
-    }
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(-pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      if (message) *message = kOfficeSuiteConversionTooLong;
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  if (status != 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-    if (message) *message = kOfficeSuiteConversionFailed;
-    return false;
-  }
-  return true;
 }

@@ -4,11 +4,13 @@
 // A template document gives the new document its styles, headings and note streams; without one the document
 // starts from an empty style set that the readers fill with the styles they make.
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "interchange/LWOfficeSuite.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
@@ -29,8 +31,10 @@ struct LWImportOptions {
   int32_t plainTextDirection = -1;
   // RTF: the encoding forced on every text byte (65535: the file's own).
   int32_t forcedRTFEncoding = 65535;
-  // How long the office suite may take to convert one file.
-  int32_t conversionTimeLimitSeconds = 120;
+  // How long the office suite may take to convert one file, and the memory it may use.
+  LWOfficeSuiteLimits conversionLimits;
+  // Ends the office suite's conversion when it becomes non-zero (a signal the caller caught).
+  const volatile std::sig_atomic_t* stop = nullptr;
   // RTF: the font-matching panel is never shown (text pasted or dropped).
   bool blockFontMatchingPanel = false;
   // What the person opened, as the font-matching panel names it ("Word document"); empty: the RTF is the file
@@ -47,9 +51,11 @@ uint64_t LWMaximumImportSize();
 
 // The kind a file's extension names.
 LWImportKind LWImportKindOfPath(const std::filesystem::path& path);
-// The type identifier of a file the import reads, decided by its content and its extension together: a zip is a
-// zipped document when its directory lists main.xml or main.xml.gz (zippedDocument set, the empty string
-// answered), a Word or ODT document when it lists their manifests, else what its extension says; a file that
+// The type identifier of a file the import reads, decided by its content and its extension together: a zip is
+// decided by its own kind's marker, a zipped document when its main.xml holds the system's archive (zippedDocument
+// set, the empty string answered), a Word document when it lists its content types ("[Content_Types].xml"), an
+// ODT document when its "mimetype" names an OpenDocument type or it lists the manifest, else a zipped document when
+// it lists main.xml or main.xml.gz, else what its extension says; a file that
 // starts "{\rtf" is RTF under any extension but ".txt" (the RTF export is also saved as ".doc"); an OLE compound
 // file is a Word document; anything else is what its extension names. The empty string: not a file to import.
 // Types: "public.rtf", "public.plain-text", "org.opml.opml", "public.html",
@@ -62,28 +68,12 @@ inline LWImportKind LWImportKindOfFile(const std::filesystem::path& path) {
   return LWImportKindOfType(LWImportTypeOfFile(path));
 }
 
-// A new document of the file; null with a message (for the person who asked) when it cannot be read.
+// A new document of the file; null with a message (for the person who asked) when it cannot be read. When the
+// office suite converted the file and its conversion holds less than the file (table rows, paragraphs), incomplete
+// gets the sentence that says so (the document is made all the same).
 pf::Ref<LWTavrenDocumentStorage> LWImportDocumentFromFile(const std::filesystem::path& path,
-                                                          const LWImportOptions& options, std::string* message);
+                                                          const LWImportOptions& options, std::string* message,
+                                                          std::string* incomplete = nullptr);
 // A new document of RTF bytes.
 pf::Ref<LWTavrenDocumentStorage> LWImportRTFData(const pf::Data& data, const LWImportOptions& options,
                                                  std::string* message);
-
-// The office suite's command that converts the inputs into outFolder as files of the format (for example "rtf" or
-// "txt"), one run for all of them, headless, with a private profile folder made in outFolder: the program's path
-// first, then its arguments, to be run without a shell. Empty with a message when the suite is not installed.
-std::vector<std::string> LWOfficeSuiteConversionCommand(const std::vector<std::filesystem::path>& inputs,
-                                                        const char* format, const std::filesystem::path& outFolder,
-                                                        std::string* message);
-// The format the office suite converts imports to: RTF through the filter named (LibreOffice's web writer needs
-// the name for HTML).
-inline const char* const kOfficeSuiteRTFFormat = "rtf:Rich Text Format";
-// The messages of a conversion that failed or ran out of time.
-inline const char* const kOfficeSuiteConversionFailed = "LibreOffice could not convert the file";
-inline const char* const kOfficeSuiteConversionTooLong = "LibreOffice took too long to convert the file";
-
-// Runs that command and waits for it (a tool's conversion; the application runs it in a process it follows without
-// waiting), with a time limit that ends the suite's whole process group. False with a message when the suite is
-// not installed, fails or runs out of time.
-bool LWConvertWithOfficeSuite(const std::vector<std::filesystem::path>& inputs, const char* format,
-                              const std::filesystem::path& outFolder, int32_t timeLimitSeconds, std::string* message);

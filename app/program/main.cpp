@@ -17,6 +17,7 @@
 #include "app/LWTavrenApplicationDelegate.h"
 #include "app/LWTavrenDocumentController.h"
 #include "app/LWTavrenDocumentMaker.h"
+#include "interchange/LWOfficeSuite.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/LWMimeDataPasteboard.h"
 #include "platform/ui/RunLoopQt.h"
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Tavren");
   QApplication::setOrganizationName("Tavren");
   QApplication::setWindowIcon(QIcon(toQPath(LWAppResources::imagePath("AboutTavren"))));
+  // What office-suite conversions of a killed run left in the temporary folder goes.
+  LWRemoveStaleOfficeSuiteFolders();
 
   bool splash = true, trace = false, reportFirstPaint = false;
   std::vector<std::filesystem::path> files;

@@ -54,11 +54,13 @@ const std::filesystem::path& folder() {
 const pf::Data& libreOfficeRTF() {
   static pf::Ref<pf::Data> data = [] {
     pf::Ref<pf::Error> error;
-    const std::filesystem::path in = folder() / "ours.rtf", out = folder() / "lo";
+    const std::filesystem::path in = folder() / "ours.rtf";
     pf::writeFileAtomically(in, rtf(), &error);
     std::string message;
-    if (!LWConvertWithOfficeSuite({in}, kOfficeSuiteRTFFormat, out, 600, &message)) return pf::make<pf::Data>();
-    pf::Ref<pf::Data> read = pf::readFile(out / "ours.rtf");
+    LWOfficeSuiteLimits limits;
+    limits.timeLimitSeconds = 600;
+    std::unique_ptr<LWOfficeSuiteJob> job = LWConvertWithOfficeSuite(in, kOfficeSuiteRTFFormat, limits, &message);
+    pf::Ref<pf::Data> read = job ? pf::readFile(job->result()) : nullptr;
     return read ? read : pf::make<pf::Data>();
   }();
   return *data;
@@ -104,8 +106,10 @@ void BM_LibreOfficeRTFImport(benchmark::State& state) {
   const std::filesystem::path in = folder() / (std::string(sourceName(state.range(0))) + "-in.rtf");
   pf::writeFileAtomically(in, data, &error);
   std::string message;
+  LWOfficeSuiteLimits limits;
+  limits.timeLimitSeconds = 600;
   for (auto _ : state) {
-    if (!LWConvertWithOfficeSuite({in}, "txt", folder() / "out", 600, &message)) {
+    if (!LWConvertWithOfficeSuite(in, "txt", limits, &message)) {
       state.SkipWithError(message.c_str());
       break;
     }

@@ -93,7 +93,8 @@ void removeRedundantOverrides(pf::MutableAttributedString& text, LWOperationProg
         if (!keys.empty()) {
           pf::Ref<pf::MutableDictionary> copy = a->mutableCopy();
           for (const pf::String& k : keys) copy->removeObjectForKey(k);
-          without = copy;
+          // Frozen once here: a mutable dictionary would be copied again for every run it is given to.
+          without = pf::cast<pf::Dictionary>(copy->copy());
         }
         found = cleaned.emplace(a.get(), std::make_pair(a, without)).first;
       }
@@ -150,6 +151,10 @@ using ConsolidatedStyles = std::unordered_map<std::u16string, pf::Ref<LWStyle>>;
 void consolidate(pf::MutableAttributedString& text, LWStyleContext& context, LWOperationProgressNotifier* notifier,
                  ConsolidatedStyles& styles) {
   LWRunProgress progress(notifier, "Consolidating styles...", text.length());
+  // Runs share their attribute dictionaries: each gets its style once, and the runs that shared it share the
+  // result (a text of many paragraphs keeps a few dictionaries, not one per run). The sources are held so that no
+  // address is reused while the map lives.
+  std::unordered_map<const pf::Dictionary*, std::pair<pf::Ref<pf::Dictionary>, pf::Ref<pf::Dictionary>>> given;
   uint32_t p = 0;
   while (p < text.length()) {
     pf::Range run;
@@ -159,6 +164,12 @@ void consolidate(pf::MutableAttributedString& text, LWStyleContext& context, LWO
       for (const auto& cell : table->cells()) consolidate(*cell->willChangeContents(), context, nullptr, styles);
     } else if (auto* note = a->objectForKeyOfClass<LWNote>(kInlineNoteKey)) {
       consolidate(*note->text(), context, nullptr, styles);
+    }
+    if (auto done = given.find(a.get()); done != given.end()) {
+      if (done->second.second.get() != a.get()) text.setAttributes(done->second.second, r);
+      p = r.max();
+      progress.visited(p);
+      continue;
     }
     pf::Ref<LWCharacterFont> font(a->objectForKeyOfClass<LWCharacterFont>(kCharacterMainFontKey));
     if (!font) font = LWCharacterFont::characterFontWithFamily("Lucida Grande", "Regular");
@@ -181,7 +192,14 @@ void consolidate(pf::MutableAttributedString& text, LWStyleContext& context, LWO
         used = style;
       }
     }
-    text.addAttribute(kCharacterStyleKey, used, r);
+    pf::Ref<pf::Dictionary> styled = a;
+    if (a->objectForKey(kCharacterStyleKey) != used.get()) {
+      pf::Ref<pf::MutableDictionary> copy = a->mutableCopy();
+      copy->setObject(used, kCharacterStyleKey);
+      styled = pf::cast<pf::Dictionary>(copy->copy());
+      text.setAttributes(styled, r);
+    }
+    given.emplace(a.get(), std::make_pair(a, styled));
     p = r.max();
     progress.visited(p);
   }

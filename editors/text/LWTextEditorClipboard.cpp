@@ -125,6 +125,19 @@ void adoptUnmatchedNoteStreams(const pf::AttributedString& text, LWNoteStreamCon
 
 // ---- Image data of a pasteboard --------------------------------------------------------------------------------
 
+namespace {
+
+// Why image bytes cannot be read, as the image reader says it (its size for one too large); a kind it does not know
+// is said so.
+std::string imageFailure(const pf::Error* error) {
+  if (!error || error->domain() != pf::String(pf::ImageErrorDomain)) return "it is damaged or of an unknown kind";
+  if (error->code() == pf::ImageErrorUnknownFormat) return "it is of no image kind that can be read";
+  const std::string reason = error->localizedDescription().utf8();
+  return reason.empty() ? std::string("it is damaged") : reason;
+}
+
+}  // namespace
+
 pf::Ref<LWImageData> LWImageDataWithPasteboard(const pf::Pasteboard& pasteboard, pf::String* message) {
   auto refuse = [&](const std::string& why) -> pf::Ref<LWImageData> {
     if (message) *message = pf::String::fromUTF8(why);
@@ -152,7 +165,7 @@ pf::Ref<LWImageData> LWImageDataWithPasteboard(const pf::Pasteboard& pasteboard,
   if (!bytes || bytes->length() == 0) return refuse("The pasted image holds no image data.");
   pf::Ref<pf::Error> error;
   pf::Ref<pf::Image> image = pf::Image::withData(bytes, extension, &error);
-  if (!image) return refuse("The pasted image cannot be read: it is damaged or of an unknown kind.");
+  if (!image) return refuse("The pasted image cannot be read: " + imageFailure(error.get()) + ".");
   if (extension.isEmpty()) extension = pf::imageKindExtension(image->kind());
   return LWImageData::imageDataWithData(bytes, extension, name);
 }
@@ -162,13 +175,15 @@ bool LWPasteImageFileIntoEditor(LWTextEditor& editor, const pf::String& path, bo
   pf::Ref<LWImageData> imageData = LWImageData::initWithFilePath(path, &error);
   pf::Ref<pf::Image> image =
       imageData && imageData->originalData()
-          ? pf::Image::withData(pf::Ref<pf::Data>(imageData->originalData()), imageData->fileExtension(), nullptr)
+          ? pf::Image::withData(pf::Ref<pf::Data>(imageData->originalData()), imageData->fileExtension(), &error)
           : nullptr;
   const bool bitmap = image && !image->isVector() && !image->isPlaceholder();
-  if (!image || (bitmap && !image->surface())) {
+  if (!image || (bitmap && !image->surface(&error))) {
     if (message) {
       const std::string name = std::filesystem::path(path.utf8()).filename().string();
-      *message = pf::String::fromUTF8("The file \"" + name + "\" is not an image that can be read.");
+      *message = pf::String::fromUTF8(
+          imageData ? "The file \"" + name + "\" is not an image that can be read: " + imageFailure(error.get()) + "."
+                    : "The file \"" + name + "\" cannot be read.");
     }
     return false;
   }

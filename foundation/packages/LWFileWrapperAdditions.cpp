@@ -432,5 +432,12 @@ pf::Ref<pf::FileWrapper> LWUnzipPackage(const pf::Data& zip, const std::vector<s
 std::string LWByteCountDescription(uint64_t bytes) {
   if (bytes >= (uint64_t(1) << 30) && bytes % (uint64_t(1) << 30) == 0) return std::to_string(bytes >> 30) + " GiB";
   if (bytes >= (uint64_t(1) << 20) && bytes % (uint64_t(1) << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  // Other sizes from a mebibyte up to one decimal, rounded up, so that a size past a round limit never reads as it.
+  for (const auto& [shift, unit] : {std::pair{30, " GiB"}, std::pair{20, " MiB"}}) {
+    if (bytes < (uint64_t(1) << shift)) continue;
+    const uint64_t tenth = (uint64_t(1) << shift) / 10;
+    const uint64_t tenths = bytes / tenth + (bytes % tenth ? 1 : 0);
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + unit;
+  }
   return std::to_string(bytes) + " bytes";
 }

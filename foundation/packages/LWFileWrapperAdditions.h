@@ -54,5 +54,5 @@ pf::Ref<pf::FileWrapper> fileWrapperByUnzippingOnly(const pf::FileWrapper& zipFi
 // person understands ("not a zip archive", "too large: expands past 256 MiB", the refused entry and why).
 pf::Ref<pf::FileWrapper> LWUnzipPackage(const pf::Data& zip, const std::vector<std::string>* paths,
                                         const LWZipLimits& limits, int32_t* code, std::string* description);
-// A byte count as a person reads it: "256 MiB", "1 GiB", else the bytes.
+// A byte count as a person reads it: "256 MiB", "1 GiB", "1.5 GiB" (from a mebibyte up), else the bytes.
 std::string LWByteCountDescription(uint64_t bytes);

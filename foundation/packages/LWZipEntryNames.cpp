@@ -20,3 +20,20 @@ bool LWZipEntryNames(const std::filesystem::path& path, uint32_t maxNames, std::
   unzClose(zip);
   return true;
 }
+
+bool LWZipEntryPrefix(const std::filesystem::path& path, const std::string& name, uint32_t maxBytes,
+                      std::string* prefix) {
+  prefix->clear();
+  unzFile zip = unzOpen64(path.c_str());
+  if (!zip) return false;
+  bool ok = unzLocateFile(zip, name.c_str(), 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK;
+  if (ok) {
+    prefix->resize(maxBytes);
+    const int n = unzReadCurrentFile(zip, prefix->data(), maxBytes);
+    ok = n >= 0;
+    prefix->resize(ok ? size_t(n) : 0);
+    unzCloseCurrentFile(zip);
+  }
+  unzClose(zip);
+  return ok;
+}

@@ -74,6 +74,7 @@ FontDatabase& FontDatabase::shared() {
 FontDatabase::FontDatabase() { reload(); }
 
 void FontDatabase::reload() {
+  clearFallbackSearches();
   faces_.clear();
   families_.clear();
   familyIndex_.clear();
@@ -323,31 +324,58 @@ String FontDatabase::defaultFaceOfFamily(const String& family) const {
   return matchFace(family, String());
 }
 
-String FontDatabase::fallbackFontForCharacter(uint32_t codePoint, bool bold) const {
+void FontDatabase::makeFallbackSearch(FallbackSearch& search, bool bold) const {
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcCharSet* chars = FcCharSetCreate();
-  FcCharSetAddChar(chars, codePoint);
-  FcPatternAddCharSet(pattern, FC_CHARSET, chars);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
-  String answer;
-  if (sorted) {
-    for (int i = 0; i < sorted->nfont && answer.isNull(); ++i) {
-      FcCharSet* has = nullptr;
-      if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch || !has) continue;
-      if (!FcCharSetHasChar(has, codePoint)) continue;
-      String name = fcString(sorted->fonts[i], FC_POSTSCRIPT_NAME);
-      if (!name.isNull() && postscriptIndex_.count(name)) answer = name;
-    }
-    FcFontSetDestroy(sorted);
-  }
-  FcCharSetDestroy(chars);
+  // Sorted without the character, which in a pattern comes before the family in fontconfig's order: among the
+  // faces that have a character, this order is the one a sort with it gives.
+  search.sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
   FcPatternDestroy(pattern);
-  return answer;
+  search.covered = FcCharSetCreate();
+  for (int i = 0; search.sorted && i < search.sorted->nfont && search.faces.size() + 1 < kNoFallback; ++i) {
+    FcCharSet* has = nullptr;
+    if (FcPatternGetCharSet(search.sorted->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch || !has) continue;
+    String name = fcString(search.sorted->fonts[i], FC_POSTSCRIPT_NAME);
+    if (name.isNull() || !postscriptIndex_.count(name)) continue;
+    search.faces.emplace_back(std::move(name), has);
+    FcCharSetMerge(search.covered, has, nullptr);
+  }
+  search.answers.resize(0x110000 / 256);
+}
+
+void FontDatabase::clearFallbackSearches() {
+  std::lock_guard<std::mutex> hold(fallbackLock_);
+  for (FallbackSearch& search : fallbackSearches_) {
+    if (search.sorted) FcFontSetDestroy(search.sorted);
+    if (search.covered) FcCharSetDestroy(search.covered);
+    search = FallbackSearch();
+  }
+}
+
+String FontDatabase::fallbackFontForCharacter(uint32_t codePoint, bool bold) const {
+  if (codePoint > 0x10FFFF) return String();
+  std::lock_guard<std::mutex> hold(fallbackLock_);
+  FallbackSearch& search = fallbackSearches_[bold ? 1 : 0];
+  if (!search.covered) makeFallbackSearch(search, bold);
+  std::unique_ptr<uint16_t[]>& block = search.answers[codePoint >> 8];
+  if (!block) block = std::make_unique<uint16_t[]>(256);  // zeroed: nothing asked yet
+  uint16_t& answer = block[codePoint & 0xFF];
+  if (answer == 0) {
+    answer = kNoFallback;
+    if (FcCharSetHasChar(search.covered, codePoint)) {
+      for (size_t i = 0; i < search.faces.size(); ++i) {
+        if (FcCharSetHasChar(search.faces[i].second, codePoint)) {
+          answer = static_cast<uint16_t>(i + 1);
+          break;
+        }
+      }
+    }
+  }
+  return answer == kNoFallback ? String() : search.faces[answer - 1].first;
 }
 
 String FontDatabase::systemFontName() const {

@@ -6,6 +6,7 @@
 // application's defaults) extends or overrides.
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -14,6 +15,9 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 #include "platform/graphics/FontFile.h"
+
+struct _FcFontSet;
+struct _FcCharSet;
 
 namespace pf {
 
@@ -66,8 +70,10 @@ class FontDatabase final {
   String defaultFaceOfFamily(const String& family) const;
   // The fontconfig weight, slant and width a face name says (80, 0 and 100 where it says nothing of one).
   static void styleOfFaceName(const String& face, int* weight, int* slant, int* width);
-  // The PostScript name of an installed font that shows the character, preferring sans-serif faces of the weight;
-  // null when no installed font has it.
+  // The PostScript name of an installed font that shows the character, preferring sans-serif faces of the weight
+  // (the first of fontconfig's order of them that has it); null when no installed font has it. Each answer, a miss
+  // too, is kept for the run: fontconfig's order is made once per weight, and a character no installed font has
+  // is told by one lookup in what they cover together.
   String fallbackFontForCharacter(uint32_t codePoint, bool bold) const;
   // The face that stands for the platform's interface font.
   String systemFontName() const;
@@ -92,6 +98,21 @@ class FontDatabase final {
   // Matches made, by family and face name joined (fontconfig's sort is slow).
   mutable std::mutex matchesLock_;
   mutable std::unordered_map<String, String> matches_;
+
+  // The fallback search of one weight: the installed faces in fontconfig's order for a sans-serif face of it,
+  // with what each covers (owned by the sorted set), what they cover together, and the answers given: per block of
+  // 256 code points, the index of the face + 1, 0 not asked yet, kNoFallback none.
+  struct FallbackSearch {
+    _FcFontSet* sorted = nullptr;
+    std::vector<std::pair<String, _FcCharSet*>> faces;
+    _FcCharSet* covered = nullptr;
+    std::vector<std::unique_ptr<uint16_t[]>> answers;
+  };
+  static constexpr uint16_t kNoFallback = 0xFFFF;
+  void makeFallbackSearch(FallbackSearch& search, bool bold) const;
+  void clearFallbackSearches();
+  mutable std::mutex fallbackLock_;
+  mutable FallbackSearch fallbackSearches_[2];  // regular, bold
 };
 
 }  // namespace pf

@@ -37,7 +37,7 @@ bool startsWith(const uint8_t* bytes, size_t length, const char* signature, size
 
 // Readers tell a file that is too large apart from a corrupt one only by their message.
 ImageErrorCode codeForMessage(const std::string& message) {
-  return message == "the image is too large" ? ImageErrorTooLarge : ImageErrorCorrupt;
+  return message.rfind("the image is too large", 0) == 0 ? ImageErrorTooLarge : ImageErrorCorrupt;
 }
 
 }  // namespace

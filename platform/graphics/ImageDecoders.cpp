@@ -137,7 +137,10 @@ bool readPNG(const uint8_t* bytes, size_t length, BitmapHeader& header, cairo_su
   png_uint_32 width = 0, height = 0;
   int bitDepth = 0, colorType = 0;
   png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
-  if (!dimensionsAllowed(width, height)) png_error(png, "the image is too large");
+  if (!dimensionsAllowed(width, height)) {
+    describeRefusedDimensions(width, height, source.message, sizeof source.message);
+    png_longjmp(png, 1);
+  }
   header.width = width;
   header.height = height;
   png_uint_32 xppu = 0, yppu = 0;
@@ -229,7 +232,7 @@ bool readJPEG(const uint8_t* bytes, size_t length, BitmapHeader& header, cairo_s
   jpeg_mem_src(&info, const_cast<unsigned char*>(bytes), static_cast<unsigned long>(length));
   jpeg_read_header(&info, TRUE);
   if (!dimensionsAllowed(info.image_width, info.image_height)) {
-    copyMessage(errors.message, sizeof errors.message, "the image is too large");
+    describeRefusedDimensions(info.image_width, info.image_height, errors.message, sizeof errors.message);
     std::longjmp(errors.jump, 1);
   }
   header.width = info.image_width;
@@ -377,8 +380,10 @@ bool readTIFF(const uint8_t* bytes, size_t length, BitmapHeader& header, cairo_s
   if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height))
     return fail("the TIFF data have no dimensions");
   if (!dimensionsAllowed(width, height)) {
+    char refusal[200];
+    describeRefusedDimensions(width, height, refusal, sizeof refusal);
     source.message[0] = 0;
-    return fail("the image is too large");
+    return fail(refusal);
   }
   header.width = width;
   header.height = height;
@@ -463,6 +468,18 @@ GifFileType* openGIF(GIFSource& source, std::string& message) {
 
 }  // namespace
 
+void describeRefusedDimensions(uint64_t width, uint64_t height, char* buffer, size_t capacity) {
+  if (width == 0 || height == 0) {
+    copyMessage(buffer, capacity, "the image has no pixels");
+    return;
+  }
+  std::snprintf(buffer, capacity,
+                "the image is too large: %llu \u00D7 %llu pixels, more than the %llu million pixels (%u a side) an "
+                "image may have",
+                static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
+                static_cast<unsigned long long>(Image::MaxPixels / 1000000), static_cast<unsigned>(Image::MaxSide));
+}
+
 bool dimensionsAllowed(uint64_t width, uint64_t height) {
   return width > 0 && height > 0 && width <= Image::MaxSide && height <= Image::MaxSide &&
          width * height <= Image::MaxPixels;
@@ -504,7 +521,10 @@ bool readGIFHeader(const uint8_t* bytes, size_t length, BitmapHeader& header, st
   if (!gif.gif) return false;
   if (!dimensionsAllowed(static_cast<uint64_t>(std::max(gif.gif->SWidth, 0)),
                          static_cast<uint64_t>(std::max(gif.gif->SHeight, 0)))) {
-    message = gif.gif->SWidth <= 0 || gif.gif->SHeight <= 0 ? "the GIF screen is empty" : "the image is too large";
+    char refusal[200];
+    describeRefusedDimensions(static_cast<uint64_t>(std::max(gif.gif->SWidth, 0)),
+                              static_cast<uint64_t>(std::max(gif.gif->SHeight, 0)), refusal, sizeof refusal);
+    message = gif.gif->SWidth <= 0 || gif.gif->SHeight <= 0 ? "the GIF screen is empty" : refusal;
     return false;
   }
   header.width = static_cast<uint32_t>(gif.gif->SWidth);

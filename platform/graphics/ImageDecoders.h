@@ -21,6 +21,9 @@ struct BitmapHeader {
 
 // Whether the dimensions are within the limits of pf::Image.
 bool dimensionsAllowed(uint64_t width, uint64_t height);
+// Why dimensions that are not allowed are refused, as a reader reports it: "the image is too large: 40000 × 40000
+// pixels, more than ...", or that it has no pixels.
+void describeRefusedDimensions(uint64_t width, uint64_t height, char* buffer, size_t capacity);
 
 bool readPNGHeader(const uint8_t* bytes, size_t length, BitmapHeader& header, std::string& message);
 cairo_surface_t* decodePNG(const uint8_t* bytes, size_t length, std::string& message);

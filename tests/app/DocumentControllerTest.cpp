@@ -13,6 +13,7 @@
 #include "platform/ui/RunLoopQt.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "support/Processes.h"
 
 namespace fs = std::filesystem;
 using Controller = LWTavrenDocumentController;
@@ -25,27 +26,27 @@ fs::path write(const fs::path& p, const std::string& content = "document") {
   return p;
 }
 
-// An office suite standing in for LibreOffice, found first on the search path: given "--outdir D ... F", it writes
-// D/<F's stem>.rtf, after a while for a file named Slow*, where it first starts a child that would outlive it and
-// notes both process numbers in D/pids; a file named Broken* fails.
+// An office suite standing in for LibreOffice, found first on the search path and run in the sandbox as the suite
+// is: given "--outdir D ... F", it writes D/<F's stem>.rtf; a file that starts "slow" first notes "started" in D
+// and waits on a child that would outlive it; one that starts "broken" fails.
 struct FakeOfficeSuite {
   QTemporaryDir bin;
   std::string savedPath;
   FakeOfficeSuite() {
     const fs::path script = fs::path(bin.path().toStdString()) / "soffice";
-    std::ofstream(script) << R"(#!/bin/sh
+    std::ofstream(script) << R"SH(#!/bin/sh
 out=""; file=""
 while [ $# -gt 0 ]; do
   case "$1" in --outdir) out="$2"; shift ;; *) file="$1" ;; esac
   shift
 done
 name=$(basename "$file"); stem="${name%.*}"
-case "$name" in
-  Slow*) sleep 60 & echo "$$ $!" > "$out/pids"; wait ;;
-  Broken*) exit 1 ;;
+case "$(head -c 6 "$file")" in
+  slow*) : > "$out/started"; sleep 60 & wait ;;
+  broken) exit 1 ;;
 esac
 printf '{\\rtf1 converted}' > "$out/$stem.rtf"
-)";
+)SH";
     fs::permissions(script, fs::perms::owner_all);
     savedPath = std::getenv("PATH");
     setenv("PATH", (bin.path().toStdString() + ":" + savedPath).c_str(), 1);
@@ -212,21 +213,17 @@ class DocumentControllerTest : public QObject {
     shown.show();
     FakeOfficeSuite suite;
     controller->setConversionTimeLimit(cancel ? 60 : 3);
-    const fs::path path = write(account->root() / file.toStdString());
+    const fs::path path = write(account->root() / file.toStdString(), file.startsWith("Slow") ? "slow" : "broken");
     QVERIFY(!controller->openDocumentWithContentsOfFile(path, true));
     QCOMPARE(controller->conversions().size(), size_t(1));
     LWOfficeConversion* conversion = controller->conversions()[0].get();
     std::vector<pid_t> pids;
     if (file.startsWith("Slow")) {
-      // The suite and its child, as the suite noted them.
-      const fs::path noted = conversion->folder() / "pids";
-      QTRY_VERIFY(fs::exists(noted) && fs::file_size(noted) > 0);
-      std::ifstream in(noted);
-      pid_t suitePid = 0, child = 0;
-      in >> suitePid >> child;
-      QVERIFY(suitePid > 0 && child > 0);
-      QCOMPARE(qint64(suitePid), conversion->processID());
-      pids = {suitePid, child};
+      // The sandbox and every process in it: the suite and its child at least.
+      QTRY_VERIFY(fs::exists(conversion->folder() / "work" / "out" / "started"));
+      pids = tavren_test::descendantProcesses(pid_t(conversion->processID()));
+      pids.push_back(pid_t(conversion->processID()));
+      QVERIFY2(pids.size() >= 3, qPrintable(QString::number(pids.size())));
     }
     LWProgressPanel* panel = LWProgressPanel::sharedPanel();
     if (cancel) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "document/LWTavrenDocument.h"
+#include "foundation/xml/LWNSDataZip.h"
 #include "interchange/LWDocumentImport.h"
 #include "editing/LWEffectiveAttributesAccess.h"
 #include "editing/LWFloatingElementEditing.h"
@@ -968,6 +970,17 @@ TEST_F(Document, AnImportedFileOpensAsAnUntitledDocumentAndTheFileStaysAsItIs) {
   ASSERT_TRUE(error);
   EXPECT_NE(error->localizedDescription().utf8().find("too large to import"), std::string::npos)
       << error->localizedDescription().utf8();
+
+  // A pipe or a device is no document, and is said so without being read; a missing file is said missing.
+  ASSERT_EQ(::mkfifo((dir / "pipe.docx").c_str(), 0600), 0);
+  for (const auto& [path, reason] : {std::pair{dir / "pipe.docx", "not a regular file"},
+                                     std::pair{std::filesystem::path("/dev/zero"), "not a regular file"},
+                                     std::pair{dir / "missing.docx", "no such document"}}) {
+    EXPECT_FALSE(LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), &error));
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->localizedDescription().utf8().find(reason), std::string::npos)
+        << error->localizedDescription().utf8();
+  }
 }
 
 TEST_F(Document, TimedAutosaveSavesInPlaceAndKeepsTheUndoHistoryAnExplicitSaveClearsIt) {
@@ -1917,17 +1930,36 @@ TEST_F(Document, AnEditorsAlertReachesTheDocumentsClients) {
     void documentShowAlert(LWTavrenDocument&, const pf::String& message) override { alerts.push_back(message.utf8()); }
   } client;
   document->addClient(&client);
-  pf::MemoryPasteboard pasteboard;
-  pasteboard.declareTypes({pf::String(pf::PasteboardTypePNG)});
-  const std::string garbage = "\x89PNG\r\n\x1a\n not really";
-  pasteboard.setData(pf::Data(garbage.data(), garbage.size()), pf::String(pf::PasteboardTypePNG));
-  {
-    pf::LogCapture log;
-    EXPECT_FALSE(document->currentEventResponderEditor()->pasteFromPasteboard(&pasteboard, false));
+  // A picture too large says its size, a damaged one that it is damaged.
+  auto header = [](uint32_t width, uint32_t height) {
+    const std::string ihdr = {char(0), char(0), char(0), char(13), 'I', 'H', 'D', 'R', char(width >> 24),
+                              char(width >> 16), char(width >> 8), char(width), char(height >> 24),
+                              char(height >> 16), char(height >> 8), char(height), 8, 6, 0, 0, 0};
+    std::string check(4, '\0');
+    const uint32_t c = ::crc(reinterpret_cast<const uint8_t*>(ihdr.data()) + 4, ihdr.size() - 4);
+    for (int i = 0; i < 4; ++i) check[i] = char(c >> (24 - 8 * i));
+    // Empty IDAT and IEND chunks with their check sums.
+    return std::string("\x89PNG\r\n\x1a\n", 8) + ihdr + check +
+           std::string("\0\0\0\0IDAT\x35\xAF\x06\x1E\0\0\0\0IEND\xAE\x42\x60\x82", 24);
+  };
+  const std::pair<std::string, const char*> pictures[] = {
+      {"\x89PNG\r\n\x1a\n not really", "The pasted image cannot be read: "},
+      {header(40000, 40000), "The pasted image cannot be read: the image is too large: 40000 \u00D7 40000 pixels"},
+  };
+  for (const auto& [bytes, alert] : pictures) {
+    pf::MemoryPasteboard pasteboard;
+    pasteboard.declareTypes({pf::String(pf::PasteboardTypePNG)});
+    pasteboard.setData(pf::Data(bytes.data(), bytes.size()), pf::String(pf::PasteboardTypePNG));
+    {
+      pf::LogCapture log;
+      EXPECT_FALSE(document->currentEventResponderEditor()->pasteFromPasteboard(&pasteboard, false));
+    }
+    ASSERT_EQ(client.alerts.size(), 1u);
+    EXPECT_EQ(client.alerts[0].rfind(alert, 0), 0u) << client.alerts[0];
+    EXPECT_EQ(client.alerts[0].find("damaged or of an unknown kind"), std::string::npos) << client.alerts[0];
+    client.alerts.clear();
   }
   document->removeClient(&client);
-  ASSERT_EQ(client.alerts.size(), 1u);
-  EXPECT_EQ(client.alerts[0].rfind("The pasted image cannot be read", 0), 0u) << client.alerts[0];
 }
 
 TEST_F(Document, AnEditedHeaderAndFooterAreKeptThroughSavingAndOpening) {

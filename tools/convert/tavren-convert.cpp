@@ -12,7 +12,10 @@
 //   --urls                         plain text and OPML content: write hyperlink addresses after their text
 //   --content                      OPML: the text after each heading becomes its note
 //   --template DOC                 imports: the document whose styles, headings and note streams the new one takes
-// Exit status: 0 done, 1 the input could not be read or the output not written, 2 wrong usage.
+// Exit status: 0 done, 1 the input could not be read or the output not written, 2 wrong usage, 3 written, but the
+// office suite's conversion of the input left part of it out (said on standard error). A SIGTERM, SIGINT or SIGHUP
+// while the office suite converts ends the conversion, its processes and its folder before the command ends.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,7 +86,8 @@ pf::Ref<LWTavrenDocumentStorage> openDocument(const std::filesystem::path& path)
   } else if (std::filesystem::is_regular_file(path, ec)) {
     type = LWTavrenDocumentStorage::kZipPackageDocumentType;
   } else {
-    std::fprintf(stderr, "tavren-convert: %s: no such document\n", path.c_str());
+    const bool exists = std::filesystem::exists(path, ec);
+    std::fprintf(stderr, "tavren-convert: %s: %s\n", path.c_str(), exists ? "not a regular file" : "no such document");
     return nullptr;
   }
   auto document = pf::make<LWTavrenDocumentStorage>(nullptr);
@@ -94,6 +98,11 @@ pf::Ref<LWTavrenDocumentStorage> openDocument(const std::filesystem::path& path)
   }
   return document;
 }
+
+// The signal that asked the command to end while the office suite converted; 0 while none did.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void stopRequested(int signal) { stopSignal = signal; }
 
 int usage() {
   std::fprintf(stderr,
@@ -149,6 +158,7 @@ int main(int argc, char** argv) {
                                                                   : int(Form::Document);
 
   pf::Ref<LWTavrenDocumentStorage> document;
+  std::string incomplete;
   // What the input is, by its content and extension together.
   const LWImportKind kind = LWImportKindOfFile(in);
   if (kind != LWImportKind::Unknown) {
@@ -158,9 +168,23 @@ int main(int argc, char** argv) {
     options.kind = kind;
     options.templateDocument = templ.get();
     options.plainTextEncoding = encoding;
+    options.stop = &stopSignal;
+    // A signal to end the command first ends the office suite's conversion, which then leaves nothing behind; a
+    // signal the command was started to ignore stays ignored.
+    const int ending[] = {SIGTERM, SIGINT, SIGHUP};
+    struct sigaction before[3] {};
+    struct sigaction stop {};
+    stop.sa_handler = stopRequested;
+    sigemptyset(&stop.sa_mask);
+    for (int i = 0; i < 3; ++i)
+      if (sigaction(ending[i], nullptr, &before[i]) == 0 && before[i].sa_handler != SIG_IGN)
+        sigaction(ending[i], &stop, nullptr);
     std::string message;
-    document = LWImportDocumentFromFile(in, options, &message);
+    document = LWImportDocumentFromFile(in, options, &message, &incomplete);
+    for (int i = 0; i < 3; ++i) sigaction(ending[i], &before[i], nullptr);
+    if (stopSignal) std::raise(stopSignal);
     if (!document) std::fprintf(stderr, "tavren-convert: %s: %s\n", in.c_str(), message.c_str());
+    if (!incomplete.empty()) std::fprintf(stderr, "tavren-convert: %s: %s\n", in.c_str(), incomplete.c_str());
   } else {
     document = openDocument(in);
   }
@@ -194,12 +218,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tavren-convert: %s: cannot be written\n", out.c_str());
         return 1;
       }
-      return 0;
+      return incomplete.empty() ? 0 : 3;
     }
   }
   if (!data || !pf::writeFileAtomically(out, *data, &error)) {
     std::fprintf(stderr, "tavren-convert: %s: cannot be written\n", out.c_str());
     return 1;
   }
-  return 0;
+  return incomplete.empty() ? 0 : 3;
 }

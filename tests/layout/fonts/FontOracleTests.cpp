@@ -244,4 +244,35 @@ TEST(FontOracle, FamiliesAndFacesAgreeWithFcList) {
   }
 }
 
+// The fallback font for a character is the first face of fontconfig's own sort of sans-serif faces with that
+// character and weight (as fc-match sorts them) when any installed face has it (as fc-list finds them), and none
+// otherwise; asked again, and after the answers of others, it answers the same.
+TEST(FontOracle, FallbackFontsAreFontconfigsChoice) {
+  const uint32_t characters[] = {'a', 0x00E9, 0x05D0, 0x0628, 0x0710, 0x0905, 0x0E01, 0x2200, 0x25A0, 0xFB01,
+                                 0x4E00, 0xAC00, 0xE000, 0xF8FF, 0x1F600, 0x10FFFD, 0x110000};
+  pf::FontDatabase& database = pf::FontDatabase::shared();
+  for (int round = 0; round < 2; ++round) {
+    for (bool bold : {false, true}) {
+      for (uint32_t c : characters) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%x", c);
+        SCOPED_TRACE(std::string(hex) + (bold ? " bold" : " regular"));
+        const pf::String answer = database.fallbackFontForCharacter(c, bold);
+        const bool anyHasIt =
+            c <= 0x10FFFF && !font_test::run(std::string("fc-list ':scalable=true:charset=") + hex + "' postscriptname")
+                                  .empty();
+        if (!anyHasIt) {
+          EXPECT_TRUE(answer.isNull()) << answer.utf8();
+          continue;
+        }
+        const std::vector<std::string> sorted = font_test::lines(font_test::run(
+            std::string("fc-match -s -f '%{postscriptname}\\n' 'sans-serif:weight=") + (bold ? "200" : "80") +
+            ":charset=" + hex + "'"));
+        ASSERT_FALSE(sorted.empty());
+        EXPECT_EQ(answer.utf8(), sorted.front());
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -277,7 +277,18 @@ TEST(Image, RefusesUnknownCorruptAndOversizedData) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->domain(), pf::String(pf::ImageErrorDomain));
     EXPECT_EQ(error->code(), c.code);
+    // An image too large says its size and the limits.
+    if (c.code == pf::ImageErrorTooLarge) {
+      const std::string reason = error->localizedDescription().utf8();
+      EXPECT_EQ(reason.rfind("the image is too large: ", 0), 0u) << reason;
+      EXPECT_NE(reason.find(" pixels, more than the 100 million pixels (32767 a side) an image may have"),
+                std::string::npos)
+          << reason;
+    }
   }
+  pf::Ref<pf::Error> error;
+  EXPECT_FALSE(pf::Image::withData(toData(pngHeaderOnly(20000, 20000)), "", &error));
+  EXPECT_EQ(error->localizedDescription().utf8().rfind("the image is too large: 20000 \u00D7 20000 pixels", 0), 0u);
 }
 
 // A little-endian TIFF whose one strip is said to lie far beyond the end of the data.
