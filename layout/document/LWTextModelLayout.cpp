@@ -1453,26 +1453,7 @@ void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGener
   const uint32_t start = paragraph.shaped().location, length = paragraph.shaped().length;
   pf::Ref<pf::Dictionary> attributes = attributesAt(text, paragraph.range.location);
   auto effective = pf::make<LWEffectiveParagraphAttributes>(attributes.get());
-  settings.rtl = effective->direction == 1;
-  settings.alignment = uint8_t(std::clamp(effective->alignment, 0, 3));
-  settings.startMargin = effective->realStartMargin;
-  settings.firstLineStartMargin = effective->realIndent;
-  settings.endMargin = effective->eendMargin;
-  settings.lineSpacingMethod = effective->lineSpacingMethod == 1 ? LWLineSpacingFixed : LWLineSpacingProportional;
-  settings.lineSpacingNumber = effective->lineSpacingNumber > 0 ? effective->lineSpacingNumber : 1;
-  settings.spaceBefore = effective->spaceBefore;
-  settings.spaceAfter = effective->spaceAfter;
-  LWSetParagraphHyphenation(*effective, settings);
-  // A list paragraph's first line shows the level's symbol; the engine numbers the items.
-  if (effective->currListLevelAttributes) {
-    settings.listLevelAttributes = effective->currListLevelAttributes;
-    settings.listLevel = effective->currListLevel;
-    settings.listStartAt = effective->currListStartAt;
-    settings.listSymbolPosition = effective->symbolPosition;
-  }
-  // Stops by kind: reverse ones end text, centre and decimal ones align on them, combo and indent ones also set
-  // where the following lines start; each with its leader.
-  settings.tabs = LWTabStopsOf(effective->effectiveTabs());
+  LWApplyParagraphAttributes(*effective, settings);
 
   // A paragraph shaped by a worker comes as the line setter takes it (it shows no page numbers); one shaped here
   // is turned into that form.

@@ -47,9 +47,7 @@ void LWSetParagraphHyphenation(const LWEffectiveParagraphAttributes& a, LWParagr
   s.hyphenationMinimumAfter = hyphenator->minimumAfterHyphen();
 }
 
-LWParagraphSettings LWParagraphSettingsFromAttributes(const LWEffectiveParagraphAttributes& a, float frameWidth) {
-  LWParagraphSettings s;
-  s.frameWidth = frameWidth;
+void LWApplyParagraphAttributes(const LWEffectiveParagraphAttributes& a, LWParagraphSettings& s) {
   s.firstLineStartMargin = a.realIndent;
   s.startMargin = a.realStartMargin;
   s.endMargin = a.eendMargin;
@@ -69,6 +67,12 @@ LWParagraphSettings LWParagraphSettingsFromAttributes(const LWEffectiveParagraph
     s.listStartAt = a.currListStartAt;
     s.listSymbolPosition = a.symbolPosition;
   }
+}
+
+LWParagraphSettings LWParagraphSettingsFromAttributes(const LWEffectiveParagraphAttributes& a, float frameWidth) {
+  LWParagraphSettings s;
+  s.frameWidth = frameWidth;
+  LWApplyParagraphAttributes(a, s);
   return s;
 }
 

@@ -17,6 +17,10 @@ std::vector<LWTabStop> LWTabStopsOf(const LWEffectiveTabs& tabs);
 // the paragraph is not hyphenated).
 void LWSetParagraphHyphenation(const LWEffectiveParagraphAttributes& attributes, LWParagraphSettings& settings);
 
+// Sets what the attributes give (margins, alignment, direction, stops, spacing, keeps, hyphenation, the list's
+// symbol) on settings that hold the rest (frame width, default tab interval, inline containers).
+void LWApplyParagraphAttributes(const LWEffectiveParagraphAttributes& attributes, LWParagraphSettings& settings);
+
 LWParagraphSettings LWParagraphSettingsFromAttributes(const LWEffectiveParagraphAttributes& attributes,
                                                      float frameWidth);
 

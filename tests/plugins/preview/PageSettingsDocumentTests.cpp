@@ -1,11 +1,12 @@
-// Pages as the previewer draws them from small hand-written documents (tests/fixtures/pages): sections and page
-// ranges that start on odd pages and restart their numbers, right-to-left column order with a gutter line and
-// column backgrounds, facing pages that mirror by the binding, the page colour and picture, the separator above
-// the notes. Each document goes through `tavren-previewer --pdf`; positions come from `pdftotext -bbox`, colours
-// from `pdftoppm` pixels.
+// Pages as the previewer draws them from small hand-written documents (tests/fixtures/pages, or written by the
+// test): paragraph keeps, sections and page ranges that start on odd pages and restart their numbers, right-to-left
+// column order with a gutter line and column backgrounds, facing pages that mirror by the binding, the page colour
+// and picture, the separator above the notes. Each document goes through `tavren-previewer --pdf`; positions come
+// from `pdftotext -bbox`, colours from `pdftoppm` pixels.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <regex>
@@ -245,4 +246,80 @@ TEST(PageSettingsDocuments, NoteSeparatorRuleAboveTheNotes) {
   EXPECT_TRUE(near(page.at(380, y), 0, 0, 255));
   EXPECT_TRUE(near(page.at(150, y), 255, 255, 255));
   EXPECT_TRUE(near(page.at(450, y), 255, 255, 255));
+}
+
+namespace {
+
+// A document of `fillers` one-line paragraphs followed by `tail` (paragraphs of the styles below): ps-0 keeps
+// nothing, ps-1 keeps with the next paragraph's first line, ps-2 keeps its lines together.
+std::filesystem::path keepsDocument(const TempDir& dir, int fillers, const std::string& tail) {
+  const std::filesystem::path folder = dir / ("keeps-" + std::to_string(fillers) + ".tavren");
+  std::filesystem::create_directories(folder);
+  std::string body;
+  for (int i = 1; i <= fillers; i++)
+    body += "<p style='ps-0' dir='ltr'><c style='cs-0'>Line " + std::to_string(i) + "</c></p>\n";
+  auto paragraphStyle = [](const char* ref, const char* name, const char* keeps) {
+    return std::string("<paragraph-style ref='") + ref + "'><name>" + name + "</name><unique-id>LWPS-7c1d2a40-00" +
+           ref[3] + "0-4a00-9000-000000000010</unique-id><alignment value='left'/><margins start='0' end='0' " +
+           "indent='0'/><line-spacing type='auto' value='1'/><space-above value='0'/><space-below value='0'/>" +
+           keeps + "</paragraph-style>\n";
+  };
+  tavren_test::writeFile(
+      folder / "main.xml",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+      "<archive creator='com.brisko.tavren' writer-version='17' compatibility-version='10'>\n<pooled-objects>\n"
+      "<character-style ref='cs-0'><name>Body</name><unique-id>LWCS-7c1d2a40-0001-4a00-9000-000000000011"
+      "</unique-id><variations><variation><main-font><font-family>DejaVu Sans</font-family><font-face>Book"
+      "</font-face></main-font><main-font-size value='12'/></variation><variation/><variation/><variation/>"
+      "<variation/><variation/><variation/><variation/></variations></character-style>\n" +
+          paragraphStyle("ps-0", "Normal", "") +
+          paragraphStyle("ps-1", "Heading", "<keep-next-lines-count value='1'/>") +
+          paragraphStyle("ps-2", "Together",
+                         "<keep-lines-together value='yes'/><keep-line-together-type value='all'/>") +
+          "<section-style ref='ss-0'><name>Section</name><unique-id>LWSS-7c1d2a40-0003-4a00-9000-00000000"
+          "0013</unique-id><column-count value='1'/></section-style>\n<page-style ref='pgs-0'><name>Page</name>"
+          "<unique-id>LWAS-7c1d2a40-0004-4a00-9000-000000000014</unique-id><margins-and-orientation><facing-pages "
+          "value='no'/><landscape-orientation value='no'/><top-margin value='72'/><bottom-margin value='72'/>"
+          "<outer-margin value='72'/><inner-margin value='72'/></margins-and-orientation></page-style>\n"
+          "</pooled-objects>\n<root>\n<text-model version='6'>\n<document-text>\n<page-range style='pgs-0'>"
+          "<section style='ss-0'>\n" + body + tail + "</section></page-range>\n</document-text>\n<style-set><name>Document</name><unique-id>LWSS-7c1d2a40-0005-4a00-9000-00000000"
+          "0012</unique-id><character-styles><style>cs-0</style></character-styles><paragraph-styles><style>ps-0"
+          "</style><style>ps-1</style><style>ps-2</style></paragraph-styles><list-styles/><section-styles><style>"
+          "ss-0</style></section-styles><page-styles><style>pgs-0</style></page-styles><note-styles/></style-set>\n</text-model>\n</root>\n"
+          "</archive>\n");
+  return folder;
+}
+
+}  // namespace
+
+// A paragraph's keeps move lines to the next page: a heading kept with the next paragraph never stands alone at a
+// page's foot, and a paragraph kept together is not split over two pages.
+TEST(PageSettingsDocuments, ParagraphKeepsCarryLinesToTheNextPage) {
+  TempDir dir;
+  // As many filler lines as the first page holds.
+  const auto probe = wordsByPage(preview(keepsDocument(dir, 200, ""), dir));
+  ASSERT_GE(probe.size(), 2u);
+  const int perPage = int(std::count_if(probe[0].begin(), probe[0].end(), [](const Word& w) { return w.text == "Line"; }));
+  ASSERT_GT(perPage, 5);
+  std::string words;
+  for (int i = 0; i < 80; i++) words += "word ";
+
+  // Without the keep the heading would take the first page's last line.
+  const auto withNext = wordsByPage(preview(
+      keepsDocument(dir, perPage - 1,
+                    "<p style='ps-1' dir='ltr'><c style='cs-0'>Kept</c></p>\n<p style='ps-0' dir='ltr'><c "
+                    "style='cs-0'>" + words + "</c></p>\n"),
+      dir));
+  ASSERT_GE(withNext.size(), 2u);
+  EXPECT_EQ(findWord(withNext[0], "Kept"), nullptr);
+  ASSERT_FALSE(withNext[1].empty());
+  EXPECT_EQ(withNext[1].front().text, "Kept");
+  EXPECT_EQ(withNext[0].back().text, std::to_string(perPage - 1));
+
+  // Without the keep the paragraph would start on the first page's last two lines.
+  const auto together = wordsByPage(preview(
+      keepsDocument(dir, perPage - 2, "<p style='ps-2' dir='ltr'><c style='cs-0'>" + words + "</c></p>\n"), dir));
+  ASSERT_GE(together.size(), 2u);
+  EXPECT_EQ(findWord(together[0], "word"), nullptr);
+  EXPECT_EQ(together[1].size(), 80u);
 }
